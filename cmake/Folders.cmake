@@ -1,0 +1,38 @@
+# One static library per folder, one GoogleTest executable per folder.
+#
+#   radiz_folder(<target> DEPS <libs...>)
+#
+# collects the folder's *.cpp and *.h (not its tests/), builds them into the static library
+# <target>, and, when the folder has a tests/ subfolder, builds <target>_tests from it with the
+# headless test main and registers every test with CTest.
+
+set(RADIZ_PCH_HEADERS
+    <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
+    <memory> <vector> <string> <functional> <cstdint>)
+
+function(radiz_folder target)
+    cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_precompile_headers(${target} PRIVATE ${RADIZ_PCH_HEADERS})
+    set_property(GLOBAL APPEND PROPERTY RADIZ_FOLDER_TARGETS ${target})
+
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        file(GLOB test_sources CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+        add_executable(${target}_tests ${test_sources})
+        target_link_libraries(${target}_tests PRIVATE
+            ${target} ${ARG_TEST_DEPS} platform_testmain GTest::gtest GTest::gmock)
+        target_precompile_headers(${target}_tests PRIVATE
+            ${RADIZ_PCH_HEADERS} <gtest/gtest.h>)
+        target_compile_definitions(${target}_tests PRIVATE
+            TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        gtest_discover_tests(${target}_tests
+            DISCOVERY_MODE PRE_TEST
+            PROPERTIES TIMEOUT 120
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+    endif()
+endfunction()

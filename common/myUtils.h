@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "platform/rtl/streams.h"
+
+// Base64 of the text's UTF-8 bytes, standard alphabet with "=" padding, CR LF after every 76
+// output characters (also at the very end when the byte count is a multiple of 57).
+QString Base64EncodeText(const QString& Input);
+// The reverse; characters outside the alphabet (line breaks) are skipped.
+QString Base64DecodeText(const QString& Input);
+
+// Little-endian readers; each raises EReadError when the stream holds fewer bytes.
+uint32_t ReadCardinalFromStream(TStream& Stream);
+uint8_t ReadByteFromStream(TStream& Stream);
+int64_t ReadInt64FromStream(TStream& Stream);
+int32_t ReadIntegerFromStream(TStream& Stream);
+// A signed 32-bit count n, then n bytes in the legacy code page. A negative count or one
+// larger than the bytes that remain raises EReadError before anything is allocated.
+QString ReadAnsiStringFromStream(TStream& Stream);
+// Writes Value as 4 bytes little-endian; raises EWriteError when the stream cannot take them.
+void WriteIntegerToStream(TStream& Stream, int32_t Value);
+
+// Reads a signed 64-bit count N and appends the next N bytes of Source to Target at its
+// position, through one 20480-byte buffer. N <= 0 copies nothing. When Source holds fewer
+// bytes than announced, the copy stops quietly at its end.
+void CopySizedStream(TStream& Source, TMemoryStream& Target);
+
+// The field cutter of the blank- and "_"-separated rows: trims Text (codes <= 32), then moves
+// everything before the first Separator into Field and removes it and the separator from Text;
+// without a separator all of Text becomes Field. The rest of Text is left untrimmed.
+void CutFirstField(QString& Text, QChar Separator, QString& Field);
+
+namespace trimmed {
+// The form used by the backquote rows: the same cut, and Field is trimmed as well.
+void CutFirstField(QString& Text, QChar Separator, QString& Field);
+} // namespace trimmed
+
+// The school name of SchoolId from "system\newschool.txt" (id, blank, name per line), or empty.
+QString GetSchoolName(const QString& SchoolId);
+// Forgets the loaded school list so the next lookup reads the file again (tests).
+void ResetSchoolList();
+
+// Rank text and code of a rating in bands of 200 points: "25级"/"25k" … "1级"/"1k",
+// "1段"/"1d" … "9段"/"9d", "初段"/"1p" … "九段"/"9p"; below 0 and from 8600 the lowest band.
+QString RatingToRankText(int32_t Points);
+QString RatingToRankCode(int32_t Points);
+
+// False when Text holds one of the chat filter's words.
+bool IsPoliteText(const QString& Text);
+
+// Inflates the zlib stream Source (from position 0) and appends the bytes to Target at its
+// position, leaving the position behind them. Any failure empties Target; nothing is raised.
+void DecompressStream(TMemoryStream& Target, TMemoryStream& Source);

@@ -1,0 +1,99 @@
+#include "platform/rtl/encoding.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+QString DecodeText(const QByteArray& Bytes, TEncoding Encoding)
+{
+    switch (Encoding) {
+    case TEncoding::UTF8:
+        return QString::fromUtf8(Bytes);
+    case TEncoding::Unicode:
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(Bytes);
+    case TEncoding::BigEndianUnicode:
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(Bytes);
+    case TEncoding::Ansi:
+        break;
+    }
+    return AnsiToString(Bytes);
+}
+
+QByteArray EncodeText(const QString& Text, TEncoding Encoding)
+{
+    switch (Encoding) {
+    case TEncoding::UTF8:
+        return Text.toUtf8();
+    case TEncoding::Unicode:
+        return QStringEncoder(QStringEncoder::Utf16LE).encode(Text);
+    case TEncoding::BigEndianUnicode:
+        return QStringEncoder(QStringEncoder::Utf16BE).encode(Text);
+    case TEncoding::Ansi:
+        break;
+    }
+    return StringToAnsi(Text);
+}
+
+QString AnsiToString(const QByteArray& Bytes)
+{
+    QStringDecoder dec("GBK");
+    return dec.isValid() ? dec.decode(Bytes) : QString::fromLatin1(Bytes);
+}
+
+QByteArray StringToAnsi(const QString& Text)
+{
+    QStringEncoder enc("GBK");
+    return enc.isValid() ? enc.encode(Text) : Text.toLatin1();
+}
+
+QByteArray Preamble(TEncoding Encoding)
+{
+    switch (Encoding) {
+    case TEncoding::UTF8:
+        return QByteArray("\xEF\xBB\xBF", 3);
+    case TEncoding::Unicode:
+        return QByteArray("\xFF\xFE", 2);
+    case TEncoding::BigEndianUnicode:
+        return QByteArray("\xFE\xFF", 2);
+    case TEncoding::Ansi:
+        break;
+    }
+    return {};
+}
+
+int DetectPreamble(const QByteArray& Bytes, TEncoding& Encoding)
+{
+    for (TEncoding e : {TEncoding::UTF8, TEncoding::Unicode, TEncoding::BigEndianUnicode}) {
+        if (Bytes.startsWith(Preamble(e))) {
+            Encoding = e;
+            return Preamble(e).size();
+        }
+    }
+    Encoding = TEncoding::Ansi;
+    return 0;
+}
+
+QString DecodeFileText(const QByteArray& Bytes)
+{
+    TEncoding enc;
+    const int skip = DetectPreamble(Bytes, enc);
+    return DecodeText(Bytes.mid(skip), enc);
+}
+
+QString TruncateAnsi(const QString& Text, int MaxBytes)
+{
+    if (MaxBytes <= 0)
+        return {};
+    QStringEncoder enc("GBK");
+    int bytes = 0;
+    int i = 0;
+    while (i < Text.size()) {
+        // A surrogate pair is one character.
+        const int len = (Text[i].isHighSurrogate() && i + 1 < Text.size()) ? 2 : 1;
+        const int n = enc.isValid() ? int(QByteArray(enc.encode(Text.mid(i, len))).size()) : len;
+        if (bytes + n > MaxBytes)
+            break;
+        bytes += n;
+        i += len;
+    }
+    return Text.left(i);
+}

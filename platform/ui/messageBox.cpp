@@ -1,0 +1,102 @@
+#include "platform/ui/messageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+TMessageService*& currentService()
+{
+    static TMessageService* service = nullptr;
+    return service;
+}
+
+TModalResult firstButton(TMsgButtons Buttons)
+{
+    switch (Buttons) {
+    case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoCancel:
+        return mrYes;
+    case TMsgButtons::OK:
+    case TMsgButtons::OKCancel:
+        break;
+    }
+    return mrOk;
+}
+
+TModalResult showDialog(const TMessageRecord& Message)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return firstButton(Message.Buttons);
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (Message.Buttons) {
+    case TMsgButtons::OK:
+        break;
+    case TMsgButtons::OKCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case TMsgButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case TMsgButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(QMessageBox::Information, Message.Title, Message.Text, buttons);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    default:
+        return mrCancel;
+    }
+}
+} // namespace
+
+TModalResult TMessageRecorder::Show(const TMessageRecord& Message)
+{
+    Messages.append(Message);
+    if (!Answers.isEmpty())
+        return Answers.takeFirst();
+    return DefaultAnswer != mrNone ? DefaultAnswer : firstButton(Message.Buttons);
+}
+
+QStringList TMessageRecorder::Texts() const
+{
+    QStringList texts;
+    for (const TMessageRecord& m : Messages)
+        texts.append(m.Text);
+    return texts;
+}
+
+void SetMessageService(TMessageService* Service)
+{
+    currentService() = Service;
+}
+
+TMessageService* MessageService()
+{
+    return currentService();
+}
+
+TMessageRecorder* MessageRecorder()
+{
+    return dynamic_cast<TMessageRecorder*>(currentService());
+}
+
+TModalResult MessageDlg(const QString& Text, TMsgButtons Buttons, const QString& Title)
+{
+    const TMessageRecord message{Title, Text, Buttons};
+    if (TMessageService* service = currentService())
+        return service->Show(message);
+    return showDialog(message);
+}
+
+void ShowMessage(const QString& Text)
+{
+    MessageDlg(Text);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Buttons a message box offers.
+enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+
+// The answer of a modal box, valued as the runtime values them.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// One message as shown.
+struct TMessageRecord {
+    QString Title;
+    QString Text;
+    TMsgButtons Buttons = TMsgButtons::OK;
+};
+
+// Shows a message and answers the button pressed. Programs use the real dialog; tests install
+// a recorder so nothing ever blocks.
+class TMessageService {
+public:
+    virtual ~TMessageService() = default;
+    virtual TModalResult Show(const TMessageRecord& Message) = 0;
+};
+
+// Stores each message and answers from a queue, then with DefaultAnswer (the first button of
+// the box when DefaultAnswer is mrNone).
+class TMessageRecorder : public TMessageService {
+public:
+    TModalResult Show(const TMessageRecord& Message) override;
+
+    QList<TMessageRecord> Messages;
+    QList<TModalResult> Answers;
+    TModalResult DefaultAnswer = mrNone;
+
+    QStringList Texts() const;
+    void Clear() { Messages.clear(); Answers.clear(); }
+};
+
+// The service in use; not owned. Null means the real dialog.
+void SetMessageService(TMessageService* Service);
+TMessageService* MessageService();
+// The recorder in use, or null when the real dialog is in use.
+TMessageRecorder* MessageRecorder();
+
+// The title the programs' own message boxes carry.
+inline const QString PlatformTitle = QStringLiteral("平台提示");
+
+// A synchronous message box.
+TModalResult MessageDlg(const QString& Text, TMsgButtons Buttons = TMsgButtons::OK,
+                        const QString& Title = PlatformTitle);
+// A box with one OK button.
+void ShowMessage(const QString& Text);

@@ -1,0 +1,19 @@
+// The main of every test executable: a headless application, no sound device, and a message
+// recorder in place of the dialogs so no test can block.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "platform/ui/messageBox.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    TMessageRecorder recorder;
+    SetMessageService(&recorder);
+    const int rc = RUN_ALL_TESTS();
+    SetMessageService(nullptr);
+    return rc;
+}
