@@ -27,7 +27,8 @@ function(radiz_folder target)
         target_link_libraries(${target}_tests PRIVATE
             ${target} ${ARG_TEST_DEPS} platform_testmain GTest::gtest GTest::gmock)
         target_precompile_headers(${target}_tests PRIVATE
-            ${RADIZ_PCH_HEADERS} <gtest/gtest.h>)
+            ${RADIZ_PCH_HEADERS} <gtest/gtest.h>
+            ${CMAKE_SOURCE_DIR}/platform/ui/testmain/printers.h)
         target_compile_definitions(${target}_tests PRIVATE
             TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
         gtest_discover_tests(${target}_tests
