@@ -87,15 +87,13 @@ void readSchool(TSingleRoom& Room, TRowFields& Row)
     Room.SchoolName = GetSchoolInfo(Room.SchoolID, 1);
 }
 
-// A stream read that raises EReadError at the message's end.
-template <typename T> T take(TMemoryStream& In)
+// Fields 1 to 16 of the local and the download rows.
+void readLesson(TSingleRoom& Room, TRowFields& Row)
 {
-    uint8_t b[sizeof(T)];
-    In.ReadBuffer(b, sizeof(T));
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        v |= uint64_t(b[i]) << (8 * i);
-    return T(v);
+    readHead(Room, Row);
+    readServer(Room, Row);
+    readSchool(Room, Row);
+    Room.NoteStr = Row.Next();
 }
 
 QByteArray takeBytes(TMemoryStream& In, int Count)
@@ -138,10 +136,7 @@ void TSingleRoom::ReadFromString(const QString& inStr)
 void TSingleRoom::ReadFromString_Local(const QString& inStr)
 {
     TRowFields row(inStr, u'`', true);
-    readHead(*this, row);
-    readServer(*this, row);
-    readSchool(*this, row);
-    NoteStr = row.Next();
+    readLesson(*this, row);
     theLocalPath = row.Next();
     DownloadStatus = row.NextIntOrRaise();
     CurrentPercentage = float(StrToFloat(row.Next()));
@@ -153,10 +148,7 @@ void TSingleRoom::ReadFromString_Local(const QString& inStr)
 void TSingleRoom::ReadFromString_Download(const QString& inStr)
 {
     TRowFields row(inStr, u'`', true);
-    readHead(*this, row);
-    readServer(*this, row);
-    readSchool(*this, row);
-    NoteStr = row.Next();
+    readLesson(*this, row);
     FileSize = row.NextIntOrRaise();
 }
 
@@ -190,27 +182,28 @@ bool TMatchClass::ReadFromStream(TMemoryStream& inData)
 {
     TMatchClass m = *this;
     try {
-        m.MatchIndexNumber = take<int32_t>(inData);
-        m.StartTime = fromDays(std::bit_cast<double>(take<uint64_t>(inData)));
-        m.StartDur = take<int32_t>(inData);
-        m.Handi = take<int32_t>(inData);
-        m.MatchLunci = take<int16_t>(inData);
-        m.MatchTotalStatus = take<uint8_t>(inData);
-        const QByteArray name = takeBytes(inData, take<uint8_t>(inData));
+        m.MatchIndexNumber = ReadIntegerFromStream(inData);
+        m.StartTime = fromDays(std::bit_cast<double>(ReadInt64FromStream(inData)));
+        m.StartDur = ReadIntegerFromStream(inData);
+        m.Handi = ReadIntegerFromStream(inData);
+        const uint8_t lunciLow = ReadByteFromStream(inData);
+        m.MatchLunci = int16_t(lunciLow | (ReadByteFromStream(inData) << 8));
+        m.MatchTotalStatus = ReadByteFromStream(inData);
+        const QByteArray name = takeBytes(inData, ReadByteFromStream(inData));
         m.MatchName = UnicodeBytesToStr(name, int32_t(name.size()));
         for (int32_t* v : {&m.FreeTime, &m.koyoyoTime, &m.koyoyoCount, &m.MaxBrokenTime, &m.Gold,
                            &m.HighScore, &m.LowScore})
-            *v = take<int32_t>(inData);
-        m.MatchType = take<uint8_t>(inData);
-        m.GameType = take<uint8_t>(inData);
+            *v = ReadIntegerFromStream(inData);
+        m.MatchType = ReadByteFromStream(inData);
+        m.GameType = ReadByteFromStream(inData);
         for (int32_t* v : {&m.Rounds, &m.WinReward, &m.LoseReward, &m.SchoolID, &m.TimeToStart})
-            *v = take<int32_t>(inData);
-        m.Status = take<uint8_t>(inData) != 0 ? 1 : 0;
-        m.TotalUserCount = take<int32_t>(inData);
-        m.Recommand = take<uint8_t>(inData) != 0;
-        m.CurrentUserNum = take<int32_t>(inData);
-        m.ServerIP = QString::fromLatin1(takeBytes(inData, take<uint8_t>(inData)));
-        m.ServerPort = take<int32_t>(inData);
+            *v = ReadIntegerFromStream(inData);
+        m.Status = ReadByteFromStream(inData) != 0 ? 1 : 0;
+        m.TotalUserCount = ReadIntegerFromStream(inData);
+        m.Recommand = ReadByteFromStream(inData) != 0;
+        m.CurrentUserNum = ReadIntegerFromStream(inData);
+        m.ServerIP = QString::fromLatin1(takeBytes(inData, ReadByteFromStream(inData)));
+        m.ServerPort = ReadIntegerFromStream(inData);
     } catch (const EReadError&) {
         return false;
     }

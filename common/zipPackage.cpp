@@ -197,7 +197,10 @@ void tZipRecord::readPackage(const QString& FileName)
     if (count < 0)
         throw damaged(QStringLiteral("the index has no member count"));
 
+    // Room for the members at four times their packed size is only address space until it
+    // is written; it spares the copies of a growing buffer, and the slack is given back below.
     QByteArray data;
+    data.reserve(std::min(Limits.MaxPackageData, memberEnd * 4 + FirstPiece));
     QStringList lines;
     int64_t fileOffset = 0;
     for (int32_t i = 0; i < count; ++i) {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <zlib.h>
 
 #include "common/myUtils.h"
 #include "common/zipPackage.h"
@@ -32,14 +31,10 @@ QByteArray int32Bytes(int32_t v)
     return b;
 }
 
+// A zlib stream of data (qCompress puts its length in front of one).
 QByteArray zlibCompress(const QByteArray& data)
 {
-    uLongf len = compressBound(data.size());
-    QByteArray out(int(len), '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &len,
-             reinterpret_cast<const Bytef*>(data.constData()), data.size());
-    out.resize(int(len));
-    return out;
+    return qCompress(data).mid(4);
 }
 
 // The parts of a package file, to be damaged one at a time.
