@@ -118,9 +118,10 @@ void TSingleRoom::ReadFromString(const QString& inStr)
     readServer(*this, row);
     if (row.AtEnd())
         return;
-    readSchool(*this, row);
+    SchoolID = row.NextIntOrRaise();
     NoteStr = row.Next();
     Enterable = row.Next() == QLatin1String("1");
+    SchoolName = GetSchoolInfo(SchoolID, 1);
     TimeDur = 0;
     row.Next();
     row.Next();

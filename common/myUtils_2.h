@@ -62,7 +62,7 @@ public:
     QString Fshenglv; // the winning rate
 };
 
-// One homework issue.
+// One homework assignment.
 class TzuoyeList {
 public:
     virtual ~TzuoyeList() = default;

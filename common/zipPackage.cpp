@@ -15,8 +15,8 @@
 namespace {
 constexpr int64_t ReservedSize = 512;     // the reserved block before the index
 constexpr int64_t CopyBlock = 20480;      // the block size of appending one stream to another
-constexpr int64_t FirstPiece = 16384;     // the first output piece of the inflater
-constexpr int64_t LargestPiece = 1 << 20; // output pieces grow with the output up to this
+constexpr int64_t FirstChunk = 16384;     // the first output chunk of the inflater
+constexpr int64_t LargestChunk = 1 << 20; // output chunks grow with the output up to this
 
 int32_t int32At(const QByteArray& Bytes, int64_t Pos)
 {
@@ -58,16 +58,16 @@ void inflateInto(const char* Data, int64_t Size, QByteArray& Target, int64_t Cap
     const int64_t start = Target.size();
     int64_t written = 0;
     for (;;) {
-        const int64_t piece =
-            std::min(std::clamp(written, FirstPiece, LargestPiece), Cap - written + 1);
-        const int64_t need = start + written + piece;
+        const int64_t chunk =
+            std::min(std::clamp(written, FirstChunk, LargestChunk), Cap - written + 1);
+        const int64_t need = start + written + chunk;
         if (need > Target.capacity())
             Target.reserve(std::max<int64_t>(need, Target.capacity() * 2));
         Target.resize(need);
         inf.zs.next_out = reinterpret_cast<Bytef*>(Target.data() + start + written);
-        inf.zs.avail_out = uInt(piece);
+        inf.zs.avail_out = uInt(chunk);
         const int rc = inflate(&inf.zs, Z_NO_FLUSH);
-        written += piece - int64_t(inf.zs.avail_out);
+        written += chunk - int64_t(inf.zs.avail_out);
         Target.resize(start + written);
         if (written > Cap)
             throw EPackageError(QStringLiteral("%1 inflates beyond %2 bytes").arg(What).arg(Cap));
@@ -200,7 +200,7 @@ void tZipRecord::readPackage(const QString& FileName)
     // Room for the members at four times their packed size is only address space until it
     // is written; it spares the copies of a growing buffer, and the slack is given back below.
     QByteArray data;
-    data.reserve(std::min(Limits.MaxPackageData, memberEnd * 4 + FirstPiece));
+    data.reserve(std::min(Limits.MaxPackageData, memberEnd * 4 + FirstChunk));
     QStringList lines;
     int64_t fileOffset = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -299,6 +299,8 @@ bool tZipRecord::LoadFileFromPackage(const QString& filename, TMemoryStream& the
             if (!TakesEveryMatch())
                 break;
         }
+        if (RewindsTarget())
+            theStream.SetPosition(0);
     } catch (...) {
         LoadFileFailed();
     }

@@ -55,8 +55,8 @@ public:
 // line name + "|" + offset + "|" + size + "|" per member saying where it lies there.
 //
 // This class is the main client's form: a read by name appends every matching member, and each
-// operation catches its own failures and shows its message. The other forms override the three
-// protected hooks only (the voice classroom's form also leaves the target rewound).
+// operation catches its own failures and shows its message. The other forms override only the
+// protected hooks that say how they differ.
 class tZipRecord {
 public:
     tZipRecord() = default;
@@ -68,9 +68,9 @@ public:
     // failure the list and the data are empty and name and version hold what was read.
     void Load(const QString& FileName);
     // Copies the member(s) named filename into theStream, emptied first, and leaves its
-    // position at its end; true when a member matched. A record without lines answers false
-    // and leaves theStream untouched. A member matches when its name equals filename or
-    // contains "\" + filename, exactly and case-sensitively.
+    // position at its end (or start, see RewindsTarget); true when a member matched. A record
+    // without lines answers false and leaves theStream untouched. A member matches when its name
+    // equals filename or contains "\" + filename, exactly and case-sensitively.
     bool LoadFileFromPackage(const QString& filename, TMemoryStream& theStream);
     // Appends the lines of inList to the member list.
     void SetFileList(const QStringList& inList);
@@ -90,6 +90,8 @@ protected:
     virtual void LoadFailed();
     // Runs inside the handler of a failed read by name: shows the message, or rethrows.
     virtual void LoadFileFailed();
+    // Whether a read by name leaves the target at its start rather than at its end.
+    virtual bool RewindsTarget() const { return false; }
 
 private:
     // One line of the member list as a read by name sees it.

@@ -396,3 +396,32 @@ TEST_F(PackageTest, MembersFromFoldersAreNamedByTheirRelativePath)
     EXPECT_EQ(read(*rec, "score1.png"), QByteArray("SS"));
     EXPECT_EQ(read(*rec, "deep\\x.png"), QByteArray("X"));
 }
+
+namespace {
+// A form that takes the first match, raises every failure and rewinds the target: the three
+// choices a reader can make besides the two built here.
+class RaisingForm : public tZipRecord {
+protected:
+    bool TakesEveryMatch() const override { return false; }
+    void LoadFailed() override { throw; }
+    void LoadFileFailed() override { throw; }
+    bool RewindsTarget() const override { return true; }
+};
+} // namespace
+
+TEST_F(PackageTest, AFormChoosesOnlyItsPolicies)
+{
+    RaisingForm rec;
+    rec.Load(package({{"pic\\score1.png", "P"}, {"score1.png", "S"}}));
+    TMemoryStream target;
+    EXPECT_TRUE(rec.LoadFileFromPackage("score1.png", target));
+    EXPECT_EQ(target.Bytes(), QByteArray("P"));
+    EXPECT_EQ(target.Position(), 0);
+    EXPECT_FALSE(rec.LoadFileFromPackage("none.png", target));
+    EXPECT_EQ(target.Size(), 0);
+
+    rec.SetFileList({"bad.png|9|9|"});
+    EXPECT_THROW(rec.LoadFileFromPackage("bad.png", target), EPackageError);
+    EXPECT_THROW(rec.Load(dir.filePath("none.dat")), EFOpenError);
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
+}
