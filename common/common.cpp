@@ -1,0 +1,348 @@
+#include "common/common.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <bit>
+#include <cmath>
+
+#include "common/myUtils.h"
+#include "common/rowFields.h"
+#include "common/zipPackage.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/sysUtils.h"
+#include "platform/ui/messageBox.h"
+
+namespace {
+// The module's shared state, one per process.
+struct TModuleState {
+    std::unique_ptr<tZipRecord> ImagePackage;        // the lesson pictures
+    std::unique_ptr<TStringList> SchoolLines;        // the lines of system/newschool.txt
+    std::unique_ptr<TMatchClassList> MatchClassList; // created by the match centre
+    std::unique_ptr<TStringList> HallLogLines;       // the hall log, loaded on first use
+};
+
+TModuleState& state()
+{
+    static TModuleState s;
+    return s;
+}
+
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// A date and time as the room rows write them: year-month-day, then optionally
+// hour:minute[:second]; raises EConvertError for anything else.
+QDateTime roomDateTime(const QString& Text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = re.match(Text);
+    if (m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
+    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(Text));
+}
+
+// A date-time of the runtime's form: days since 30 December 1899, the time as the fraction.
+QDateTime fromDays(double Days)
+{
+    if (!std::isfinite(Days) || std::fabs(Days) > 3.0e6)
+        return {};
+    const double whole = std::trunc(Days);
+    const auto ms = qint64(std::llround(std::fabs(Days - whole) * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30).addDays(qint64(whole)), QTime(0, 0))
+        .addMSecs(std::min<qint64>(ms, 86399999));
+}
+
+// Fields 1 to 9 of every room row.
+void readHead(TSingleRoom& Room, TRowFields& Row)
+{
+    Room.RID = Row.NextIntOrRaise();
+    Room.RName = Row.Next();
+    Room.TeacherUserName = Row.Next();
+    Room.TeacherAliasName = Row.Next();
+    Room.StartT = roomDateTime(Row.Next());
+    Room.Level_Low = Row.Next();
+    Room.Level_High = Row.Next();
+    Room.CurrentNum = Row.NextIntOrRaise();
+    Room.User_Max = Row.NextIntOrRaise();
+}
+
+// Fields 10 to 14: the kind, the status and where the lesson is served.
+void readServer(TSingleRoom& Room, TRowFields& Row)
+{
+    Room.ClassType = TClassRoomType(uint8_t(Row.NextIntOrRaise()));
+    Room.Status = Row.NextIntOrRaise();
+    Room.SourceSavePath = Row.Next();
+    Room.ServerIP = Row.Next();
+    Room.ServerPort = -1;
+    Row.NextInt(Room.ServerPort);
+}
+
+void readSchool(TSingleRoom& Room, TRowFields& Row)
+{
+    Room.SchoolID = Row.NextIntOrRaise();
+    Room.SchoolName = GetSchoolInfo(Room.SchoolID, 1);
+}
+
+// Fields 1 to 16 of the local and the download rows.
+void readLesson(TSingleRoom& Room, TRowFields& Row)
+{
+    readHead(Room, Row);
+    readServer(Room, Row);
+    readSchool(Room, Row);
+    Room.NoteStr = Row.Next();
+}
+
+QByteArray takeBytes(TMemoryStream& In, int Count)
+{
+    QByteArray bytes(Count, Qt::Uninitialized);
+    In.ReadBuffer(bytes.data(), Count);
+    return bytes;
+}
+} // namespace
+
+QDateTime TSingleRoom::ZeroDateTime()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+void TSingleRoom::ReadFromString(const QString& inStr)
+{
+    TRowFields row(inStr, u'`', true);
+    readHead(*this, row);
+    if (row.AtEnd())
+        return;
+    readServer(*this, row);
+    if (row.AtEnd())
+        return;
+    SchoolID = row.NextIntOrRaise();
+    NoteStr = row.Next();
+    Enterable = row.Next() == QLatin1String("1");
+    SchoolName = GetSchoolInfo(SchoolID, 1);
+    TimeDur = 0;
+    row.Next();
+    row.Next();
+    EnterPassWord = row.Next();
+    PublicSeatNum = 0;
+    TicketNum = 0;
+    if (row.AtEnd())
+        return;
+    PublicSeatNum = row.NextIntOrRaise();
+    TicketNum = row.NextIntOrRaise();
+}
+
+void TSingleRoom::ReadFromString_Local(const QString& inStr)
+{
+    TRowFields row(inStr, u'`', true);
+    readLesson(*this, row);
+    theLocalPath = row.Next();
+    DownloadStatus = row.NextIntOrRaise();
+    CurrentPercentage = float(StrToFloat(row.Next()));
+    FileSize = row.NextIntOrRaise();
+    HttpAddress = row.Next();
+    ServerPath = row.Next();
+}
+
+void TSingleRoom::ReadFromString_Download(const QString& inStr)
+{
+    TRowFields row(inStr, u'`', true);
+    readLesson(*this, row);
+    FileSize = row.NextIntOrRaise();
+}
+
+QString TSingleRoom::ReadASString() const
+{
+    return QStringList({QString::number(RID), RName, TeacherAliasName, TeacherUserName}).join(u'`');
+}
+
+QString TSingleRoom::ReadASString_Local() const
+{
+    return QStringList({QString::number(RID), RName, TeacherUserName, TeacherAliasName,
+                        StartT.toString(DateTimeFormat), Level_Low, Level_High,
+                        QString::number(CurrentNum), QString::number(User_Max),
+                        QString::number(ClassType), QString::number(Status), SourceSavePath,
+                        ServerIP, QString::number(ServerPort), QString::number(SchoolID), NoteStr})
+        .join(u'`');
+}
+
+QString TSingleRoom::ReadASString_Download() const
+{
+    return ReadASString_Local() + u'`' + QString::number(FileSize);
+}
+
+QString TSingleRoom::GetTimeDurStr() const
+{
+    const auto two = [](int32_t v) { return QString::number(v).rightJustified(2, u'0'); };
+    return two(TimeDur / 3600) + u':' + two(TimeDur % 3600 / 60) + u':' + two(TimeDur % 60);
+}
+
+bool TMatchClass::ReadFromStream(TMemoryStream& inData)
+{
+    TMatchClass m = *this;
+    try {
+        m.MatchIndexNumber = ReadIntegerFromStream(inData);
+        m.StartTime = fromDays(std::bit_cast<double>(ReadInt64FromStream(inData)));
+        m.StartDur = ReadIntegerFromStream(inData);
+        m.Handi = ReadIntegerFromStream(inData);
+        const uint8_t lunciLow = ReadByteFromStream(inData);
+        m.MatchLunci = int16_t(lunciLow | (ReadByteFromStream(inData) << 8));
+        m.MatchTotalStatus = ReadByteFromStream(inData);
+        const QByteArray name = takeBytes(inData, ReadByteFromStream(inData));
+        m.MatchName = UnicodeBytesToStr(name, int32_t(name.size()));
+        for (int32_t* v : {&m.FreeTime, &m.koyoyoTime, &m.koyoyoCount, &m.MaxBrokenTime, &m.Gold,
+                           &m.HighScore, &m.LowScore})
+            *v = ReadIntegerFromStream(inData);
+        m.MatchType = ReadByteFromStream(inData);
+        m.GameType = ReadByteFromStream(inData);
+        for (int32_t* v : {&m.Rounds, &m.WinReward, &m.LoseReward, &m.SchoolID, &m.TimeToStart})
+            *v = ReadIntegerFromStream(inData);
+        m.Status = ReadByteFromStream(inData) != 0 ? 1 : 0;
+        m.TotalUserCount = ReadIntegerFromStream(inData);
+        m.Recommand = ReadByteFromStream(inData) != 0;
+        m.CurrentUserNum = ReadIntegerFromStream(inData);
+        m.ServerIP = QString::fromLatin1(takeBytes(inData, ReadByteFromStream(inData)));
+        m.ServerPort = ReadIntegerFromStream(inData);
+    } catch (const EReadError&) {
+        return false;
+    }
+    m.jieguoStatus = 0;
+    m.hasChanged = false;
+    *this = m;
+    return true;
+}
+
+void InitCommonResources()
+{
+    const QString package = ProgramFolder() + QStringLiteral("vexa/imagesource_student.dat");
+    if (!QFile::exists(package)) {
+        ShowMessage(QStringLiteral("资源文件损坏,请重新下载.."));
+        return;
+    }
+    TModuleState& s = state();
+    UpPackage(package, s.ImagePackage);
+    s.SchoolLines = std::make_unique<TStringList>();
+    const QString schools = ProgramFolder() + QStringLiteral("system/newschool.txt");
+    if (QFile::exists(schools)) {
+        try {
+            s.SchoolLines->LoadFromFile(schools);
+        } catch (const EFOpenError&) {
+            s.SchoolLines->Clear();
+        }
+    }
+}
+
+tZipRecord* ImagePackage()
+{
+    return state().ImagePackage.get();
+}
+
+const TStringList* SchoolLines()
+{
+    return state().SchoolLines.get();
+}
+
+std::unique_ptr<TMatchClassList>& MatchClassList()
+{
+    return state().MatchClassList;
+}
+
+QString GetSchoolInfo(int32_t SchoolID, int32_t Kind)
+{
+    const TStringList* lines = SchoolLines();
+    if (!lines)
+        return QStringLiteral("NULL");
+    const QString prefix = QString::number(SchoolID) + u' ';
+    for (const QString& line : lines->Lines()) {
+        if (!line.startsWith(prefix))
+            continue;
+        TRowFields row(line, u' ', true);
+        row.Next();
+        const QString name = row.Next();
+        return Kind == 1 ? name : row.Rest;
+    }
+    return QStringLiteral("NULL");
+}
+
+TMatchClass* FindMatchClass(int32_t MatchIndexNumber)
+{
+    const auto& list = MatchClassList();
+    if (!list)
+        return nullptr;
+    for (const auto& m : *list) {
+        if (m && m->MatchIndexNumber == MatchIndexNumber)
+            return m.get();
+    }
+    return nullptr;
+}
+
+bool IsMatchClassListed(int32_t MatchIndexNumber)
+{
+    return FindMatchClass(MatchIndexNumber) != nullptr;
+}
+
+void WriteHallLog(const QString& Text)
+{
+    const QString path = QStringLiteral("./HallLog.txt");
+    auto& lines = state().HallLogLines;
+    try {
+        if (!lines) {
+            lines = std::make_unique<TStringList>();
+            if (QFile::exists(path))
+                lines->LoadFromFile(path);
+        }
+        lines->Add(QDateTime::currentDateTime().toString(DateTimeFormat) + QStringLiteral("::") +
+                   Text);
+        lines->SaveToFile(path);
+    } catch (const Exception&) {
+        // The log is kept as far as it can be; a folder it cannot be written to loses no work.
+    }
+}
+
+void SaveEncodedList(const TStringList& List, const QString& FileName)
+{
+    if (List.Count() == 0) {
+        QFile::remove(FileName);
+        return;
+    }
+    TMemoryStream buffer;
+    for (const QString& line : List.Lines()) {
+        if (line.isEmpty())
+            continue;
+        const QByteArray coded = Base64EncodeText(line).toLatin1();
+        WriteIntegerToStream(buffer, int32_t(coded.size()));
+        buffer.WriteBuffer(coded);
+    }
+    buffer.SaveToFile(FileName);
+}
+
+void LoadEncodedList(TStringList& List, const QString& FileName)
+{
+    if (!QFile::exists(FileName))
+        return;
+    TMemoryStream file;
+    file.LoadFromFile(FileName);
+    List.Clear();
+    while (file.Remaining() > 0) {
+        const int32_t n = ReadIntegerFromStream(file);
+        if (n < 0 || n > file.Remaining())
+            throw EReadError(QStringLiteral("Stream read error"));
+        const QString line =
+            Base64DecodeText(QString::fromLatin1(file.Bytes().constData() + file.Position(), n));
+        file.Seek(n, TSeekOrigin::soCurrent);
+        if (!line.isEmpty())
+            List.Add(line);
+    }
+}
+
+QString UnicodeBytesToStr(const QByteArray& Data, int32_t Len)
+{
+    const qsizetype n = std::min<qsizetype>(Len, Data.size()) / 2;
+    QString out;
+    out.reserve(std::max<qsizetype>(n, 0));
+    for (qsizetype i = 0; i < n; ++i)
+        out += QChar(char16_t((uint8_t(Data[2 * i]) << 8) | uint8_t(Data[2 * i + 1])));
+    return out;
+}
