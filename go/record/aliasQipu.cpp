@@ -2,6 +2,8 @@
 
 #include "go/record/qipuText.h"
 
+#include <limits>
+
 namespace go {
 
 std::unique_ptr<TStepNode> TQipuForm::NewNode(uint8_t inx, uint8_t iny, uint8_t mColor) const
@@ -124,28 +126,25 @@ void TAliasQipu::RequestDataOffs(const TStepNode* Sender, uint32_t& offs)
 
 // ----- editing
 
-TStepNode* TAliasQipu::AddStep(uint8_t inx, uint8_t iny, uint8_t mColor)
+TStepNode* TAliasQipu::TakeAdded(TStepNode* Node)
 {
-    TStepNode* node = Content->AddStep(inx, iny, CurrentStep, mColor);
-    if (!node)
+    if (!Node)
         return nullptr;
-    CurrentStep = node;
+    CurrentStep = Node;
     isOnInit = false;
     SendOut("1");
-    BindNode(node);
-    return node;
+    BindNode(Node);
+    return Node;
+}
+
+TStepNode* TAliasQipu::AddStep(uint8_t inx, uint8_t iny, uint8_t mColor)
+{
+    return TakeAdded(Content->AddStep(inx, iny, CurrentStep, mColor));
 }
 
 TStepNode* TAliasQipu::AddToLast(const QString& inStr)
 {
-    TStepNode* node = Content->AddToLast(inStr);
-    if (!node)
-        return nullptr;
-    CurrentStep = node;
-    isOnInit = false;
-    SendOut("1");
-    BindNode(node);
-    return node;
+    return TakeAdded(Content->AddToLast(inStr));
 }
 
 void TAliasQipu::UndoAtInitialPosition()
@@ -188,6 +187,15 @@ void TAliasQipu::GotoStep(int32_t index)
 {
     if (!CurrentStep)
         return;
+    // Up to Count nodes forwards (negative: backwards) in the line.
+    auto walk = [](TStepNode* n, int32_t Count) {
+        for (; Count > 0 && n->nextNode; --Count)
+            n = n->nextNode;
+        for (; Count < 0 && n->preNode; ++Count)
+            n = n->preNode;
+        return n;
+    };
+    constexpr int32_t whole = std::numeric_limits<int32_t>::max();
     TStepNode* n = CurrentStep;
     switch (index) {
     case -1:
@@ -196,39 +204,32 @@ void TAliasQipu::GotoStep(int32_t index)
             CurrentStep = Content->CurrentSub->CurrentNode;
         return;
     case -2:
-        if (n->preNode)
-            n = n->preNode;
-        else if (n->parent && n->parent->parent)
+        // At a variation's head, back to the node it branches from.
+        if (!n->preNode && n->parent && n->parent->parent)
             n = n->parent->parent;
-        isOnInit = false;
+        else
+            n = walk(n, -1);
         break;
     case -3:
-        if (n->nextNode)
-            n = n->nextNode;
-        isOnInit = false;
+        n = walk(n, 1);
         break;
     case -4:
-        while (n->preNode)
-            n = n->preNode;
-        isOnInit = false;
+        n = walk(n, -whole);
         break;
     case -5:
-        while (n->nextNode)
-            n = n->nextNode;
-        isOnInit = false;
+        n = walk(n, whole);
         break;
     case -6:
-        for (int i = 0; i < 10 && n->nextNode; ++i)
-            n = n->nextNode;
-        isOnInit = false;
+        n = walk(n, 10);
         break;
     case -7:
-        for (int i = 0; i < 10 && n->preNode; ++i)
-            n = n->preNode;
+        n = walk(n, -10);
         break;
     default:
         return;
     }
+    if (index != -7)
+        isOnInit = false;
     CurrentStep = n;
     if (n->parent)
         n->parent->CurrentNode = n;

@@ -43,22 +43,22 @@ public:
     TAliasQipu(const TAliasQipu&) = delete;
     TAliasQipu& operator=(const TAliasQipu&) = delete;
 
-    TSendOut OnSendOut;        // the change words
-    QString MatchTime;         // date of the game
-    QString WPlayer;           // white player
-    QString BPlayer;           // black player
-    QString MatchLocation;     // place
-    QString MatchName;         // event
-    QString CommentBy;         // author of the comments
-    QString CopyRight;         // rights holder
-    QString MatchResult;       // result
-    uint8_t MainVersion = 0;   // format version as read or set by the host
-    uint8_t MinorVersion = 0;  // format version as read or set by the host
-    int32_t BoardSize = 0;     // 0 until a load or the host sets it
-    TDrawingList InitDrawing;  // drawings made at the initial position; not stored
+    TSendOut OnSendOut;                  // the change words
+    QString MatchTime;                   // date of the game
+    QString WPlayer;                     // white player
+    QString BPlayer;                     // black player
+    QString MatchLocation;               // place
+    QString MatchName;                   // event
+    QString CommentBy;                   // author of the comments
+    QString CopyRight;                   // rights holder
+    QString MatchResult;                 // result
+    uint8_t MainVersion = 0;             // format version as read or set by the host
+    uint8_t MinorVersion = 0;            // format version as read or set by the host
+    int32_t BoardSize = 0;               // 0 until a load or the host sets it
+    TDrawingList InitDrawing;            // drawings made at the initial position; not stored
     std::unique_ptr<TStepNode> InitStep; // the root: the initial position's attachments
-    bool isOnInit = true;      // stands at the initial position; CurrentStep then ignored
-    QString RefDataURL;        // link of the drawing block: "#" or empty inside the stream
+    bool isOnInit = true;                // stands at the initial position; CurrentStep then ignored
+    QString RefDataURL;            // link of the drawing block: "#" or empty inside the stream
     TEditType QipuType = teNormal; // the record kind
     QByteArray DrawingDataStream;  // the drawing block being written or read
 
@@ -164,6 +164,9 @@ protected:
     virtual void UndoAtInitialPosition();
     // Raises a change word.
     void SendOut(const char* Word);
+    // Makes an added node current, leaves the initial position, says "1" and binds the node;
+    // answers it (null stays null and changes nothing).
+    TStepNode* TakeAdded(TStepNode* Node);
     // Binds a node to the record's drawing handler.
     void BindNode(TStepNode* Node);
     // Binds every node of the top level (and of their variations) and gives it the record kind.

@@ -66,9 +66,10 @@ QStringView cutNodeUnit(QStringView Text, qsizetype& Pos)
 // The first "<M" or "<R" line block of a top-level text; -1 when it has none.
 qsizetype firstLineBlock(QStringView Text, qsizetype From)
 {
-    const qsizetype m = Text.indexOf(u"<M", From);
-    const qsizetype r = Text.indexOf(u"<R", From);
-    return m < 0 ? r : r < 0 ? m : qMin(m, r);
+    for (qsizetype i = From; i + 1 < Text.size(); ++i)
+        if (Text[i] == u'<' && (Text[i + 1] == u'M' || Text[i + 1] == u'R'))
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -168,7 +169,13 @@ TStepNode* TSteps::AddStep(uint8_t inx, uint8_t iny, uint8_t mColor, TStepNode* 
     return node;
 }
 
-bool TSteps::ReadMove(QStringView Text, uint8_t& x, uint8_t& y, uint8_t& Color) const
+int32_t TSteps::CoordinateLimit() const
+{
+    const TAliasQipu* record = Record();
+    return record ? record->CoordinateLimit() : 21;
+}
+
+bool TSteps::ReadMove(QStringView Text, int32_t Limit, uint8_t& x, uint8_t& y, uint8_t& Color) const
 {
     const QChar first = charAt(Text, 0);
     Color = first == u'B' ? 1 : first == u'W' ? 2 : 0;
@@ -186,16 +193,15 @@ bool TSteps::ReadMove(QStringView Text, uint8_t& x, uint8_t& y, uint8_t& Color) 
         return true;
     }
     // A point off the board is no move: nothing may carry it to a board array.
-    const int32_t limit = Record() ? Record()->CoordinateLimit() : 21;
     x = GetCorNumber(kind);
     y = GetCorNumber(charAt(Text, 3));
-    return x >= 1 && y >= 1 && x <= limit && y <= limit;
+    return x >= 1 && y >= 1 && x <= Limit && y <= Limit;
 }
 
 TStepNode* TSteps::AddToLast(const QString& inStr)
 {
     uint8_t x, y, color;
-    if (!ReadMove(TrimView(inStr), x, y, color))
+    if (!ReadMove(TrimView(inStr), CoordinateLimit(), x, y, color))
         return nullptr;
     if (!HeadNode)
         return AddStep(x, y, color);
@@ -212,6 +218,7 @@ TStepNode* TSteps::AddToLast(const QString& inStr)
 TStepNode* TSteps::AddStep(QStringView inStep, const QByteArray& DrawingDataBuffer)
 {
     const QStringView text = TrimView(inStep);
+    const int32_t limit = CoordinateLimit();
     TStepNode* last = nullptr;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -219,7 +226,7 @@ TStepNode* TSteps::AddStep(QStringView inStep, const QByteArray& DrawingDataBuff
         if (unit.isEmpty())
             break;
         bool stop = false;
-        TStepNode* node = ReadUnit(unit, DrawingDataBuffer, stop);
+        TStepNode* node = ReadUnit(unit, DrawingDataBuffer, limit, stop);
         if (!node)
             break;
         last = node;
@@ -229,15 +236,15 @@ TStepNode* TSteps::AddStep(QStringView inStep, const QByteArray& DrawingDataBuff
     return last;
 }
 
-TStepNode* TSteps::ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffer, bool& Stop)
+TStepNode* TSteps::ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffer, int32_t Limit,
+                            bool& Stop)
 {
     uint8_t x, y, color;
-    if (!ReadMove(Unit, x, y, color))
+    if (!ReadMove(Unit, Limit, x, y, color))
         return nullptr;
     TStepNode* node = AddStep(x, y, color);
     if (!node)
         return nullptr;
-    const int32_t limit = Record() ? Record()->CoordinateLimit() : 21;
 
     QStringView rest = TrimView(Unit.sliced(qMin<qsizetype>(4, Unit.size())));
     if (!rest.contains(u']')) {
@@ -246,7 +253,7 @@ TStepNode* TSteps::ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffe
     }
     if (rest.startsWith(u'B') || rest.startsWith(u'W')) {
         const qsizetype close = rest.indexOf(u']');
-        node->ShapeStr = KeepUnitsOnBoard(rest.left(close), limit);
+        node->ShapeStr = KeepUnitsOnBoard(rest.left(close), Limit);
         filterOfTheShapeStr(node->ShapeStr);
         rest = rest.sliced(close + 1);
     } else if (rest.startsWith(u']')) {
@@ -275,12 +282,12 @@ TStepNode* TSteps::ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffe
             rest = rest.sliced(close + 1);
             continue;
         }
-        const bool known = letter == u'C' || letter == u'E' || letter == u'T'
-                           || letter == u'D' || node->ReadsTag(letter);
+        const bool known = letter == u'C' || letter == u'E' || letter == u'T' || letter == u'D' ||
+                           node->ReadsTag(letter);
         if (!known)
             continue;
-        const QString closing = u'/' + QString(letter) + u'>';
-        const qsizetype close = rest.indexOf(closing);
+        const char16_t closing[] = {u'/', letter.unicode(), u'>'};
+        const qsizetype close = rest.indexOf(QStringView(closing, 3));
         if (close < 0) {
             Stop = true;
             break;
@@ -296,7 +303,7 @@ TStepNode* TSteps::ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffe
         if (letter == u'E') {
             node->NodeEnd = TNodeEndType(StrToInt(value));
         } else if (letter == u'T') {
-            node->GraphStr = KeepUnitsOnBoard(value, limit);
+            node->GraphStr = KeepUnitsOnBoard(value, Limit);
         } else if (letter == u'D') {
             node->DrawThingsURI = uint32_t(StrToInt(value));
             if (node->DrawThingsURI != 1)
@@ -344,9 +351,7 @@ void TSteps::filterOfTheShapeStr(QStringView inStr)
 
 // ----- TSubSteps
 
-TSubSteps::TSubSteps(TAliasQipu* Record, TStepNode* Parent) : parent(Parent), Owner(Record)
-{
-}
+TSubSteps::TSubSteps(TAliasQipu* Record, TStepNode* Parent) : parent(Parent), Owner(Record) {}
 
 TSubSteps::~TSubSteps()
 {
@@ -477,8 +482,7 @@ TStepNode* TSubSteps::AddStep(QStringView inStep, const QByteArray& DrawingDataB
     return last;
 }
 
-TStepNode* TSubSteps::ReadProblem(QStringView Text, qsizetype FirstBlock,
-                                  const QByteArray& Buffer)
+TStepNode* TSubSteps::ReadProblem(QStringView Text, qsizetype FirstBlock, const QByteArray& Buffer)
 {
     Clear();
     TSteps* main = NewLine();
@@ -519,24 +523,24 @@ void TSubSteps::GotoTopest()
     CurrentTotalStep = line->Count;
 }
 
+void TSubSteps::MakeCurrent(TSteps* Line)
+{
+    CurrentSub = Line;
+    Line->CurrentNode = Line->HeadNode;
+    CurrentTotalStep = Line->Count;
+}
+
 bool TSubSteps::SwitchToKind(TListType Kind)
 {
     GotoTopest();
-    TSteps* found = nullptr;
-    if (CurrentSub && CurrentSub->selfType == Kind)
-        found = CurrentSub;
+    TSteps* found = CurrentSub && CurrentSub->selfType == Kind ? CurrentSub : nullptr;
     for (TSteps* l = CurrentSub ? CurrentSub->Right : nullptr; !found && l; l = l->Right)
-        if (l->selfType == Kind)
-            found = l;
+        found = l->selfType == Kind ? l : nullptr;
     for (TSteps* l = CurrentSub ? CurrentSub->Left : nullptr; !found && l; l = l->Left)
-        if (l->selfType == Kind)
-            found = l;
-    if (!found)
-        return false;
-    CurrentSub = found;
-    found->CurrentNode = found->HeadNode;
-    CurrentTotalStep = found->Count;
-    return true;
+        found = l->selfType == Kind ? l : nullptr;
+    if (found)
+        MakeCurrent(found);
+    return found;
 }
 
 bool TSubSteps::SwitchToMain()
@@ -554,40 +558,31 @@ bool TSubSteps::SwitchToRef()
     return SwitchToKind(tlRef);
 }
 
-bool TSubSteps::SwitchToNextRef()
+bool TSubSteps::SwitchToNeighbourRef(bool ToRight)
 {
     GotoTopest();
     if (!CurrentSub)
         return false;
     if (CurrentSub->selfType != tlRef)
         return true;
-    for (TSteps* l = CurrentSub->Right; l; l = l->Right) {
+    for (TSteps* l = ToRight ? CurrentSub->Right : CurrentSub->Left; l;
+         l = ToRight ? l->Right : l->Left) {
         if (l->selfType == tlRef) {
-            CurrentSub = l;
-            l->CurrentNode = l->HeadNode;
-            CurrentTotalStep = l->Count;
+            MakeCurrent(l);
             return true;
         }
     }
     return false;
 }
 
+bool TSubSteps::SwitchToNextRef()
+{
+    return SwitchToNeighbourRef(true);
+}
+
 bool TSubSteps::SwitchToPreRef()
 {
-    GotoTopest();
-    if (!CurrentSub)
-        return false;
-    if (CurrentSub->selfType != tlRef)
-        return true;
-    for (TSteps* l = CurrentSub->Left; l; l = l->Left) {
-        if (l->selfType == tlRef) {
-            CurrentSub = l;
-            l->CurrentNode = l->HeadNode;
-            CurrentTotalStep = l->Count;
-            return true;
-        }
-    }
-    return false;
+    return SwitchToNeighbourRef(false);
 }
 
 bool TSubSteps::SwitchToRefNum(int32_t inNum)
@@ -597,9 +592,7 @@ bool TSubSteps::SwitchToRefNum(int32_t inNum)
     int32_t k = 0;
     for (TSteps* l = CurrentSub->Right; l; l = l->Right) {
         if (l->selfType == tlRef && ++k == inNum) {
-            CurrentSub = l;
-            l->CurrentNode = l->HeadNode;
-            CurrentTotalStep = l->Count;
+            MakeCurrent(l);
             return true;
         }
     }

@@ -34,15 +34,15 @@ public:
     TSteps(const TSteps&) = delete;
     TSteps& operator=(const TSteps&) = delete;
 
-    int32_t Count = 0;              // number of nodes
-    TListType selfType = tlMain;    // tlMain for main lines and every variation
-    TExtents Extents;               // of the line's stones and of the variations read in it
-    TStepNode* parent = nullptr;    // the branch node; null for a top-level line
-    TStepNode* HeadNode = nullptr;  // first node; null while empty
+    int32_t Count = 0;                // number of nodes
+    TListType selfType = tlMain;      // tlMain for main lines and every variation
+    TExtents Extents;                 // of the line's stones and of the variations read in it
+    TStepNode* parent = nullptr;      // the branch node; null for a top-level line
+    TStepNode* HeadNode = nullptr;    // first node; null while empty
     TStepNode* CurrentNode = nullptr; // the cursor
-    TSteps* Left = nullptr;         // neighbour in the list
-    TSteps* Right = nullptr;        // neighbour in the list
-    TSubSteps* parentM = nullptr;   // the list that owns the line
+    TSteps* Left = nullptr;           // neighbour in the list
+    TSteps* Right = nullptr;          // neighbour in the list
+    TSubSteps* parentM = nullptr;     // the list that owns the line
 
     int32_t mostLeft() const { return Extents.mostLeft; }
     int32_t mostTop() const { return Extents.mostTop; }
@@ -82,10 +82,14 @@ public:
 protected:
     // Links Node after the last node (or as the head) of the line.
     void Append(TStepNode* Node, TStepNode* After);
-    // The node of one markup unit; null ends the reading.
-    TStepNode* ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffer, bool& Stop);
-    // Reads the move of a unit's head: colour, x, y; false when it is no move on the board.
-    bool ReadMove(QStringView Text, uint8_t& x, uint8_t& y, uint8_t& Color) const;
+    // The node of one markup unit; null ends the reading, and so does Stop after the node.
+    TStepNode* ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffer, int32_t Limit,
+                        bool& Stop);
+    // Reads the move of a unit's head: colour, x, y; false when it is no move on a board of
+    // Limit lines.
+    bool ReadMove(QStringView Text, int32_t Limit, uint8_t& x, uint8_t& y, uint8_t& Color) const;
+    // The largest coordinate the readers accept (the record's, 21 for a line made alone).
+    int32_t CoordinateLimit() const;
 };
 
 // A list of sibling lines: the record's top level or the variations after one node. The lines
@@ -97,12 +101,12 @@ public:
     TSubSteps(const TSubSteps&) = delete;
     TSubSteps& operator=(const TSubSteps&) = delete;
 
-    int32_t Count = 0;             // number of lines
-    int32_t CurrentTotalStep = 0;  // node count of the current line
-    TExtents Extents;              // over all lines
-    TStepNode* parent = nullptr;   // the node whose SubSteps this is; null at the top level
-    TSteps* CurrentSub = nullptr;  // the current line
-    TAliasQipu* Owner = nullptr;   // the record holding the list; null for a list made alone
+    int32_t Count = 0;            // number of lines
+    int32_t CurrentTotalStep = 0; // node count of the current line
+    TExtents Extents;             // over all lines
+    TStepNode* parent = nullptr;  // the node whose SubSteps this is; null at the top level
+    TSteps* CurrentSub = nullptr; // the current line
+    TAliasQipu* Owner = nullptr;  // the record holding the list; null for a list made alone
 
     int32_t mostLeft() const { return Extents.mostLeft; }
     int32_t mostTop() const { return Extents.mostTop; }
@@ -156,6 +160,10 @@ private:
     TSteps* NewLine();
     // Makes the nearest line of Kind current: the current line, else to its right, else left.
     bool SwitchToKind(TListType Kind);
+    // From a reference line, the nearest reference line to the right (or left).
+    bool SwitchToNeighbourRef(bool ToRight);
+    // Makes Line current with its cursor on its head.
+    void MakeCurrent(TSteps* Line);
     void Refresh();
     // Reads the top-level line blocks of a problem.
     TStepNode* ReadProblem(QStringView Text, qsizetype FirstBlock, const QByteArray& Buffer);

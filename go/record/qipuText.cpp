@@ -5,24 +5,32 @@
 
 namespace go {
 
-QString GetCorLetter(uint8_t Coordinate)
-{
-    if (Coordinate == 0)
-        return QStringLiteral("0");
-    if (Coordinate > 21)
-        return {};
-    // "I" is skipped: 9 is "J".
-    return QChar(u'A' + Coordinate - 1 + (Coordinate >= 9 ? 1 : 0));
-}
-
 uint8_t GetCorNumber(QChar Letter)
 {
-    const char16_t c = Letter.toUpper().unicode();
+    // Only the ASCII letters count, in either case.
+    char16_t c = Letter.unicode();
+    if (c >= u'a' && c <= u'z')
+        c -= u'a' - u'A';
     if (c >= u'A' && c <= u'H')
         return uint8_t(c - u'A' + 1);
     if (c >= u'J' && c <= u'V')
         return uint8_t(c - u'A');
     return 0;
+}
+
+QChar GetCorChar(uint8_t Coordinate)
+{
+    if (Coordinate == 0)
+        return u'0';
+    if (Coordinate > 21)
+        return {};
+    return QChar(u'A' + Coordinate - 1 + (Coordinate >= 9 ? 1 : 0));
+}
+
+QString GetCorLetter(uint8_t Coordinate)
+{
+    const QChar c = GetCorChar(Coordinate);
+    return c.isNull() ? QString() : QString(c);
 }
 
 QStringView TrimView(QStringView Text)
@@ -258,8 +266,7 @@ QString WriteLegacyQipuLines(const TLegacyQipuLines& Lines)
     for (const QString& line :
          {QString::number(Lines.BoardSize), Lines.MatchTime, Lines.WPlayer, Lines.BPlayer,
           Lines.MatchLocation, Lines.MatchName, Lines.CommentBy, Lines.MatchResult,
-          QString::number(Lines.MainVersion), QString::number(Lines.MinorVersion),
-          Lines.CopyRight})
+          QString::number(Lines.MainVersion), QString::number(Lines.MinorVersion), Lines.CopyRight})
         text += line + crlf;
     return text + Trim(Lines.Moves);
 }
@@ -267,9 +274,8 @@ QString WriteLegacyQipuLines(const TLegacyQipuLines& Lines)
 TLegacyQipuLines ReadLegacyQipuLines(const QStringList& Lines)
 {
     if (Lines.size() < 11)
-        throw EReadError(
-            QStringLiteral("A record in lines needs 11 header lines, the text has %1")
-                .arg(Lines.size()));
+        throw EReadError(QStringLiteral("A record in lines needs 11 header lines, the text has %1")
+                             .arg(Lines.size()));
     TLegacyQipuLines r;
     r.BoardSize = StrToIntDef(Trim(Lines[0]), 19);
     r.MatchTime = Lines[1];

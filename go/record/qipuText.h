@@ -13,6 +13,8 @@ namespace go {
 // Coordinate letters of the record texts: 0 is "0", 1 to 21 are "A" to "V" without "I";
 // any other number gives the empty text.
 QString GetCorLetter(uint8_t Coordinate);
+// The letter of GetCorLetter as one character; the null character where that is empty.
+QChar GetCorChar(uint8_t Coordinate);
 // "A" to "H" give 1 to 8, "J" to "V" give 9 to 21, in either case; anything else 0.
 uint8_t GetCorNumber(QChar Letter);
 
@@ -42,9 +44,9 @@ qsizetype FindBlockEnd(int32_t N, QStringView Text, qsizetype& Start);
 
 // The kind of legacy variation markers a text held.
 enum TLegacyMarkerKind : int32_t {
-    lmNone = 0,   // no marker converted
-    lmXX = 1,     // "[XX]" markers: a life-and-death record
-    lmVV = 2,     // "[VV]" markers: a joseki record
+    lmNone = 0, // no marker converted
+    lmXX = 1,   // "[XX]" markers: a life-and-death record
+    lmVV = 2,   // "[VV]" markers: a joseki record
 };
 
 // Turns the legacy variation markers of a move text ("[VV]" or "[XX]", a count n and n "<V "
@@ -60,18 +62,18 @@ QString KeepUnitsOnBoard(QStringView Units, int32_t Limit);
 
 // The fields of the legacy line text: eleven header lines, then the plain moves of one line.
 struct TLegacyQipuLines {
-    int32_t BoardSize = 19;  // line 0; 19 when it is not a number
-    QString MatchTime;       // line 1
-    QString WPlayer;         // line 2: name, by convention followed by "[" rank "]"
-    QString BPlayer;         // line 3
-    QString MatchLocation;   // line 4
-    QString MatchName;       // line 5
-    QString CommentBy;       // line 6
-    QString MatchResult;     // line 7
-    uint8_t MainVersion = 1; // line 8; 1 when it is not a number
+    int32_t BoardSize = 19;   // line 0; 19 when it is not a number
+    QString MatchTime;        // line 1
+    QString WPlayer;          // line 2: name, by convention followed by "[" rank "]"
+    QString BPlayer;          // line 3
+    QString MatchLocation;    // line 4
+    QString MatchName;        // line 5
+    QString CommentBy;        // line 6
+    QString MatchResult;      // line 7
+    uint8_t MainVersion = 1;  // line 8; 1 when it is not a number
     uint8_t MinorVersion = 0; // line 9; 0 when it is not a number
-    QString CopyRight;       // line 10
-    QString Moves;           // lines 11 and on, joined and trimmed
+    QString CopyRight;        // line 10
+    QString Moves;            // lines 11 and on, joined and trimmed
 };
 
 // The line text: every header line ended by CR LF, then the moves trimmed, with no line break.

@@ -8,9 +8,7 @@
 
 namespace go {
 
-TStepNode::TStepNode(uint8_t inx, uint8_t iny, uint8_t mColor) : x(inx), y(iny), sColor(mColor)
-{
-}
+TStepNode::TStepNode(uint8_t inx, uint8_t iny, uint8_t mColor) : x(inx), y(iny), sColor(mColor) {}
 
 TStepNode::~TStepNode()
 {
@@ -26,46 +24,41 @@ void TStepNode::SetSubs(std::unique_ptr<TSubSteps> Subs)
     SubSteps = std::move(Subs);
 }
 
-QString TStepNode::SGFStr() const
+QString TStepNode::Unit(TUnitForm Form) const
 {
     QString s;
-    WriteUnit(s, TUnitForm::Full);
+    WriteUnit(s, Form);
     return s;
+}
+
+QString TStepNode::SGFStr() const
+{
+    return Unit(TUnitForm::Full);
 }
 
 QString TStepNode::SGFStr_EX() const
 {
-    QString s;
-    WriteUnit(s, TUnitForm::Bare);
-    return s;
+    return Unit(TUnitForm::Bare);
 }
 
 QString TStepNode::sgfstr_pure() const
 {
-    QString s;
-    WriteUnit(s, TUnitForm::Pure);
-    return s;
+    return Unit(TUnitForm::Pure);
 }
 
 QString TStepNode::SgfString() const
 {
-    QString s;
-    WriteUnit(s, TUnitForm::Plain);
-    return s;
+    return Unit(TUnitForm::Plain);
 }
 
 QString TStepNode::GetCorStrWithColor() const
 {
-    QString s;
-    WriteUnit(s, TUnitForm::WithColor);
-    return s;
+    return Unit(TUnitForm::WithColor);
 }
 
 QString TStepNode::GetCorStrWithColor_EX() const
 {
-    QString s;
-    WriteUnit(s, TUnitForm::WithColorEx);
-    return s;
+    return Unit(TUnitForm::WithColorEx);
 }
 
 void TStepNode::WriteUnit(QString& Out, TUnitForm Form, bool AskDrawing) const
@@ -114,8 +107,9 @@ void TStepNode::WriteHead(QString& Out, TUnitForm Form) const
         Out += u'Z';
         Out += QString::number(x);
     } else {
-        Out += GetCorLetter(x);
-        Out += GetCorLetter(y);
+        for (const QChar c : {GetCorChar(x), GetCorChar(y)})
+            if (!c.isNull())
+                Out += c;
         Out += ShapeStr;
     }
     Out += u']';
@@ -167,9 +161,7 @@ bool TStepNode::ReadsTag(QChar) const
     return false;
 }
 
-void TStepNode::SetTag(QChar, const QString&)
-{
-}
+void TStepNode::SetTag(QChar, const QString&) {}
 
 void TStepNode::WritePath(QString& Out, const TStepNode* StartP, bool Pure) const
 {

@@ -34,25 +34,25 @@ public:
     TStepNode(const TStepNode&) = delete;
     TStepNode& operator=(const TStepNode&) = delete;
 
-    uint8_t x;                        // column, or the handicap count, or 0
-    uint8_t y;                        // row, or a code above 200
-    uint8_t sColor;                   // 1 black, 2 white, 0 the root
-    QString Comment;                  // empty when none
-    QString GraphStr;                 // marks: units of code, column letter, row letter
-    QString ShapeStr;                 // setup stones: units of "B"/"W", column, row letter
-    TNodeEndType NodeEnd = tneNone;   // end mark of a problem line
-    uint32_t DrawThingsURI = 1;       // offset of the drawing list when read; 1 none
-    int32_t StepCount = 0;            // 1-based place in its own line
-    TRequestDataOffs OnRequest;       // asked by the writers for the drawing offset
-    TReadDrawingData OnReadDrawingData; // declared; never raised
-    TDrawingSelection DrawingSelected; // into DrawingData (the root's: into the record's
-                                       // InitDrawing)
-    TStepNode* preNode = nullptr;     // previous node of the line
-    TStepNode* nextNode = nullptr;    // next node of the line
+    uint8_t x;                           // column, or the handicap count, or 0
+    uint8_t y;                           // row, or a code above 200
+    uint8_t sColor;                      // 1 black, 2 white, 0 the root
+    QString Comment;                     // empty when none
+    QString GraphStr;                    // marks: units of code, column letter, row letter
+    QString ShapeStr;                    // setup stones: units of "B"/"W", column, row letter
+    TNodeEndType NodeEnd = tneNone;      // end mark of a problem line
+    uint32_t DrawThingsURI = 1;          // offset of the drawing list when read; 1 none
+    int32_t StepCount = 0;               // 1-based place in its own line
+    TRequestDataOffs OnRequest;          // asked by the writers for the drawing offset
+    TReadDrawingData OnReadDrawingData;  // declared; never raised
+    TDrawingSelection DrawingSelected;   // into DrawingData (the root's: into the record's
+                                         // InitDrawing)
+    TStepNode* preNode = nullptr;        // previous node of the line
+    TStepNode* nextNode = nullptr;       // next node of the line
     std::unique_ptr<TSubSteps> SubSteps; // the alternatives to nextNode; null until the first
-    TNodeType selfType = ttNormal;    // node kind; loading stores the record kind here
-    TDrawingList DrawingData;         // the node's drawings
-    TSteps* parent = nullptr;         // the line that holds the node
+    TNodeType selfType = ttNormal;       // node kind; loading stores the record kind here
+    TDrawingList DrawingData;            // the node's drawings
+    TSteps* parent = nullptr;            // the line that holds the node
 
     uint8_t XValue() const { return x; }
     uint8_t YValue() const { return y; }
@@ -74,6 +74,8 @@ public:
     // Appends the unit of Form to Out; AskDrawing false leaves the drawing tag out (and asks
     // nothing) for writers whose text drops the tags anyway.
     void WriteUnit(QString& Out, TUnitForm Form, bool AskDrawing = true) const;
+    // The unit of Form alone.
+    QString Unit(TUnitForm Form) const;
 
     // The path from the first move of the top-level line to this node as GetCorStrWithColor
     // units, oldest first.

@@ -122,13 +122,20 @@ TEST(AliasQipu, GotoStepCodes)
         TStepNode* to;
         bool onInitAfter; // starting with isOnInit true
     } cases[] = {
-        {main[4], -1, main[0], true},   {main[4], -2, main[3], false},
-        {main[0], -2, main[0], false},  {v1, -2, main[2], false},
-        {main[4], -3, main[5], false},  {main[14], -3, main[14], false},
-        {v2, -4, v1, false},            {main[4], -5, main[14], false},
-        {main[0], -6, main[10], false}, {main[9], -6, main[14], false},
-        {main[4], -7, main[0], true},   {main[14], -7, main[4], true},
-        {main[4], 0, main[4], true},    {main[4], -8, main[4], true},
+        {main[4], -1, main[0], true},
+        {main[4], -2, main[3], false},
+        {main[0], -2, main[0], false},
+        {v1, -2, main[2], false},
+        {main[4], -3, main[5], false},
+        {main[14], -3, main[14], false},
+        {v2, -4, v1, false},
+        {main[4], -5, main[14], false},
+        {main[0], -6, main[10], false},
+        {main[9], -6, main[14], false},
+        {main[4], -7, main[0], true},
+        {main[14], -7, main[4], true},
+        {main[4], 0, main[4], true},
+        {main[4], -8, main[4], true},
         {v2, -1, main[0], true},
     };
     for (const auto& c : cases) {
@@ -176,8 +183,8 @@ TEST(AliasQipu, AddToLastReadsOneMoveText)
         bool added;
         uint8_t x, y, color;
     } cases[] = {
-        {"B[DQ]", true, 4, 16, 1}, {"  W[pd] ", true, 15, 4, 2}, {"B[WW]", true, 0, 250, 1},
-        {"W[Z4]", true, 4, 251, 2}, {"B[ww]", true, 0, 250, 1},  {"w[DD]", false, 0, 0, 0},
+        {"B[DQ]", true, 4, 16, 1},  {"  W[pd] ", true, 15, 4, 2}, {"B[WW]", true, 0, 250, 1},
+        {"W[Z4]", true, 4, 251, 2}, {"B[ww]", true, 0, 250, 1},   {"w[DD]", false, 0, 0, 0},
         {"", false, 0, 0, 0},       {"X[DD]", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -543,8 +550,8 @@ TEST(AliasQipu, FormsBringTheirOwnNodesAndBehaviour)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Answer, QString("DDQQ"));
     EXPECT_EQ(first->nextNode->y, 254);
-    auto* variation = dynamic_cast<TMarkedNode*>(line->HeadNode->nextNode->nextNode->SubSteps
-                                                     ->CurrentSub->HeadNode);
+    auto* variation = dynamic_cast<TMarkedNode*>(
+        line->HeadNode->nextNode->nextNode->SubSteps->CurrentSub->HeadNode);
     ASSERT_NE(variation, nullptr);
     EXPECT_EQ(variation->Answer, QString("AA"));
     EXPECT_EQ(first->SGFStr(), QString("B[DD]<C c/C><G DDQQ/G>"));

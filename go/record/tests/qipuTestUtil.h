@@ -12,7 +12,8 @@ namespace qipu_test {
 
 inline void DumpNode(QString& Out, const go::TStepNode& n, const QString& Indent)
 {
-    Out += Indent + QStringLiteral("%1,%2 c%3 #%4").arg(n.x).arg(n.y).arg(n.sColor).arg(n.StepCount);
+    Out +=
+        Indent + QStringLiteral("%1,%2 c%3 #%4").arg(n.x).arg(n.y).arg(n.sColor).arg(n.StepCount);
     if (!n.Comment.isEmpty())
         Out += " C[" + n.Comment + "]";
     if (!n.GraphStr.isEmpty())
@@ -53,8 +54,8 @@ inline QString Dump(const go::TAliasQipu& q)
 
 // A base record whose current move is visible to the tests, also at the initial position.
 struct TRecord : go::TAliasQipu {
-    using go::TAliasQipu::TAliasQipu;
     using go::TAliasQipu::CurrentStep;
+    using go::TAliasQipu::TAliasQipu;
 };
 
 // Keeps every change word the record raises.

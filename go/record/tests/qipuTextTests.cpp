@@ -111,18 +111,17 @@ TEST(ConvertLegacyVariations, WorkedExamplesAndFailures)
         // Two markers, the second inside the first one's continuation.
         {"B[DD];W[VV]1<V B[PP];W[VV]1<V B[QQ];/V>;/V>;", "B[DD];B[PP];B[QQ];", lmVV},
         // "[VV]" markers are converted; the "[XX]" ones then stay as they are.
-        {"B[DD];W[VV]1<V B[PP];/V>;W[XX]1<V B[QQ];/V>;",
-         "B[DD];B[PP];W[XX]1<V B[QQ];/V>;", lmVV},
+        {"B[DD];W[VV]1<V B[PP];/V>;W[XX]1<V B[QQ];/V>;", "B[DD];B[PP];W[XX]1<V B[QQ];/V>;", lmVV},
         {"  B[DD];W[PP];  ", "B[DD];W[PP];", lmNone},
         {"", "", lmNone},
-        {"B[DD];W[PP]<V B[QQ];/V>;", "", lmNone},     // "<V" blocks but no marker
-        {"[VV]1<V B[QQ];/V>;", "", lmNone},           // marker at the start
-        {"B[VV]1<V B[QQ];/V>;", "", lmNone},          // "[" at the second position
-        {"B[DD];W[VV]<V B[PP];/V>;", "", lmNone},     // no count
-        {"B[DD];W[VV]1<VB[PP];/V>;", "", lmNone},     // no "<V " with its blank
+        {"B[DD];W[PP]<V B[QQ];/V>;", "", lmNone},              // "<V" blocks but no marker
+        {"[VV]1<V B[QQ];/V>;", "", lmNone},                    // marker at the start
+        {"B[VV]1<V B[QQ];/V>;", "", lmNone},                   // "[" at the second position
+        {"B[DD];W[VV]<V B[PP];/V>;", "", lmNone},              // no count
+        {"B[DD];W[VV]1<VB[PP];/V>;", "", lmNone},              // no "<V " with its blank
         {"B[DD];W[VV]3<V B[PP];/V><V B[QQ];/V>;", "", lmNone}, // too few blocks
-        {"B[DD];W[VV]1<V B[PP];>;", "", lmNone},      // first block not closed by "/V>"
-        {"B[DD];W[XX];B[PP];", "", lmNone},            // "[XX]" with nothing to convert
+        {"B[DD];W[VV]1<V B[PP];>;", "", lmNone},               // first block not closed by "/V>"
+        {"B[DD];W[XX];B[PP];", "", lmNone},                    // "[XX]" with nothing to convert
     };
     for (const auto& c : cases) {
         int32_t kind = -1;
