@@ -72,7 +72,7 @@ public:
     int32_t mostBottom() const;
     // Node count of the current top-level line.
     int32_t Count() const;
-    int32_t CurrentTotalSteps() { return GetCurrentSteps(); }
+    int32_t CurrentTotalSteps() const { return GetCurrentSteps(); }
     // The largest coordinate the readers accept: the board size when it is 1 to 21, else 21.
     int32_t CoordinateLimit() const;
 
