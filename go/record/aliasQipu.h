@@ -1,0 +1,199 @@
+#pragma once
+// TAliasQipu: the game record. A tree of moves (TStepNode) in lines (TSteps) and lists of
+// lines (TSubSteps): at the top a main line and, for problems, a main solution line and
+// reference lines; after every node the variations that branch off there. The record keeps a
+// current position that a board shows and moves through, the initial position with its own
+// attachments, header texts and the drawing block used while saving and loading, and reports
+// changes through OnSendOut with the change words "0" to "4".
+//
+// This is the base form of the record. The other forms derive from it in namespaces named for
+// their use (go::forplay::TAliasQipu, ...): a form passes its TQipuForm to the constructor when
+// its nodes or lines carry more (their own TStepNode or TSteps kinds), and overrides the
+// virtual operations below where its behaviour differs.
+
+#include <QString>
+#include <memory>
+
+#include "common/BasicClass.h"
+#include "go/record/qipuLines.h"
+
+namespace go {
+
+// What a form of the record makes: its node and line kinds and how its readers code a pass.
+// One stateless instance a form, shared by all its records.
+class TQipuForm {
+public:
+    virtual ~TQipuForm() = default;
+    // A new node of this form's kind.
+    virtual std::unique_ptr<TStepNode> NewNode(uint8_t inx, uint8_t iny, uint8_t mColor) const;
+    // A new empty line of this form's kind.
+    virtual std::unique_ptr<TSteps> NewLine() const;
+    // The row code of a pass read from a move text; a pass played with AddStep keeps its own.
+    virtual uint8_t TextPassRow() const { return 250; }
+
+    // The base form.
+    static const TQipuForm& Base();
+};
+
+// The game record, base form.
+class TAliasQipu {
+public:
+    explicit TAliasQipu(const TQipuForm& Form = TQipuForm::Base());
+    virtual ~TAliasQipu();
+    TAliasQipu(const TAliasQipu&) = delete;
+    TAliasQipu& operator=(const TAliasQipu&) = delete;
+
+    TSendOut OnSendOut;                  // the change words
+    QString MatchTime;                   // date of the game
+    QString WPlayer;                     // white player
+    QString BPlayer;                     // black player
+    QString MatchLocation;               // place
+    QString MatchName;                   // event
+    QString CommentBy;                   // author of the comments
+    QString CopyRight;                   // rights holder
+    QString MatchResult;                 // result
+    uint8_t MainVersion = 0;             // format version as read or set by the host
+    uint8_t MinorVersion = 0;            // format version as read or set by the host
+    int32_t BoardSize = 0;               // 0 until a load or the host sets it
+    TDrawingList InitDrawing;            // drawings made at the initial position; not stored
+    std::unique_ptr<TStepNode> InitStep; // the root: the initial position's attachments
+    bool isOnInit = true;                // stands at the initial position; CurrentStep then ignored
+    QString RefDataURL;            // link of the drawing block: "#" or empty inside the stream
+    TEditType QipuType = teNormal; // the record kind
+    QByteArray DrawingDataStream;  // the drawing block being written or read
+
+    const TQipuForm& Form() const { return FForm; }
+    // The top-level lines.
+    TSubSteps* GetContent() const { return Content.get(); }
+    // Extents of every stone of the top level; -1 while none.
+    int32_t mostLeft() const;
+    int32_t mostTop() const;
+    int32_t mostRight() const;
+    int32_t mostBottom() const;
+    // Node count of the current top-level line.
+    int32_t Count() const;
+    int32_t CurrentTotalSteps() const { return GetCurrentSteps(); }
+    // The largest coordinate the readers accept: the board size when it is 1 to 21, else 21.
+    int32_t CoordinateLimit() const;
+
+    // A new game on the same object; keeps BoardSize, QipuType, RefDataURL, InitDrawing and
+    // the drawing block.
+    void ClearAll();
+
+    // Editing. AddStep adds at the current position (a variation when the position already has
+    // a next move), makes the move current and says "1"; null when it cannot be placed.
+    TStepNode* AddStep(uint8_t inx, uint8_t iny, uint8_t mColor);
+    // Appends a move text to the end of the current top-level line, makes it current, "1".
+    virtual TStepNode* AddToLast(const QString& inStr);
+    // Takes back the current move when it ends its line ("2" first); at the initial position
+    // see UndoAtInitialPosition. False when nothing was taken back.
+    bool Undo();
+    // Moves the current position by a code -1 to -7.
+    void GotoStep(int32_t index);
+    // Makes inStep current along its whole path.
+    void SetCurrentStep(TStepNode* inStep);
+    // The inCount-th node of the current top-level line, made current; null if none.
+    TStepNode* GetCurrentStepNode(int32_t inCount);
+    // Walks from inNode to the last node of its line and answers the steps walked.
+    int32_t DeleteCurrentSub(TStepNode* inNode);
+
+    // Queries.
+    TStepNode* GetCurrentStep() const;
+    int32_t GetTotalSteps() const;
+    int32_t GetCurrentSteps() const;
+    TNodeEndType GetCurrentEndType() const;
+    uint8_t GetCurrentColor() const;
+    int32_t GetNextColor() const;
+    bool checkIfInBranch() const;
+    QString GetCurrentGraph() const;
+    QString GetCurrentComment() const;
+
+    // Top-level lines of a problem; each switch leaves the chosen line's head current.
+    bool SwitchToMain();
+    bool SwitchToMainSolve();
+    bool SwitchToRef();
+    bool SwitchToNextRef();
+    bool SwitchToPreRef();
+    bool SwitchToRefNum(int32_t inNum);
+    int32_t GetRefNum();
+    void DeleteRefNum(int32_t inNum);
+    // A new solution or reference line at the right end, started with the main line's first
+    // move, made current.
+    void CreateMainSolve();
+    void CreateRef();
+
+    // Marks, setup stones, comments and drawings of the current position (the initial position
+    // when it stands there or has no current move).
+    void AddCurrentGraph(const QString& inGraph);
+    void AddCurrentComment(const QString& inStr);
+    void AddCurrentShape(uint8_t inx, uint8_t iny, uint8_t inColor);
+    void SetCurrentStepDrawMethod(TDrawingType inType);
+    void SetCurrentStepDrawPoint(TDrawingType Dms, TRealPoint inPoint);
+    void SetCurrentStepDrawPoint(TDrawingType Dms, const QList<TRealPoint>& inPoints);
+    // Deletes the selection of InitStep from InitDrawing.
+    void DeleteSelectedDrawingPoint();
+
+    // Texts of the record markup.
+    // The path to the current move as GetCorStrWithColor units; with NotRecV false the
+    // current move's own variation part is enclosed in "{" "}". Empty at the initial position.
+    QString GetToCurrent(bool NotRecV) const;
+    // Every solved end of the current top-level line's tree as its pure path and "`".
+    QString GetJie();
+    // Every solved end below rootNode, in the order of GetJie.
+    QString GetJieString(TStepNode* rootNode);
+    // sgfstr_pure of the head of the current top-level line.
+    QString GetXing();
+    QString GetRefZhengjie();
+
+    // Loads a record markup text after converting legacy variation markers; a text with "<V"
+    // blocks and no marker loads nothing (use LoadFromString_EX for those).
+    virtual void LoadFromString(const QString& inStr);
+    // Loads a record markup text as it is, replacing the tree; "0" when a node was read.
+    void LoadFromString_EX(const QString& inStr);
+    // The legacy line text: eleven header lines and the plain moves of the main line.
+    QString SaveToString();
+    // The plain moves of the main line alone.
+    QString SaveToString_EX();
+
+    // The drawing handler bound to every node's OnRequest: appends the node's packed drawings
+    // to DrawingDataStream and answers the entry's offset, or 1 when it has none.
+    void RequestDataOffs(const TStepNode* Sender, uint32_t& offs);
+
+protected:
+    // Undo at the initial position (no current move): clears the initial drawings and marks.
+    virtual void UndoAtInitialPosition();
+    // Raises a change word.
+    void SendOut(const char* Word);
+    // Makes an added node current, leaves the initial position, says "1" and binds the node;
+    // answers it (null stays null and changes nothing).
+    TStepNode* TakeAdded(TStepNode* Node);
+    // Binds a node to the record's drawing handler.
+    void BindNode(TStepNode* Node);
+    // Binds every node of the top level (and of their variations) and gives it the record kind.
+    void BindLoadedNodes();
+    // Reads a markup text into Content (cleared first when Clear), makes the answer current,
+    // binds and says "0" when a node was read.
+    void LoadText(QStringView Text, bool Clear);
+    // The node the annotations act on, and its drawing list.
+    TStepNode* Target() const;
+    TDrawingList& TargetDrawing();
+    // The plain moves of the main line, or empty.
+    QString MainLineMoves() const;
+    // Runs Query from the head of the current top-level line, then makes the saved current
+    // move current again along its path.
+    QString FromTopHead(const std::function<QString(TStepNode* Head)>& Query);
+
+    std::unique_ptr<TSubSteps> Content; // the top-level lines
+    TStepNode* CurrentStep = nullptr;   // the current position; null at the start
+
+private:
+    std::unique_ptr<TStepNode> NewRoot();
+    TSteps* CurrentTopLine() const;
+    // Makes the current top-level line's cursor the current move; answers Done.
+    bool AfterSwitch(bool Done);
+    void CreateTopLine(TListType Kind);
+
+    const TQipuForm& FForm;
+};
+
+} // namespace go
