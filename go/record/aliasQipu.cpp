@@ -80,6 +80,10 @@ int32_t TAliasQipu::Count() const
 
 int32_t TAliasQipu::CoordinateLimit() const
 {
+    // Stored problems of size 7 are 19-line positions that the homework boards show on 19
+    // lines; their points must survive the load. The boards refuse points off their own size.
+    if (BoardSize == 7)
+        return 19;
     return BoardSize >= 1 && BoardSize <= 21 ? BoardSize : 21;
 }
 

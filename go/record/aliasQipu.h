@@ -73,7 +73,8 @@ public:
     // Node count of the current top-level line.
     int32_t Count() const;
     int32_t CurrentTotalSteps() const { return GetCurrentSteps(); }
-    // The largest coordinate the readers accept: the board size when it is 1 to 21, else 21.
+    // The largest coordinate the readers accept: the board size when it is 1 to 21, else 21;
+    // 19 for the stored problems of size 7, which are shown on 19 lines.
     int32_t CoordinateLimit() const;
 
     // A new game on the same object; keeps BoardSize, QipuType, RefDataURL, InitDrawing and

@@ -456,6 +456,12 @@ TEST(AliasQipu, PointsOffTheBoardAreUnreadable)
     TRecord r;
     r.LoadFromString_EX("B[VV];W[AA];");
     EXPECT_EQ(r.GetContent()->CurrentSub->Count, 2);
+
+    // Problems stored with size 7 hold 19-line positions, shown on 19 lines.
+    TRecord problem;
+    problem.BoardSize = 7;
+    problem.LoadFromString_EX("B[QD];W[TT];B[UU];");
+    EXPECT_EQ(problem.GetContent()->CurrentSub->Count, 2);
 }
 
 // The text queries walk the tree; afterwards a move played must still go after the current move.
