@@ -85,64 +85,6 @@ constexpr uint8_t HandicapLines[9][2] = {{2, 2}, {0, 0}, {2, 0}, {0, 2}, {0, 1},
 constexpr const char* HandicapPoints[10] = {"",      "0",      "01",      "012",      "0123",
                                             "01238", "012345", "0123458", "01234567", "012345678"};
 
-// The record's move-text cutter in the form the number board needs: cuts one unit (a move
-// with its ";", a move with the blocks that follow it, or a legacy marker unit with its
-// counted blocks) off the front of Text. An unclosed simple block gives an empty unit and
-// leaves Text alone; a count that is no number raises EConvertError.
-QString CutMoveUnit(QString& Text)
-{
-    if (Text.isEmpty())
-        return {};
-    const auto At = [&Text](qsizetype p) { return p < Text.size() ? Text[p] : QChar(); };
-    const qsizetype Close = Text.indexOf(u']');
-    qsizetype i = Close + 1;
-    QString Unit;
-    if (At(i) == u';') {
-        const qsizetype End = Text.indexOf(u';') + 1;
-        Unit = Text.left(End);
-        Text.remove(0, End);
-        return Unit;
-    }
-    if (At(i) == u'<') {
-        while (At(i) == u'<') {
-            const qsizetype Gt = Text.indexOf(u'>', i);
-            if (Gt < 0)
-                return {};
-            i = Gt + 1;
-        }
-        if (At(i) == u';') {
-            Unit = Text.left(i + 1);
-            Text.remove(0, i + 1);
-            return Unit;
-        }
-        Unit = Text.left(i);
-    } else {
-        Unit = Text.left(i);
-    }
-    // Counted blocks: a decimal count, that many balanced blocks, and the character after.
-    const qsizetype Lt = Text.indexOf(u'<', i);
-    const QString CountText = Text.mid(i, Lt < 0 ? -1 : Lt - i);
-    const int32_t Count = StrToInt(CountText);
-    Unit += CountText;
-    i += CountText.size();
-    for (int32_t b = 0; b < Count && i < Text.size(); ++b) {
-        qsizetype End = i;
-        for (int Depth = 0; End < Text.size(); ++End) {
-            if (Text[End] == u'<')
-                ++Depth;
-            else if (Text[End] == u'>' && Depth > 0 && --Depth == 0)
-                break;
-        }
-        End = std::min(End + 1, Text.size());
-        Unit += QStringView(Text).mid(i, End - i);
-        i = End;
-    }
-    if (i < Text.size())
-        Unit += Text[i++];
-    Text.remove(0, i);
-    return Unit;
-}
-
 } // namespace
 
 // ---- TaliasRealBoard ----
@@ -663,7 +605,7 @@ void TNewNumericBoard::writeFromString(const QString& inStr)
     int32_t k = 0;
     QString Rest = inStr;
     while (!Rest.isEmpty()) {
-        const QString Unit = CutMoveUnit(Rest);
+        const QString Unit = CutNextStep(Rest);
         if (Unit.isEmpty())
             return;
         if (Unit.size() < 4)
