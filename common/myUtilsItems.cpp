@@ -1,0 +1,214 @@
+#include "common/myUtilsItems.h"
+
+#include <QFile>
+#include <QPainter>
+#include <cmath>
+
+#include "common/myUtils.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/sysUtils.h"
+
+namespace {
+const QString uiFont = QStringLiteral("微软雅黑");
+
+// The buffer at the control's size in whole pixels.
+void sizeBuffer(QImage& Buffer, const QWidget* Control)
+{
+    const QSize size(Control->width(), Control->height());
+    if (Buffer.size() != size)
+        Buffer = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+// Copies the buffer onto the control, pixel rectangle to pixel rectangle, as the rows do.
+void paintBuffer(QPainter& Canvas, const QImage& Buffer, const QWidget* Control)
+{
+    if (Buffer.isNull())
+        return;
+    Canvas.drawImage(QRectF(0, 0, Control->width() - 1, Control->height() - 1), Buffer,
+                     QRectF(0, 0, Buffer.width() - 1, Buffer.height() - 1));
+}
+} // namespace
+
+// ---- Tobserver ----
+
+Tobserver::Tobserver(QWidget* AOwner) : TPaintBox(AOwner)
+{
+    filepath = ProgramPath(QStringLiteral("radiz\\"));
+    SetHitTest(false);
+    SetPanGesture(false);
+}
+
+void Tobserver::SetInfo(const QString& inStr)
+{
+    QString rest = inStr;
+    trimmed::CutFirstField(rest, u'`', Userid);
+    trimmed::CutFirstField(rest, u'`', UserName);
+    trimmed::CutFirstField(rest, u'`', rank);
+    QString role;
+    trimmed::CutFirstField(rest, u'`', role);
+    try {
+        roleid = StrToInt(role);
+    } catch (const EConvertError&) {
+        // The row keeps its role and what was cut before it.
+    }
+    redraw();
+}
+
+void Tobserver::SetSelected(bool Value)
+{
+    if (Value == OnSelected)
+        return;
+    OnSelected = Value;
+    redraw();
+}
+
+void Tobserver::SetLogBitmap(const QImage& inValue)
+{
+    LogBitmap = inValue;
+}
+
+void Tobserver::refreshDraw()
+{
+    redraw();
+}
+
+void Tobserver::redraw()
+{
+    sizeBuffer(BackDrawBuffer, this);
+    if (!BackDrawBuffer.isNull()) {
+        const float w = float(width()), h = float(height());
+        if (OnSelected)
+            BackDrawBuffer.fill(QColor(0xA6, 0xA4, 0xFF));
+        else
+            BackDrawBuffer.fill(theIndex % 2 != 0 ? QColor(Qt::white) : QColor(0xF5, 0xF5, 0xF5));
+        QPainter canvas(&BackDrawBuffer);
+        if (roleid != 0) {
+            const QString icon =
+                filepath + QStringLiteral("sf") + QString::number(roleid) + QStringLiteral(".bmp");
+            if (QFile::exists(icon)) {
+                QImage loaded;
+                if (loaded.load(icon))
+                    LogBitmap = loaded;
+            }
+        }
+        const float iconColumn = w * float(WidthArray[0]) / 100;
+        const float a = std::min(0.8f * h, iconColumn);
+        if (!LogBitmap.isNull())
+            canvas.drawImage(QRectF((iconColumn - a) / 2, (h - a) / 2, a, a), LogBitmap);
+        canvas.setFont(SizedFont(h * 0.7f * 0.75f, uiFont));
+        const float nameEnd = w * float(WidthArray[0] + WidthArray[1]) / 100;
+        if (!UserName.isEmpty()) {
+            canvas.setPen(Qt::black);
+            canvas.drawText(QRectF(iconColumn, 1, nameEnd - iconColumn, h - 2),
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, UserName);
+        }
+        if (!rank.isEmpty()) {
+            canvas.setPen(QColor(0, 0, 0xFF));
+            canvas.drawText(QRectF(nameEnd, 1, w - nameEnd, h - 2),
+                            Qt::AlignCenter | Qt::TextSingleLine, rank);
+        }
+    }
+    Repaint();
+}
+
+void Tobserver::Paint(QPainter& Canvas)
+{
+    paintBuffer(Canvas, BackDrawBuffer, this);
+}
+
+// ---- TChatInfo ----
+
+TChatInfo::TChatInfo(QWidget* AOwner) : TPaintBox(AOwner)
+{
+    SetHitTest(false);
+    SetPanGesture(false);
+}
+
+void TChatInfo::SetInfo(const QString& inStr, const QColor& inColor)
+{
+    info = inStr;
+    color = inColor;
+    redraw();
+}
+
+void TChatInfo::SetGameInfo(const QString& instr)
+{
+    if (InfoType == 1) {
+        userid = Trim(instr);
+        return;
+    }
+    if (InfoType != 2 && InfoType != 3)
+        return;
+    QString rest = instr;
+    trimmed::CutFirstField(rest, u'`', blackplayer);
+    trimmed::CutFirstField(rest, u'`', whiteplayer);
+    QString game;
+    trimmed::CutFirstField(rest, u'`', game);
+    try {
+        gameid = StrToInt(game);
+    } catch (const EConvertError&) {
+        // The line keeps the players and its previous game.
+    }
+}
+
+void TChatInfo::refreshDraw()
+{
+    redraw();
+}
+
+void TChatInfo::redraw()
+{
+    sizeBuffer(BackDrawBuffer, this);
+    if (!BackDrawBuffer.isNull()) {
+        BackDrawBuffer.fill(Qt::white);
+        if (!info.isEmpty()) {
+            QFont font = SizedFont(16, uiFont);
+            if (InfoType == 1 || InfoType == 2 || InfoType == 3) {
+                font.setUnderline(InfoType != 1);
+                SetHitTest(true);
+                SetCursor(TCursor::crHandPoint);
+                FClickable = true;
+            }
+            QPainter canvas(&BackDrawBuffer);
+            canvas.setFont(font);
+            canvas.setPen(color);
+            canvas.drawText(QRectF(0, 1, width(), height() - 2),
+                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, info);
+        }
+    }
+    Repaint();
+}
+
+void TChatInfo::Paint(QPainter& Canvas)
+{
+    paintBuffer(Canvas, BackDrawBuffer, this);
+}
+
+void TChatInfo::MouseUp(TMouseButton, TShiftState, float, float)
+{
+    if (FClickable)
+        click();
+}
+
+void TChatInfo::click()
+{
+    if (!onSendOut)
+        return;
+    const QString game = blackplayer + u'`' + whiteplayer + u'`' + QString::number(gameid) + u'`';
+    QString command;
+    switch (InfoType) {
+    case 1:
+        command = QStringLiteral("chat ") + userid;
+        break;
+    case 2:
+        command = QStringLiteral("highgame ") + game;
+        break;
+    case 3:
+        command = QStringLiteral("askteacher ") + game;
+        break;
+    default:
+        return;
+    }
+    Raise(onSendOut, command);
+}
