@@ -30,8 +30,8 @@ struct TPainterLog {
     // Fills the row with Colour; reports WidthNeeded when it is not 0.
     TDrawItem Painter(QColor Colour, float WidthNeeded = 0)
     {
-        return [this, Colour, WidthNeeded](TListObject* Sender, QPainter& Canvas,
-                                           const QRectF& DST, float& Needed) {
+        return [this, Colour, WidthNeeded](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
+                                           float& Needed) {
             ++Calls[Sender];
             Canvas.fillRect(DST, Colour);
             if (WidthNeeded != 0)

@@ -40,11 +40,9 @@ TEST_F(GridList, OnlyACellThatOpensAGridRowMakesTheContentTaller)
         float ContentHeight;
     };
     const Case cases[] = {
-        {3, 7, 214, 642}, // the 1st, 4th and 7th cell
-        {1, 4, 100, 400}, // a plain column
-        {4, 4, 100, 100},
-        {4, 5, 100, 200},
-        {0, 3, 100, 300}, // no cells per line counts as one
+        {3, 7, 214, 642},                                     // the 1st, 4th and 7th cell
+        {1, 4, 100, 400},                                     // a plain column
+        {4, 4, 100, 100}, {4, 5, 100, 200}, {0, 3, 100, 300}, // no cells per line counts as one
     };
     for (const Case& c : cases) {
         grid::TSelfListView view;
@@ -98,9 +96,8 @@ TEST_F(GridList, ThePointerFindsCellsAndShowsTheHandOverThem)
         int Cell; // -1: none
     };
     const Case cases[] = {
-        {{13, 50}, 0},    {{208, 0}, 1},  {{392, 100}, 1}, // both edges belong to the cell
-        {{200, 50}, -1},  {{600, 50}, 3}, {{220, 150}, 5},
-        {{420, 150}, -1}, {{5, 150}, -1},
+        {{13, 50}, 0},   {{208, 0}, 1},  {{392, 100}, 1}, // both edges belong to the cell
+        {{200, 50}, -1}, {{600, 50}, 3}, {{220, 150}, 5}, {{420, 150}, -1}, {{5, 150}, -1},
     };
     for (const Case& c : cases) {
         synthetic::MouseMove(&list, c.At);

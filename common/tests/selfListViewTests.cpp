@@ -1,6 +1,6 @@
 #include <QCoreApplication>
-#include <QtWidgets/qtestsupport_widgets.h>
 #include <QTimer>
+#include <QtWidgets/qtestsupport_widgets.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -23,10 +23,7 @@ protected:
     }
 
     // A top-level row of the given height showing record Index in its own colour.
-    TSelfListItem* AddRow(int Index, float Height = 50)
-    {
-        return list.Add(MakeRow(Index, Height));
-    }
+    TSelfListItem* AddRow(int Index, float Height = 50) { return list.Add(MakeRow(Index, Height)); }
 
     std::unique_ptr<TSelfListItem> MakeRow(int Index, float Height = 50)
     {
@@ -70,12 +67,10 @@ TEST_F(TreeList, AddingRowsRangesTheBarWithItsMarginOf30)
         float Maximum; // when it scrolls
     };
     const Case cases[] = {
-        {10, 50, 0, 500, true, 330}, // 500 - 200 + 30
-        {4, 50, 0, 200, false, 0},   // fits exactly
-        {5, 50, 0, 250, true, 80},
-        {4, 50, 30, 200, true, 30},  // the header makes it overflow
-        {7, 30, 0, 210, true, 40},
-        {1, 50, 0, 50, false, 0},
+        {10, 50, 0, 500, true, 330},                             // 500 - 200 + 30
+        {4, 50, 0, 200, false, 0},                               // fits exactly
+        {5, 50, 0, 250, true, 80},   {4, 50, 30, 200, true, 30}, // the header makes it overflow
+        {7, 30, 0, 210, true, 40},   {1, 50, 0, 50, false, 0},
     };
     for (const Case& c : cases) {
         TSelfListView view;
@@ -267,7 +262,7 @@ TEST_F(TreeList, ThePointerFindsRowsByTheirEdges)
         TCustomSelfListItem* Expected;
     };
     const Case cases[] = {
-        {{0, 0}, p},       {{299, 50}, p},    // a top-level row includes its bottom line
+        {{0, 0}, p},        {{299, 50}, p},     // a top-level row includes its bottom line
         {{1, 50.5}, child}, {{0, 60}, nullptr}, // X = 0 misses a child row
         {{299, 99}, child}, {{300, 25}, nullptr}, {{5, 100}, list.Items(2)},
     };
@@ -517,8 +512,7 @@ TEST_F(TreeList, PathsNameRowsByTheirPlaceInTheFlatListAndBelowIt)
     auto loose = MakeRow(30);
     TSelfListItem* unregistered = loose->AddItem(MakeRow(31));
     list.Add(std::move(loose));
-    EXPECT_EQ(list.IndexOf(unregistered),
-              QByteArray("\x02\x09\x00\x00\x00\x00\x00\x00\x00", 9));
+    EXPECT_EQ(list.IndexOf(unregistered), QByteArray("\x02\x09\x00\x00\x00\x00\x00\x00\x00", 9));
     EXPECT_TRUE(list.IndexOf(nullptr).isEmpty());
     EXPECT_TRUE(list.IndexOfByData(&records[63]).isEmpty());
 }
