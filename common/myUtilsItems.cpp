@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <cmath>
+#include <initializer_list>
 
 #include "common/myUtils.h"
 #include "platform/rtl/exceptions.h"
@@ -11,6 +12,21 @@
 
 namespace {
 const QString uiFont = QStringLiteral("微软雅黑");
+
+// Cuts the "`"-separated text fields of Row in order, then a number; a number that does not
+// read leaves Number as it was and keeps the fields cut before it.
+void cutFields(const QString& Row, std::initializer_list<QString*> Fields, int32_t& Number)
+{
+    QString rest = Row;
+    for (QString* field : Fields)
+        trimmed::CutFirstField(rest, u'`', *field);
+    QString number;
+    trimmed::CutFirstField(rest, u'`', number);
+    try {
+        Number = StrToInt(number);
+    } catch (const EConvertError&) {
+    }
+}
 
 // The buffer at the control's size in whole pixels.
 void sizeBuffer(QImage& Buffer, const QWidget* Control)
@@ -41,17 +57,7 @@ Tobserver::Tobserver(QWidget* AOwner) : TPaintBox(AOwner)
 
 void Tobserver::SetInfo(const QString& inStr)
 {
-    QString rest = inStr;
-    trimmed::CutFirstField(rest, u'`', Userid);
-    trimmed::CutFirstField(rest, u'`', UserName);
-    trimmed::CutFirstField(rest, u'`', rank);
-    QString role;
-    trimmed::CutFirstField(rest, u'`', role);
-    try {
-        roleid = StrToInt(role);
-    } catch (const EConvertError&) {
-        // The row keeps its role and what was cut before it.
-    }
+    cutFields(inStr, {&Userid, &UserName, &rank}, roleid);
     redraw();
 }
 
@@ -140,16 +146,7 @@ void TChatInfo::SetGameInfo(const QString& instr)
     }
     if (InfoType != 2 && InfoType != 3)
         return;
-    QString rest = instr;
-    trimmed::CutFirstField(rest, u'`', blackplayer);
-    trimmed::CutFirstField(rest, u'`', whiteplayer);
-    QString game;
-    trimmed::CutFirstField(rest, u'`', game);
-    try {
-        gameid = StrToInt(game);
-    } catch (const EConvertError&) {
-        // The line keeps the players and its previous game.
-    }
+    cutFields(instr, {&blackplayer, &whiteplayer}, gameid);
 }
 
 void TChatInfo::refreshDraw()

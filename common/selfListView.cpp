@@ -94,18 +94,20 @@ void TCustomSelfListItem::ReportDeletion()
 
 void TCustomSelfListItem::SetFWidth(float Value)
 {
-    if (Value == FWidth)
-        return;
-    FWidth = Value;
-    selfBuffer = QImage();
-    Invalidate();
+    resize(Value, FHeight);
 }
 
 void TCustomSelfListItem::SetFHeight(float Value)
 {
-    if (Value == FHeight)
+    resize(FWidth, Value);
+}
+
+void TCustomSelfListItem::resize(float Width, float Height)
+{
+    if (Width == FWidth && Height == FHeight)
         return;
-    FHeight = Value;
+    FWidth = Width;
+    FHeight = Height;
     selfBuffer = QImage();
     Invalidate();
 }
@@ -300,35 +302,31 @@ float TCustomSelfListItem::BringItemInView(TCustomSelfListItem* inItem, bool& st
 TIndexData TCustomSelfListItem::IndexOf(const TCustomSelfListItem* inItem, bool& found,
                                         const TIndexData& inData) const
 {
-    found = false;
-    if (Children.empty() || inData.isEmpty())
-        return {};
-    for (size_t i = 0; i < Children.size(); ++i) {
-        const TIndexData path = deeper(inData, int32_t(i));
-        if (Children[i].get() == inItem) {
-            found = true;
-            return path;
-        }
-        const TIndexData below = Children[i]->IndexOf(inItem, found, path);
-        if (found)
-            return below;
-    }
-    return {};
+    return pathTo([inItem](const TCustomSelfListItem* Row) { return Row == inItem; }, found,
+                  inData);
 }
 
 TIndexData TCustomSelfListItem::IndexOfByData(const void* DataObj, bool& found,
                                               const TIndexData& inData) const
+{
+    return pathTo([DataObj](const TCustomSelfListItem* Row) { return Row->FData == DataObj; },
+                  found, inData);
+}
+
+TIndexData
+TCustomSelfListItem::pathTo(const std::function<bool(const TCustomSelfListItem*)>& Matches,
+                            bool& found, const TIndexData& inData) const
 {
     found = false;
     if (Children.empty() || inData.isEmpty())
         return {};
     for (size_t i = 0; i < Children.size(); ++i) {
         const TIndexData path = deeper(inData, int32_t(i));
-        if (Children[i]->FData == DataObj) {
+        if (Matches(Children[i].get())) {
             found = true;
             return path;
         }
-        const TIndexData below = Children[i]->IndexOfByData(DataObj, found, path);
+        const TIndexData below = Children[i]->pathTo(Matches, found, path);
         if (found)
             return below;
     }
@@ -391,9 +389,11 @@ void TCustomSelfListView::SubItemDeleted(TCustomSelfListItem* Item)
     VirtualHeight -= RemovedHeight(Item);
     AllItems.erase(std::find(AllItems.begin(), AllItems.end(), Item));
     FListed.erase(Item);
-    if (Selected == Item)
+    ++FRemovals;
+    // The row's subtree goes with it, rows the list never registered included.
+    if (isInSubtree(Selected, Item))
         Selected = nullptr;
-    if (MouseInItem == Item)
+    if (isInSubtree(MouseInItem, Item))
         MouseInItem = nullptr;
     RangeAfterRemoval();
 }
@@ -401,6 +401,21 @@ void TCustomSelfListView::SubItemDeleted(TCustomSelfListItem* Item)
 bool TCustomSelfListView::IsListed(const TCustomSelfListItem* Item) const
 {
     return FListed.count(Item) != 0;
+}
+
+bool TCustomSelfListView::isInSubtree(const TCustomSelfListItem* Row,
+                                      const TCustomSelfListItem* Top)
+{
+    for (const TCustomSelfListItem* r = Row; r; r = r->parent) {
+        if (r == Top)
+            return true;
+    }
+    return false;
+}
+
+bool TCustomSelfListView::StillThere(const TCustomSelfListItem* Row, uint64_t Removals) const
+{
+    return FRemovals == Removals || IsListed(Row);
 }
 
 float TCustomSelfListView::AddedHeight(const TCustomSelfListItem* Item) const
@@ -509,6 +524,7 @@ void TCustomSelfListView::FreeAllRows()
             delete row;
     }
     FFreeing = false;
+    ++FRemovals;
     Selected = nullptr;
     MouseInItem = nullptr;
 }
@@ -668,55 +684,37 @@ void TCustomSelfListView::ScrollIntoView(float Top, TCustomSelfListItem* Wanted,
 
 void TCustomSelfListView::SetFVScrollBar(TScrollBar* Value)
 {
-    if (Value == FVScrollBar)
+    attachBar(FVScrollBar, Value, Fits(), ContentMaximum(), scrollX);
+}
+
+void TCustomSelfListView::SetFHScrollBar(TScrollBar* Value)
+{
+    attachBar(FHScrollBar, Value, float(width()) >= VirtualWidth, VirtualWidth, scrollY);
+}
+
+void TCustomSelfListView::attachBar(QPointer<TScrollBar>& Slot, TScrollBar* Value, bool ContentFits,
+                                    float Maximum, float& Offset)
+{
+    if (Value == Slot)
         return;
-    if (FVScrollBar)
-        FVScrollBar->OnChange = nullptr;
-    FVScrollBar = Value;
+    if (Slot)
+        Slot->OnChange = nullptr;
+    Slot = Value;
     if (!Value)
         return;
-    if (!Fits()) {
-        Value->SetMax(ContentMaximum());
+    if (!ContentFits) {
+        Value->SetMax(Maximum);
     } else {
         Value->SetMin(0);
         Value->SetValue(0);
         Value->setEnabled(false);
     }
     // The bar drives the list however full the list is when it is attached.
-    Value->OnChange = [this](TScrollBar*) { VScrollBarChange(); };
-    scrollX = -float(std::nearbyint(Value->Value()));
-}
-
-void TCustomSelfListView::SetFHScrollBar(TScrollBar* Value)
-{
-    if (Value == FHScrollBar)
-        return;
-    if (FHScrollBar)
-        FHScrollBar->OnChange = nullptr;
-    FHScrollBar = Value;
-    if (!Value)
-        return;
-    if (float(width()) >= VirtualWidth) {
-        Value->SetMin(0);
-        Value->SetValue(0);
-        Value->setEnabled(false);
-    } else {
-        Value->SetMax(VirtualWidth);
-    }
-    Value->OnChange = [this](TScrollBar*) { HScrollBarChange(); };
-    scrollY = -float(std::nearbyint(Value->Value()));
-}
-
-void TCustomSelfListView::VScrollBarChange()
-{
-    scrollX = -float(std::nearbyint(FVScrollBar->Value()));
-    NotifyChange();
-}
-
-void TCustomSelfListView::HScrollBarChange()
-{
-    scrollY = -float(std::nearbyint(FHScrollBar->Value()));
-    NotifyChange();
+    Value->OnChange = [this, &Offset](TScrollBar* Bar) {
+        Offset = -float(std::nearbyint(Bar->Value()));
+        NotifyChange();
+    };
+    Offset = -float(std::nearbyint(Value->Value()));
 }
 
 void TCustomSelfListView::SetFHeaderHeight(float Value)
@@ -800,12 +798,13 @@ void TCustomSelfListView::TrackPointer(TShiftState Shift, float X, float Y)
         if (!row || row->parent)
             continue;
         if (HitsTopRow(row, column, start, X, Y)) {
+            const uint64_t removals = FRemovals;
             if (row != MouseInItem) {
                 MouseInItem = row;
                 NotifyChange();
             }
             // The host's OnChange may have rebuilt the list.
-            if (IsListed(row) && row->OnMouseMove) {
+            if (StillThere(row, removals) && row->OnMouseMove) {
                 const auto handler = row->OnMouseMove;
                 handler(row, Shift, X, Y);
             }
@@ -854,11 +853,12 @@ void TCustomSelfListView::ClickRow(TMouseButton Button, TShiftState Shift, float
         Selected->Invalidate();
     Selected = row;
     row->Invalidate();
+    const uint64_t removals = FRemovals;
     NotifyChange();
     Marker = QStringLiteral("777");
     // Called once: a handler that raises is not run a second time. The host's OnChange may
     // have freed the row.
-    if (IsListed(row) && row->OnMouseUp) {
+    if (StillThere(row, removals) && row->OnMouseUp) {
         const auto handler = row->OnMouseUp;
         handler(row, Button, Shift, X, Y);
     }

@@ -138,6 +138,11 @@ protected:
 
 private:
     friend class TCustomSelfListView;
+    // inData extended by the path below this row to the first row that Matches, depth first.
+    TIndexData pathTo(const std::function<bool(const TCustomSelfListItem*)>& Matches, bool& found,
+                      const TIndexData& inData) const;
+    // A new size drops the picture and marks the row for repainting.
+    void resize(float Width, float Height);
     // Takes Item out of the children, handing it to the caller.
     std::unique_ptr<TCustomSelfListItem> TakeChild(TCustomSelfListItem* Item);
 
@@ -253,6 +258,8 @@ protected:
     // Frees every row without re-ranging the bar for each.
     void FreeAllRows();
     bool IsListed(const TCustomSelfListItem* Item) const;
+    // Whether Row, alive when FRemovals stood at Removals, still is.
+    bool StillThere(const TCustomSelfListItem* Row, uint64_t Removals) const;
     // The content fits the view, header included.
     bool Fits() const { return float(height()) >= VirtualHeight + FHeaderHeight; }
     void NotifyChange();
@@ -277,8 +284,10 @@ protected:
 private:
     void SubItemAdded(TCustomSelfListItem* Item);
     void RangeAfterAdd();
-    void VScrollBarChange();
-    void HScrollBarChange();
+    // Attaches Value in Slot: over content that fits it starts disabled at 0, otherwise it
+    // gets Maximum; from then on its value, negated and rounded, is Offset.
+    void attachBar(QPointer<TScrollBar>& Slot, TScrollBar* Value, bool ContentFits, float Maximum,
+                   float& Offset);
     void PanEnded(const TGestureEventInfo& EventInfo);
     void StartAutoScroll();
     // Whether the pan and the fling may move the vertical bar.
@@ -289,7 +298,10 @@ private:
     float FHeaderHeight = 0;
     QTimer* FVScrollTimer;                                  // owned through the Qt parent
     std::unordered_set<const TCustomSelfListItem*> FListed; // the rows of AllItems
-    bool FFreeing = false; // FreeAllRows runs; single removals are not tracked
+    static bool isInSubtree(const TCustomSelfListItem* Row, const TCustomSelfListItem* Top);
+
+    bool FFreeing = false;  // FreeAllRows runs; single removals are not tracked
+    uint64_t FRemovals = 0; // rows removed so far, to tell whether a row outlived a handler
 };
 
 // A row of the tree list, with its picture cached until Changed.

@@ -317,6 +317,41 @@ TEST_F(TreeList, ARowHandlerThatRaisesIsCalledOnceAndReported)
     MessageRecorder()->Clear();
 }
 
+TEST_F(TreeList, AHostThatRebuildsTheListOnChangeIsSafeFromTheOldRows)
+{
+    AddRows(3);
+    int calls = 0;
+    list.Items(1)->OnMouseUp = [&](TListObject*, TMouseButton, TShiftState, float, float) {
+        ++calls;
+    };
+    synthetic::MouseMove(&list, {5, 75});
+    list.OnChange = [this](TListObject*) {
+        list.ClearAll();
+        AddRows(3);
+    };
+    synthetic::MouseDown(&list, {5, 75});
+    synthetic::MouseUp(&list, {5, 75});
+    EXPECT_EQ(calls, 0) << "the clicked row is gone";
+    EXPECT_EQ(list.Selected, nullptr);
+    EXPECT_EQ(list.Count(), 3);
+}
+
+TEST_F(TreeList, ARowAddedBeforeItsParentJoinedTheListStillTakesClicks)
+{
+    auto p = MakeRow(0);
+    TSelfListItem* early = p->AddItem(MakeRow(1));
+    TSelfListItem* added = list.Add(std::move(p));
+    EXPECT_EQ(list.Count(), 1) << "not registered";
+    added->SetFCollapse(true);
+    int calls = 0;
+    early->OnMouseUp = [&](TListObject*, TMouseButton, TShiftState, float, float) { ++calls; };
+    synthetic::Click(&list, {5, 75});
+    EXPECT_EQ(list.Selected, early);
+    EXPECT_EQ(calls, 1);
+    list.Delete(added);
+    EXPECT_EQ(list.Selected, nullptr) << "gone with its parent";
+}
+
 TEST_F(TreeList, AHeaderClickGoesToTheHeaderHandler)
 {
     list.SetFHeaderHeight(30);
