@@ -637,4 +637,13 @@ void TNewNumericBoard::Reset(uint8_t inSize)
 
 } // namespace work
 
+void forkecheng::TNewNumericBoard::Clear()
+{
+    try {
+        go::TNewNumericBoard::Clear();
+    } catch (const std::exception&) {
+        MessageDlg(QStringLiteral("error in TNewNumericBoard.Clear"));
+    }
+}
+
 } // namespace go

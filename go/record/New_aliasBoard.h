@@ -309,4 +309,47 @@ using TNewNumericBoard = go::TNewNumericBoard;
 
 } // namespace forstudent
 
+// The main client's forms: one for each family of board controls.
+
+// The game-room play board's form.
+namespace forplay {
+
+// Never sends "23 ".
+using TaliasRealBoard = work::TaliasRealBoard;
+
+// Offers no Reset: the play board makes new boards when its size changes, so no number of the
+// old size survives.
+class TNewNumericBoard : public go::TNewNumericBoard {
+public:
+    using go::TNewNumericBoard::TNewNumericBoard;
+
+private:
+    using go::TNewNumericBoard::Reset;
+};
+
+} // namespace forplay
+
+// The history and homework boards' form: the full rules board with its "23 " report.
+namespace fordead {
+
+using TaliasRealBoard = go::TaliasRealBoard;
+using TNewNumericBoard = go::TNewNumericBoard;
+
+} // namespace fordead
+
+// The course and voice-lesson boards' form.
+namespace forkecheng {
+
+// Never sends "23 ".
+using TaliasRealBoard = work::TaliasRealBoard;
+
+// Clearing is guarded: a failure shows "error in TNewNumericBoard.Clear" and goes no further.
+class TNewNumericBoard : public go::TNewNumericBoard {
+public:
+    using go::TNewNumericBoard::TNewNumericBoard;
+    void Clear() override;
+};
+
+} // namespace forkecheng
+
 } // namespace go
