@@ -47,11 +47,6 @@ QColor ToQColor(TAlphaColor Color)
     return QColor::fromRgba(Color);
 }
 
-QRectF Bounds(const QPolygonF& Points)
-{
-    return Points.boundingRect();
-}
-
 } // namespace
 
 QString PrintFontsConfig()
@@ -65,7 +60,8 @@ QFont CanvasQFont(const TCanvasFont& Font, const QPaintDevice* Device)
     QFont f(Font.Family);
     // Point sizes are turned into pixels at the device's resolution; this makes the pixel
     // height equal Font.Size canvas units on any device.
-    const int dpi = Device && Device->logicalDpiY() > 0 ? Device->logicalDpiY() : 72;
+    const int dpi =
+        Device && Device->logicalDpiY() > 0 ? Device->logicalDpiY() : CanvasUnitsPerInch;
     f.setPointSizeF(std::max(0.1, double(Font.Size) * 72.0 / dpi));
     f.setBold(Font.Bold);
     f.setHintingPreference(QFont::PreferNoHinting);
@@ -91,136 +87,114 @@ void TPrintCanvas::SetState(const TCanvasState& S)
     Fill = S.Fill;
 }
 
+void TPrintCanvas::Make(TCanvasOp Op, const QRectF& Rect, const QPolygonF& Points,
+                        const QString& Text, float Opacity)
+{
+    Paint(TCanvasCall{Op, Rect, Points, Text, Opacity, State()});
+}
+
+void TPrintCanvas::FillRect(const QRectF& Rect, float Opacity)
+{
+    Make(TCanvasOp::FillRect, Rect, {}, {}, Opacity);
+}
+
+void TPrintCanvas::DrawRect(const QRectF& Rect, float Opacity)
+{
+    Make(TCanvasOp::DrawRect, Rect, {}, {}, Opacity);
+}
+
+void TPrintCanvas::FillEllipse(const QRectF& Rect, float Opacity)
+{
+    Make(TCanvasOp::FillEllipse, Rect, {}, {}, Opacity);
+}
+
+void TPrintCanvas::DrawEllipse(const QRectF& Rect, float Opacity)
+{
+    Make(TCanvasOp::DrawEllipse, Rect, {}, {}, Opacity);
+}
+
+void TPrintCanvas::FillPolygon(const QPolygonF& Points, float Opacity)
+{
+    Make(TCanvasOp::FillPolygon, Points.boundingRect(), Points, {}, Opacity);
+}
+
+void TPrintCanvas::DrawPolygon(const QPolygonF& Points, float Opacity)
+{
+    Make(TCanvasOp::DrawPolygon, Points.boundingRect(), Points, {}, Opacity);
+}
+
+void TPrintCanvas::DrawLine(const QPointF& From, const QPointF& To, float Opacity)
+{
+    const QPolygonF ends{From, To};
+    Make(TCanvasOp::DrawLine, ends.boundingRect(), ends, {}, Opacity);
+}
+
+void TPrintCanvas::FillText(const QRectF& Rect, const QString& Text, float Opacity)
+{
+    Make(TCanvasOp::FillText, Rect, {}, Text, Opacity);
+}
+
 const QPaintDevice* TPainterCanvas::MetricsDevice() const
 {
     return Painter ? Painter->device() : nullptr;
 }
 
-bool TPainterCanvas::Prepare(bool Filled, float Opacity)
-{
-    if (!Painter || !Painter->isActive())
-        return false;
-    Painter->setOpacity(Opacity);
-    if (Filled) {
-        if (Fill.Kind == TBrushKind::None)
-            return false;
-        Painter->setPen(Qt::NoPen);
-        Painter->setBrush(ToQColor(Fill.Color));
-    } else {
-        QPen pen(ToQColor(Stroke.Color), Stroke.Thickness, Qt::SolidLine, Qt::FlatCap,
-                 Qt::MiterJoin);
-        Painter->setPen(pen);
-        Painter->setBrush(Qt::NoBrush);
-    }
-    return true;
-}
-
-void TPainterCanvas::FillRect(const QRectF& Rect, float Opacity)
-{
-    if (Prepare(true, Opacity))
-        Painter->drawRect(Rect);
-}
-
-void TPainterCanvas::DrawRect(const QRectF& Rect, float Opacity)
-{
-    if (Prepare(false, Opacity))
-        Painter->drawRect(Rect);
-}
-
-void TPainterCanvas::FillEllipse(const QRectF& Rect, float Opacity)
-{
-    if (Prepare(true, Opacity))
-        Painter->drawEllipse(Rect);
-}
-
-void TPainterCanvas::DrawEllipse(const QRectF& Rect, float Opacity)
-{
-    if (Prepare(false, Opacity))
-        Painter->drawEllipse(Rect);
-}
-
-void TPainterCanvas::FillPolygon(const QPolygonF& Points, float Opacity)
-{
-    if (Prepare(true, Opacity))
-        Painter->drawPolygon(Points);
-}
-
-void TPainterCanvas::DrawPolygon(const QPolygonF& Points, float Opacity)
-{
-    if (Prepare(false, Opacity))
-        Painter->drawPolygon(Points);
-}
-
-void TPainterCanvas::DrawLine(const QPointF& From, const QPointF& To, float Opacity)
-{
-    if (Prepare(false, Opacity))
-        Painter->drawLine(From, To);
-}
-
-void TPainterCanvas::FillText(const QRectF& Rect, const QString& Text, float Opacity)
+void TPainterCanvas::Paint(const TCanvasCall& Call)
 {
     if (!Painter || !Painter->isActive())
         return;
-    Painter->setOpacity(Opacity);
-    Painter->setFont(CanvasQFont(Font, Painter->device()));
-    Painter->setPen(ToQColor(Fill.Color));
-    Painter->setBrush(Qt::NoBrush);
-    Painter->drawText(Rect, Qt::AlignCenter | Qt::TextDontClip, Text);
+    const TCanvasState& state = Call.State;
+    Painter->setOpacity(Call.Opacity);
+    switch (Call.Op) {
+    case TCanvasOp::FillRect:
+    case TCanvasOp::FillEllipse:
+    case TCanvasOp::FillPolygon:
+        if (state.Fill.Kind == TBrushKind::None)
+            return;
+        Painter->setPen(Qt::NoPen);
+        Painter->setBrush(ToQColor(state.Fill.Color));
+        break;
+    case TCanvasOp::DrawRect:
+    case TCanvasOp::DrawEllipse:
+    case TCanvasOp::DrawPolygon:
+    case TCanvasOp::DrawLine:
+        Painter->setPen(QPen(ToQColor(state.Stroke.Color), state.Stroke.Thickness, Qt::SolidLine,
+                             Qt::FlatCap, Qt::MiterJoin));
+        Painter->setBrush(Qt::NoBrush);
+        break;
+    case TCanvasOp::FillText:
+        Painter->setFont(CanvasQFont(state.Font, Painter->device()));
+        Painter->setPen(ToQColor(state.Fill.Color));
+        Painter->setBrush(Qt::NoBrush);
+        break;
+    }
+    switch (Call.Op) {
+    case TCanvasOp::FillRect:
+    case TCanvasOp::DrawRect:
+        Painter->drawRect(Call.Rect);
+        break;
+    case TCanvasOp::FillEllipse:
+    case TCanvasOp::DrawEllipse:
+        Painter->drawEllipse(Call.Rect);
+        break;
+    case TCanvasOp::FillPolygon:
+    case TCanvasOp::DrawPolygon:
+        Painter->drawPolygon(Call.Points);
+        break;
+    case TCanvasOp::DrawLine:
+        Painter->drawLine(Call.Points.value(0), Call.Points.value(1));
+        break;
+    case TCanvasOp::FillText:
+        Painter->drawText(Call.Rect, Qt::AlignCenter | Qt::TextDontClip, Call.Text);
+        break;
+    }
 }
 
 TCanvasRecorder::TCanvasRecorder() : Device(1, 1, QImage::Format_ARGB32)
 {
-    // 72 dots an inch, the printer's canvas unit.
-    const int dotsPerMeter = qRound(72 / 0.0254);
+    const int dotsPerMeter = qRound(CanvasUnitsPerInch / 0.0254);
     Device.setDotsPerMeterX(dotsPerMeter);
     Device.setDotsPerMeterY(dotsPerMeter);
-}
-
-void TCanvasRecorder::Add(TCanvasOp Op, const QRectF& Rect, const QPolygonF& Points,
-                          const QString& Text, float Opacity)
-{
-    Calls.append(TCanvasCall{Op, Rect, Points, Text, Opacity, State()});
-}
-
-void TCanvasRecorder::FillRect(const QRectF& Rect, float Opacity)
-{
-    Add(TCanvasOp::FillRect, Rect, {}, {}, Opacity);
-}
-
-void TCanvasRecorder::DrawRect(const QRectF& Rect, float Opacity)
-{
-    Add(TCanvasOp::DrawRect, Rect, {}, {}, Opacity);
-}
-
-void TCanvasRecorder::FillEllipse(const QRectF& Rect, float Opacity)
-{
-    Add(TCanvasOp::FillEllipse, Rect, {}, {}, Opacity);
-}
-
-void TCanvasRecorder::DrawEllipse(const QRectF& Rect, float Opacity)
-{
-    Add(TCanvasOp::DrawEllipse, Rect, {}, {}, Opacity);
-}
-
-void TCanvasRecorder::FillPolygon(const QPolygonF& Points, float Opacity)
-{
-    Add(TCanvasOp::FillPolygon, Bounds(Points), Points, {}, Opacity);
-}
-
-void TCanvasRecorder::DrawPolygon(const QPolygonF& Points, float Opacity)
-{
-    Add(TCanvasOp::DrawPolygon, Bounds(Points), Points, {}, Opacity);
-}
-
-void TCanvasRecorder::DrawLine(const QPointF& From, const QPointF& To, float Opacity)
-{
-    const QPolygonF ends{From, To};
-    Add(TCanvasOp::DrawLine, Bounds(ends), ends, {}, Opacity);
-}
-
-void TCanvasRecorder::FillText(const QRectF& Rect, const QString& Text, float Opacity)
-{
-    Add(TCanvasOp::FillText, Rect, {}, Text, Opacity);
 }
 
 QList<TCanvasCall> TCanvasRecorder::Of(TCanvasOp Op) const

@@ -64,30 +64,63 @@ struct TCanvasState {
     bool operator==(const TCanvasState&) const = default;
 };
 
+// Canvas units an inch on the printer: the pages are laid out in device-independent pixels.
+inline constexpr int CanvasUnitsPerInch = 96;
+
+// The drawing operations of a canvas.
+enum class TCanvasOp {
+    FillRect,
+    DrawRect,
+    FillEllipse,
+    DrawEllipse,
+    FillPolygon,
+    DrawPolygon,
+    DrawLine,
+    FillText
+};
+
+// One drawing call with the state it is drawn in.
+struct TCanvasCall {
+    // Which operation.
+    TCanvasOp Op = TCanvasOp::FillRect;
+    // The rectangle of rectangles, ellipses and texts; the bounds of polygons and lines.
+    QRectF Rect;
+    // The corners of polygons; the two ends of lines.
+    QPolygonF Points;
+    // The text of FillText.
+    QString Text;
+    // The opacity asked for, 0 to 1.
+    float Opacity = 1;
+    // Font, pen and brush at the time of the call.
+    TCanvasState State;
+    // Centre of Rect.
+    QPointF Centre() const { return Rect.center(); }
+};
+
 // A surface the printed pages are drawn on. Coordinates and sizes are canvas units; on the
-// printer a canvas unit is 1/72 inch. Every operation draws with the current Font, Stroke
-// and Fill at the given opacity (0 to 1).
+// printer a canvas unit is 1/CanvasUnitsPerInch inch. Every operation draws with the current
+// Font, Stroke and Fill at the given opacity (0 to 1).
 class TPrintCanvas {
 public:
     virtual ~TPrintCanvas() = default;
 
     // Paints Rect with the fill.
-    virtual void FillRect(const QRectF& Rect, float Opacity = 1) = 0;
+    void FillRect(const QRectF& Rect, float Opacity = 1);
     // Outlines Rect with the stroke.
-    virtual void DrawRect(const QRectF& Rect, float Opacity = 1) = 0;
+    void DrawRect(const QRectF& Rect, float Opacity = 1);
     // Paints the ellipse inside Rect with the fill.
-    virtual void FillEllipse(const QRectF& Rect, float Opacity = 1) = 0;
+    void FillEllipse(const QRectF& Rect, float Opacity = 1);
     // Outlines the ellipse inside Rect with the stroke.
-    virtual void DrawEllipse(const QRectF& Rect, float Opacity = 1) = 0;
+    void DrawEllipse(const QRectF& Rect, float Opacity = 1);
     // Paints the closed polygon with the fill.
-    virtual void FillPolygon(const QPolygonF& Points, float Opacity = 1) = 0;
+    void FillPolygon(const QPolygonF& Points, float Opacity = 1);
     // Outlines the closed polygon with the stroke.
-    virtual void DrawPolygon(const QPolygonF& Points, float Opacity = 1) = 0;
+    void DrawPolygon(const QPolygonF& Points, float Opacity = 1);
     // A line with the stroke.
-    virtual void DrawLine(const QPointF& From, const QPointF& To, float Opacity = 1) = 0;
+    void DrawLine(const QPointF& From, const QPointF& To, float Opacity = 1);
     // One line of text in the fill colour, centred in Rect both ways; a text larger than
     // Rect runs over its edges evenly.
-    virtual void FillText(const QRectF& Rect, const QString& Text, float Opacity = 1) = 0;
+    void FillText(const QRectF& Rect, const QString& Text, float Opacity = 1);
 
     // Width of Text in the current font.
     float TextWidth(const QString& Text) const;
@@ -107,15 +140,22 @@ public:
     void SetState(const TCanvasState& S);
 
 protected:
+    // Carries out one drawing call; Call.State is the canvas's state.
+    virtual void Paint(const TCanvasCall& Call) = 0;
     // The device whose resolution texts are measured at.
     virtual const QPaintDevice* MetricsDevice() const = 0;
+
+private:
+    // Paints a call of Op with the current state.
+    void Make(TCanvasOp Op, const QRectF& Rect, const QPolygonF& Points, const QString& Text,
+              float Opacity);
 };
 
 // The Qt font for a canvas font on Device: its pixel height there is Font.Size.
 QFont CanvasQFont(const TCanvasFont& Font, const QPaintDevice* Device);
 
 // A canvas that paints through a QPainter (a printer page, a picture). The painter is not
-// owned and must be active while the canvas draws.
+// owned; while it is not active, drawing does nothing.
 class TPainterCanvas : public TPrintCanvas {
 public:
     explicit TPainterCanvas(QPainter* Painter = nullptr) : Painter(Painter) {}
@@ -123,70 +163,20 @@ public:
     // Switches to another painter (the next document of a printer).
     void SetPainter(QPainter* P) { Painter = P; }
 
-    void FillRect(const QRectF& Rect, float Opacity = 1) override;
-    void DrawRect(const QRectF& Rect, float Opacity = 1) override;
-    void FillEllipse(const QRectF& Rect, float Opacity = 1) override;
-    void DrawEllipse(const QRectF& Rect, float Opacity = 1) override;
-    void FillPolygon(const QPolygonF& Points, float Opacity = 1) override;
-    void DrawPolygon(const QPolygonF& Points, float Opacity = 1) override;
-    void DrawLine(const QPointF& From, const QPointF& To, float Opacity = 1) override;
-    void FillText(const QRectF& Rect, const QString& Text, float Opacity = 1) override;
-
 protected:
+    void Paint(const TCanvasCall& Call) override;
     const QPaintDevice* MetricsDevice() const override;
 
 private:
-    // Sets the painter up to fill (Filled) or to stroke; false when nothing would show.
-    bool Prepare(bool Filled, float Opacity);
-
     // The painter drawn through; not owned.
     QPainter* Painter;
 };
 
-// The drawing operations a canvas recorder stores.
-enum class TCanvasOp {
-    FillRect,
-    DrawRect,
-    FillEllipse,
-    DrawEllipse,
-    FillPolygon,
-    DrawPolygon,
-    DrawLine,
-    FillText
-};
-
-// One recorded drawing call with the state it was drawn in.
-struct TCanvasCall {
-    // Which operation.
-    TCanvasOp Op = TCanvasOp::FillRect;
-    // The rectangle of rectangles, ellipses and texts; the bounds of polygons and lines.
-    QRectF Rect;
-    // The corners of polygons; the two ends of lines.
-    QPolygonF Points;
-    // The text of FillText.
-    QString Text;
-    // The opacity asked for.
-    float Opacity = 1;
-    // Font, pen and brush at the time of the call.
-    TCanvasState State;
-    // Centre of Rect.
-    QPointF Centre() const { return Rect.center(); }
-};
-
-// A canvas that draws nothing and stores every call, for tests. Texts are measured as on a
-// 72-dpi printer page.
+// A canvas that draws nothing and stores every call, for tests. Texts are measured as on the
+// printer.
 class TCanvasRecorder : public TPrintCanvas {
 public:
     TCanvasRecorder();
-
-    void FillRect(const QRectF& Rect, float Opacity = 1) override;
-    void DrawRect(const QRectF& Rect, float Opacity = 1) override;
-    void FillEllipse(const QRectF& Rect, float Opacity = 1) override;
-    void DrawEllipse(const QRectF& Rect, float Opacity = 1) override;
-    void FillPolygon(const QPolygonF& Points, float Opacity = 1) override;
-    void DrawPolygon(const QPolygonF& Points, float Opacity = 1) override;
-    void DrawLine(const QPointF& From, const QPointF& To, float Opacity = 1) override;
-    void FillText(const QRectF& Rect, const QString& Text, float Opacity = 1) override;
 
     // The calls in the order they were made.
     QList<TCanvasCall> Calls;
@@ -197,14 +187,11 @@ public:
     void Clear() { Calls.clear(); }
 
 protected:
+    void Paint(const TCanvasCall& Call) override { Calls.append(Call); }
     const QPaintDevice* MetricsDevice() const override { return &Device; }
 
 private:
-    // Stores a call with the current state.
-    void Add(TCanvasOp Op, const QRectF& Rect, const QPolygonF& Points, const QString& Text,
-             float Opacity);
-
-    // A 72-dpi picture that only serves measuring.
+    // A picture at the printer's resolution that only serves measuring.
     QImage Device;
 };
 

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Canvas units a printer inch: the page is laid out in points.
-constexpr int CanvasDpi = 72;
-
 TPrinter*& installedPrinter()
 {
     static TPrinter* printer = nullptr;
@@ -26,7 +23,7 @@ TPrintDialogService*& currentDialogService()
 std::unique_ptr<QPrinter> NewQtPrinter()
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    printer->setResolution(CanvasDpi);
+    printer->setResolution(CanvasUnitsPerInch);
     return printer;
 }
 
@@ -79,7 +76,7 @@ void TPrinter::SetOutputFile(const QString& PdfFile)
     if (!PdfFile.isEmpty())
         QtPrinter->setOutputFormat(QPrinter::PdfFormat);
     // A change of output format brings its own resolution.
-    QtPrinter->setResolution(CanvasDpi);
+    QtPrinter->setResolution(CanvasUnitsPerInch);
 }
 
 TPrinterOrientation TPrinter::Orientation() const

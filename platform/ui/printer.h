@@ -22,7 +22,8 @@ public:
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
 // A printer and its canvas. Each BeginDoc … EndDoc is one print document (one print job, or
-// one PDF file). Canvas units are 1/72 inch; the page is the printable area of the paper.
+// one PDF file). Canvas units are 1/CanvasUnitsPerInch inch; the page is the printable area of the
+// paper.
 class TPrinter {
 public:
     // The system's default printer.

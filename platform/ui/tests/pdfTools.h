@@ -48,7 +48,7 @@ inline int PdfPageCount(const QString& File)
 }
 
 // Page Page (from 1) of a PDF file as a picture at Dpi dots an inch; null when it fails.
-inline QImage PdfPage(const QString& File, int Page = 1, int Dpi = 72)
+inline QImage PdfPage(const QString& File, int Page = 1, int Dpi = 96)
 {
     QTemporaryDir dir;
     const QString stem = dir.filePath(QStringLiteral("page"));

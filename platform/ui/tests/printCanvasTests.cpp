@@ -9,11 +9,11 @@
 
 namespace {
 
-// A white 72-dpi picture painted through a canvas, so one canvas unit is one pixel.
+// A white picture at the printer's resolution, so one canvas unit is one pixel.
 struct TPicture {
     TPicture() : Image(120, 80, QImage::Format_ARGB32)
     {
-        const int dotsPerMeter = qRound(72 / 0.0254);
+        const int dotsPerMeter = qRound(CanvasUnitsPerInch / 0.0254);
         Image.setDotsPerMeterX(dotsPerMeter);
         Image.setDotsPerMeterY(dotsPerMeter);
         Image.fill(Qt::white);
@@ -120,7 +120,7 @@ TEST(PainterCanvas, TextIsCentredInItsRectangleInTheFillColour)
 
 TEST(PainterCanvas, TextMeasuresInCanvasUnitsOnAnyDevice)
 {
-    // The same font measures the same on a 72-dpi and on a 300-dpi device.
+    // The same font measures the same at the printer's resolution and at 300 dpi.
     QImage fine(10, 10, QImage::Format_ARGB32);
     fine.setDotsPerMeterX(qRound(300 / 0.0254));
     fine.setDotsPerMeterY(qRound(300 / 0.0254));

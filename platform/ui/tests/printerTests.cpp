@@ -28,9 +28,9 @@ TEST(Printer, LandscapeTurnsThePage)
     EXPECT_EQ(p.Orientation(), TPrinterOrientation::poLandscape);
     EXPECT_EQ(p.PageWidth(), h);
     EXPECT_EQ(p.PageHeight(), w);
-    // Canvas units are points: a page is under 17 inches either way.
-    EXPECT_GT(p.PageWidth(), 500);
-    EXPECT_LT(p.PageWidth(), 17 * 72);
+    // A page is between 7 and 17 inches either way.
+    EXPECT_GT(p.PageWidth(), 7 * CanvasUnitsPerInch);
+    EXPECT_LT(p.PageWidth(), 17 * CanvasUnitsPerInch);
 }
 
 TEST(Printer, EachDocumentIsAFileOfItsOwnWithItsPages)
@@ -89,7 +89,7 @@ TEST(Printer, PageFontsAreEmbeddedAsTheirInstalledFonts)
                                                               << fonts.toStdString();
 }
 
-TEST(Printer, OnePrintedPointIsOneCanvasUnit)
+TEST(Printer, CanvasUnitsArePixelsOfTheNominalResolution)
 {
     if (!PdfToolsFound())
         GTEST_SKIP() << "poppler-utils missing";
@@ -101,10 +101,10 @@ TEST(Printer, OnePrintedPointIsOneCanvasUnit)
     c.Fill = {TAlphaColors::Black, TBrushKind::Solid};
     c.FillRect(QRectF(100, 100, 50, 20));
     p.EndDoc();
-    const QImage page = PdfPage(p.PrintedFiles().value(0), 1, 72);
+    const QImage page = PdfPage(p.PrintedFiles().value(0), 1, CanvasUnitsPerInch);
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(page.width(), page.height());
-    // The painted area sits at the page margin plus (100, 100), 50 by 20 points.
+    // The painted area sits at the page margin plus (100, 100), 50 by 20 pixels.
     QRect ink;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
