@@ -287,7 +287,8 @@ TEST(PrintQipu, FiftyMovePagesPrintAsThreeDocumentsWithCaptionsAndRanges)
     for (int k = 51; k <= 100; ++k)
         expected.append(QString::number(k));
     QStringList labels = BoardLabels(rec, job);
-    std::sort(labels.begin(), labels.end(), [](auto& a, auto& b) { return a.toInt() < b.toInt(); });
+    std::sort(labels.begin(), labels.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     EXPECT_EQ(labels, expected);
     EXPECT_TRUE(rec.Texts().contains(QStringLiteral("分谱2")));
     EXPECT_TRUE(rec.Texts().contains(QStringLiteral("51---100")));
