@@ -409,8 +409,9 @@ protected:
     QString getCurrentBoardShape() const;
     // Appends a position string to the history.
     void AddBoardShapeString(const QString& s);
-    // Whether s repeats an entry of the history, by the form's rule.
-    bool FindBoardShape(const QString& s, int32_t& Index) const;
+    // Whether s repeats an entry of the history: the form's rule (a form whose rule needs
+    // state of its own overrides this instead).
+    virtual bool FindBoardShape(const QString& s, int32_t& Index) const;
     // The rules board's OnMessage handler: "22 " prisoners, "6" the repetition question.
     void HandleRulesMessage(QString& Msg);
     // Follows a continuation of the current node at the hovered point: makes it current and

@@ -139,3 +139,41 @@ TEST(ChosenPoints, ListsAreComparedByTheirTwoLetterCodes)
           TCompare{"aab", "aabb", -1}, TCompare{"aaaa", "aabb", -1}})
         EXPECT_EQ(go::CompareChosenPointSets(t.First, t.Second), t.Result) << t.First;
 }
+
+namespace {
+
+// A form that is nothing but a policy: the margin always kept, no repetition refused.
+class TFreeForm : public go::TBoardForm {
+public:
+    bool FindBoardShape(const QStringList&, const QString&, int32_t&) const override
+    {
+        return false;
+    }
+    bool UsesMargin(bool) const override { return true; }
+};
+
+} // namespace
+
+TEST_F(BoardTest, AFormIsAPolicyOfTheCore)
+{
+    static const TFreeForm form;
+    go::TvgWQBoard free(nullptr, form);
+    free.resize(400, 400);
+    go::TAliasQipu record;
+    free.pu = &record;
+    QPushButton indicator(&free);
+    free.SetIndicator(&indicator, 9, 9);
+    QStringList words;
+    free.OnSendOut = [&words](QString& Msg) { words.append(Msg); };
+    free.SetShowCor(false);
+    EXPECT_EQ(free.Geometry().Step(), 20);
+    // The ko of the work board's tables: this form lets white take back at once.
+    for (const QString& m :
+         {Move(1, 2, 1), Move(2, 3, 1), Move(1, 1, 2), Move(2, 2, 2), Move(1, 2, 3), Move(2, 3, 3),
+          Move(1, 10, 10), Move(2, 4, 2), Move(1, 3, 2)})
+        free.ReceiveStep(m);
+    words.clear();
+    free.MouseMove(0, 40, 40);
+    free.MouseUp(go::mbLeft, 0, 40, 40);
+    EXPECT_EQ(words, QStringList({"STEP BB"}));
+}
