@@ -1,0 +1,69 @@
+#pragma once
+// Painting helpers shared by the forms of the board control: the pictures the board makes
+// itself when the program's picture files are missing (a wooden board, shaded stones), the
+// scaled stone pictures, and the free-hand path with its curve control points.
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <cstdint>
+
+#include "go/record/qipuTypes.h"
+
+namespace go {
+
+// The tile of the board's own wooden picture, used where no board picture file is found.
+QImage WoodTile();
+
+// A shaded stone of Colour (1 black, 2 white) filling a picture of Width x Height.
+QImage ShadedStone(int32_t Width, int32_t Height, uint8_t Colour);
+
+// The two stone pictures a host lends the board, scaled to each size asked for once; a
+// missing (null) picture is replaced by a shaded stone.
+class TStonePictures {
+public:
+    // Takes the host's pictures (white first, as the host hands them over).
+    void Set(const QImage& White, const QImage& Black);
+    // The picture of Colour (1 black, 2 white) at Size.
+    const QImage& Picture(uint8_t Colour, QSize Size);
+
+private:
+    // The host's pictures, black at 0, white at 1; null when none was given.
+    QImage FSource[2];
+    // Scaled pictures by colour and size.
+    QHash<quint64, QImage> FScaled;
+};
+
+// The picture file of a board, decoded once per path.
+class TBoardPictureFile {
+public:
+    // The picture at Path; null when the file is missing or unreadable (looked up again on
+    // the next call, so a file that appears later is used).
+    const QImage& Load(const QString& Path);
+
+private:
+    // The path of FImage.
+    QString FPath;
+    // The decoded picture.
+    QImage FImage;
+};
+
+// The control points of the cubic curve from P1 to P2 of a free-hand stroke, smoothed by the
+// neighbours P0 and P3; every point is first multiplied by Scale. Repeated points give the
+// straight control points of their neighbour.
+void CurveControlPoints(TRealPoint P0, TRealPoint P1, TRealPoint P2, TRealPoint P3, float Scale,
+                        QPointF& C1, QPointF& C2);
+
+// The distance between two whole-pixel points.
+float PointDistance(QPoint P, QPoint Q);
+
+// Adds the free-hand path through Points (fractions of the width W) to Path: a line from the
+// first to the second point, then curves through every odd-numbered point, and a last separate
+// line when two points are left over. Fewer than two points add nothing.
+void AddFreePath(QPainterPath& Path, const QList<TRealPoint>& Points, double W);
+
+} // namespace go

@@ -1,0 +1,143 @@
+#pragma once
+// Helpers of the board tests: a work board whose inner operations are reachable, a fixture with
+// a record, a word recorder and a move indicator, and small builders of move texts and clicks.
+
+#include <QImage>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "go/board/vg_boards_fordead_work_forstudent.h"
+#include "go/record/qipuText.h"
+#include "platform/rtl/paths.h"
+#include "platform/ui/messageBox.h"
+
+namespace board_test {
+
+// The work board with its inner operations open to the tests.
+struct TBoard : go::work::TvgWQBoard {
+    using go::TvgWQBoard::AddBoardShapeString;
+    using go::TvgWQBoard::DrawPlayingDrawings;
+    using go::TvgWQBoard::getCurrentBoardShape;
+    using go::TvgWQBoard::HandleRulesMessage;
+    using go::TvgWQBoard::PutStep;
+    using go::TvgWQBoard::SelfDraw;
+    using go::work::TvgWQBoard::TvgWQBoard;
+};
+
+// A move text of colour 1 (black) or 2 (white) at the 1-based point.
+inline QString Move(int Colour, int Column, int Row)
+{
+    return QString(Colour == 1 ? "B[" : "W[") + go::GetCorLetter(uint8_t(Column)) +
+           go::GetCorLetter(uint8_t(Row)) + "]";
+}
+
+// The colour of a pixel as 0xRRGGBB.
+inline uint32_t Rgb(const QImage& Image, int X, int Y)
+{
+    return Image.pixel(X, Y) & 0xFFFFFF;
+}
+
+// Brightness of a pixel, 0 to 255.
+inline int Gray(const QImage& Image, int X, int Y)
+{
+    return qGray(Image.pixel(X, Y));
+}
+
+// One row of a sequence table: the moves played first, what is done then, and the action
+// whose words count.
+struct TSequence {
+    const char* Name;
+    QStringList Moves;
+    std::function<void()> Before;
+    std::function<void()> Action;
+    QStringList Words;
+};
+
+// A board in a temporary program folder (no picture files unless a test writes them), with a
+// record, a recorder of the words and a move indicator.
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        SetProgramFolder(Folder.path());
+        MessageRecorder()->Clear();
+        Make(400);
+    }
+    void TearDown() override
+    {
+        Indicator.reset();
+        Board.reset();
+        // Missing optional pictures never raise a message.
+        EXPECT_EQ(MessageRecorder()->Texts(), Expected);
+        MessageRecorder()->Clear();
+        SetProgramFolder(QString());
+    }
+
+    // A new board of Side x Side pixels with the fixture's record and indicator.
+    void Make(int Side)
+    {
+        Indicator.reset();
+        Board = std::make_unique<TBoard>();
+        Board->resize(Side, Side);
+        Board->pu = &Record;
+        Board->OnSendOut = [this](QString& Msg) {
+            Words.append(Msg);
+            if (Reply)
+                Reply(Msg);
+        };
+        Indicator = std::make_unique<QPushButton>(Board.get());
+        Board->SetIndicator(Indicator.get(), 9, 9);
+        Board->Clear();
+    }
+    // Plays the move texts as received moves.
+    void Play(const QStringList& Moves)
+    {
+        for (const QString& m : Moves)
+            Board->ReceiveStep(m);
+    }
+    // The words sent by Action.
+    template <class F> QStringList WordsOf(F&& Action)
+    {
+        Words.clear();
+        Action();
+        return Words;
+    }
+    // Runs each row on a cleared board (tools off) and compares the action's words.
+    template <size_t N> void Run(const TSequence (&Table)[N])
+    {
+        for (const TSequence& row : Table) {
+            SCOPED_TRACE(row.Name);
+            Board->Clear();
+            Board->addGraphAlpha = false;
+            Play(row.Moves);
+            if (row.Before)
+                row.Before();
+            EXPECT_EQ(WordsOf(row.Action), row.Words);
+        }
+    }
+    // Hovers and releases the left button over the 1-based point.
+    void Click(int Column, int Row)
+    {
+        const QPointF c = Board->Geometry().Centre(Column, Row);
+        Board->MouseMove(0, float(c.x()), float(c.y()));
+        Board->MouseUp(go::mbLeft, 0, float(c.x()), float(c.y()));
+    }
+    // The rules board's value at the 1-based point.
+    int At(int Column, int Row) const { return Board->RulesBoard().Board[Row - 1][Column - 1]; }
+
+    QTemporaryDir Folder;
+    go::TAliasQipu Record;
+    std::unique_ptr<TBoard> Board;
+    std::unique_ptr<QPushButton> Indicator;
+    QStringList Words;
+    // What the host does with a word, when set.
+    std::function<void(const QString&)> Reply;
+    // The messages the test expects to have been shown.
+    QStringList Expected;
+};
+
+} // namespace board_test

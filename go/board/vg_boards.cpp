@@ -1,0 +1,752 @@
+#include "go/board/vg_boards.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "go/record/qipuText.h"
+#include "platform/rtl/paths.h"
+#include "platform/rtl/sysUtils.h"
+#include "platform/ui/messageBox.h"
+
+namespace go {
+
+namespace {
+
+// Entries the position cache keeps; the oldest go first.
+constexpr size_t CacheEntries = 64;
+
+// The two-character codes of a chosen-point list; false for an odd tail.
+bool CutCodes(const QString& List, QStringList& Codes)
+{
+    if (List.size() % 2 != 0)
+        return false;
+    for (qsizetype k = 0; k < List.size(); k += 2)
+        Codes.append(List.mid(k, 2));
+    return true;
+}
+
+} // namespace
+
+// ----- TMemImageNode
+
+bool TMemImageNode::makeNode(const QString& inStr, int32_t BZ, TSqureBoard& OutBoard)
+{
+    if (selfBZ == 0) {
+        selfBZ = BZ;
+        puStr = inStr;
+        memImage.assign(BZ, TSingleLine(BZ, 0));
+        for (int32_t r = 0; r < BZ && r < int32_t(OutBoard.size()); ++r)
+            for (int32_t c = 0; c < BZ && c < int32_t(OutBoard[r].size()); ++c)
+                memImage[r][c] = OutBoard[r][c];
+        return false;
+    }
+    if (inStr != puStr)
+        return false;
+    if (int32_t(OutBoard.size()) < selfBZ)
+        OutBoard.resize(selfBZ);
+    for (int32_t r = 0; r < selfBZ; ++r) {
+        if (int32_t(OutBoard[r].size()) < selfBZ)
+            OutBoard[r].resize(selfBZ);
+        std::copy(memImage[r].begin(), memImage[r].end(), OutBoard[r].begin());
+    }
+    return true;
+}
+
+// ----- TBoardForm
+
+std::unique_ptr<TaliasRealBoard> TBoardForm::NewRulesBoard(uint8_t Size) const
+{
+    return std::make_unique<TaliasRealBoard>(Size);
+}
+
+std::unique_ptr<TNewNumericBoard> TBoardForm::NewNumericBoard(uint8_t Size) const
+{
+    return std::make_unique<TNewNumericBoard>(Size);
+}
+
+bool TBoardForm::FindBoardShape(const QStringList& History, const QString& Shape,
+                                int32_t& Index) const
+{
+    const qsizetype at = History.indexOf(Shape);
+    if (at < 0)
+        return false;
+    Index = int32_t(at) + 1;
+    return true;
+}
+
+bool TBoardForm::AcceptsBoardSize(int32_t Value, int32_t Current) const
+{
+    (void)Current;
+    return Value > 0;
+}
+
+const TBoardForm& TBoardForm::Base()
+{
+    static const TBoardForm form;
+    return form;
+}
+
+// ----- creation
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form) : QWidget(Owner), FForm(Form)
+{
+    FPrjPath = ProgramFolder();
+    if (!FPrjPath.endsWith(u'/') && !FPrjPath.endsWith(u'\\'))
+        FPrjPath += u'/';
+    const TBoardGeometry g = Geometry();
+    realwidth = float(g.Side());
+    stepSize = float(g.Step());
+    selfBoard = FForm.NewRulesBoard(uint8_t(FBoardSize));
+    selfBoard->OnMessage = [this](QString& Msg) { HandleRulesMessage(Msg); };
+    NewNumericBoard = FForm.NewNumericBoard(uint8_t(FBoardSize));
+    Board_For_Draw.assign(FBoardSize, TSingleLine(FBoardSize, 0));
+    for (QWidget** layer : {&GraphLayer, &DrawingLayer, &NumericLayer}) {
+        *layer = new QWidget(this);
+        (*layer)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        (*layer)->setGeometry(rect());
+    }
+    if (width() > 0 && height() > 0)
+        qipanBmp = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    setMouseTracking(true);
+    grabGesture(Qt::TapGesture);
+}
+
+TvgWQBoard::~TvgWQBoard() = default;
+
+TBoardGeometry TvgWQBoard::Geometry() const
+{
+    return TBoardGeometry(FBoardSize, width(), height(), FForm.UsesMargin(FShowCor));
+}
+
+void TvgWQBoard::ReportFailure(TBoardOp Operation, const QString& Text)
+{
+    (void)Operation;
+    MessageDlg(Text);
+}
+
+// ----- properties
+
+void TvgWQBoard::SetBoardsize(int32_t Value)
+{
+    if (!FForm.AcceptsBoardSize(Value, FBoardSize))
+        return;
+    // The stage reached, named in the failure message.
+    QString Step = QStringLiteral("111");
+    try {
+        if (Value > MaxBoardSize)
+            throw std::out_of_range("board size");
+        Board_For_Draw.clear();
+        FBoardSize = Value;
+        Step = QStringLiteral("222");
+        const TBoardGeometry g(Value, realwidth, realwidth, FForm.UsesMargin(FShowCor));
+        stepSize = float(g.Step());
+        Step = QStringLiteral("2221");
+        if (NewNumericBoard) {
+            Step = QStringLiteral("2224");
+            NewNumericBoard->Clear();
+            Step = QStringLiteral("22241");
+            NewNumericBoard->Reset(uint8_t(Value));
+        } else {
+            Step = QStringLiteral("2222");
+            NewNumericBoard = FForm.NewNumericBoard(uint8_t(Value));
+        }
+        Step = QStringLiteral("2225");
+        if (selfBoard) {
+            Step = QStringLiteral("2227");
+            selfBoard.reset();
+        } else {
+            Step = QStringLiteral("2226");
+        }
+        selfBoard = FForm.NewRulesBoard(uint8_t(Value));
+        selfBoard->OnMessage = [this](QString& Msg) { HandleRulesMessage(Msg); };
+        Step = QStringLiteral("2228");
+        OldPuStr.clear();
+        Step = QStringLiteral("333");
+        Board_For_Draw.assign(Value, TSingleLine(Value, 0));
+        Step = QStringLiteral("444");
+        if (selfIndicator) {
+            Step = QStringLiteral("555");
+            selfIndicator->setGeometry(RoundedRect(ParkedIndicatorRect()));
+        }
+        Step = QStringLiteral("666");
+        InitBoard();
+        Step = QStringLiteral("777");
+        SelfDraw();
+        Step = QStringLiteral("888");
+    } catch (const std::exception&) {
+        ReportFailure(TBoardOp::SetBoardsize, QStringLiteral("Error in SetBoardsize ::: ") + Step);
+    }
+}
+
+void TvgWQBoard::SetBlackDead(int32_t Value)
+{
+    if (Value == FBlackDead)
+        return;
+    FBlackDead = Value;
+    SendOut(QStringLiteral("BLACKD ") + QString::number(Value));
+}
+
+void TvgWQBoard::SetWhiteDead(int32_t Value)
+{
+    if (Value == FWhiteDead)
+        return;
+    FWhiteDead = Value;
+    SendOut(QStringLiteral("WHITED ") + QString::number(Value));
+}
+
+void TvgWQBoard::SetWriteCount(bool Value)
+{
+    if (Value == FWriteCount)
+        return;
+    FWriteCount = Value;
+    if (Value && pu)
+        NewNumericBoard->writeToCurrent(pu->GetCurrentStep(), 0);
+    SelfDraw();
+}
+
+void TvgWQBoard::SetBoardType(TAliasBoardType Value)
+{
+    if (Value == FBoardType)
+        return;
+    if (Value == taBTCalc) {
+        OriBoardType = FBoardType;
+        SelfDraw();
+    }
+    FBoardType = Value;
+    if (Value == taBTLocal) {
+        isshowIndicator = true;
+        SelfDraw();
+    }
+}
+
+void TvgWQBoard::SetShowCor(bool Value)
+{
+    if (Value == FShowCor)
+        return;
+    FShowCor = Value;
+    SetBoardsize(FBoardSize);
+}
+
+void TvgWQBoard::SetQiziType(const QString& Value)
+{
+    // The first digit styles the stones, the second names the board picture; a text that is
+    // not two digits raises at the failing step.
+    const int32_t style = StrToInt(Value.left(1));
+    SetStoneStyles(uint8_t(style));
+    FQiziType = Value.left(1);
+    FBoardImgType = uint8_t(StrToInt(Value.mid(1, 1)));
+    SelfDraw();
+}
+
+void TvgWQBoard::SetQiziAndBoardtype(const QString& Value)
+{
+    FQiziType = Value.left(1);
+    FBoardImgType = uint8_t(StrToInt(Value.mid(1, 1)));
+}
+
+// ----- words
+
+void TvgWQBoard::SendOut(const QString& Word)
+{
+    if (!OnSendOut)
+        return;
+    if (FHoldWords > 0) {
+        FHeldWords.append(Word);
+        return;
+    }
+    QString Msg = Word;
+    OnSendOut(Msg);
+}
+
+void TvgWQBoard::FlushWords()
+{
+    if (FHoldWords > 0)
+        return;
+    QStringList words;
+    words.swap(FHeldWords);
+    for (const QString& w : words)
+        SendOut(w);
+}
+
+// ----- host operations
+
+void TvgWQBoard::SetQiBuffer(const QImage& WB, const QImage& BB)
+{
+    Stones.Set(WB, BB);
+}
+
+void TvgWQBoard::ShowIndicator(bool ins)
+{
+    isshowIndicator = ins;
+    SelfDraw();
+}
+
+void TvgWQBoard::LoadFromString(const QString& inStr)
+{
+    if (!pu || Trim(inStr).isEmpty())
+        return;
+    pu->LoadFromString(inStr);
+    GotoStep(-5);
+}
+
+bool TvgWQBoard::AtInitialPosition() const
+{
+    return !pu || !pu->GetCurrentStep();
+}
+
+void TvgWQBoard::CopyToDrawBoard()
+{
+    selfBoard->CopyBoardOut(Board_For_Draw);
+}
+
+void TvgWQBoard::GotoStep(int32_t index)
+{
+    CopyToDrawBoard();
+    FBlackDead = 0;
+    FWhiteDead = 0;
+    if (!pu)
+        return;
+    const bool wasInit = AtInitialPosition();
+    pu->GotoStep(index);
+    if (AtInitialPosition()) {
+        // The path is empty: so is the history.
+        BoardShapeString.clear();
+        if (wasInit) {
+            if (selfBoard->isCleared) {
+                NewNumericBoard->writeToCurrent(pu->GetCurrentStep(), 0);
+                SelfDraw();
+            }
+            return;
+        }
+        selfBoard->clear();
+        OldPuStr.clear();
+        NewNumericBoard->writeToCurrent(pu->GetCurrentStep(), 0);
+        SelfDraw();
+        SendOut(QStringLiteral("1"));
+        return;
+    }
+    TStepNode* node = pu->GetCurrentStep();
+    ReplayPath(node);
+    if (FContinueCount)
+        NewNumericBoard->writeFromString(pu->GetToCurrent(true));
+    else
+        NewNumericBoard->writeToCurrent(node, 0);
+    SendOut(QStringLiteral("1"));
+    SelfDraw();
+    NumbersAfterGoto();
+    // A handler may have moved the record; the end of the line is looked at as it is now.
+    const TStepNode* now = pu ? pu->GetCurrentStep() : nullptr;
+    if (index == -3 && now && !now->nextNode)
+        SendOut(QStringLiteral("99"));
+}
+
+void TvgWQBoard::ReceiveStep(const QString& inStr)
+{
+    if (!pu || Trim(inStr).isEmpty())
+        return;
+    if (selfIndicator && HidesIndicatorOnReceive())
+        selfIndicator->hide();
+    const TStepNode* node = pu->GetCurrentStep();
+    const bool branches = node && (node->nextNode || (node->parent && node->parent->parent));
+    if (!branches) {
+        // At the initial position or the end of a top-level line: the move extends the line
+        // and the board shows it (a refused text moves nothing).
+        const TStepNode* added = pu->AddToLast(inStr);
+        GotoStep(added ? -5 : 0);
+        return;
+    }
+    // Inside a line or a variation: a new branch at the current node.
+    const uint8_t colour = inStr[0] == u'B' ? 1 : 2;
+    const QChar kind = inStr.size() > 2 ? inStr[2] : QChar();
+    uint8_t x = 0, y = 0;
+    if (kind == u'W' || kind == u'w') {
+        y = 250;
+    } else if (kind == u'Z' || kind == u'z') {
+        y = 251;
+        x = inStr.size() > 3 && inStr[3].isDigit() ? uint8_t(inStr[3].digitValue()) : 0;
+    } else if (inStr.size() > 3) {
+        x = GetCorNumber(inStr[2]);
+        y = GetCorNumber(inStr[3]);
+    }
+    if (y >= 250 || Geometry().OnBoard(x, y))
+        pu->AddStep(x, y, colour);
+    GotoStep(0);
+}
+
+void TvgWQBoard::Undo()
+{
+    if (!pu || !pu->Undo())
+        return;
+    CopyToDrawBoard();
+    // The replay rebuilds the prisoner counts of the shorter path.
+    FBlackDead = 0;
+    FWhiteDead = 0;
+    selfBoard->clear();
+    BoardShapeString.clear();
+    OldPuStr.clear();
+    if (const TStepNode* node = pu->GetCurrentStep()) {
+        ReplayPath(node);
+        if (FWriteCount)
+            NewNumericBoard->writeToCurrent(node, 0);
+        SelfDraw();
+    } else {
+        selfBoard->CurrentColor = 1;
+        NewNumericBoard->Clear();
+        SelfDraw();
+    }
+}
+
+void TvgWQBoard::Clear()
+{
+    CountStart = 0;
+    NewNumericBoard->Clear();
+    selfBoard->clear();
+    OldPuStr.clear();
+    if (pu)
+        pu->ClearAll();
+    BoardShapeString.clear();
+    ResetFormState();
+    SelfDraw();
+}
+
+void TvgWQBoard::AliasClear()
+{
+    NewNumericBoard->Clear();
+    SelfDraw();
+}
+
+int32_t TvgWQBoard::GetCurrentColor() const
+{
+    return selfBoard ? selfBoard->CurrentColor : 1;
+}
+
+QString TvgWQBoard::SaveToString()
+{
+    return pu ? pu->SaveToString() : QString();
+}
+
+void TvgWQBoard::SetComment(const QString& inStr)
+{
+    if (pu && pu->GetCurrentStep())
+        pu->AddCurrentComment(inStr);
+}
+
+void TvgWQBoard::refreshBoard()
+{
+    InitBoard();
+    SelfDraw();
+}
+
+void TvgWQBoard::DrawGraph_Ex()
+{
+    if (!pu || BackDrawBuffer.isNull())
+        return;
+    QPainter p(&BackDrawBuffer);
+    DrawGraph(p, pu->GetCurrentGraph());
+    p.end();
+    GraphLayer->raise();
+    update();
+}
+
+bool TvgWQBoard::AddShapeStone(int32_t Column, int32_t Row, uint8_t Colour)
+{
+    if (!pu || !selfBoard->OnBoard(Column, Row) || (Colour != 1 && Colour != 2))
+        return false;
+    CopyToDrawBoard();
+    selfBoard->inStep(uint8_t(Column), uint8_t(Row), Colour, 1);
+    pu->AddCurrentShape(uint8_t(Column + 1), uint8_t(Row + 1), Colour);
+    SelfDraw();
+    return true;
+}
+
+// ----- moves and the history
+
+bool TvgWQBoard::PlaceMove(uint8_t Colour, uint8_t Column, uint8_t Row, QStringView Setup)
+{
+    const bool coloured = Colour == 1 || Colour == 2;
+    bool stoneMove = false;
+    if (Row >= 250 && Row <= 253) {
+        if (coloured)
+            selfBoard->inStep(Column, Row, Colour, 1);
+    } else {
+        if (isPlaying) {
+            LastStepX = Column;
+            LastStepY = Row;
+        }
+        // A point off the board (or none, 0 and 0) places nothing.
+        if (selfBoard->OnBoard(Column - 1, Row - 1)) {
+            stoneMove = true;
+            if (coloured)
+                selfBoard->inStep(uint8_t(Column - 1), uint8_t(Row - 1), Colour, 1);
+        }
+    }
+    selfBoard->CurrentColor = coloured ? uint8_t(3 - Colour) : Colour;
+    for (qsizetype k = 0; k + 3 <= Setup.size(); k += 3) {
+        const int c = GetCorNumber(Setup[k + 1]), r = GetCorNumber(Setup[k + 2]);
+        if (selfBoard->OnBoard(c - 1, r - 1))
+            selfBoard->inStep(uint8_t(c - 1), uint8_t(r - 1), Setup[k] == u'B' ? 1 : 2, 1);
+    }
+    return stoneMove;
+}
+
+bool TvgWQBoard::PutStep(const QString& Unit)
+{
+    if (Unit.isEmpty())
+        return false;
+    const uint8_t colour = Unit[0] == u'B' ? 1 : Unit[0] == u'W' ? 2 : 0;
+    const QChar kind = Unit.size() > 2 ? Unit[2] : QChar();
+    uint8_t column = 0, row = 0;
+    if (kind == u'W') {
+        row = 250;
+    } else if (kind == u'Z') {
+        row = 251;
+        column = Unit.size() > 3 && Unit[3].isDigit() ? uint8_t(Unit[3].digitValue()) : 0;
+    } else if (kind == u'V') {
+        row = 253;
+    } else if (kind == u'X') {
+        row = 252;
+    } else {
+        column = GetCorNumber(kind);
+        row = Unit.size() > 3 ? GetCorNumber(Unit[3]) : 0;
+    }
+    // After the colour, "[" and two characters: "]" ends the unit, else setup stones follow.
+    QStringView setup;
+    if (Unit.size() > 4 && Unit[4] != u']') {
+        const QStringView rest = QStringView(Unit).sliced(4);
+        const qsizetype close = rest.indexOf(u']');
+        setup = close < 0 ? rest : rest.left(close);
+    }
+    return PlaceMove(colour, column, row, setup);
+}
+
+void TvgWQBoard::ReplayPath(const TStepNode* Node)
+{
+    selfBoard->clear();
+    BoardShapeString.clear();
+    OldPuStr.clear();
+    // The path, from Node back to the first move: each line from its end node to its head,
+    // then on from the node the line branches from.
+    QVarLengthArray<const TStepNode*, 512> path;
+    for (const TStepNode* end = Node; end;) {
+        for (const TStepNode* n = end; n; n = n->preNode)
+            path.append(n);
+        end = end->parent ? end->parent->parent : nullptr;
+    }
+    ++FHoldWords;
+    try {
+        for (qsizetype k = path.size() - 1; k >= 0; --k) {
+            const TStepNode* n = path[k];
+            if (PlaceMove(n->sColor, n->x, n->y, n->ShapeStr))
+                BoardShapeString.append(getCurrentBoardShape());
+        }
+    } catch (...) {
+        --FHoldWords;
+        FHeldWords.clear();
+        throw;
+    }
+    --FHoldWords;
+    FlushWords();
+}
+
+QString TvgWQBoard::getCurrentBoardShape() const
+{
+    const int32_t n = selfBoard->GetBoardSize();
+    QString s(n * n, Qt::Uninitialized);
+    QChar* d = s.data();
+    for (int32_t r = 0; r < n; ++r) {
+        const uint8_t* row = selfBoard->Board[r];
+        for (int32_t c = 0; c < n; ++c)
+            *d++ = QChar(u'0' + row[c]);
+    }
+    return s;
+}
+
+void TvgWQBoard::AddBoardShapeString(const QString& s)
+{
+    BoardShapeString.append(s);
+}
+
+bool TvgWQBoard::FindBoardShape(const QString& s, int32_t& Index) const
+{
+    return FForm.FindBoardShape(BoardShapeString, s, Index);
+}
+
+void TvgWQBoard::HandleRulesMessage(QString& Msg)
+{
+    if (Msg.startsWith(u"22 ")) {
+        const QString rest = Trim(Msg.mid(Msg.indexOf(u' ') + 1));
+        const bool white = rest.startsWith(u'W');
+        const int32_t count = StrToInt(Trim(rest.mid(1)));
+        if (white)
+            SetWhiteDead(FWhiteDead + count);
+        else
+            SetBlackDead(FBlackDead + count);
+        Msg.clear();
+    } else if (Msg == u"6") {
+        int32_t Index = 0;
+        if (FindBoardShape(getCurrentBoardShape(), Index))
+            Msg = QStringLiteral("OK ") + QString::number(Index);
+        else
+            Msg.clear();
+    } else {
+        OtherRulesMessage(Msg);
+    }
+}
+
+void TvgWQBoard::OtherRulesMessage(QString& Msg)
+{
+    (void)Msg;
+}
+
+// ----- the cache of DrawOutThings
+
+TMemImageNode* TvgWQBoard::FindCachedBoard(const QString& s)
+{
+    for (const auto& node : AllImages) {
+        if (node->BoardSize() != FBoardSize)
+            continue;
+        TSqureBoard position;
+        if (!node->makeNode(s, FBoardSize, position))
+            continue;
+        for (int32_t r = 0; r < FBoardSize; ++r)
+            for (int32_t c = 0; c < FBoardSize; ++c)
+                selfBoard->SetPoint(uint8_t(c), uint8_t(r), position[r][c]);
+        selfBoard->CurrentColor = node->NextColor;
+        return node.get();
+    }
+    return nullptr;
+}
+
+void TvgWQBoard::StoreCachedBoard(const QString& s)
+{
+    auto node = std::make_unique<TMemImageNode>();
+    TSqureBoard position;
+    selfBoard->CopyBoardOut(position);
+    node->makeNode(s, FBoardSize, position);
+    node->NextColor = selfBoard->CurrentColor;
+    AllImages.push_back(std::move(node));
+    if (AllImages.size() > CacheEntries)
+        AllImages.pop_front();
+}
+
+void TvgWQBoard::DrawOutThings(const QString& Ps)
+{
+    // Numbers shown by a braced part hold for this redraw only.
+    struct TRestore {
+        TvgWQBoard& Board;
+        bool WriteCount;
+        int32_t CountStart;
+        ~TRestore()
+        {
+            Board.FWriteCount = WriteCount;
+            Board.CountStart = CountStart;
+        }
+    } restore{*this, FWriteCount, CountStart};
+
+    QString s = StripTagBlocks(Ps);
+    const qsizetype brace = s.indexOf(u'{');
+    const bool braceAfterStep = brace > 0 && s[brace - 1] == u';' && brace + 1 < s.size() &&
+                                (s[brace + 1] == u'B' || s[brace + 1] == u'W');
+    // Braces must start at a step boundary; a step is six characters.
+    if (braceAfterStep && brace % 6 != 0)
+        return;
+    if (s.isEmpty()) {
+        if (OldPuStr.isEmpty()) {
+            RedrawPlayingOverlays();
+            return;
+        }
+        CopyToDrawBoard();
+        selfBoard->clear();
+        NewNumericBoard->Clear();
+        SelfDraw();
+        OldPuStr.clear();
+        return;
+    }
+    QString numbered;
+    const qsizetype close = s.indexOf(u'}');
+    if (brace >= 0 && close > brace)
+        numbered = s.mid(brace + 1, close - brace - 1);
+    int32_t counter = 0;
+    if (s.startsWith(u'{')) {
+        s = s.mid(1, s.size() - 2);
+    } else if (braceAfterStep) {
+        counter = int32_t(brace + 1);
+        s.remove(brace, 1);
+        s.chop(1);
+    }
+    if (s == OldPuStr) {
+        RedrawPlayingOverlays();
+        return;
+    }
+    CopyToDrawBoard();
+    NewNumericBoard->Clear();
+    const bool hit = FindCachedBoard(s) != nullptr;
+    // Plays the units of Text; Report shows a failure with the step it came to.
+    auto play = [this, &counter](QString Text, bool Report) {
+        try {
+            while (!Text.isEmpty()) {
+                ++counter;
+                const QString unit = CutNextStep(Text);
+                if (unit.isEmpty())
+                    break;
+                PutStep(unit);
+            }
+        } catch (const std::exception&) {
+            if (Report)
+                ReportFailure(TBoardOp::PutStep,
+                              QStringLiteral("error form the putstep on i is :") +
+                                  QString::number(counter));
+        }
+    };
+    if (s.size() > OldPuStr.size()) {
+        const bool extends = !OldPuStr.isEmpty() && s.startsWith(OldPuStr);
+        const QString rest = extends ? s.mid(OldPuStr.size()) : s;
+        OldPuStr = s;
+        if (!hit) {
+            // A string that does not extend the one shown starts from an empty board.
+            if (!extends)
+                selfBoard->clear();
+            play(rest, true);
+            StoreCachedBoard(s);
+        }
+    } else if (hit) {
+        OldPuStr = s;
+    } else {
+        selfBoard->clear();
+        OldPuStr = s;
+        play(s, false);
+        StoreCachedBoard(s);
+    }
+    if (!numbered.isEmpty()) {
+        FWriteCount = true;
+        NewNumericBoard->writeOnlyString(numbered);
+        CountStart = 0;
+    }
+    SelfDraw();
+}
+
+// ----- chosen-point lists
+
+int32_t FindChosenPoint(const QString& List, const QString& Pair)
+{
+    QStringList codes;
+    if (Trim(List).isEmpty() || !CutCodes(List, codes))
+        return -1;
+    return codes.contains(Pair) ? 0 : -1;
+}
+
+int32_t CompareChosenPointSets(const QString& First, const QString& Second)
+{
+    QStringList first, second;
+    if (!CutCodes(First, first) || !CutCodes(Second, second))
+        return -1;
+    for (const QString& code : first) {
+        const qsizetype at = second.indexOf(code);
+        if (at < 0)
+            return -1;
+        second.removeAt(at);
+    }
+    return second.isEmpty() ? 0 : 1;
+}
+
+} // namespace go

@@ -1,0 +1,513 @@
+#pragma once
+// TvgWQBoard: the drawn Go board control. This is the shared core of every form of the
+// family: it owns a rules board and a move-number board, shows a record its host owns (pu),
+// composes the board picture, the stones and the overlays into one back buffer that the widget
+// paints, keeps the history of whole-board positions that decides repetition, replays the
+// record onto the rules board, turns pointer input into proposals and reports everything to
+// its host as words through OnSendOut.
+//
+// Each form of the board is a subclass in a namespace named for its use that overrides only
+// what differs: what it makes and decides comes from a TBoardForm passed to the constructor
+// (rules and number boards, repetition rule, margin rule, back-buffer rule, size rule); how it
+// draws and what a click does are the virtual operations below. go/board/README.md names the
+// forms and the seams each one uses.
+//
+// Words go to the host synchronously, and a handler may call back into the board (the host
+// plays a proposed move with ReceiveStep from inside its handler). Words raised while the
+// rules board is being replayed are held and sent once the position is complete, in order.
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <deque>
+#include <memory>
+
+#include "common/BasicClass.h"
+#include "go/board/boardGeometry.h"
+#include "go/board/boardPaint.h"
+#include "go/record/New_aliasBoard.h"
+#include "go/record/aliasQipu.h"
+
+class QPainter;
+class TMemoryStream;
+
+namespace go {
+
+// A packed 19 x 19 position of a board frame.
+using TSelfDefinedData = std::array<uint8_t, 95>;
+
+// The mark tool chosen by the host.
+enum TShapeClick : uint8_t {
+    tSNothing,
+    tSCircle,
+    tSTrigle,
+    tSCross,
+    tSItalCross,
+    tSRectangle,
+    tSStar,
+};
+
+// The button of a pointer event.
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+// Keys and buttons held during a pointer event, one flag each.
+enum TShiftFlag : uint16_t {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+};
+// A set of TShiftFlag values.
+using TShiftState = uint16_t;
+
+// One entry of the position cache: a move string and the position it leads to.
+class TMemImageNode {
+public:
+    TMemImageNode() = default;
+
+    // Stores the entry when it is empty (answers false); when it holds inStr, copies the stored
+    // position into OutBoard (answers true); otherwise answers false and changes nothing.
+    bool makeNode(const QString& inStr, int32_t BZ, TSqureBoard& OutBoard);
+    // Board size of the stored position, 0 while empty.
+    int32_t BoardSize() const { return selfBZ; }
+
+    // The move string whose position is stored.
+    QString puStr;
+    // The stored position, selfBZ x selfBZ.
+    TSqureBoard memImage;
+    // The colour to play after the string.
+    uint8_t NextColor = 1;
+
+private:
+    // Board size of the stored position, 0 while empty.
+    int32_t selfBZ = 0;
+};
+
+// What a form of the board control makes and decides. One stateless instance per form, passed
+// to the board's constructor (so the rules board of the right kind exists from the start).
+class TBoardForm {
+public:
+    virtual ~TBoardForm() = default;
+
+    // The rules board of this form's record family.
+    virtual std::unique_ptr<TaliasRealBoard> NewRulesBoard(uint8_t Size) const;
+    // The move-number board of this form.
+    virtual std::unique_ptr<TNewNumericBoard> NewNumericBoard(uint8_t Size) const;
+    // The repetition rule: whether Shape repeats an entry of History, Index receiving the
+    // answer's number. This form: the first equal entry of the whole history, 1-based.
+    virtual bool FindBoardShape(const QStringList& History, const QString& Shape,
+                                int32_t& Index) const;
+    // Whether the one-step label margin (and the nearest-point rule) is used.
+    virtual bool UsesMargin(bool ShowCor) const { return ShowCor; }
+    // Whether coordinate labels are painted into the board picture.
+    virtual bool DrawsLabels(bool ShowCor) const { return ShowCor; }
+    // Whether the back buffer and the board picture stay from one redraw to the next until the
+    // control's width changes; otherwise every redraw rebuilds the board picture.
+    virtual bool KeepsBackBuffer() const { return false; }
+    // Whether writing BoardSize with Value rebuilds the board (Current: the size now).
+    virtual bool AcceptsBoardSize(int32_t Value, int32_t Current) const;
+
+    // The plain form.
+    static const TBoardForm& Base();
+};
+
+// The operations that catch their own failures and report them (ReportFailure).
+enum class TBoardOp : uint8_t {
+    Create,
+    SetBoardsize,
+    InitBoard,
+    SelfDraw,
+    DrawGraph,
+    Paint,
+    PutStep,
+    SetIndicator,
+    SetActiveIndicator,
+    SetCurrentActive,
+    MouseMove,
+    DoGesture,
+};
+
+// How a form writes move numbers: the square of the text, its font and its colours.
+struct TNumberLook {
+    double BoxSide = 0; // side of the text square centred on the point
+    QFont Font;         // the font of the number
+    QColor OnBlack;     // colour on a black stone
+    QColor OnWhite;     // colour on a white stone
+};
+
+// The drawn board control, core of every form.
+class TvgWQBoard : public QWidget {
+public:
+    explicit TvgWQBoard(QWidget* Owner = nullptr, const TBoardForm& Form = TBoardForm::Base());
+    ~TvgWQBoard() override;
+    TvgWQBoard(const TvgWQBoard&) = delete;
+    TvgWQBoard& operator=(const TvgWQBoard&) = delete;
+
+    const TBoardForm& Form() const { return FForm; }
+
+    // ----- properties
+    int32_t BoardSize() const { return FBoardSize; }
+    // Rebuilds the rules board, the number board and the picture for Value lines (when the
+    // form accepts the value); the position shown is empty afterwards, the record untouched.
+    virtual void SetBoardsize(int32_t Value);
+    int32_t BlackDead() const { return FBlackDead; }
+    // Stores a new value and sends "BLACKD " with it.
+    void SetBlackDead(int32_t Value);
+    int32_t WhiteDead() const { return FWhiteDead; }
+    // Stores a new value and sends "WHITED " with it.
+    void SetWhiteDead(int32_t Value);
+    bool WriteCount() const { return FWriteCount; }
+    // Switching numbers on numbers the record up to its current node; redraws.
+    void SetWriteCount(bool Value);
+    bool ContinueCount() const { return FContinueCount; }
+    // Stored only; read by GotoStep.
+    void SetContinueCount(bool Value) { FContinueCount = Value; }
+    TAliasBoardType BoardType() const { return FBoardType; }
+    // Enters or leaves counting and the other modes.
+    virtual void SetBoardType(TAliasBoardType Value);
+    bool ShowCor() const { return FShowCor; }
+    // Labels on or off; a new value re-applies the board size (the position is emptied).
+    virtual void SetShowCor(bool Value);
+    QString QiziType() const { return FQiziType; }
+    // Two digits: the stone style and the board picture number. Any other text raises
+    // EConvertError, and nothing after the failing step changes.
+    virtual void SetQiziType(const QString& Value);
+    // The event of the words to the host; an unassigned event is not raised.
+    TSendOut OnSendOut;
+
+    // ----- host operations
+    // Keeps the stone pictures (white first); null pictures are drawn as shaded stones.
+    void SetQiBuffer(const QImage& WB, const QImage& BB);
+    // Shows or hides the last-move indicator; redraws.
+    void ShowIndicator(bool ins);
+    // Sets the stone style and the board picture number without redrawing.
+    virtual void SetQiziAndBoardtype(const QString& Value);
+    // Loads a record text into pu and shows the end of its current line; a blank text does
+    // nothing.
+    virtual void LoadFromString(const QString& inStr);
+    // Plays a move text the host accepted (a proposal answered, a move received) into the
+    // record and shows it.
+    virtual void ReceiveStep(const QString& inStr);
+    // Moves through the record (-1 top, -2 back, -3 forward, -4 line start, -5 line end,
+    // -6 ten forward, -7 ten back, other values stay) and shows the position.
+    virtual void GotoStep(int32_t index);
+    // Takes back the current move.
+    void Undo();
+    // Empties the record, the rules board, the numbers and the history.
+    void Clear();
+    // Clears the move numbers and redraws.
+    void AliasClear();
+    // The colour to play on the rules board; 1 without one.
+    int32_t GetCurrentColor() const;
+    // The record's legacy line text; empty without a record.
+    QString SaveToString();
+    // The comment of the record's current node.
+    void SetComment(const QString& inStr);
+    // Rebuilds the board picture and redraws.
+    void refreshBoard();
+    // Draws the current marks onto the back buffer and brings the marks layer to the front.
+    void DrawGraph_Ex();
+    // Shows the position after a move string of the legacy line form, playing only what
+    // extends the string shown last; the playback overlays when the string is unchanged.
+    void DrawOutThings(const QString& Ps);
+    // Puts a setup stone of Colour at the 0-based point on the rules board and into the
+    // record's current node; false when the point is off the board or there is no record.
+    bool AddShapeStone(int32_t Column, int32_t Row, uint8_t Colour);
+
+    // ----- indicators (buttons the host owns, placed on the board)
+    // The move indicator that follows the pointer; its clicks propose moves. The point last
+    // hovered replaces (i, j) once there is one. A button is wired to the board once: its
+    // click, press and release reach IndicatorClick, IndicatorMouseDown and IndicatorMouseUp
+    // unless it carries the property "boardIndicatorHandled" already.
+    virtual void SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j);
+    // The last-move indicator (hidden until the next paint).
+    virtual void SetActiveIndicator(QWidget* theIndi, int32_t i, int32_t j);
+    // The second last-move indicator.
+    virtual void SetActiveIndicator1(QWidget* theIndi, int32_t i, int32_t j);
+    // Puts the last-move indicator on the current move; run by every paint.
+    virtual void SetCurrentActive();
+    // The click on the move indicator (also run by a release on the board).
+    virtual void IndicatorClick();
+    // A press on the move indicator.
+    virtual void IndicatorMouseDown(TShiftState Shift);
+    // A release on the move indicator: Shift, Ctrl or both ask for a setup stone.
+    virtual void IndicatorMouseUp(TShiftState Shift);
+
+    // ----- pointer input, in control pixels
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y);
+    virtual void MouseMove(TShiftState Shift, float X, float Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y);
+    // A gesture at Location: moves the move indicator there; Handled is set on the board.
+    virtual void DoGesture(QPointF Location, bool& Handled);
+    // Applies a tool at the hovered point (method codes 0 to 14); the tools' operation.
+    virtual void MouseClick(uint8_t method);
+
+    // ----- state readers
+    // The composed picture the widget paints.
+    const QImage& BoardBackGround() const { return BackDrawBuffer; }
+    // The board picture (wood, grid, labels, star points).
+    const QImage& BoardPicture() const { return qipanBmp; }
+    // The rules board holding the shown position.
+    const TaliasRealBoard& RulesBoard() const { return *selfBoard; }
+    // The move numbers.
+    const TNewNumericBoard& NumericBoard() const { return *NewNumericBoard; }
+    // The position history, oldest first: the positions after each stone move on the path
+    // from the start of the record to its current node.
+    const QStringList& PositionHistory() const { return BoardShapeString; }
+    // The layout at the control's current size.
+    TBoardGeometry Geometry() const;
+    // The move indicator, null when none.
+    QAbstractButton* MoveIndicator() const { return selfIndicator; }
+    // The layers over the back buffer.
+    QWidget* graphLayer() const { return GraphLayer; }
+    QWidget* drawingLayer() const { return DrawingLayer; }
+    QWidget* numericLayer() const { return NumericLayer; }
+
+    // ----- public fields the hosts set and read
+    TAliasQipu* pu = nullptr;                   // the record shown; the host's
+    bool CanClick = true;                       // presses and releases are taken
+    int32_t CountStart = 0;                     // subtracted from the move numbers drawn
+    TAliasBoardType OriBoardType = taBTNothing; // the mode to return to after counting
+    bool isPlaying = false;                     // marks and drawings come from the playback fields
+    QString currentbs;                          // playback position text; not drawn
+    QString currentGs;                          // playback marks
+    QString currentCs;                          // playback comment; not drawn
+    QByteArray oldPoints;                       // playback drawing records
+    TRealPoint DownedPoint;                     // playback start of the shape in progress
+    TDrawingType DrawingType = tdNothing;       // drawing tool
+    TShapeClick CurrentShape = tSNothing;       // mark tool
+    QString MousePos;                           // key of the point under the pointer ("D16")
+    bool MouseIsDown = false;                   // a press is in progress
+    TRealPoint MouseRealPos;                    // pointer while drawing, fractions of the width
+    TRealPoint MouseDownPos;                    // start of the drawing, fractions of the width
+    QList<TRealPoint> FSegment;                 // free stroke so far, fractions of the width
+    TRealPoint rememberPos;                     // last hover position in pixels
+    bool NowIsDrawing = false;                  // drawing mode on
+    bool addGraphAlpha = false;                 // letter tool on
+    bool addgraphShape = false;                 // shape tool on
+    uint8_t addStonetype = 0;                   // colour forced on proposals; 0 alternate
+    bool NowShowMoveIndicator = true;           // the move indicator shows under the pointer
+    bool NowShiftClicked = false;               // Shift or Ctrl held at the last indicator press
+    int32_t CurX = -1;                          // hovered column, 1-based; -1 before any hover
+    int32_t CurY = -1;                          // hovered row, 1-based; -1 before any hover
+    int32_t LastStepX = 0;                      // column of the last move played while isPlaying
+    int32_t LastStepY = 0;                      // row of the last move played while isPlaying
+    QString FPrjPath;                           // the program folder, ending in "/"
+
+protected:
+    // ----- redraw passes, in the order SelfDraw runs them
+    // Recomposes the back buffer and repaints; a stream holds a frame being drawn.
+    void SelfDraw(TMemoryStream* Stream = nullptr);
+    // Rebuilds the board picture.
+    void InitBoard();
+    // Fills the board picture: the program's picture file tiled, or the board's own wood.
+    virtual void FillBoardPicture(QPainter& P);
+    // The grid lines.
+    virtual void DrawGrid(QPainter& P, const TBoardGeometry& G);
+    // The coordinate labels (column letters along the top, row numbers down the left).
+    virtual void DrawLabels(QPainter& P, const TBoardGeometry& G);
+    // Label k's box along the top, and down the left.
+    virtual QRectF ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const;
+    virtual QRectF RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const;
+    // The star points.
+    virtual void DrawStarPoints(QPainter& P, const TBoardGeometry& G);
+    // The stones of the rules board.
+    void DrawStones(QPainter& P, const TBoardGeometry& G);
+    // The square a stone picture fills; this form rounds it to whole pixels.
+    virtual QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const;
+    // Whether this redraw rebuilds the board picture (the form's back-buffer rule).
+    virtual bool RebuildsBoardPicture() const;
+    // The area marks while counting; this form draws none.
+    virtual void DrawCountingOverlay(QPainter& P, const TBoardGeometry& G);
+    // The four blocks of a board frame being drawn; this form reads none.
+    virtual void DrawFrameOverlays(QPainter& P, TMemoryStream& Stream);
+    // The marks of the continuations of the current node; this form draws none.
+    virtual void DrawBranchMarks(QPainter& P, const TBoardGeometry& G);
+    // Marks of a mark string: shapes 0 to 4 and letters a to z.
+    void DrawGraph(QPainter& P, const QString& Text);
+    // Chosen-point markers drawn before the marks; false stops DrawGraph. This form has none.
+    virtual bool DrawChosenPoints(const TBoardGeometry& G);
+    // One letter mark.
+    virtual void DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
+                                const QColor& Colour);
+    // The record's drawings of the position shown.
+    void DrawRecordDrawings(QPainter& P);
+    // Colour of the drawings: at the initial position or on a node.
+    virtual QColor DrawingColour(bool AtInitial) const;
+    // The fill inside ellipses and rectangles, none when invalid; this form fills nothing.
+    virtual QColor DrawingFill() const { return {}; }
+    // The drawing in progress (the drawing tools).
+    virtual void DrawPendingShape(QPainter& P);
+    // The move numbers on the stones.
+    void DrawMoveNumbers(QPainter& P);
+    // How number n is written.
+    virtual TNumberLook NumberLook(int32_t n, const TBoardGeometry& G) const;
+    // The playback marks (currentGs).
+    void DrawPlayingGraph(QPainter& P);
+    // The playback drawing records (oldPoints).
+    void DrawPlayingDrawings(QPainter& P);
+    // The playback overlays drawn over the current back buffer.
+    void RedrawPlayingOverlays();
+
+    // ----- geometry seams
+    // The layout used to locate a gesture.
+    virtual TBoardGeometry GestureGeometry() const;
+    // Where SetIndicator puts the move indicator for point (i, j).
+    virtual QRectF SetIndicatorRect(int32_t i, int32_t j) const;
+    // Where the hover puts the move indicator.
+    virtual QRectF HoverIndicatorRect(int32_t i, int32_t j) const;
+    // Where a new board size parks the move indicator.
+    virtual QRectF ParkedIndicatorRect() const;
+    // Where SetActiveIndicator puts the last-move indicator for point (i, j).
+    virtual QRectF SetActiveIndicatorRect(int32_t i, int32_t j) const;
+    // Where the last-move indicators go for the move at (c, r).
+    virtual QRectF ActiveIndicatorRect(int32_t c, int32_t r) const;
+    virtual QRectF ActiveIndicator1Rect(int32_t c, int32_t r) const;
+
+    // ----- behaviour seams
+    // Decides, while hovering point (i, j), whether the move indicator hides; this form hides
+    // it over a stone.
+    virtual void UpdateIndicatorAt(int32_t i, int32_t j);
+    // What follows the redraw of a GotoStep that replayed: the numbers layer to the front
+    // with move numbers on, else the number board cleared.
+    virtual void NumbersAfterGoto();
+    // Whether ReceiveStep hides the move indicator.
+    virtual bool HidesIndicatorOnReceive() const { return true; }
+    // The colour a proposal is checked for: addStonetype, else the colour to play.
+    virtual uint8_t ProposalColour() const;
+    // The counting click of a left release; the counting operation.
+    virtual void CountingClick(float X, float Y);
+    // A release of a button other than the left one; the mark tools.
+    virtual void SecondaryRelease();
+    // Rules-board codes other than "22 " and "6"; this form leaves them unchanged.
+    virtual void OtherRulesMessage(QString& Msg);
+    // Resets the form's own state at Clear, before the redraw.
+    virtual void ResetFormState() {}
+    // Sets the style of the stone controls a host placed on the board; the board makes none.
+    virtual void SetStoneStyles(uint8_t a) { (void)a; }
+    // A failure inside Operation, Text naming it: a message box. A form that stays silent for
+    // an operation returns; one that lets it reach the caller rethrows (throw;).
+    virtual void ReportFailure(TBoardOp Operation, const QString& Text);
+
+    // ----- moves and the history
+    // Plays one move unit of a move text onto the rules board; true when it was a stone move
+    // (the history records the position after it).
+    bool PutStep(const QString& Unit);
+    // Plays a move of Colour at the 1-based point or the row code of 250 to 253, then the
+    // setup stones of a text of colour-letter-letter units; true for a stone move.
+    bool PlaceMove(uint8_t Colour, uint8_t Column, uint8_t Row, QStringView Setup);
+    // Clears the rules board and replays the path from the start of the record to Node,
+    // rebuilding the history from it.
+    void ReplayPath(const TStepNode* Node);
+    // The current position string: one digit per point, rows from the top.
+    QString getCurrentBoardShape() const;
+    // Appends a position string to the history.
+    void AddBoardShapeString(const QString& s);
+    // Whether s repeats an entry of the history: the form's rule (a form whose rule needs
+    // state of its own overrides this instead).
+    virtual bool FindBoardShape(const QString& s, int32_t& Index) const;
+    // The rules board's OnMessage handler: "22 " prisoners, "6" the repetition question.
+    void HandleRulesMessage(QString& Msg);
+    // Follows a continuation of the current node at the hovered point: makes it current and
+    // shows it; the node followed, or null.
+    TStepNode* FollowContinuation();
+    // Sends "STEP " and the hovered point when the rules board accepts a Colour stone there.
+    bool ProposeMove(uint8_t Colour);
+    // Whether the record stands at its initial position (or there is none).
+    bool AtInitialPosition() const;
+    // Copies the rules board's points to Board_For_Draw.
+    void CopyToDrawBoard();
+
+    // ----- the cache of DrawOutThings
+    // The entry holding s at the current board size, its position put onto the rules board.
+    TMemImageNode* FindCachedBoard(const QString& s);
+    // Stores the position the rules board holds as the position of s.
+    void StoreCachedBoard(const QString& s);
+
+    // ----- words and failures
+    // Sends a word to the host (held while a replay runs).
+    void SendOut(const QString& Word);
+    // Sends the words held during a replay.
+    void FlushWords();
+    // Runs Body; a failure inside is reported with Text and the board carries on.
+    template <class F> void Guarded(TBoardOp Operation, const char* Text, F&& Body);
+    // Places a widget (rounded) and sets its visibility, touching it only when that changes.
+    static void PlaceWidget(QWidget* W, const QRectF& R);
+    // Keeps a last-move indicator in Slot and puts it, hidden, at (i, j) (the second
+    // indicator's place when Second); a missing button is reported.
+    void InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theIndi, int32_t i, int32_t j,
+                                bool Second);
+    // Wires a move indicator button to this board once (or again when Force).
+    void WireIndicator(QAbstractButton* Button, bool Force);
+
+    // ----- QWidget
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+    // ----- fields
+    int32_t FBoardSize = 19;                           // lines per side
+    int32_t FBlackDead = 0;                            // black stones captured so far
+    int32_t FWhiteDead = 0;                            // white stones captured so far
+    bool FWriteCount = false;                          // move numbers shown
+    bool FContinueCount = false;                       // numbers along the whole path
+    bool FShowCor = true;                              // labels and their margin
+    TAliasBoardType FBoardType = taBTNULL;             // interaction mode
+    QString FQiziType = QStringLiteral("3");           // stone style
+    uint8_t FBoardImgType = 2;                         // number of the board picture
+    float stepSize = 0;                                // grid step of the last board picture
+    float realwidth = 0;                               // shorter side at the last board picture
+    bool isshowIndicator = true;                       // the last-move indicator shows
+    QPointer<QAbstractButton> selfIndicator;           // move indicator; the host's
+    QPointer<QWidget> selfActiveIndicator;             // last-move indicator; the host's
+    QPointer<QWidget> selfActiveIndicator1;            // second last-move indicator; the host's
+    std::unique_ptr<TaliasRealBoard> selfBoard;        // rules board
+    std::unique_ptr<TNewNumericBoard> NewNumericBoard; // move numbers
+    TSqureBoard Board_For_Draw;                        // the position before the latest change
+    QImage BackDrawBuffer;                             // the composed picture Paint shows
+    QImage qipanBmp;                                   // the board picture
+    TStonePictures Stones;                             // the stone pictures, scaled per size
+    TBoardPictureFile BoardPictureFile;                // the decoded board picture file
+    QImage FWoodTile;                                  // the board's own wood, made on first use
+    QStringList BoardShapeString;                      // the position history
+    QWidget* GraphLayer = nullptr;                     // layer of the chosen-point markers
+    QWidget* DrawingLayer = nullptr;                   // layer over the marks
+    QWidget* NumericLayer = nullptr;                   // layer over the drawings
+    QString OldPuStr; // the move string last shown by DrawOutThings
+    std::deque<std::unique_ptr<TMemImageNode>> AllImages; // the position cache, oldest first
+
+private:
+    const TBoardForm& FForm;
+    // Replays running; words wait while it is above 0.
+    int32_t FHoldWords = 0;
+    // The words waiting.
+    QStringList FHeldWords;
+};
+
+template <class F> void TvgWQBoard::Guarded(TBoardOp Operation, const char* Text, F&& Body)
+{
+    try {
+        Body();
+    } catch (const std::exception&) {
+        ReportFailure(Operation, QString::fromLatin1(Text));
+    }
+}
+
+// Chosen-point lists: two-character point codes written one after another.
+// 0 when Pair is one of the codes of List, -1 when not, for a blank List or an odd tail.
+int32_t FindChosenPoint(const QString& List, const QString& Pair);
+// -1 when a code of First is not among the codes of Second (or either has an odd tail); 1 when
+// every code is found and codes of Second remain; 0 when both hold the same codes.
+int32_t CompareChosenPointSets(const QString& First, const QString& Second);
+
+} // namespace go

@@ -1,0 +1,575 @@
+// The redraw passes of the board control: the board picture, the stones, the marks, the
+// record's drawings, the move numbers and the playback overlays, composed into the back buffer.
+#include "go/board/vg_boards.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+#include "go/record/qipuText.h"
+#include "platform/rtl/sysUtils.h"
+
+namespace go {
+
+namespace {
+
+// The mark colours: on an empty point, on a black stone, on anything else.
+constexpr QRgb MarkOnEmpty = 0xFF0000FF;
+constexpr QRgb MarkOnBlack = 0xFFFFFFFF;
+constexpr QRgb MarkOnOther = 0xFF000000;
+// The drawings: their pen, and the pen from the selected drawing on.
+constexpr QRgb DrawingBlue = 0xFF0000FF;
+constexpr QRgb DrawingRed = 0xFFFF0000;
+
+// Bounded little-endian reads from the playback drawing records.
+class TRecordReader {
+public:
+    explicit TRecordReader(const QByteArray& Bytes) : FBytes(Bytes) {}
+
+    bool Skip(qsizetype n)
+    {
+        if (n < 0 || FBytes.size() - FPos < n)
+            return false;
+        FPos += n;
+        return true;
+    }
+    bool Byte(uint8_t& v)
+    {
+        if (FBytes.size() - FPos < 1)
+            return false;
+        v = uint8_t(FBytes[FPos++]);
+        return true;
+    }
+    bool Int32(int32_t& v)
+    {
+        if (FBytes.size() - FPos < 4)
+            return false;
+        std::memcpy(&v, FBytes.constData() + FPos, 4);
+        FPos += 4;
+        return true;
+    }
+    bool Point(TRealPoint& p)
+    {
+        if (FBytes.size() - FPos < 8)
+            return false;
+        std::memcpy(&p.x, FBytes.constData() + FPos, 4);
+        std::memcpy(&p.y, FBytes.constData() + FPos + 4, 4);
+        FPos += 8;
+        return true;
+    }
+    // L bytes of points (L / 8 of them); false when fewer bytes are left.
+    bool Points(int32_t L, QList<TRealPoint>& Out)
+    {
+        if (L < 0 || FBytes.size() - FPos < L)
+            return false;
+        for (int32_t k = 0; k + 8 <= L; k += 8) {
+            TRealPoint p;
+            Point(p);
+            Out.append(p);
+        }
+        FPos += L % 8;
+        return true;
+    }
+    qsizetype Pos() const { return FPos; }
+    void SetPos(qsizetype Pos) { FPos = std::min(Pos, FBytes.size()); }
+
+private:
+    const QByteArray& FBytes;
+    qsizetype FPos = 0;
+};
+
+} // namespace
+
+// ----- drawing
+
+void TvgWQBoard::InitBoard()
+{
+    Guarded(TBoardOp::InitBoard, "Error in InitBoard", [this] {
+        if (width() <= 0 || height() <= 0)
+            return;
+        if (qipanBmp.width() != width())
+            qipanBmp = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&qipanBmp);
+        FillBoardPicture(p);
+        const TBoardGeometry g = Geometry();
+        realwidth = float(g.Side());
+        stepSize = float(g.Step());
+        DrawGrid(p, g);
+        if (FForm.DrawsLabels(FShowCor))
+            DrawLabels(p, g);
+        DrawStarPoints(p, g);
+    });
+}
+
+void TvgWQBoard::FillBoardPicture(QPainter& P)
+{
+    const QImage& file =
+        BoardPictureFile.Load(FPrjPath + QStringLiteral("radiz/board") +
+                              QString::number(FBoardImgType) + QStringLiteral(".png"));
+    if (file.isNull() && FWoodTile.isNull())
+        FWoodTile = WoodTile();
+    P.fillRect(QRect(0, 0, width(), height()), QBrush(file.isNull() ? FWoodTile : file));
+}
+
+void TvgWQBoard::DrawGrid(QPainter& P, const TBoardGeometry& G)
+{
+    P.setPen(QPen(Qt::black, 1));
+    P.setOpacity(1);
+    const double first = G.Line(1), last = G.Line(G.Size());
+    for (int32_t k = 1; k <= G.Size(); ++k)
+        P.drawLine(QPointF(first, G.Line(k)), QPointF(last, G.Line(k)));
+    for (int32_t k = 1; k <= G.Size(); ++k)
+        P.drawLine(QPointF(G.Line(k), first), QPointF(G.Line(k), last));
+}
+
+QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
+{
+    const double s = G.Step(), side = RoundHalfEven(s / 3);
+    return {k * s - s / 6, 0, side, std::max(side, Text.height())};
+}
+
+QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
+{
+    const double s = G.Step(), side = RoundHalfEven(s / 3);
+    return {2, k * s - s / 6, std::max(side, Text.width()), std::max(side, Text.height())};
+}
+
+void TvgWQBoard::DrawLabels(QPainter& P, const TBoardGeometry& G)
+{
+    QFont font = P.font();
+    font.setPixelSize(std::max(1, RoundHalfEven(G.Step() / 3)));
+    P.setFont(font);
+    P.setPen(Qt::black);
+    P.setOpacity(1);
+    const QFontMetricsF metrics(font);
+    const double h = metrics.height();
+    for (int32_t k = 1; k <= G.Size(); ++k) {
+        P.drawText(ColumnLabelBox(G, k, {0, h}), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                   GetCorLetter(uint8_t(k)));
+        P.drawText(RowLabelBox(G, k, {metrics.horizontalAdvance(QStringLiteral("99")), h}),
+                   Qt::AlignCenter | Qt::TextDontClip, QString::number(k));
+    }
+}
+
+void TvgWQBoard::DrawStarPoints(QPainter& P, const TBoardGeometry& G)
+{
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setPen(QPen(Qt::black, 1));
+    P.setBrush(Qt::black);
+    const double r = G.Step() / 6;
+    for (const QPoint& star : G.StarPoints())
+        P.drawEllipse(G.Centre(star.x(), star.y()), r, r);
+    P.restore();
+}
+
+QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const
+{
+    return G.StoneRect(Column, Row);
+}
+
+bool TvgWQBoard::RebuildsBoardPicture() const
+{
+    return !FForm.KeepsBackBuffer();
+}
+
+void TvgWQBoard::DrawStones(QPainter& P, const TBoardGeometry& G)
+{
+    const int32_t n = std::min<int32_t>(G.Size(), selfBoard->GetBoardSize());
+    for (int32_t r = 0; r < n; ++r) {
+        const uint8_t* row = selfBoard->Board[r];
+        for (int32_t c = 0; c < n; ++c) {
+            if (row[c] != 1 && row[c] != 2)
+                continue;
+            // Whole-pixel squares take the picture scaled once per size.
+            const QRectF box = StoneBox(G, c + 1, r + 1);
+            const QRect whole = box.toRect();
+            const QImage& stone = Stones.Picture(row[c], whole.size());
+            if (QRectF(whole) == box)
+                P.drawImage(whole.topLeft(), stone);
+            else
+                P.drawImage(box, stone);
+        }
+    }
+}
+
+void TvgWQBoard::NumbersAfterGoto()
+{
+    if (FWriteCount)
+        NumericLayer->raise();
+    else
+        NewNumericBoard->Clear();
+}
+
+void TvgWQBoard::DrawCountingOverlay(QPainter&, const TBoardGeometry&) {}
+
+void TvgWQBoard::DrawFrameOverlays(QPainter&, TMemoryStream&) {}
+
+void TvgWQBoard::DrawBranchMarks(QPainter&, const TBoardGeometry&) {}
+
+void TvgWQBoard::DrawPendingShape(QPainter&) {}
+
+bool TvgWQBoard::DrawChosenPoints(const TBoardGeometry&)
+{
+    return true;
+}
+
+void TvgWQBoard::DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
+                                const QColor& Colour)
+{
+    const double s = G.Step();
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setBold(true);
+    font.setPixelSize(std::max(1, RoundHalfEven(s)));
+    P.setFont(font);
+    P.setPen(Colour);
+    P.drawText(QRectF(Centre.x() - s / 2, Centre.y() - s / 2, s, s),
+               Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, QString(Letter));
+}
+
+void TvgWQBoard::DrawGraph(QPainter& P, const QString& Text)
+{
+    Guarded(TBoardOp::DrawGraph, "Error in DrawGraph", [&] {
+        const TBoardGeometry g = Geometry();
+        if (!DrawChosenPoints(g))
+            return;
+        const QString t = Trim(Text);
+        const double q = g.Step() / 4;
+        P.save();
+        P.setRenderHint(QPainter::Antialiasing);
+        P.setOpacity(0.8);
+        for (qsizetype k = 0; k + 3 <= t.size(); k += 3) {
+            const QChar code = t[k];
+            const int32_t x = GetCorNumber(t[k + 1]), y = GetCorNumber(t[k + 2]);
+            // A mark whose letters name no point of this board shows nothing.
+            if (!g.OnBoard(x, y) || !selfBoard->OnBoard(x - 1, y - 1))
+                continue;
+            const uint8_t state = selfBoard->Board[y - 1][x - 1];
+            const QColor colour = QColor::fromRgba(state == 0   ? MarkOnEmpty
+                                                   : state == 1 ? MarkOnBlack
+                                                                : MarkOnOther);
+            const QPointF c = g.Centre(x, y);
+            const QRectF box(c.x() - q, c.y() - q, 2 * q, 2 * q);
+            switch (code.unicode()) {
+            case u'0':
+                P.setPen(Qt::NoPen);
+                P.setBrush(colour);
+                P.drawEllipse(box);
+                break;
+            case u'1': {
+                QPainterPath triangle;
+                triangle.moveTo(c.x(), c.y() - q);
+                triangle.lineTo(c.x() - q, c.y() + q);
+                triangle.lineTo(c.x() + q, c.y() + q);
+                P.fillPath(triangle, colour);
+                P.strokePath(triangle, QPen(colour, 1));
+                break;
+            }
+            case u'2':
+                P.setPen(QPen(colour, 2));
+                P.drawLine(QPointF(c.x(), c.y() - q), QPointF(c.x(), c.y() + q));
+                P.drawLine(QPointF(c.x() - q, c.y()), QPointF(c.x() + q, c.y()));
+                break;
+            case u'3':
+                P.setPen(QPen(colour, 2));
+                P.drawLine(QPointF(c.x() - q, c.y() - q), QPointF(c.x() + q, c.y() + q));
+                P.drawLine(QPointF(c.x() - q, c.y() + q), QPointF(c.x() + q, c.y() - q));
+                break;
+            case u'4':
+                P.fillRect(box, colour);
+                break;
+            default:
+                if (code >= u'a' && code <= u'z')
+                    DrawLetterMark(P, g, c, code, colour);
+                break;
+            }
+        }
+        P.restore();
+    });
+}
+
+QColor TvgWQBoard::DrawingColour(bool AtInitial) const
+{
+    (void)AtInitial;
+    return QColor::fromRgba(DrawingBlue);
+}
+
+void TvgWQBoard::DrawRecordDrawings(QPainter& P)
+{
+    if (!pu)
+        return;
+    const TStepNode* node = pu->GetCurrentStep();
+    const bool initial = !node;
+    const TDrawingList& list = initial ? pu->InitDrawing : node->DrawingData;
+    const TDrawingSelection selected =
+        initial ? pu->InitStep->DrawingSelected : node->DrawingSelected;
+    if (list.isEmpty())
+        return;
+    const double W = width();
+    const QColor fill = DrawingFill();
+    QColor pen = DrawingColour(initial);
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setOpacity(0.8);
+    for (qsizetype e = 0; e < list.size(); ++e) {
+        const TDrawPoint& d = list[e];
+        if (d.DrawMethod == tdFree) {
+            if (selected.Element == e)
+                pen = QColor::fromRgba(DrawingRed);
+            QPainterPath path;
+            AddFreePath(path, d.Data, W);
+            P.strokePath(path, QPen(pen, 1));
+            continue;
+        }
+        for (qsizetype k = 0; k + 1 < d.Data.size(); k += 2) {
+            if (selected.Element == e && (selected.Point == k || (selected.Point < 0 && k == 0)))
+                pen = QColor::fromRgba(DrawingRed);
+            const QPointF a(d.Data[k].x * W, d.Data[k].y * W);
+            const QPointF b(d.Data[k + 1].x * W, d.Data[k + 1].y * W);
+            P.setPen(QPen(pen, 1));
+            P.setBrush(fill.isValid() ? QBrush(fill) : QBrush());
+            if (d.DrawMethod == tdLine)
+                P.drawLine(a, b);
+            else if (d.DrawMethod == tdCircle)
+                P.drawEllipse(QRectF(a, b).normalized());
+            else if (d.DrawMethod == tdRectangle)
+                P.drawRect(QRectF(a, b).normalized());
+        }
+    }
+    P.restore();
+}
+
+TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const
+{
+    TNumberLook look;
+    const double s = G.Step();
+    look.BoxSide = 0.9 * s;
+    look.Font = QFont(QStringLiteral("Tahoma"));
+    look.Font.setBold(true);
+    look.Font.setPixelSize(std::max(1, RoundHalfEven((n <= 9 ? 0.8 : n <= 99 ? 0.7 : 0.6) * s)));
+    look.OnBlack = QColor(0xFFFF3333u);
+    look.OnWhite = QColor(0xFF000000u);
+    return look;
+}
+
+void TvgWQBoard::DrawMoveNumbers(QPainter& P)
+{
+    if (!FWriteCount || !NewNumericBoard)
+        return;
+    const TBoardGeometry g = Geometry();
+    const int32_t n =
+        std::min<int32_t>({g.Size(), selfBoard->GetBoardSize(), NewNumericBoard->GetBoardSize()});
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setOpacity(1);
+    for (int32_t c = 0; c < n; ++c) {
+        for (int32_t r = 0; r < n; ++r) {
+            const int32_t number = NewNumericBoard->Board[r][c] - CountStart;
+            const uint8_t stone = selfBoard->Board[r][c];
+            if (number <= 0 || (stone != 1 && stone != 2))
+                continue;
+            const TNumberLook look = NumberLook(number, g);
+            const QPointF centre = g.Centre(c + 1, r + 1);
+            const double h = look.BoxSide / 2;
+            P.setFont(look.Font);
+            P.setPen(stone == 1 ? look.OnBlack : look.OnWhite);
+            P.drawText(QRectF(centre.x() - h, centre.y() - h, 2 * h, 2 * h),
+                       Qt::AlignCenter | Qt::TextDontClip, QString::number(number));
+        }
+    }
+    P.restore();
+}
+
+void TvgWQBoard::DrawPlayingGraph(QPainter& P)
+{
+    DrawGraph(P, Trim(currentGs));
+}
+
+void TvgWQBoard::DrawPlayingDrawings(QPainter& P)
+{
+    if (oldPoints.isEmpty())
+        return;
+    TRecordReader in(oldPoints);
+    TDrawingList list;
+    // The shape in progress: its kind (0 none), current point and free-stroke points.
+    uint8_t shape = 0;
+    TRealPoint current;
+    QList<TRealPoint> stroke;
+    uint8_t kind = 0;
+    bool haveKind = false;
+    bool more = true;
+    while (more) {
+        if (!haveKind && (!in.Skip(4) || !in.Byte(kind)))
+            break;
+        haveKind = false;
+        switch (kind) {
+        case 0: {
+            int32_t n = 0;
+            if (!in.Skip(4) || !in.Int32(n)) {
+                more = false;
+                break;
+            }
+            TDrawingList read;
+            if (n != 0 && in.Skip(4)) {
+                const qsizetype end = in.Pos() + std::max(n, 0);
+                while (in.Pos() < end) {
+                    uint8_t method = 0;
+                    int32_t L = 0;
+                    TDrawPoint d;
+                    if (!in.Byte(method) || !in.Int32(L) || L <= 0 || !in.Points(L, d.Data))
+                        break;
+                    d.DrawMethod = TDrawingType(method);
+                    read.append(d);
+                }
+                in.SetPos(end);
+            }
+            list = read;
+            int32_t next = 0;
+            if (!in.Skip(4) || !in.Int32(next) || next == -1) {
+                more = false;
+                break;
+            }
+            kind = uint8_t(next & 0xFF);
+            haveKind = true;
+            break;
+        }
+        case 1: {
+            TRealPoint p;
+            if (in.Skip(4) && in.Skip(1) && in.Skip(4) && in.Point(p))
+                DownedPoint = p;
+            more = false;
+            break;
+        }
+        case 2:
+            more = false;
+            break;
+        case 3: {
+            uint8_t s = 0;
+            if (in.Skip(4) && in.Byte(s)) {
+                if (s >= 1 && s <= 3 && in.Skip(4) && in.Point(current)) {
+                    shape = s;
+                } else if (s == 4) {
+                    int32_t L = 0;
+                    if (in.Skip(4) && in.Int32(L) && in.Skip(4) && in.Points(L, stroke) &&
+                        in.Skip(4) && in.Point(current))
+                        shape = 4;
+                }
+            }
+            more = false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const double W = width();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setOpacity(0.8);
+    P.setPen(QPen(QColor::fromRgba(DrawingBlue), 1));
+    P.setBrush(Qt::NoBrush);
+    for (const TDrawPoint& d : list) {
+        if (d.DrawMethod == tdFree) {
+            QPainterPath path;
+            AddFreePath(path, d.Data, W);
+            P.drawPath(path);
+            continue;
+        }
+        for (qsizetype k = 0; k + 1 < d.Data.size(); k += 2) {
+            const QPointF a(d.Data[k].x * W, d.Data[k].y * W);
+            const QPointF b(d.Data[k + 1].x * W, d.Data[k + 1].y * W);
+            if (d.DrawMethod == tdLine) {
+                QPainterPath segment(a);
+                segment.lineTo(b);
+                P.drawPath(segment);
+            } else if (d.DrawMethod == tdCircle) {
+                P.drawEllipse(QRectF(a, b).normalized());
+            } else if (d.DrawMethod == tdRectangle) {
+                P.drawRect(QRectF(a, b).normalized());
+            }
+        }
+    }
+    if (shape != 0) {
+        TRealPoint start = DownedPoint;
+        if (start.x + start.y == 0)
+            start = current;
+        const QPointF a(start.x * W, start.y * W), b(current.x * W, current.y * W);
+        if (shape == 1) {
+            P.drawLine(a, b);
+        } else if (shape == 2) {
+            P.drawEllipse(QRectF(a, b).normalized());
+        } else if (shape == 3) {
+            P.drawRect(QRectF(a, b).normalized());
+        } else if (!stroke.isEmpty()) {
+            stroke[0] = DownedPoint;
+            QPainterPath path(QPointF(stroke[0].x * W, stroke[0].y * W));
+            for (qsizetype k = 1; k < stroke.size(); ++k)
+                path.lineTo(stroke[k].x * W, stroke[k].y * W);
+            P.drawPath(path);
+        }
+    }
+    P.restore();
+}
+
+void TvgWQBoard::RedrawPlayingOverlays()
+{
+    if (BackDrawBuffer.isNull())
+        return;
+    QPainter p(&BackDrawBuffer);
+    DrawPlayingGraph(p);
+    GraphLayer->raise();
+    DrawPlayingDrawings(p);
+    DrawingLayer->raise();
+    p.end();
+    update();
+}
+
+void TvgWQBoard::SelfDraw(TMemoryStream* Stream)
+{
+    Guarded(TBoardOp::SelfDraw, "Error in TvgWQBoard.SelfDraw", [&] {
+        if (width() <= 0 || height() <= 0)
+            return;
+        const bool fresh = BackDrawBuffer.isNull() || BackDrawBuffer.width() != width();
+        if (fresh || RebuildsBoardPicture()) {
+            if (BackDrawBuffer.size() != size())
+                BackDrawBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            InitBoard();
+        }
+        QPainter p(&BackDrawBuffer);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, qipanBmp);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const TBoardGeometry g = Geometry();
+        DrawStones(p, g);
+        DrawCountingOverlay(p, g);
+        if (Stream)
+            DrawFrameOverlays(p, *Stream);
+        if (pu) {
+            if (isPlaying) {
+                DrawPlayingGraph(p);
+                GraphLayer->raise();
+                DrawPlayingDrawings(p);
+                DrawingLayer->raise();
+            } else {
+                DrawBranchMarks(p, g);
+                DrawGraph(p, pu->GetCurrentGraph());
+                GraphLayer->setGeometry(rect());
+                GraphLayer->raise();
+                GraphLayer->show();
+                DrawRecordDrawings(p);
+                DrawingLayer->raise();
+                if (NowIsDrawing && DrawingType != tdNothing)
+                    DrawPendingShape(p);
+            }
+        }
+        if (FWriteCount)
+            DrawMoveNumbers(p);
+        else
+            NewNumericBoard->Clear();
+        p.end();
+        SetCurrentActive();
+        update();
+    });
+}
+
+} // namespace go
