@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/rtl/encoding.h"
@@ -68,11 +67,21 @@ struct TSgfValue {
     qsizetype End;   // the closing bracket (or the end of the text)
 };
 
+// A property name of up to four letters packed into a number, the first in the lowest byte.
+consteval uint32_t Code(const char* Name)
+{
+    uint32_t code = 0;
+    for (int i = 0; i < 4 && Name[i]; ++i)
+        code |= uint32_t(uint8_t(Name[i])) << (8 * i);
+    return code;
+}
+
 struct TSgfProperty {
-    char Name[4];       // upper-cased; unused characters 0
-    bool Long;          // the name has more than four letters (no property read here)
+    uint32_t Name;      // upper-cased, packed as by Code; 0 for a name of more than four letters
     int32_t FirstValue; // index into the line's values
     int32_t Values;     // at least 1
+    // The name's letter at Index (0 to 3).
+    char Letter(int Index) const { return char(Name >> (8 * Index)); }
 };
 
 struct TSgfNode {
@@ -135,13 +144,14 @@ void readFirstTree(QStringView Text, TSgfLine& Main, TSgfLine& Last)
         } else if (c == u'[') {
             i = skipValue(i) + 1;
         } else if (isAsciiLetter(c < 0x80 ? uint8_t(c) : 0)) {
-            TSgfProperty p{{0, 0, 0, 0}, false, line ? int32_t(line->Values.size()) : 0, 0};
+            TSgfProperty p{0, line ? int32_t(line->Values.size()) : 0, 0};
             int32_t letters = 0;
             for (; i < n && t[i] < 0x80 && isAsciiLetter(uint8_t(t[i])); ++i, ++letters) {
                 if (letters < 4)
-                    p.Name[letters] = char(t[i] >= u'a' ? t[i] - 32 : t[i]);
+                    p.Name |= uint32_t(t[i] >= u'a' ? t[i] - 32 : t[i]) << (8 * letters);
             }
-            p.Long = letters > 4;
+            if (letters > 4)
+                p.Name = 0;
             for (;;) {
                 while (i < n && isSpace(t[i]))
                     ++i;
@@ -165,11 +175,6 @@ void readFirstTree(QStringView Text, TSgfLine& Main, TSgfLine& Last)
 
 // ----- converting lines
 
-bool named(const TSgfProperty& P, const char* Name)
-{
-    return !P.Long && std::strncmp(P.Name, Name, 4) == 0;
-}
-
 // How a value is taken.
 enum class TValueUse {
     Plain,   // letters a to z upper-cased
@@ -177,6 +182,12 @@ enum class TValueUse {
     Text,    // upper-cased; escaped brackets as "】" "【"; "<" and ">" as "＜" "＞" so that the
              // markup around the text stays sound
 };
+
+// Empties a text and keeps its room (clear would free it).
+void empty(QString& Text)
+{
+    Text.truncate(0);
+}
 
 // The header values of a line, in the order of the caller's list.
 struct TSgfHeader {
@@ -196,16 +207,15 @@ public:
 private:
     // The first node of a line with the nodes merged into it, and every later node that does
     // not begin with a move or an annotation: setup stones, marks, comment, header values.
-    void ConvertSgfFirstNode(const TSgfLine& Line, size_t From, size_t To, bool OwnCase,
-                             TSgfHeader& Header);
+    void ConvertSgfFirstNode(const TSgfLine& Line, size_t From, size_t To, bool OwnCase);
     // A move node: the move, marks and comment.
     void ConvertSgfMoveNode(const TSgfLine& Line, size_t Index);
-    // Appends a node's unit: head, comment, marks, ";". A node without a head has no unit (the
-    // markup reader would stop there); only its marks join the node before when that one has
-    // neither comment nor marks.
-    void EmitNode(const QString& Head);
+    // Appends the node's unit: head, comment, marks, ";". A node without a head has no unit
+    // (the markup reader would stop there); only its marks join the node before when that
+    // one has neither comment nor marks.
+    void EmitNode();
 
-    // The value taken for Use into FValue, and answered.
+    // The value taken for Use, in FValue.
     const QString& Value(const TSgfValue& V, TValueUse Use);
     // Calls Add(column letter, row letter) for the points of a point value: two letters, or
     // two corners joined by ":"; points without record letters are left out. False when the
@@ -213,7 +223,9 @@ private:
     template <typename TAdd> bool ForEachPoint(const TSgfValue& V, TAdd&& Add);
     // Adds the marks or labels of a property; true when P is one.
     bool AddMarks(const TSgfLine& Line, const TSgfProperty& P);
-    // Whether a two-letter point value is a pass on this board ("TT" up to 19 lines, or empty).
+    // The comment of the node: "<C " value "/C>".
+    void SetComment(const TSgfValue& V);
+    // Whether a point value is a pass on this board (empty, or "TT" up to 19 lines).
     bool IsPass(const QString& Point) const
     {
         return Point.isEmpty() || (Point == u"TT" && FHeader->Size <= 19);
@@ -222,7 +234,8 @@ private:
     QStringView FText;             // the file's text
     TSgfHeader* FHeader = nullptr; // the header values of the line being converted
     QString FOut;                  // the units so far
-    QString FComment;              // "<C " comment "/C>" of the node being converted
+    QString FHead;                 // the node's head: colour, "[", point and added stones, "]"
+    QString FComment;              // its comment tag
     QString FMarks;                // its marks, three characters each
     QString FValue;                // the last value taken
 };
@@ -230,35 +243,32 @@ private:
 QString TSgfLineConverter::ConvertSgfTree(const TSgfLine& Line, TSgfHeader& Header)
 {
     FOut.clear();
+    FOut.reserve(FText.size());
     FHeader = &Header;
     const size_t n = Line.Nodes.size();
     if (n == 0)
         return {};
-    // Setup and comment nodes after the first join it, up to the first move.
-    auto beginsWithMove = [&Line](size_t Index) {
+    auto firstName = [&Line](size_t Index) {
         const TSgfNode& node = Line.Nodes[Index];
-        if (node.Properties == 0)
-            return false;
-        const TSgfProperty& p = Line.Properties[node.FirstProperty];
-        return named(p, "B") || named(p, "W");
+        return node.Properties ? Line.Properties[node.FirstProperty].Name : 0;
     };
+    // Setup and comment nodes after the first join it, up to the first move.
     size_t next = 1;
-    while (next < n && !beginsWithMove(next))
+    while (next < n && firstName(next) != Code("B") && firstName(next) != Code("W"))
         ++next;
-    ConvertSgfFirstNode(Line, 0, next, true, Header);
-    static const char* const moveNames[] = {"KEY", "TE", "BM", "DO", "DM", "IT", "GB",
-                                            "GW",  "UC", "HO", "W",  "B",  "C"};
+    ConvertSgfFirstNode(Line, 0, next, true);
+    static constexpr uint32_t moveNames[] = {
+        Code("KEY"), Code("TE"), Code("BM"), Code("DO"), Code("DM"), Code("IT"), Code("GB"),
+        Code("GW"),  Code("UC"), Code("HO"), Code("W"),  Code("B"),  Code("C")};
     bool lastWasMove = false;
     for (; next < n; ++next) {
-        const TSgfNode& node = Line.Nodes[next];
-        lastWasMove = node.Properties > 0 &&
-                      std::any_of(std::begin(moveNames), std::end(moveNames), [&](const char* m) {
-                          return named(Line.Properties[node.FirstProperty], m);
-                      });
+        const uint32_t name = firstName(next);
+        lastWasMove = name && std::find(std::begin(moveNames), std::end(moveNames), name) !=
+                                  std::end(moveNames);
         if (lastWasMove)
             ConvertSgfMoveNode(Line, next);
         else
-            ConvertSgfFirstNode(Line, next, next + 1, false, Header);
+            ConvertSgfFirstNode(Line, next, next + 1, false);
     }
     // A line ending in a move node keeps the blank its closing parenthesis left behind.
     if (lastWasMove)
@@ -268,7 +278,10 @@ QString TSgfLineConverter::ConvertSgfTree(const TSgfLine& Line, TSgfHeader& Head
 
 const QString& TSgfLineConverter::Value(const TSgfValue& V, TValueUse Use)
 {
-    FValue.clear();
+    // Written in place: the value never grows beyond its raw characters.
+    FValue.resize(V.End - V.Begin);
+    QChar* out = FValue.data();
+    qsizetype length = 0;
     for (qsizetype i = V.Begin; i < V.End; ++i) {
         char16_t c = FText[i].unicode();
         bool escapedChar = false;
@@ -290,8 +303,9 @@ const QString& TSgfLineConverter::Value(const TSgfValue& V, TValueUse Use)
             else if (c == u'>')
                 c = u'＞';
         }
-        FValue += QChar(c);
+        out[length++] = QChar(c);
     }
+    FValue.truncate(length);
     return FValue;
 }
 
@@ -324,7 +338,7 @@ template <typename TAdd> bool TSgfLineConverter::ForEachPoint(const TSgfValue& V
 bool TSgfLineConverter::AddMarks(const TSgfLine& Line, const TSgfProperty& P)
 {
     const TSgfValue* values = Line.Values.data() + P.FirstValue;
-    if (named(P, "LB")) {
+    if (P.Name == Code("LB")) {
         // Point, ":", one label character; the label is written in lower case.
         for (int32_t k = 0; k < P.Values; ++k) {
             const QString& v = Value(values[k], TValueUse::Plain);
@@ -343,12 +357,12 @@ bool TSgfLineConverter::AddMarks(const TSgfLine& Line, const TSgfProperty& P)
         }
         return true;
     }
-    static const struct {
-        const char* name;
+    static constexpr struct {
+        uint32_t name;
         char16_t code;
-    } shapes[] = {{"CR", u'0'}, {"MA", u'3'}, {"TR", u'1'}, {"SQ", u'4'}};
+    } shapes[] = {{Code("CR"), u'0'}, {Code("MA"), u'3'}, {Code("TR"), u'1'}, {Code("SQ"), u'4'}};
     for (const auto& s : shapes) {
-        if (!named(P, s.name))
+        if (P.Name != s.name)
             continue;
         for (int32_t k = 0; k < P.Values; ++k) {
             const bool point = ForEachPoint(values[k], [this, &s](QChar x, QChar y) {
@@ -364,80 +378,86 @@ bool TSgfLineConverter::AddMarks(const TSgfLine& Line, const TSgfProperty& P)
     return false;
 }
 
-void TSgfLineConverter::ConvertSgfFirstNode(const TSgfLine& Line, size_t From, size_t To,
-                                            bool OwnCase, TSgfHeader& Header)
+void TSgfLineConverter::SetComment(const TSgfValue& V)
 {
-    QString stones; // colour letter and two letters per stone; the first is the node's point
-    FComment.clear();
-    FMarks.clear();
-    QString charset, black, white; // the first CA, PB and PW values in their own case
+    empty(FComment);
+    FComment += u"<C ";
+    FComment += Value(V, TValueUse::Text);
+    FComment += u"/C>";
+}
+
+void TSgfLineConverter::ConvertSgfFirstNode(const TSgfLine& Line, size_t From, size_t To,
+                                            bool OwnCase)
+{
+    // The stones: colour letter and two letters each; the first is the node's point.
+    empty(FHead);
+    empty(FComment);
+    empty(FMarks);
+    static constexpr uint32_t ownNames[] = {Code("CA"), Code("PB"), Code("PW")};
+    QString own[3]; // the first CA, PB and PW values in their own case
     bool seen[3] = {false, false, false};
-    static const char* const headerNames[] = {"EV", "RE", "PC", "DT", "PW", "PB", "WR", "BR"};
+    static constexpr uint32_t headerNames[] = {Code("EV"), Code("RE"), Code("PC"), Code("DT"),
+                                               Code("PW"), Code("PB"), Code("WR"), Code("BR")};
     for (size_t k = From; k < To; ++k) {
         const TSgfNode& node = Line.Nodes[k];
         for (int32_t j = 0; j < node.Properties; ++j) {
             const TSgfProperty& p = Line.Properties[node.FirstProperty + j];
             const TSgfValue& first = Line.Values[p.FirstValue];
-            if (OwnCase) {
-                QString* own[] = {&charset, &black, &white};
-                const char* ownNames[] = {"CA", "PB", "PW"};
-                for (int o = 0; o < 3; ++o) {
-                    if (!seen[o] && named(p, ownNames[o])) {
-                        seen[o] = true;
-                        *own[o] = Value(first, TValueUse::OwnCase);
-                    }
+            for (int o = 0; OwnCase && o < 3; ++o) {
+                if (!seen[o] && p.Name == ownNames[o]) {
+                    seen[o] = true;
+                    own[o] = Value(first, TValueUse::OwnCase);
                 }
             }
-            const bool setup = named(p, "AB") || named(p, "AW");
-            if (setup || named(p, "B") || named(p, "W")) {
-                const QChar colour = QChar(p.Name[setup ? 1 : 0]);
+            const bool setup = p.Name == Code("AB") || p.Name == Code("AW");
+            if (setup || p.Name == Code("B") || p.Name == Code("W")) {
+                const QLatin1Char colour(p.Letter(setup ? 1 : 0));
                 for (int32_t v = 0; v < p.Values; ++v) {
-                    const bool point =
-                        !IsPass(Value(Line.Values[p.FirstValue + v], TValueUse::Plain)) &&
-                        ForEachPoint(Line.Values[p.FirstValue + v],
-                                     [&stones, colour](QChar x, QChar y) {
-                                         stones += colour;
-                                         stones += x;
-                                         stones += y;
-                                     });
+                    const TSgfValue& value = Line.Values[p.FirstValue + v];
+                    const bool point = !IsPass(Value(value, TValueUse::Plain)) &&
+                                       ForEachPoint(value, [this, colour](QChar x, QChar y) {
+                                           FHead += colour;
+                                           FHead += x;
+                                           FHead += y;
+                                       });
                     if (!point)
                         break;
                 }
             } else if (AddMarks(Line, p)) {
-            } else if (named(p, "SZ")) {
-                Header.Size = StrToInt(Value(first, TValueUse::Plain));
-            } else if (named(p, "C") ||
-                       (named(p, "N") && Value(first, TValueUse::Text) != u"答案")) {
-                FComment =
-                    QStringLiteral("<C ") + Value(first, TValueUse::Text) + QStringLiteral("/C>");
+            } else if (p.Name == Code("SZ")) {
+                FHeader->Size = StrToInt(Value(first, TValueUse::Plain));
+            } else if (p.Name == Code("C") ||
+                       (p.Name == Code("N") && Value(first, TValueUse::Text) != u"答案")) {
+                SetComment(first);
             } else {
-                for (int h = 0; h < 8; ++h) {
-                    if (named(p, headerNames[h]))
-                        Header.Values[h] = Value(first, TValueUse::Plain);
-                }
+                const auto* h = std::find(std::begin(headerNames), std::end(headerNames), p.Name);
+                if (h != std::end(headerNames))
+                    FHeader->Values[h - headerNames] = Value(first, TValueUse::Plain);
             }
         }
     }
-    if (charset == u"hz-gb-2312" && !black.isEmpty() && !white.isEmpty()) {
-        Header.Values[5] = DecodeHzText(black);
-        Header.Values[4] = DecodeHzText(white);
+    if (own[0] == u"hz-gb-2312" && !own[1].isEmpty() && !own[2].isEmpty()) {
+        FHeader->Values[5] = DecodeHzText(own[1]);
+        FHeader->Values[4] = DecodeHzText(own[2]);
     }
-    if (!stones.isEmpty())
-        stones.insert(1, u'[').append(u']');
-    EmitNode(stones);
+    if (!FHead.isEmpty()) {
+        FHead.insert(1, u'[');
+        FHead += u']';
+    }
+    EmitNode();
 }
 
 void TSgfLineConverter::ConvertSgfMoveNode(const TSgfLine& Line, size_t Index)
 {
-    QString move;
+    empty(FHead);
+    empty(FComment);
+    empty(FMarks);
     bool moveSeen = false;
-    FComment.clear();
-    FMarks.clear();
     const TSgfNode& node = Line.Nodes[Index];
     for (int32_t j = 0; j < node.Properties; ++j) {
         const TSgfProperty& p = Line.Properties[node.FirstProperty + j];
         const TSgfValue& first = Line.Values[p.FirstValue];
-        if (named(p, "B") || named(p, "W")) {
+        if (p.Name == Code("B") || p.Name == Code("W")) {
             // The first move of a node counts.
             if (moveSeen)
                 continue;
@@ -445,32 +465,42 @@ void TSgfLineConverter::ConvertSgfMoveNode(const TSgfLine& Line, size_t Index)
             const QString& point = Value(first, TValueUse::Plain);
             const QChar x = point.size() == 2 ? SgfLetterToCor(point[0]) : QChar();
             const QChar y = point.size() == 2 ? SgfLetterToCor(point[1]) : QChar();
-            if (IsPass(point))
-                move = QLatin1Char(p.Name[0]) + QStringLiteral("[WW]");
-            else if (!x.isNull() && !y.isNull())
-                move = QLatin1Char(p.Name[0]) + QStringLiteral("[") + x + y + u']';
+            if (IsPass(point)) {
+                FHead += QLatin1Char(p.Letter(0));
+                FHead += u"[WW]";
+            } else if (!x.isNull() && !y.isNull()) {
+                FHead += QLatin1Char(p.Letter(0));
+                FHead += u'[';
+                FHead += x;
+                FHead += y;
+                FHead += u']';
+            }
         } else if (AddMarks(Line, p)) {
-        } else if (named(p, "C")) {
-            FComment =
-                QStringLiteral("<C ") + Value(first, TValueUse::Text) + QStringLiteral("/C>");
+        } else if (p.Name == Code("C")) {
+            SetComment(first);
         }
     }
-    EmitNode(move);
+    EmitNode();
 }
 
-void TSgfLineConverter::EmitNode(const QString& Head)
+void TSgfLineConverter::EmitNode()
 {
-    if (Head.isEmpty()) {
+    if (FHead.isEmpty()) {
         if (FComment.isEmpty() && !FMarks.isEmpty() && FOut.endsWith(u"];")) {
             FOut.chop(1);
-            FOut += QStringLiteral("<T ") + FMarks + QStringLiteral(" /T>;");
+            FOut += u"<T ";
+            FOut += FMarks;
+            FOut += u" /T>;";
         }
         return;
     }
-    FOut += Head;
+    FOut += FHead;
     FOut += FComment;
-    if (!FMarks.isEmpty())
-        FOut += QStringLiteral("<T ") + FMarks + QStringLiteral(" /T>");
+    if (!FMarks.isEmpty()) {
+        FOut += u"<T ";
+        FOut += FMarks;
+        FOut += u" /T>";
+    }
     FOut += u';';
 }
 
