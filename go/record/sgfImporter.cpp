@@ -175,6 +175,18 @@ void readFirstTree(QStringView Text, TSgfLine& Main, TSgfLine& Last)
 
 // ----- converting lines
 
+// The record letter of an SGF letter (SgfLetterToCor), 0 for none.
+inline char16_t corLetter(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        c -= u'a' - u'A';
+    if (c >= u'A' && c <= u'H')
+        return c;
+    if (c >= u'I' && c <= u'U')
+        return c + 1;
+    return 0;
+}
+
 // How a value is taken.
 enum class TValueUse {
     Plain,   // letters a to z upper-cased
@@ -449,11 +461,25 @@ void TSgfLineConverter::ConvertSgfFirstNode(const TSgfLine& Line, size_t From, s
 
 void TSgfLineConverter::ConvertSgfMoveNode(const TSgfLine& Line, size_t Index)
 {
+    const TSgfNode& node = Line.Nodes[Index];
+    // Most nodes hold one move alone: written at once.
+    if (node.Properties == 1) {
+        const TSgfProperty& p = Line.Properties[node.FirstProperty];
+        const TSgfValue& v = Line.Values[p.FirstValue];
+        if ((p.Name == Code("B") || p.Name == Code("W")) && v.End - v.Begin == 2) {
+            const char16_t x = corLetter(FText[v.Begin].unicode());
+            const char16_t y = corLetter(FText[v.Begin + 1].unicode());
+            if (x && y && !(x == u'U' && y == u'U' && FHeader->Size <= 19)) {
+                const char16_t unit[] = {char16_t(p.Letter(0)), u'[', x, y, u']', u';'};
+                FOut.append(reinterpret_cast<const QChar*>(unit), 6);
+                return;
+            }
+        }
+    }
     empty(FHead);
     empty(FComment);
     empty(FMarks);
     bool moveSeen = false;
-    const TSgfNode& node = Line.Nodes[Index];
     for (int32_t j = 0; j < node.Properties; ++j) {
         const TSgfProperty& p = Line.Properties[node.FirstProperty + j];
         const TSgfValue& first = Line.Values[p.FirstValue];
@@ -522,14 +548,7 @@ QString DecodeSgfBytes(const QByteArray& Bytes)
 
 QChar SgfLetterToCor(QChar Letter)
 {
-    char16_t c = Letter.unicode();
-    if (c >= u'a' && c <= u'z')
-        c -= u'a' - u'A';
-    if (c >= u'A' && c <= u'H')
-        return QChar(c);
-    if (c >= u'I' && c <= u'U')
-        return QChar(c + 1);
-    return {};
+    return QChar(corLetter(Letter.unicode()));
 }
 
 QString DecodeHzText(const QString& Value)
@@ -554,6 +573,10 @@ void ConvertSgfToQipu(TStream& Sgf, QStringList& Header, QString& Qipu)
     const QString text = DecodeSgfBytes(bytes);
 
     TSgfLine main, last;
+    // Room for a game of plain moves, each node one property of one value.
+    main.Nodes.reserve(text.size() / 6);
+    main.Properties.reserve(text.size() / 6);
+    main.Values.reserve(text.size() / 6);
     readFirstTree(text, main, last);
     TSgfLineConverter convert(text);
     TSgfHeader header;
