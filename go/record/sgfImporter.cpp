@@ -210,7 +210,10 @@ struct TSgfHeader {
 // Converts the nodes of one line into markup units.
 class TSgfLineConverter {
 public:
-    explicit TSgfLineConverter(QStringView Text) : FText(Text) {}
+    explicit TSgfLineConverter(QStringView Text)
+        : FText(Text), FAreaPointsLeft(Text.size() + 4 * 21 * 21)
+    {
+    }
 
     // The units of Line; its header values go to Header, whose board size so far decides
     // whether "TT" is a pass.
@@ -243,7 +246,10 @@ private:
         return Point.isEmpty() || (Point == u"TT" && FHeader->Size <= 19);
     }
 
-    QStringView FText;             // the file's text
+    QStringView FText; // the file's text
+    // Points that compressed point lists may still give: a character of the file each and
+    // four boards more, so that a small file cannot expand into a huge text.
+    qsizetype FAreaPointsLeft;
     TSgfHeader* FHeader = nullptr; // the header values of the line being converted
     QString FOut;                  // the units so far
     QString FHead;                 // the node's head: colour, "[", point and added stones, "]"
@@ -340,6 +346,12 @@ template <typename TAdd> bool TSgfLineConverter::ForEachPoint(const TSgfValue& V
     // Only the letters A to U have record letters; a corner outside them gives no points.
     if (x0 < 0 || y0 < 0 || x1 > 20 || y1 > 20)
         return true;
+    const qsizetype area = qsizetype(x1 - x0 + 1) * (y1 - y0 + 1);
+    if (area > 1) {
+        if (area > FAreaPointsLeft)
+            return true;
+        FAreaPointsLeft -= area;
+    }
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y)
             Add(SgfLetterToCor(QChar(u'A' + x)), SgfLetterToCor(QChar(u'A' + y)));

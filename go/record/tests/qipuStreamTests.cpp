@@ -81,7 +81,9 @@ void buildProblem(TRecord& q)
     Play(q, "PP", 2)->Comment = " 好手 ";
     Play(q, "QD", 1)->GraphStr = "1QDAPP";
     q.SetCurrentStep(a);
-    Play(q, "QQ", 2)->NodeEnd = tneError;
+    TStepNode* variation = Play(q, "QQ", 2);
+    variation->NodeEnd = tneError;
+    variation->DrawingData = stroke;
 
     q.CreateMainSolve();
     Play(q, "CC", 2);

@@ -88,6 +88,15 @@ TEST(SgfImport, CompressedPointListsAreExpanded)
     EXPECT_EQ(r.Qipu, markup("B[AABABBACBBABBBBBCWEEWDDWDE]<T 0GG0GH0HG0HH /T>;"
                              "B[FF]<T 3AA3AB /T>; "));
     EXPECT_EQ(r.Header[0], QString("9"));
+
+    // Areas expand to no more points than the file has characters, and four boards more.
+    QByteArray areas = "(;SZ[21]AB[aa:uu]";
+    for (int i = 0; i < 2000; ++i)
+        areas += ";AB[aa:uu]";
+    // Unbounded, the 2001 areas would give 2 x 2001 x 441 stones of three characters.
+    const qsizetype chars = importBytes(areas + ")").Qipu.size();
+    EXPECT_GT(chars, 2 * 3 * 4 * 441);
+    EXPECT_LT(chars, 10 * areas.size());
 }
 
 TEST(SgfImport, NodesMarksAndNames)
