@@ -17,6 +17,8 @@
 #include "common/BasicClass.h"
 #include "go/record/qipuLines.h"
 
+class TStream;
+
 namespace go {
 
 // What a form of the record makes: its node and line kinds and how its readers code a pass.
@@ -156,11 +158,44 @@ public:
     // The plain moves of the main line alone.
     QString SaveToString_EX();
 
+    // The record stream: tag 3000, the drawing block with its length, then the section text
+    // QipuText in Base64 with its length, written at the stream's position. The drawings
+    // always go into the stream, whatever RefDataURL links to.
+    void SaveToStream(TStream& OutStream);
+    // The same bytes in a new file (an old one is replaced); isSGF has no effect.
+    void SaveToFile(const QString& FileName, bool isSGF = false);
+    // Reads a record from the whole stream, from its first byte: the envelopes of tags 3000,
+    // 2000 and 4000 (as StreamTagRead says), anything else as the legacy line text. The tree
+    // is added to, not cleared. A drawing block or text length that the remaining bytes cannot
+    // hold raises EReadError before anything is read into the record; a short legacy text
+    // raises EReadError, a non-numeric number in the text EConvertError.
+    void LoadFromStream(TStream& inStream);
+    // Reads a record from a file as LoadFromStream does, but a file of tag 4000 is read as
+    // legacy lines. A file that cannot be opened raises EFOpenError.
+    void LoadFromFile(const QString& FileName);
+    // Writes the plain main line as SGF in the legacy code page; no file for an empty line.
+    void SaveToSgfFile(const QString& FileName);
+    // The section text: header, board, drawing link, initial position and move tree. Empties
+    // DrawingDataStream and fills it with the drawings written; an empty link becomes "#".
+    QString QipuText();
+
     // The drawing handler bound to every node's OnRequest: appends the node's packed drawings
     // to DrawingDataStream and answers the entry's offset, or 1 when it has none.
     void RequestDataOffs(const TStepNode* Sender, uint32_t& offs);
 
 protected:
+    // How the loaders read a record stream by its tag.
+    enum class TStreamRead : uint8_t {
+        Base64Text,  // the drawing block, then a counted Base64 section text
+        AnsiText,    // the drawing block, then the section text to the end, legacy code page
+        LegacyLines, // the whole stream as the legacy line text
+        Nothing,     // refused: nothing is read and the record stays as it was
+    };
+    // How LoadFromStream reads a stream of Tag: 3000 Base64Text, 2000 and 4000 AnsiText, any
+    // other LegacyLines.
+    virtual TStreamRead StreamTagRead(int32_t Tag) const;
+    // Told the section text decoded from a stream or file of tag 3000, before it is read.
+    virtual void DecodedStreamText(const QString& Text);
     // Undo at the initial position (no current move): clears the initial drawings and marks.
     virtual void UndoAtInitialPosition();
     // Raises a change word.
@@ -188,6 +223,17 @@ protected:
     TStepNode* CurrentStep = nullptr;   // the current position; null at the start
 
 private:
+    // The loaders' common part: Bytes is the whole source.
+    void LoadFromBytes(const QByteArray& Bytes, TStreamRead How);
+    // Reads the sections of a section text.
+    void ReadQipuText(QStringView Text);
+    // Reads the body of the Init section; false when a tag without its closing mark ends the
+    // load.
+    bool ReadInitSection(QStringView Body);
+    // Sets the header field, board size, kind or link an attribute names.
+    void SetAttribute(QStringView Name, const QString& Value);
+    // Reads the legacy line text of a whole source.
+    void ReadLegacyLines(const QByteArray& Bytes);
     std::unique_ptr<TStepNode> NewRoot();
     TSteps* CurrentTopLine() const;
     // Makes the current top-level line's cursor the current move; answers Done.

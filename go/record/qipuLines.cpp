@@ -175,6 +175,15 @@ int32_t TSteps::CoordinateLimit() const
     return record ? record->CoordinateLimit() : 21;
 }
 
+int32_t TSteps::Depth() const
+{
+    int32_t depth = 0;
+    for (const TSteps* line = this; line->parent && line->parent->parent;
+         line = line->parent->parent)
+        ++depth;
+    return depth;
+}
+
 bool TSteps::ReadMove(QStringView Text, int32_t Limit, uint8_t& x, uint8_t& y, uint8_t& Color) const
 {
     const QChar first = charAt(Text, 0);
@@ -268,7 +277,7 @@ TStepNode* TSteps::ReadUnit(QStringView Unit, const QByteArray& DrawingDataBuffe
         const QChar letter = charAt(rest, 0);
         if (letter == u'V') {
             const qsizetype close = BalancedEnd(rest, 0, 1);
-            if (close < 0) {
+            if (close < 0 || Depth() >= MaxVariationDepth) {
                 Stop = true;
                 break;
             }

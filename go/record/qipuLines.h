@@ -12,6 +12,11 @@ namespace go {
 class TAliasQipu;
 class TQipuForm;
 
+// How deep the markup readers nest variations (a variation of a variation ...). A deeper
+// block ends the reading like an unreadable unit, so that no text can exhaust the stack of
+// the readers, writers and destructors that walk the tree.
+inline constexpr int32_t MaxVariationDepth = 1000;
+
 // The extents of the stones of a line or list: -1 while there is none.
 struct TExtents {
     int32_t mostLeft = -1;   // smallest column
@@ -90,6 +95,8 @@ protected:
     bool ReadMove(QStringView Text, int32_t Limit, uint8_t& x, uint8_t& y, uint8_t& Color) const;
     // The largest coordinate the readers accept (the record's, 21 for a line made alone).
     int32_t CoordinateLimit() const;
+    // The number of variation levels above the line: 0 for a top-level line.
+    int32_t Depth() const;
 };
 
 // A list of sibling lines: the record's top level or the variations after one node. The lines

@@ -116,6 +116,9 @@ public:
     virtual bool ReadsTag(QChar Letter) const;
     // Stores the value of such a tag.
     virtual void SetTag(QChar Letter, const QString& Value);
+    // The extra tag letters this node kind reads in the Init section of the record stream,
+    // stored with SetTag; by default those of ReadsTag.
+    virtual bool ReadsInitTag(QChar Letter) const { return ReadsTag(Letter); }
 
 protected:
     // The tag letters a writer puts after the head, in order ("V": the variations).

@@ -1,0 +1,27 @@
+// The SGF importer: the input is the file; its markup is loaded into a record as the practice
+// screen does, and the record exported again.
+#include <cstddef>
+#include <cstdint>
+
+#include "go/record/aliasQipu.h"
+#include "go/record/sgfExporter.h"
+#include "go/record/sgfImporter.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    TMemoryStream file(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
+    try {
+        QStringList header;
+        QString qipu;
+        go::ConvertSgfToQipu(file, header, qipu);
+        go::TAliasQipu q;
+        q.BoardSize = header[0].toInt();
+        q.LoadFromString(qipu);
+        go::ConvertQipuToSgf(q.SaveToString());
+    } catch (const Exception&) {
+        // A board size that is no number is reported to callers.
+    }
+    return 0;
+}

@@ -1,0 +1,100 @@
+// The SGF export: the text written for a record's header, handicap, moves and passes, the
+// escaping of values, and the file.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "go/record/sgfExporter.h"
+#include "go/record/tests/qipuTestUtil.h"
+#include "platform/rtl/encoding.h"
+
+using namespace go;
+using namespace qipu_test;
+
+namespace {
+
+// A 19-line game of a four-stone handicap, a white move at Q D and a black pass.
+void buildGame(TAliasQipu& q)
+{
+    q.BoardSize = 19;
+    q.MatchName = "名人战";
+    q.MatchTime = "2024-05-01";
+    q.WPlayer = "王[9段]";
+    q.BPlayer = "李[3段]";
+    q.MatchResult = "B+R";
+    q.LoadFromString_EX("B[Z4];W[QD]<C fine/C>;B[WW];");
+}
+
+const char* const GameSgf = "(;SZ[19]\r\nEV[名人战]\r\nDT[2024-05-01]\r\nPW[王]\r\nWR[9段]\r\n"
+                            "PB[李]\r\nBR[3段]\r\nKM[]\r\nRE[B+R];\r\nHA[4]AB[pp][dd][pd][dp];\r\n"
+                            "W[pd];\r\nB[tt];\r\n)\r\n";
+
+} // namespace
+
+TEST(SgfExport, HeaderHandicapMovesAndPass)
+{
+    TAliasQipu q;
+    buildGame(q);
+    EXPECT_EQ(ConvertQipuToSgf(q.SaveToString()), QString(GameSgf));
+}
+
+TEST(SgfExport, ValuesAreEscaped)
+{
+    TAliasQipu q;
+    q.BoardSize = 19;
+    q.MatchName = "a]b";
+    q.MatchTime = "C:\\games";
+    q.WPlayer = "x\\y]z[1]d]";
+    q.BPlayer = "bare";
+    q.MatchResult = "W+0.5]";
+    q.LoadFromString_EX("B[DD];");
+    EXPECT_EQ(ConvertQipuToSgf(q.SaveToString()),
+              QString("(;SZ[19]\r\nEV[a\\]b]\r\nDT[C:\\\\games]\r\nPW[x\\\\y\\]z]\r\nWR[1\\]d]\r\n"
+                      "PB[bare]\r\nBR[]\r\nKM[]\r\nRE[W+0.5\\]];\r\nB[dd];\r\n)\r\n"));
+}
+
+TEST(SgfExport, UnitsOfTheLineText)
+{
+    const QString header = "19\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\n0\r\n\r\n";
+    const QString root =
+        "(;SZ[19]\r\nEV[]\r\nDT[]\r\nPW[]\r\nWR[]\r\nPB[]\r\nBR[]\r\nKM[]\r\nRE[];\r\n";
+    struct {
+        const char* moves;
+        const char* sgf;
+    } cases[] = {
+        {"B[QD];W[WW];", "B[pd];\r\nW[tt];\r\n"},
+        {"B[Z2];B[Z9];", "HA[2]AB[pp][dd];\r\nHA[9]AB[pp][dd][pd][dp][dj][pj][jp][jd][jj];\r\n"},
+        // A single stone has no points; counts of two digits have none either.
+        {"B[Z1];B[Z12];W[AT];", "HA[1]\r\nHA[12]\r\nW[as];\r\n"},
+        // A move with setup stones keeps them; a unit with a letter of no SGF point goes.
+        {"B[DDBQQWDQ];B[D0];W[UV];", "B[dd]AB[pp]AW[dp];\r\nW[tu];\r\n"},
+        // Broken lines are joined; a remainder without ";" ends the moves.
+        {"B[QD];\r\n  W[DD];\nB[CC]", "B[pd];\r\nW[dd];\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertQipuToSgf(header + c.moves), root + c.sgf + ")\r\n") << c.moves;
+    EXPECT_EQ(JoinBrokenLines(" a\r\n  b\nc \r\n d "), QString("abc d"));
+    EXPECT_EQ(JoinBrokenLines("a  \nb"), QString("a  b"));
+    EXPECT_EQ(ToSgfColumnLetter(u'j'), QChar(u'i'));
+    EXPECT_EQ(ToSgfRowLetter(u'T'), QChar(u's'));
+    EXPECT_EQ(ToSgfRowLetter(u'I'), QChar());
+}
+
+TEST(SgfExport, FileInTheLegacyCodePage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("game.sgf");
+    TAliasQipu q;
+    buildGame(q);
+    q.SaveToSgfFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), StringToAnsi(GameSgf));
+
+    // A record without a plain line writes no file.
+    TAliasQipu empty;
+    const QString none = dir.filePath("none.sgf");
+    empty.SaveToSgfFile(none);
+    EXPECT_FALSE(QFile::exists(none));
+}
