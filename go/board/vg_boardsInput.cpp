@@ -330,19 +330,6 @@ void TvgWQBoard::MouseUp(TMouseButton Button, TShiftState Shift, float X, float 
         CountingClick(X, Y);
 }
 
-void TvgWQBoard::MouseClick(uint8_t method)
-{
-    (void)method;
-}
-
-void TvgWQBoard::CountingClick(float X, float Y)
-{
-    (void)X;
-    (void)Y;
-}
-
-void TvgWQBoard::SecondaryRelease() {}
-
 TBoardGeometry TvgWQBoard::GestureGeometry() const
 {
     return TBoardGeometry(FBoardSize, width(), height(), true);

@@ -24,18 +24,14 @@ const TBoardForm& TBoardForm::Work()
 
 TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::TvgWQBoard(Owner, TBoardForm::Work())
 {
-    FNextStepTimer = new QTimer(this);
-    FNextStepTimer->setInterval(500);
-    connect(FNextStepTimer, &QTimer::timeout, this, [this] {
-        FNextStepTimer->stop();
+    FNextStepTimer.OnTimer = [this] {
+        FNextStepTimer.Stop();
         if (OnNextStepProc)
             OnNextStepProc();
-    });
+    };
     Guarded(TBoardOp::Create, "Error in Tvgwqboard.create", [this] {
         // Both pictures are optional: a missing file leaves the board without it, silently.
-        const QString package = FPrjPath + QStringLiteral("data/stone.dat");
-        if (QFileInfo::exists(package) && !qiziFilePackage)
-            forzuoye::UpPackage(package, qiziFilePackage);
+        LoadStonePackage();
         const QString bitmap = FPrjPath + QStringLiteral("radiz/board1.png");
         if (QFileInfo::exists(bitmap))
             chessBoardBMP.load(bitmap);

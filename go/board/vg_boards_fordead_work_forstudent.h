@@ -7,10 +7,8 @@
 // move-number board are the work forms (no "23 " report; Reset reports its own failure).
 
 #include <QLabel>
-#include <QTimer>
 #include <functional>
 
-#include "common/zipPackage.h"
 #include "go/board/vg_boards.h"
 
 namespace go::work {
@@ -36,11 +34,9 @@ public:
     uint8_t CurrentChessColorForCustom = 0; // colour of an answer in a custom exercise
     QString CurrentChosePoint;              // points chosen so far, two letters each
     QString LastClickCor;                   // the indicator click's point; nothing reads it
-    QTimer* FNextStepTimer = nullptr;       // the automatic reply, 500 ms, off until a reply
+    TBoardTimer FNextStepTimer{500};        // the automatic reply, 500 ms, off until a reply
     std::function<void()> OnNextStepProc;   // the pending reply, run by the timer
 
-    // The stone package read at creation; null when "data/stone.dat" is missing.
-    const forzuoye::tZipRecord* StonePackage() const { return qiziFilePackage.get(); }
     // The board bitmap read at creation ("radiz/board1.png"); null when missing.
     const QImage& ChessBoardPicture() const { return chessBoardBMP; }
     // The chosen-point markers on the marks layer.
@@ -55,7 +51,6 @@ protected:
     // Frees the chosen-point markers.
     void ClearChosenPointMarkers();
 
-    std::unique_ptr<forzuoye::tZipRecord> qiziFilePackage; // the stone package
     QImage chessBoardBMP;                                  // loaded at creation; not drawn
     QList<QPointer<QLabel>> AllChosenPoint;                // the chosen-point markers
 };

@@ -219,7 +219,7 @@ TEST_F(BoardTest, FreeStrokesAndTheSelectedDrawing)
     // lines lie on pixel centres (y 40.5 and 120.5 at width 400).
     const float y1 = 40.5f / 400, y2 = 120.5f / 400, y3 = 240.5f / 400;
     go::TDrawPoint stroke{go::tdFree, {{0.1f, y1}, {0.3f, y1}, {0.3f, y2}, {0.5f, y2}}};
-    Record.InitDrawing = {stroke};
+    Record.InitStep->DrawingData = {stroke};
     Board->refreshBoard();
     const QImage& img = Board->BoardBackGround();
     EXPECT_GT(Count(img, QRect(60, 40, 40, 1), Blue), 30);
@@ -227,7 +227,7 @@ TEST_F(BoardTest, FreeStrokesAndTheSelectedDrawing)
     EXPECT_EQ(Count(img, QRect(118, 60, 4, 40), Blue), 0);
     // From the selected drawing on, the pen is red.
     go::TDrawPoint line{go::tdLine, {{0.1f, y3}, {0.4f, y3}}};
-    Record.InitDrawing = {line, stroke};
+    Record.InitStep->DrawingData = {line, stroke};
     Record.InitStep->DrawingSelected = {0, 0};
     Board->refreshBoard();
     EXPECT_GT(Count(Board->BoardBackGround(), QRect(60, 240, 40, 1), Red), 30);
