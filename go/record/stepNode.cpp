@@ -115,17 +115,20 @@ void TStepNode::WriteHead(QString& Out, TUnitForm Form) const
     Out += u']';
 }
 
+void TStepNode::AppendTag(QString& Out, QChar Letter, QStringView Value)
+{
+    Out += u'<';
+    Out += Letter;
+    Out += u' ';
+    Out += Value;
+    Out += u'/';
+    Out += Letter;
+    Out += u'>';
+}
+
 void TStepNode::WriteTag(QString& Out, char Letter, TUnitForm, bool AskDrawing) const
 {
-    auto tag = [&Out](char16_t l, const QString& value) {
-        Out += u'<';
-        Out += QChar(l);
-        Out += u' ';
-        Out += value;
-        Out += u'/';
-        Out += QChar(l);
-        Out += u'>';
-    };
+    auto tag = [&Out](char16_t l, const QString& value) { AppendTag(Out, QChar(l), value); };
     switch (Letter) {
     case 'C':
         if (!Comment.isEmpty())

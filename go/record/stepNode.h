@@ -127,6 +127,8 @@ protected:
     virtual void WriteTag(QString& Out, char Letter, TUnitForm Form, bool AskDrawing) const;
     // Appends the colour letter, "[", the body and "]".
     virtual void WriteHead(QString& Out, TUnitForm Form) const;
+    // Appends the tag "<" Letter " " Value "/" Letter ">".
+    static void AppendTag(QString& Out, QChar Letter, QStringView Value);
 
 private:
     void WritePath(QString& Out, const TStepNode* StartP, bool Pure) const;
