@@ -216,7 +216,8 @@ void PackBoard(const TSqureBoard& Board, TSelfDefinedData& Out, bool SizeMarker)
         }
     }
     const int32_t size = int32_t(Board.size());
-    if (SizeMarker && size >= 1 && size < PackedLines)
+    // Size 1 would give 100, which readers take for points.
+    if (SizeMarker && size >= 2 && size < PackedLines)
         Out.back() = uint8_t(size + MarkerBase);
 }
 

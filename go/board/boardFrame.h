@@ -28,7 +28,7 @@ using TSelfDefinedData = std::array<uint8_t, 95>;
 inline constexpr int32_t PackedLines = 19;
 
 // Packs the points of Board (its rows, at most 19 x 19 of them; missing points pack as 0).
-// With SizeMarker, a board smaller than 19 lines gets its size plus 99 in the last byte.
+// With SizeMarker, a board of 2 to 18 lines gets its size plus 99 in the last byte.
 void PackBoard(const TSqureBoard& Board, TSelfDefinedData& Out, bool SizeMarker = false);
 // Writes the packed points into Board, as far as its rows reach within 19 x 19; a size marker
 // reads as three empty points.
@@ -75,14 +75,14 @@ struct TFrameNumbers {
 
 // One board frame.
 struct TBoardFrame {
-    uint32_t TimeStamp = 0;        // the writer's caller's time stamp
-    TSelfDefinedData Position{};   // the packed position
-    uint8_t LastColumn = 255;      // the current move's column, 255 for none
-    uint8_t LastRow = 255;         // its row, 255 for none
-    TFrameDrawing Drawing;         // the drawing in progress
-    TDrawingList Drawings;         // the stored drawings of the position shown
-    QList<TFrameMark> Marks;       // marks, then variation labels
-    TFrameNumbers Numbers;         // the move numbers
+    uint32_t TimeStamp = 0;      // the writer's caller's time stamp
+    TSelfDefinedData Position{}; // the packed position
+    uint8_t LastColumn = 255;    // the current move's column, 255 for none
+    uint8_t LastRow = 255;       // its row, 255 for none
+    TFrameDrawing Drawing;       // the drawing in progress
+    TDrawingList Drawings;       // the stored drawings of the position shown
+    QList<TFrameMark> Marks;     // marks, then variation labels
+    TFrameNumbers Numbers;       // the move numbers
     friend bool operator==(const TBoardFrame&, const TBoardFrame&) = default;
 };
 

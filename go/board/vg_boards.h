@@ -547,8 +547,9 @@ protected:
     // indicator's place when Second); a missing button is reported.
     void InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theIndi, int32_t i, int32_t j,
                                 bool Second);
-    // Wires a move indicator button to this board once (or again when Force).
-    void WireIndicator(QAbstractButton* Button, bool Force);
+    // Wires a move indicator button to this board once (or again when Force): its click, and
+    // its presses and releases unless Presses is false.
+    void WireIndicator(QAbstractButton* Button, bool Force, bool Presses = true);
 
     // ----- QWidget
     void paintEvent(QPaintEvent* Event) override;
@@ -588,7 +589,7 @@ protected:
     QWidget* DrawingLayer = nullptr;                   // layer over the marks
     QWidget* NumericLayer = nullptr;                   // layer over the drawings
     QString OldPuStr; // the move string last shown by DrawOutThings
-    std::deque<std::unique_ptr<TMemImageNode>> AllImages; // the position cache, oldest first
+    std::deque<std::unique_ptr<TMemImageNode>> AllImages;  // the position cache, oldest first
     std::unique_ptr<forzuoye::tZipRecord> qiziFilePackage; // the stone package, when read
     std::unique_ptr<TBoardTimer> selfTimer;                // the click guard, made on first use
 
@@ -640,6 +641,9 @@ int32_t FindChosenPoint(const QString& List, const QString& Pair);
 // every code is found and codes of Second remain; 0 when both hold the same codes.
 int32_t CompareChosenPointSets(const QString& First, const QString& Second);
 
+// The moves that continue from Node when it has variations: its next move first, then the
+// first move of every variation from the leftmost; empty without variations.
+QList<const TStepNode*> BranchMoves(const TStepNode* Node);
 // The first code of each group of neighbouring points among the two-letter codes of List, in
 // upper case, each followed by ";"; empty for a list of fewer than two characters.
 QString PickGroupPoints(const QString& List);

@@ -52,20 +52,13 @@ TBoardFrame TvgWQBoard::CurrentFrame(uint32_t TimeStamp) const
                     {uint8_t(code.digitValue() | (selfBoard->Board[r - 1][c - 1] << 4)), c, r});
         }
     }
-    if (node && node->SubSteps && node->SubSteps->CurrentSub) {
-        // The labels A, B, C ... of the next move and of every variation from the leftmost;
-        // a move on no point keeps its letter but writes no item.
-        QList<const TStepNode*> moves;
-        if (node->nextNode)
-            moves.append(node->nextNode);
-        for (const TSteps* line = node->SubSteps->Leftmost(); line; line = line->Right)
-            if (line->HeadNode)
-                moves.append(line->HeadNode);
-        for (qsizetype k = 0; k < moves.size(); ++k)
-            if (selfBoard->OnBoard(moves[k]->x - 1, moves[k]->y - 1))
-                frame.Marks.append({uint8_t('A' + std::min<qsizetype>(k, 25)), moves[k]->x,
-                                    moves[k]->y});
-    }
+    // The labels A, B, C ... of the moves that branch on; a move on no point keeps its letter
+    // but writes no item.
+    const QList<const TStepNode*> moves = BranchMoves(node);
+    for (qsizetype k = 0; k < moves.size(); ++k)
+        if (selfBoard->OnBoard(moves[k]->x - 1, moves[k]->y - 1))
+            frame.Marks.append(
+                {uint8_t('A' + std::min<qsizetype>(k, 25)), moves[k]->x, moves[k]->y});
     if (FWriteCount && NewNumericBoard) {
         TFrameNumbers& numbers = frame.Numbers;
         numbers.Present = true;

@@ -51,7 +51,7 @@ void TvgWQBoard::PlaceWidget(QWidget* W, const QRectF& R)
         W->setGeometry(r);
 }
 
-void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force)
+void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force, bool Presses)
 {
     QObject* owner = Button->property(OwnerProperty).value<QObject*>();
     if (owner == this || (Button->property(HandledProperty).toBool() && !Force))
@@ -63,7 +63,8 @@ void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force)
     Button->setProperty(HandledProperty, true);
     Button->setProperty(OwnerProperty, QVariant::fromValue<QObject*>(this));
     connect(Button, &QAbstractButton::clicked, this, [this] { IndicatorClick(); });
-    Button->installEventFilter(this);
+    if (Presses)
+        Button->installEventFilter(this);
 }
 
 QRectF TvgWQBoard::SetIndicatorRect(int32_t i, int32_t j) const

@@ -8,19 +8,25 @@
 
 namespace go {
 
+QList<const TStepNode*> BranchMoves(const TStepNode* Node)
+{
+    QList<const TStepNode*> moves;
+    if (!Node || !Node->SubSteps || !Node->SubSteps->CurrentSub)
+        return moves;
+    if (Node->nextNode)
+        moves.append(Node->nextNode);
+    for (const TSteps* line = Node->SubSteps->Leftmost(); line; line = line->Right)
+        if (line->HeadNode)
+            moves.append(line->HeadNode);
+    return moves;
+}
+
 QString TvgWQBoard::DrawBranchLetters(QPainter& P, const TBoardGeometry& G, const QFont& Font,
                                       const QColor& Colour)
 {
-    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-    if (!node || !node->SubSteps || !node->SubSteps->CurrentSub)
+    const QList<const TStepNode*> moves = BranchMoves(pu ? pu->GetCurrentStep() : nullptr);
+    if (moves.isEmpty())
         return {};
-    // The next move first, then the first move of every variation from the leftmost.
-    QList<const TStepNode*> moves;
-    if (node->nextNode)
-        moves.append(node->nextNode);
-    for (const TSteps* line = node->SubSteps->Leftmost(); line; line = line->Right)
-        if (line->HeadNode)
-            moves.append(line->HeadNode);
     QString keys;
     QChar letter = u'A';
     P.save();
@@ -62,8 +68,7 @@ void TvgWQBoard::DrawWashedLetter(QPainter& P, const TBoardGeometry& G, QPointF 
     P.drawText(cell, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, QString(Letter));
 }
 
-TNumberLook TvgWQBoard::LessonNumberLook(int32_t n, const TBoardGeometry& G,
-                                         double BoxSide) const
+TNumberLook TvgWQBoard::LessonNumberLook(int32_t n, const TBoardGeometry& G, double BoxSide) const
 {
     TNumberLook look;
     look.BoxSide = BoxSide * G.Step();

@@ -27,34 +27,9 @@ bool IsWood(const QImage& I, int X, int Y)
     return qRed(p) > qBlue(p) + 50 && qGray(p) > 120;
 }
 
-// Pixels of Rect whose colour satisfies Test.
-template <class F> int Count(const QImage& I, const QRect& Rect, F&& Test)
-{
-    int n = 0;
-    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
-        for (int x = Rect.left(); x <= Rect.right(); ++x)
-            n += Test(I.pixel(x, y)) ? 1 : 0;
-    return n;
-}
-
-bool Dark(QRgb p)
-{
-    return qGray(p) < 80;
-}
-
 bool LightRed(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) < 140 && qBlue(p) < 140;
-}
-
-bool Blue(QRgb p)
-{
-    return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120;
-}
-
-bool Red(QRgb p)
-{
-    return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110;
 }
 
 // A one-coloured picture.
