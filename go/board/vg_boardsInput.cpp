@@ -295,6 +295,8 @@ void TvgWQBoard::MouseDown(TMouseButton Button, TShiftState Shift, float X, floa
     MouseIsDown = true;
     const float W = float(width());
     MouseDownPos = {rememberPos.x / W, rememberPos.y / W};
+    // A press starts a stroke of its own, whatever an earlier one left.
+    FSegment.clear();
 }
 
 void TvgWQBoard::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y)

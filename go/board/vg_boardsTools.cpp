@@ -169,7 +169,7 @@ void TvgWQBoard::DrawPendingShape(QPainter& P)
 {
     const double W = width();
     // The positions in whole pixels.
-    auto at = [W](TRealPoint p) { return QPointF(RoundHalfEven(p.x * W), RoundHalfEven(p.y * W)); };
+    auto at = [W](TRealPoint q) { return QPointF(RoundHalfEven(q.x * W), RoundHalfEven(q.y * W)); };
     P.save();
     P.setRenderHint(QPainter::Antialiasing);
     P.setOpacity(0.8);

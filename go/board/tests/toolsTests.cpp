@@ -148,6 +148,14 @@ TEST_F(ToolsTest, AFreeStrokeOfFewerThanFourPointsIsDiscarded)
     ASSERT_EQ(points.size(), 5);
     EXPECT_EQ(points[0], (go::TRealPoint{0.3f, 0.5f}));
     EXPECT_EQ(points[4], (go::TRealPoint{0.45f, 0.5f}));
+    // Points gathered with another button down are gone at the next press.
+    Board->MouseDown(go::mbRight, go::ssRight, 100, 300);
+    Board->MouseMove(go::ssRight, 120, 300);
+    Board->MouseMove(go::ssRight, 140, 300);
+    Board->MouseUp(go::mbRight, 0, 140, 300);
+    Drag({100, 360}, {{120, 360}, {140, 360}, {160, 360}, {180, 360}});
+    ASSERT_EQ(Record.GetCurrentStep()->DrawingData.size(), 2);
+    EXPECT_EQ(Record.GetCurrentStep()->DrawingData[1].Data.size(), 5);
 }
 
 TEST_F(ToolsTest, InitialDrawingsAreShownSavedAndLoadedFromOnePlace)
