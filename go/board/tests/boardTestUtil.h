@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the board tests: a work board whose inner operations are reachable, a fixture with
-// a record, a word recorder and a move indicator, and small builders of move texts and clicks.
+// Helpers of the board tests: a work board whose inner operations are reachable, a fixture of
+// any board form with a record, a word recorder and a move indicator, and small builders of
+// move texts and clicks.
 
 #include <QImage>
 #include <QPushButton>
@@ -56,9 +57,9 @@ struct TSequence {
     QStringList Words;
 };
 
-// A board in a temporary program folder (no picture files unless a test writes them), with a
-// record, a recorder of the words and a move indicator.
-class BoardTest : public ::testing::Test {
+// A board of kind TB in a temporary program folder (no picture files unless a test writes
+// them), with a record, a recorder of the words and a move indicator.
+template <class TB> class TBoardFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,7 +82,7 @@ protected:
     void Make(int Side)
     {
         Indicator.reset();
-        Board = std::make_unique<TBoard>();
+        Board = std::make_unique<TB>();
         Board->resize(Side, Side);
         Board->pu = &Record;
         Board->OnSendOut = [this](QString& Msg) {
@@ -131,7 +132,7 @@ protected:
 
     QTemporaryDir Folder;
     go::TAliasQipu Record;
-    std::unique_ptr<TBoard> Board;
+    std::unique_ptr<TB> Board;
     std::unique_ptr<QPushButton> Indicator;
     QStringList Words;
     // What the host does with a word, when set.
@@ -139,5 +140,8 @@ protected:
     // The messages the test expects to have been shown.
     QStringList Expected;
 };
+
+// The fixture of the work board.
+using BoardTest = TBoardFixture<TBoard>;
 
 } // namespace board_test
