@@ -198,7 +198,7 @@ public:
     // -6 ten forward, -7 ten back, other values stay) and shows the position.
     virtual void GotoStep(int32_t index);
     // Takes back the current move.
-    void Undo();
+    virtual void Undo();
     // Empties the record, the rules board, the numbers and the history.
     void Clear();
     // Clears the move numbers and redraws.
@@ -370,6 +370,9 @@ protected:
     virtual void DrawStarPoints(QPainter& P, const TBoardGeometry& G);
     // The stones of the rules board.
     void DrawStones(QPainter& P, const TBoardGeometry& G);
+    // One stone picture of Colour (1 black, 2 white) at the 1-based point, in its StoneBox.
+    void DrawStoneAt(QPainter& P, const TBoardGeometry& G, int32_t Column, int32_t Row,
+                     uint8_t Colour);
     // The square a stone picture fills; this form rounds it to whole pixels.
     virtual QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const;
     // Whether this redraw rebuilds the board picture (the form's back-buffer rule).
@@ -435,6 +438,8 @@ protected:
     // ----- geometry seams
     // The layout used to locate a gesture.
     virtual TBoardGeometry GestureGeometry() const;
+    // Where a gesture on point (i, j) of that layout puts the move indicator.
+    virtual QRectF GestureIndicatorRect(const TBoardGeometry& G, int32_t i, int32_t j) const;
     // Where SetIndicator puts the move indicator for point (i, j).
     virtual QRectF SetIndicatorRect(int32_t i, int32_t j) const;
     // Where the hover puts the move indicator.
@@ -458,6 +463,8 @@ protected:
     virtual bool HidesIndicatorOnReceive() const { return true; }
     // The colour a proposal is checked for: addStonetype, else the colour to play.
     virtual uint8_t ProposalColour() const;
+    // Whether a click that follows no continuation goes on to propose; this form: always.
+    virtual bool ProposesOnClick() { return true; }
     // The counting click of a left release: "STONE " over a stone, "UNDOR " over an empty
     // point, with the point's two letters.
     virtual void CountingClick(float X, float Y);

@@ -205,9 +205,8 @@ void TvgWQBoard::DrawAreaSquares(QPainter& P, const TBoardGeometry& G)
             if (stone == 0 && region == 30)
                 continue;
             if (stone != 0) {
-                const QRectF box = StoneBox(G, c + 1, r + 1);
                 P.setOpacity(1);
-                P.drawImage(box, Stones.Picture(stone, box.toRect().size()));
+                DrawStoneAt(P, G, c + 1, r + 1, stone);
             }
             const QPointF centre = G.Centre(c + 1, r + 1);
             P.setOpacity(0.8);

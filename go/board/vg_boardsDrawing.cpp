@@ -178,19 +178,23 @@ void TvgWQBoard::DrawStones(QPainter& P, const TBoardGeometry& G)
     const int32_t n = std::min<int32_t>(G.Size(), selfBoard->GetBoardSize());
     for (int32_t r = 0; r < n; ++r) {
         const uint8_t* row = selfBoard->Board[r];
-        for (int32_t c = 0; c < n; ++c) {
-            if (row[c] != 1 && row[c] != 2)
-                continue;
-            // Whole-pixel squares take the picture scaled once per size.
-            const QRectF box = StoneBox(G, c + 1, r + 1);
-            const QRect whole = box.toRect();
-            const QImage& stone = Stones.Picture(row[c], whole.size());
-            if (QRectF(whole) == box)
-                P.drawImage(whole.topLeft(), stone);
-            else
-                P.drawImage(box, stone);
-        }
+        for (int32_t c = 0; c < n; ++c)
+            if (row[c] == 1 || row[c] == 2)
+                DrawStoneAt(P, G, c + 1, r + 1, row[c]);
     }
+}
+
+void TvgWQBoard::DrawStoneAt(QPainter& P, const TBoardGeometry& G, int32_t Column, int32_t Row,
+                             uint8_t Colour)
+{
+    // Whole-pixel squares take the picture scaled once per size.
+    const QRectF box = StoneBox(G, Column, Row);
+    const QRect whole = box.toRect();
+    const QImage& stone = Stones.Picture(Colour, whole.size());
+    if (QRectF(whole) == box)
+        P.drawImage(whole.topLeft(), stone);
+    else
+        P.drawImage(box, stone);
 }
 
 void TvgWQBoard::NumbersAfterGoto()

@@ -237,7 +237,8 @@ void TvgWQBoard::IndicatorClick()
         SendOut(QStringLiteral("1"));
         return;
     }
-    ProposeMove(ProposalColour());
+    if (ProposesOnClick())
+        ProposeMove(ProposalColour());
 }
 
 // ----- pointer input
@@ -338,6 +339,12 @@ TBoardGeometry TvgWQBoard::GestureGeometry() const
     return TBoardGeometry(FBoardSize, width(), height(), true);
 }
 
+QRectF TvgWQBoard::GestureIndicatorRect(const TBoardGeometry& G, int32_t i, int32_t j) const
+{
+    const double s = G.Step();
+    return {s * i - s / 3, s * j - s / 3, s / 1.5, s / 1.5};
+}
+
 void TvgWQBoard::DoGesture(QPointF Location, bool& Handled)
 {
     Guarded(TBoardOp::DoGesture, "Error in DoGesture", [&] {
@@ -350,8 +357,7 @@ void TvgWQBoard::DoGesture(QPointF Location, bool& Handled)
         Handled = true;
         if (FBoardType == taBTCalc || !selfIndicator)
             return;
-        const double s = g.Step();
-        PlaceWidget(selfIndicator, QRectF(s * i - s / 3, s * j - s / 3, s / 1.5, s / 1.5));
+        PlaceWidget(selfIndicator, GestureIndicatorRect(g, i, j));
         WireIndicator(selfIndicator, true);
     });
 }

@@ -72,6 +72,8 @@ TNumberLook TvgWQBoard::LessonNumberLook(int32_t n, const TBoardGeometry& G, dou
 {
     TNumberLook look;
     look.BoxSide = BoxSide * G.Step();
+    // The family and style are the control's own.
+    look.Font = font();
     const double size = n < 10 ? 22 : n < 100 ? 20 : 18;
     look.Font.setPixelSize(std::max(1, RoundHalfEven(WidthScaled(size) * 19.0 / G.Size())));
     look.OnBlack = QColor::fromRgba(0xFFFFFFFF);

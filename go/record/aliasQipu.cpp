@@ -1,6 +1,8 @@
 #include "go/record/aliasQipu.h"
 
 #include "go/record/qipuText.h"
+#include "platform/rtl/stringList.h"
+#include "platform/rtl/sysUtils.h"
 
 #include <limits>
 
@@ -18,8 +20,7 @@ std::unique_ptr<TSteps> TQipuForm::NewLine() const
 
 const TQipuForm& TQipuForm::Base()
 {
-    static const TQipuForm form;
-    return form;
+    return TheForm<TQipuForm>();
 }
 
 namespace {
@@ -170,10 +171,8 @@ bool TAliasQipu::Undo()
     SendOut("2");
     if (TStepNode* pre = node->preNode) {
         CurrentStep = pre;
-        pre->nextNode = nullptr;
-        --line->Count;
-        line->CurrentNode = pre;
-        delete node;
+        line->CurrentNode = node;
+        line->DropLast();
     } else if (TStepNode* branch = line->parent) {
         CurrentStep = branch;
         if (branch->parent)
@@ -575,12 +574,32 @@ void TAliasQipu::LoadText(QStringView Text, bool Clear)
     }
 }
 
+void TAliasQipu::LoadStringText(const QString& inStr, bool Convert, bool Clear)
+{
+    QString text = inStr;
+    // A markup text starts with a move: one whose first line is a number reads as nothing, so
+    // taking it for line text loses nothing.
+    if (!inStr.isEmpty() && inStr[0].isDigit()) {
+        TStringList lines;
+        lines.SetText(inStr);
+        int32_t size;
+        if (lines.Count() >= 11 && TryStrToInt(Trim(lines[0]), size)) {
+            const TLegacyQipuLines legacy = ReadLegacyQipuLines(lines.Lines());
+            SetLegacyHeader(legacy);
+            text = legacy.Moves;
+        }
+    }
+    if (Convert) {
+        int32_t kind;
+        text = ConvertLegacyVariations(text, kind);
+    }
+    if (!text.isEmpty())
+        LoadText(text, Clear);
+}
+
 void TAliasQipu::LoadFromString(const QString& inStr)
 {
-    int32_t kind;
-    const QString text = ConvertLegacyVariations(inStr, kind);
-    if (!text.isEmpty())
-        LoadText(text, true);
+    LoadStringText(inStr, true, true);
 }
 
 void TAliasQipu::LoadFromString_EX(const QString& inStr)

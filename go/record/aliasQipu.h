@@ -21,6 +21,8 @@ class TStream;
 
 namespace go {
 
+struct TLegacyQipuLines;
+
 // What a form of the record makes: its node and line kinds and how its readers code a pass.
 // One stateless instance a form, shared by all its records.
 class TQipuForm {
@@ -35,6 +37,29 @@ public:
 
     // The base form.
     static const TQipuForm& Base();
+};
+
+// The one instance of a stateless form kind.
+template <class TForm> const TForm& TheForm()
+{
+    static const TForm form;
+    return form;
+}
+
+// A form whose nodes are of kind TNode (a node kind with the base node's constructor).
+template <class TNode, class TBaseForm = TQipuForm> class TNodeForm : public TBaseForm {
+public:
+    std::unique_ptr<TStepNode> NewNode(uint8_t inx, uint8_t iny, uint8_t mColor) const override
+    {
+        return std::make_unique<TNode>(inx, iny, mColor);
+    }
+};
+
+// The form of the main client's records: a pass read from a move text is coded 254 (a pass
+// played with AddStep keeps 250); the writers write both as a pass.
+class TMainClientForm : public TQipuForm {
+public:
+    uint8_t TextPassRow() const override { return 254; }
 };
 
 // The game record, base form.
@@ -148,8 +173,9 @@ public:
     QString GetXing();
     QString GetRefZhengjie();
 
-    // Loads a record markup text after converting legacy variation markers; a text with "<V"
-    // blocks and no marker loads nothing (use LoadFromString_EX for those).
+    // Loads a record markup text after converting legacy variation markers, replacing the
+    // tree; a text with "<V" blocks and no marker loads nothing (use LoadFromString_EX for
+    // those). The legacy line text that SaveToString writes loads its header fields and moves.
     virtual void LoadFromString(const QString& inStr);
     // Loads a record markup text as it is, replacing the tree; "0" when a node was read.
     void LoadFromString_EX(const QString& inStr);
@@ -210,6 +236,10 @@ protected:
     // Reads a markup text into Content (cleared first when Clear), makes the answer current,
     // binds and says "0" when a node was read.
     void LoadText(QStringView Text, bool Clear);
+    // LoadFromString's common part: a legacy line text (eleven header lines, the first a
+    // number, as SaveToString writes them) sets the header fields and gives its moves; the
+    // text, converted first when Convert, is loaded by LoadText unless it is empty.
+    void LoadStringText(const QString& inStr, bool Convert, bool Clear);
     // The node the annotations act on, and its drawing list.
     TStepNode* Target() const;
     TDrawingList& TargetDrawing();
@@ -234,6 +264,8 @@ private:
     void SetAttribute(QStringView Name, const QString& Value);
     // Reads the legacy line text of a whole source.
     void ReadLegacyLines(const QByteArray& Bytes);
+    // Sets the header fields and the board size of a legacy line text.
+    void SetLegacyHeader(const TLegacyQipuLines& Lines);
     std::unique_ptr<TStepNode> NewRoot();
     TSteps* CurrentTopLine() const;
     // Makes the current top-level line's cursor the current move; answers Done.

@@ -390,22 +390,27 @@ bool TAliasQipu::ReadInitSection(QStringView Body)
     return true;
 }
 
+void TAliasQipu::SetLegacyHeader(const TLegacyQipuLines& Lines)
+{
+    BoardSize = Lines.BoardSize;
+    MatchTime = Lines.MatchTime;
+    WPlayer = Lines.WPlayer;
+    BPlayer = Lines.BPlayer;
+    MatchLocation = Lines.MatchLocation;
+    MatchName = Lines.MatchName;
+    CommentBy = Lines.CommentBy;
+    MatchResult = Lines.MatchResult;
+    MainVersion = Lines.MainVersion;
+    MinorVersion = Lines.MinorVersion;
+    CopyRight = Lines.CopyRight;
+}
+
 void TAliasQipu::ReadLegacyLines(const QByteArray& Bytes)
 {
     TStringList text;
     text.SetText(DecodeFileText(Bytes));
     const TLegacyQipuLines lines = ReadLegacyQipuLines(text.Lines());
-    BoardSize = lines.BoardSize;
-    MatchTime = lines.MatchTime;
-    WPlayer = lines.WPlayer;
-    BPlayer = lines.BPlayer;
-    MatchLocation = lines.MatchLocation;
-    MatchName = lines.MatchName;
-    CommentBy = lines.CommentBy;
-    MatchResult = lines.MatchResult;
-    MainVersion = lines.MainVersion;
-    MinorVersion = lines.MinorVersion;
-    CopyRight = lines.CopyRight;
+    SetLegacyHeader(lines);
     int32_t kind;
     const QString moves = ConvertLegacyVariations(lines.Moves, kind);
     QipuType = kind == lmVV ? teDingShi : kind == lmXX ? teSihuo : teNormal;

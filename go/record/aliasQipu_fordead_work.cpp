@@ -41,17 +41,6 @@ void TStepNode::WriteTag(QString& Out, char Letter, TUnitForm Form, bool AskDraw
         AppendTag(Out, QLatin1Char(Letter), *value);
 }
 
-std::unique_ptr<go::TStepNode> TQipuForm::NewNode(uint8_t inx, uint8_t iny, uint8_t mColor) const
-{
-    return std::make_unique<TStepNode>(inx, iny, mColor);
-}
-
-const TQipuForm& TQipuForm::Work()
-{
-    static const TQipuForm form;
-    return form;
-}
-
 int32_t GetFirstColor(TSubSteps& Lines)
 {
     if (!Lines.CurrentSub)

@@ -34,11 +34,7 @@ private:
 };
 
 // Makes the work form's nodes.
-class TQipuForm : public go::TQipuForm {
-public:
-    std::unique_ptr<go::TStepNode> NewNode(uint8_t inx, uint8_t iny, uint8_t mColor) const override;
-    static const TQipuForm& Work();
-};
+using TQipuForm = TNodeForm<TStepNode>;
 
 // The colour of the second node of the top-level line that holds the current line, after
 // rewinding that line to its head (GotoTopest); -1 without a current line or a second node.
@@ -47,7 +43,7 @@ int32_t GetFirstColor(TSubSteps& Lines);
 // The game record, work form.
 class TAliasQipu : public go::TAliasQipu {
 public:
-    TAliasQipu() : go::TAliasQipu(TQipuForm::Work()) {}
+    TAliasQipu() : go::TAliasQipu(TheForm<TQipuForm>()) {}
 
     // The chosen-point answer of the initial position while the record stands there, else of
     // the current move; empty without either.

@@ -103,6 +103,18 @@ void TSteps::Clear()
     Count = 0;
 }
 
+void TSteps::DropLast()
+{
+    TStepNode* last = CurrentNode ? CurrentNode : HeadNode;
+    while (last && last->nextNode)
+        last = last->nextNode;
+    if (!last || !last->preNode)
+        return;
+    CurrentNode = last->preNode;
+    --Count;
+    delete last;
+}
+
 const TQipuForm& TSteps::Form() const
 {
     return parentM ? parentM->Form() : TQipuForm::Base();

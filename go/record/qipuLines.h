@@ -58,6 +58,9 @@ public:
 
     // Frees every node and resets the extents.
     void Clear();
+    // Frees the last node of a line of two nodes or more; the node before it becomes the
+    // cursor. Undo takes a move back through it.
+    virtual void DropLast();
     // Adds a move at the cursor: the head of an empty line, else after the cursor, or into the
     // cursor's variations when the cursor has a next node; null when the line has no cursor.
     TStepNode* AddStep(uint8_t inx, uint8_t iny, uint8_t mColor);

@@ -101,7 +101,8 @@ void TStepNode::WriteHead(QString& Out, TUnitForm Form) const
     else
         Out += sColor == 1 ? u'B' : u'W';
     Out += u'[';
-    if (y == 250) {
+    // 254 is a pass read from a move text in the forms that code it apart (TextPassRow).
+    if (y == 250 || y == 254) {
         Out += u"WW";
     } else if (y == 251) {
         Out += u'Z';

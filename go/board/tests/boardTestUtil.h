@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the board tests: boards whose inner operations are reachable, a fixture with a
-// record, a word recorder and a move indicator, and small builders of move texts and clicks.
+// Helpers of the board tests: boards whose inner operations are reachable, a fixture of any
+// board form with a record, a word recorder and a move indicator, and small builders of move
+// texts and clicks.
 
 #include <QImage>
 #include <QPushButton>
@@ -52,6 +53,9 @@ inline int Gray(const QImage& Image, int X, int Y)
     return qGray(Image.pixel(X, Y));
 }
 
+// Pixel tests shared by the drawing tests.
+namespace pixels {
+
 // Pixels of Rect whose colour satisfies Test.
 template <class F> int Count(const QImage& I, const QRect& Rect, F&& Test)
 {
@@ -76,6 +80,8 @@ inline bool Red(QRgb p)
 {
     return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110;
 }
+
+} // namespace pixels
 
 // One row of a sequence table: the moves played first, what is done then, and the action
 // whose words count.

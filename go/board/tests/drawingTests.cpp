@@ -7,6 +7,7 @@
 #include "boardTestUtil.h"
 
 using namespace board_test;
+using namespace board_test::pixels;
 
 namespace {
 

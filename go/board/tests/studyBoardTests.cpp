@@ -8,6 +8,7 @@
 #include "platform/rtl/streams.h"
 
 using namespace board_test;
+using namespace board_test::pixels;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/rtl/streams.h"
 
 using namespace board_test;
+using namespace board_test::pixels;
 
 namespace {
 
