@@ -1,5 +1,6 @@
 #include "go/board/vg_boards.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
 
@@ -299,6 +300,20 @@ void TvgWQBoard::CopyToDrawBoard()
     selfBoard->CopyBoardOut(Board_For_Draw);
 }
 
+void TvgWQBoard::ClearPosition()
+{
+    selfBoard->clear();
+    selfBoard->RemovedString.clear();
+}
+
+TDrawingList* TvgWQBoard::ShownDrawings() const
+{
+    if (!pu)
+        return nullptr;
+    TStepNode* node = pu->GetCurrentStep();
+    return node ? &node->DrawingData : &pu->InitStep->DrawingData;
+}
+
 void TvgWQBoard::GotoStep(int32_t index)
 {
     CopyToDrawBoard();
@@ -318,7 +333,7 @@ void TvgWQBoard::GotoStep(int32_t index)
             }
             return;
         }
-        selfBoard->clear();
+        ClearPosition();
         OldPuStr.clear();
         NewNumericBoard->writeToCurrent(pu->GetCurrentStep(), 0);
         SelfDraw();
@@ -375,13 +390,16 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
 
 void TvgWQBoard::Undo()
 {
-    if (!pu || !pu->Undo())
+    // At the initial position the record's Undo clears the drawings there.
+    bool undone = false;
+    EditRecordDrawings([&] { undone = pu->Undo(); });
+    if (!undone)
         return;
     CopyToDrawBoard();
     // The replay rebuilds the prisoner counts of the shorter path.
     FBlackDead = 0;
     FWhiteDead = 0;
-    selfBoard->clear();
+    ClearPosition();
     BoardShapeString.clear();
     OldPuStr.clear();
     if (const TStepNode* node = pu->GetCurrentStep()) {
@@ -400,7 +418,7 @@ void TvgWQBoard::Clear()
 {
     CountStart = 0;
     NewNumericBoard->Clear();
-    selfBoard->clear();
+    ClearPosition();
     OldPuStr.clear();
     if (pu)
         pu->ClearAll();
@@ -521,7 +539,7 @@ bool TvgWQBoard::PutStep(const QString& Unit)
 
 void TvgWQBoard::ReplayPath(const TStepNode* Node)
 {
-    selfBoard->clear();
+    ClearPosition();
     BoardShapeString.clear();
     OldPuStr.clear();
     // The path, from Node back to the first move: each line from its end node to its head,
@@ -656,7 +674,7 @@ void TvgWQBoard::DrawOutThings(const QString& Ps)
             return;
         }
         CopyToDrawBoard();
-        selfBoard->clear();
+        ClearPosition();
         NewNumericBoard->Clear();
         SelfDraw();
         OldPuStr.clear();
@@ -680,6 +698,8 @@ void TvgWQBoard::DrawOutThings(const QString& Ps)
     }
     CopyToDrawBoard();
     NewNumericBoard->Clear();
+    // Dead marks belong to the position being replaced.
+    selfBoard->RemovedString.clear();
     const bool hit = FindCachedBoard(s) != nullptr;
     // Plays the units of Text; Report shows a failure with the step it came to.
     auto play = [this, &counter](QString Text, bool Report) {
@@ -705,14 +725,14 @@ void TvgWQBoard::DrawOutThings(const QString& Ps)
         if (!hit) {
             // A string that does not extend the one shown starts from an empty board.
             if (!extends)
-                selfBoard->clear();
+                ClearPosition();
             play(rest, true);
             StoreCachedBoard(s);
         }
     } else if (hit) {
         OldPuStr = s;
     } else {
-        selfBoard->clear();
+        ClearPosition();
         OldPuStr = s;
         play(s, false);
         StoreCachedBoard(s);
@@ -723,6 +743,25 @@ void TvgWQBoard::DrawOutThings(const QString& Ps)
         CountStart = 0;
     }
     SelfDraw();
+}
+
+// ----- shared components
+
+void TvgWQBoard::LoadStonePackage()
+{
+    const QString package = FPrjPath + QStringLiteral("data/stone.dat");
+    if (QFileInfo::exists(package) && !qiziFilePackage)
+        forzuoye::UpPackage(package, qiziFilePackage);
+}
+
+void TvgWQBoard::StartClickGuard()
+{
+    CanClick = false;
+    if (!selfTimer) {
+        selfTimer = std::make_unique<TBoardTimer>(500);
+        selfTimer->OnTimer = [this] { CanClick = true; };
+    }
+    selfTimer->Start();
 }
 
 // ----- chosen-point lists

@@ -27,8 +27,11 @@
 #include <memory>
 
 #include "common/BasicClass.h"
+#include "common/zipPackage.h"
+#include "go/board/boardFrame.h"
 #include "go/board/boardGeometry.h"
 #include "go/board/boardPaint.h"
+#include "go/board/boardTimer.h"
 #include "go/record/New_aliasBoard.h"
 #include "go/record/aliasQipu.h"
 
@@ -36,9 +39,6 @@ class QPainter;
 class TMemoryStream;
 
 namespace go {
-
-// A packed 19 x 19 position of a board frame.
-using TSelfDefinedData = std::array<uint8_t, 95>;
 
 // The mark tool chosen by the host.
 enum TShapeClick : uint8_t {
@@ -245,8 +245,57 @@ public:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y);
     // A gesture at Location: moves the move indicator there; Handled is set on the board.
     virtual void DoGesture(QPointF Location, bool& Handled);
-    // Applies a tool at the hovered point (method codes 0 to 14); the tools' operation.
+    // Applies a tool at the hovered point (MousePos): 0 plays it, 1 to 3 put a setup stone
+    // (black, white, the current move's colour) on the first move of a line, 4 a letter mark,
+    // 5 to 10 the shape marks 0 to 5, 11 to 13 store a line, ellipse or rectangle from
+    // MouseDownPos to MouseRealPos, 14 the free stroke FSegment (discarded below four points).
+    // A move of the record at the point is followed instead for the codes below 4.
     virtual void MouseClick(uint8_t method);
+    // The two letters of the hovered point when the position shown has a mark there; empty
+    // otherwise.
+    QString CheckIfHasGraph() const;
+    // Removes the mark at a two-letter point from the current move, or all its marks for
+    // "allgraph"; switches clicks off (the host switches them on again). Nothing is redrawn.
+    virtual void DeleteGraphOnCor(const QString& inCor);
+
+    // ----- counting (BoardType taBTCalc): a release proposes "STONE " over a stone and
+    // "UNDOR " over an empty point; the host answers with DoRemove
+    // Marks the group at a two-letter point dead (theway 1), takes back its mark (2) or every
+    // mark (0), keeps BlackDead and WhiteDead in step and sends "CALCCH " with both areas
+    // (not when theway 0 found nothing marked).
+    void DoRemove(uint8_t theway, const QString& inStep);
+    // Marks the group at a point key ("D16") dead; its size plus 1000 when black, 0 for none.
+    int32_t RemoveDead(const QString& inStep);
+    // Takes back the dead mark made last; its size plus 1000 when black, 0 for none.
+    int32_t UndoRemove();
+    // Takes back the mark of the group holding the point key inStr (exactly that point: "D1"
+    // never matches D10 to D19); its size plus 1000 when black, 0 for none.
+    int32_t UndoRemove(const QString& inStr);
+    // Takes back every dead mark: the black count, "$" and the white count; empty for none.
+    QString UndoRemoveAll();
+    // Whether a group is marked dead.
+    bool CanUnRemove() const;
+    // The area of each colour, then a redraw.
+    void DrawOutArea(int32_t& BlackMu, int32_t& WhiteMu);
+    // The stones of one colour (method 1 black, 2 white) among the two-letter points of
+    // instr, one point per group of neighbouring listed stones, each code followed by ";".
+    QString setDeadString(const QString& instr, int32_t method) const;
+
+    // ----- board frames (the codec of boardFrame.h)
+    // Appends a frame of what the board shows; IndexStorage receives the stream's size before.
+    void WriteFrameImageToStream(uint32_t TimeStamp, TMemoryStream& OutStream,
+                                 int64_t& IndexStorage);
+    // Shows the frame at the stream's position (after its time stamp). The whole frame is read
+    // and checked against the board first: a short or malformed frame raises EReadError and
+    // leaves the board and the stream's position as they were.
+    void ReadFrameImageFromStream(TMemoryStream& inStream);
+    // Packs the rules board's points (this form writes no size marker).
+    virtual void writeBoardToImage(TSelfDefinedData& theImage) const;
+    // Puts a frame's position onto the rules board (its own size; a marker reads as empty).
+    virtual void DrawOutBoardImage(const TSelfDefinedData& inImage);
+    // The pixel place of a mark point: a column letter, then a row letter (counted from the
+    // bottom) or a decimal row; (0, 0) for an empty text or no point.
+    void GetSPosition(const QString& inStr, QPoint& sPosition) const;
 
     // ----- state readers
     // The composed picture the widget paints.
@@ -262,6 +311,8 @@ public:
     const QStringList& PositionHistory() const { return BoardShapeString; }
     // The layout at the control's current size.
     TBoardGeometry Geometry() const;
+    // The stone package read at creation by the forms that read one; null when none.
+    const forzuoye::tZipRecord* StonePackage() const { return qiziFilePackage.get(); }
     // The move indicator, null when none.
     QAbstractButton* MoveIndicator() const { return selfIndicator; }
     // The layers over the back buffer.
@@ -302,8 +353,8 @@ public:
 
 protected:
     // ----- redraw passes, in the order SelfDraw runs them
-    // Recomposes the back buffer and repaints; a stream holds a frame being drawn.
-    void SelfDraw(TMemoryStream* Stream = nullptr);
+    // Recomposes the back buffer and repaints; Frame is a board frame being drawn.
+    void SelfDraw(const TBoardFrame* Frame = nullptr);
     // Rebuilds the board picture.
     void InitBoard();
     // Fills the board picture: the program's picture file tiled, or the board's own wood.
@@ -328,8 +379,12 @@ protected:
     virtual bool RebuildsBoardPicture() const;
     // The area marks while counting; this form draws none.
     virtual void DrawCountingOverlay(QPainter& P, const TBoardGeometry& G);
-    // The four blocks of a board frame being drawn; this form reads none.
-    virtual void DrawFrameOverlays(QPainter& P, TMemoryStream& Stream);
+    // The drawing, drawings and marks of a board frame being drawn (its numbers are on the
+    // number board by then).
+    virtual void DrawFrameOverlays(QPainter& P, const TBoardFrame& Frame);
+    // Whether a frame being drawn replaces the record's overlays and numbers; this form draws
+    // the record's over it.
+    virtual bool FrameHidesRecord() const { return false; }
     // The marks of the continuations of the current node; this form draws none.
     virtual void DrawBranchMarks(QPainter& P, const TBoardGeometry& G);
     // Marks of a mark string: shapes 0 to 4 and letters a to z.
@@ -341,12 +396,17 @@ protected:
                                 const QColor& Colour);
     // The record's drawings of the position shown.
     void DrawRecordDrawings(QPainter& P);
+    // A drawing list with pen Pen, red from the Selected drawing on.
+    void DrawDrawingList(QPainter& P, const TDrawingList& List, QColor Pen,
+                         TDrawingSelection Selected = {});
     // Colour of the drawings: at the initial position or on a node.
     virtual QColor DrawingColour(bool AtInitial) const;
     // The fill inside ellipses and rectangles, none when invalid; this form fills nothing.
     virtual QColor DrawingFill() const { return {}; }
-    // The drawing in progress (the drawing tools).
+    // The drawing in progress (the drawing tools): blue, at whole pixels.
     virtual void DrawPendingShape(QPainter& P);
+    // The drawing in progress of a board frame.
+    void DrawFrameDrawing(QPainter& P, const TFrameDrawing& D);
     // The move numbers on the stones.
     void DrawMoveNumbers(QPainter& P);
     // How number n is written.
@@ -357,6 +417,23 @@ protected:
     void DrawPlayingDrawings(QPainter& P);
     // The playback overlays drawn over the current back buffer.
     void RedrawPlayingOverlays();
+
+    // ----- looks several forms share; a form's override calls one of these
+    // The area count while counting: a square of half a step in the owner's colour on area
+    // points, and dead stones drawn again with the square of the area they lie in.
+    void DrawAreaSquares(QPainter& P, const TBoardGeometry& G);
+    // The letters A, B, C ... on the next move and the first moves of the variations (a point
+    // labelled once); answers the keys of the labelled points.
+    QString DrawBranchLetters(QPainter& P, const TBoardGeometry& G, const QFont& Font,
+                              const QColor& Colour);
+    // A letter mark on a washed cell (white at 0.2) in Times bold of PixelSize.
+    void DrawWashedLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
+                          const QColor& Colour, double PixelSize);
+    // Numbers of the lesson look: a box of BoxSide steps, the size from the control's width,
+    // white on black.
+    TNumberLook LessonNumberLook(int32_t n, const TBoardGeometry& G, double BoxSide) const;
+    // The font size of the lesson looks: Size at a control 800 pixels wide.
+    double WidthScaled(double Size) const { return width() / 800.0 * Size; }
 
     // ----- geometry seams
     // The layout used to locate a gesture.
@@ -388,9 +465,11 @@ protected:
     virtual uint8_t ProposalColour() const;
     // Whether a click that follows no continuation goes on to propose; this form: always.
     virtual bool ProposesOnClick() { return true; }
-    // The counting click of a left release; the counting operation.
+    // The counting click of a left release: "STONE " over a stone, "UNDOR " over an empty
+    // point, with the point's two letters.
     virtual void CountingClick(float X, float Y);
-    // A release of a button other than the left one; the mark tools.
+    // A release of a button other than the left one: "deletegraph " and the point of the mark
+    // under the pointer.
     virtual void SecondaryRelease();
     // Rules-board codes other than "22 " and "6"; this form leaves them unchanged.
     virtual void OtherRulesMessage(QString& Msg);
@@ -430,6 +509,31 @@ protected:
     bool AtInitialPosition() const;
     // Copies the rules board's points to Board_For_Draw.
     void CopyToDrawBoard();
+    // Empties the rules board for a new position; its dead marks go with the old one.
+    void ClearPosition();
+    // The drawings of the position shown, kept for the initial position in the record's root
+    // (which the record saves and loads); null without a record.
+    TDrawingList* ShownDrawings() const;
+    // Runs Edit, a record operation that edits the drawings of the position shown: the
+    // record edits those of the initial position in InitDrawing, so they are lent to it for
+    // the call and come back to the root.
+    template <class F> void EditRecordDrawings(F&& Edit);
+
+    // ----- counting and frames
+    // The area count into the two counts.
+    void CountArea(int32_t& BlackMu, int32_t& WhiteMu);
+    // What the board shows as a board frame.
+    TBoardFrame CurrentFrame(uint32_t TimeStamp) const;
+    // The board size a frame with this position is checked against: this form's own.
+    virtual int32_t FrameBoardSize(const TSelfDefinedData& Position) const;
+
+    // ----- shared components
+    // Reads the stone package beside the program, when present and none is held yet; a
+    // damaged package raises.
+    void LoadStonePackage();
+    // Switches clicks off and starts the click guard, whose ticks (every 500 ms) switch them
+    // on again.
+    void StartClickGuard();
 
     // ----- the cache of DrawOutThings
     // The entry holding s at the current board size, its position put onto the rules board.
@@ -450,8 +554,9 @@ protected:
     // indicator's place when Second); a missing button is reported.
     void InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theIndi, int32_t i, int32_t j,
                                 bool Second);
-    // Wires a move indicator button to this board once (or again when Force).
-    void WireIndicator(QAbstractButton* Button, bool Force);
+    // Wires a move indicator button to this board once (or again when Force): its click, and
+    // its presses and releases unless Presses is false.
+    void WireIndicator(QAbstractButton* Button, bool Force, bool Presses = true);
 
     // ----- QWidget
     void paintEvent(QPaintEvent* Event) override;
@@ -491,7 +596,9 @@ protected:
     QWidget* DrawingLayer = nullptr;                   // layer over the marks
     QWidget* NumericLayer = nullptr;                   // layer over the drawings
     QString OldPuStr; // the move string last shown by DrawOutThings
-    std::deque<std::unique_ptr<TMemImageNode>> AllImages; // the position cache, oldest first
+    std::deque<std::unique_ptr<TMemImageNode>> AllImages;  // the position cache, oldest first
+    std::unique_ptr<forzuoye::tZipRecord> qiziFilePackage; // the stone package, when read
+    std::unique_ptr<TBoardTimer> selfTimer;                // the click guard, made on first use
 
 private:
     const TBoardForm& FForm;
@@ -500,6 +607,30 @@ private:
     // The words waiting.
     QStringList FHeldWords;
 };
+
+template <class F> void TvgWQBoard::EditRecordDrawings(F&& Edit)
+{
+    if (!pu)
+        return;
+    if (pu->GetCurrentStep()) {
+        Edit();
+        return;
+    }
+    // Drawings a host left in InitDrawing join the root's.
+    TDrawingList& root = pu->InitStep->DrawingData;
+    root += pu->InitDrawing;
+    pu->InitDrawing.swap(root);
+    root.clear();
+    struct TGiveBack {
+        TAliasQipu& Record;
+        ~TGiveBack()
+        {
+            Record.InitStep->DrawingData.swap(Record.InitDrawing);
+            Record.InitDrawing.clear();
+        }
+    } giveBack{*pu};
+    Edit();
+}
 
 template <class F> void TvgWQBoard::Guarded(TBoardOp Operation, const char* Text, F&& Body)
 {
@@ -516,5 +647,15 @@ int32_t FindChosenPoint(const QString& List, const QString& Pair);
 // -1 when a code of First is not among the codes of Second (or either has an odd tail); 1 when
 // every code is found and codes of Second remain; 0 when both hold the same codes.
 int32_t CompareChosenPointSets(const QString& First, const QString& Second);
+
+// The moves that continue from Node when it has variations: its next move first, then the
+// first move of every variation from the leftmost; empty without variations.
+QList<const TStepNode*> BranchMoves(const TStepNode* Node);
+// The first code of each group of neighbouring points among the two-letter codes of List, in
+// upper case, each followed by ";"; empty for a list of fewer than two characters.
+QString PickGroupPoints(const QString& List);
+// The letter a letter tool adds after the marks of Graph: the one after the last letter mark,
+// "a" when there is none or the last is "z".
+QChar NextMarkLetter(const QString& Graph);
 
 } // namespace go

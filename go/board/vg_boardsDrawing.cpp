@@ -207,11 +207,7 @@ void TvgWQBoard::NumbersAfterGoto()
 
 void TvgWQBoard::DrawCountingOverlay(QPainter&, const TBoardGeometry&) {}
 
-void TvgWQBoard::DrawFrameOverlays(QPainter&, TMemoryStream&) {}
-
 void TvgWQBoard::DrawBranchMarks(QPainter&, const TBoardGeometry&) {}
-
-void TvgWQBoard::DrawPendingShape(QPainter&) {}
 
 bool TvgWQBoard::DrawChosenPoints(const TBoardGeometry&)
 {
@@ -300,18 +296,20 @@ QColor TvgWQBoard::DrawingColour(bool AtInitial) const
 
 void TvgWQBoard::DrawRecordDrawings(QPainter& P)
 {
-    if (!pu)
+    const TDrawingList* list = ShownDrawings();
+    if (!list || list->isEmpty())
         return;
     const TStepNode* node = pu->GetCurrentStep();
     const bool initial = !node;
-    const TDrawingList& list = initial ? pu->InitDrawing : node->DrawingData;
-    const TDrawingSelection selected =
-        initial ? pu->InitStep->DrawingSelected : node->DrawingSelected;
-    if (list.isEmpty())
-        return;
+    DrawDrawingList(P, *list, DrawingColour(initial),
+                    initial ? pu->InitStep->DrawingSelected : node->DrawingSelected);
+}
+
+void TvgWQBoard::DrawDrawingList(QPainter& P, const TDrawingList& list, QColor pen,
+                                 TDrawingSelection selected)
+{
     const double W = width();
     const QColor fill = DrawingFill();
-    QColor pen = DrawingColour(initial);
     P.save();
     P.setRenderHint(QPainter::Antialiasing);
     P.setOpacity(0.8);
@@ -528,7 +526,7 @@ void TvgWQBoard::RedrawPlayingOverlays()
     update();
 }
 
-void TvgWQBoard::SelfDraw(TMemoryStream* Stream)
+void TvgWQBoard::SelfDraw(const TBoardFrame* Frame)
 {
     Guarded(TBoardOp::SelfDraw, "Error in TvgWQBoard.SelfDraw", [&] {
         if (width() <= 0 || height() <= 0)
@@ -546,9 +544,10 @@ void TvgWQBoard::SelfDraw(TMemoryStream* Stream)
         const TBoardGeometry g = Geometry();
         DrawStones(p, g);
         DrawCountingOverlay(p, g);
-        if (Stream)
-            DrawFrameOverlays(p, *Stream);
-        if (pu) {
+        if (Frame)
+            DrawFrameOverlays(p, *Frame);
+        const bool frameOnly = Frame && FrameHidesRecord();
+        if (pu && !frameOnly) {
             if (isPlaying) {
                 DrawPlayingGraph(p);
                 GraphLayer->raise();
@@ -566,10 +565,15 @@ void TvgWQBoard::SelfDraw(TMemoryStream* Stream)
                     DrawPendingShape(p);
             }
         }
-        if (FWriteCount)
+        if (frameOnly) {
+            // Only numbers the frame brought are drawn; the number board is kept.
+            if (!Frame->Numbers.Points.isEmpty())
+                DrawMoveNumbers(p);
+        } else if (FWriteCount) {
             DrawMoveNumbers(p);
-        else
+        } else {
             NewNumericBoard->Clear();
+        }
         p.end();
         SetCurrentActive();
         update();

@@ -51,7 +51,7 @@ void TvgWQBoard::PlaceWidget(QWidget* W, const QRectF& R)
         W->setGeometry(r);
 }
 
-void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force)
+void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force, bool Presses)
 {
     QObject* owner = Button->property(OwnerProperty).value<QObject*>();
     if (owner == this || (Button->property(HandledProperty).toBool() && !Force))
@@ -63,7 +63,8 @@ void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force)
     Button->setProperty(HandledProperty, true);
     Button->setProperty(OwnerProperty, QVariant::fromValue<QObject*>(this));
     connect(Button, &QAbstractButton::clicked, this, [this] { IndicatorClick(); });
-    Button->installEventFilter(this);
+    if (Presses)
+        Button->installEventFilter(this);
 }
 
 QRectF TvgWQBoard::SetIndicatorRect(int32_t i, int32_t j) const
@@ -295,6 +296,8 @@ void TvgWQBoard::MouseDown(TMouseButton Button, TShiftState Shift, float X, floa
     MouseIsDown = true;
     const float W = float(width());
     MouseDownPos = {rememberPos.x / W, rememberPos.y / W};
+    // A press starts a stroke of its own, whatever an earlier one left.
+    FSegment.clear();
 }
 
 void TvgWQBoard::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y)
@@ -330,19 +333,6 @@ void TvgWQBoard::MouseUp(TMouseButton Button, TShiftState Shift, float X, float 
     if (FBoardType == taBTCalc)
         CountingClick(X, Y);
 }
-
-void TvgWQBoard::MouseClick(uint8_t method)
-{
-    (void)method;
-}
-
-void TvgWQBoard::CountingClick(float X, float Y)
-{
-    (void)X;
-    (void)Y;
-}
-
-void TvgWQBoard::SecondaryRelease() {}
 
 TBoardGeometry TvgWQBoard::GestureGeometry() const
 {

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include "go/record/aliasQipu_fordead_work.h"
 #include "go/record/qipuText.h"
+#include "platform/rtl/sysUtils.h"
 
 namespace go::work {
 
@@ -24,18 +26,14 @@ const TBoardForm& TBoardForm::Work()
 
 TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::TvgWQBoard(Owner, TBoardForm::Work())
 {
-    FNextStepTimer = new QTimer(this);
-    FNextStepTimer->setInterval(500);
-    connect(FNextStepTimer, &QTimer::timeout, this, [this] {
-        FNextStepTimer->stop();
+    FNextStepTimer.OnTimer = [this] {
+        FNextStepTimer.Stop();
         if (OnNextStepProc)
             OnNextStepProc();
-    });
+    };
     Guarded(TBoardOp::Create, "Error in Tvgwqboard.create", [this] {
         // Both pictures are optional: a missing file leaves the board without it, silently.
-        const QString package = FPrjPath + QStringLiteral("data/stone.dat");
-        if (QFileInfo::exists(package) && !qiziFilePackage)
-            forzuoye::UpPackage(package, qiziFilePackage);
+        LoadStonePackage();
         const QString bitmap = FPrjPath + QStringLiteral("radiz/board1.png");
         if (QFileInfo::exists(bitmap))
             chessBoardBMP.load(bitmap);
@@ -74,17 +72,17 @@ bool TvgWQBoard::DrawChosenPoints(const TBoardGeometry& G)
     return true;
 }
 
-QString TvgWQBoard::ChosenPointAnswer(const TStepNode* Node) const
+QString TvgWQBoard::ChosenPointAnswer(const go::TStepNode* Node) const
 {
-    (void)Node;
-    return {};
+    const auto* node = dynamic_cast<const work::TStepNode*>(Node);
+    return node ? node->getchosenPoint() : QString();
 }
 
 void TvgWQBoard::UpdateIndicatorAt(int32_t i, int32_t j)
 {
     // Without a current move the indicator stays over setup stones; a move that asks for
     // chosen points lets any point be chosen, stones included.
-    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+    const go::TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
     if (!node)
         return;
     if (!ChosenPointAnswer(node).isEmpty())
@@ -93,14 +91,149 @@ void TvgWQBoard::UpdateIndicatorAt(int32_t i, int32_t j)
         go::TvgWQBoard::UpdateIndicatorAt(i, j);
 }
 
+void TvgWQBoard::CancelReply()
+{
+    FNextStepTimer.Stop();
+    FReplyRecord = nullptr;
+    FReplyNode = nullptr;
+}
+
 void TvgWQBoard::ResetFormState()
 {
+    CancelReply();
     LastClickCor.clear();
     CurrentChosePoint.clear();
     NeedResponse = true;
     IsCustomedExercise = false;
     CurrentChessColorForCustom = 0;
     ClearChosenPointMarkers();
+}
+
+void TvgWQBoard::LoadFromString(const QString& inStr)
+{
+    if (!Trim(inStr).isEmpty())
+        CancelReply();
+    go::TvgWQBoard::LoadFromString(inStr);
+}
+
+void TvgWQBoard::SetIndicator_EX(QAbstractButton* theIndi, int32_t i, int32_t j)
+{
+    selfIndicator = theIndi;
+    if (!theIndi)
+        return;
+    WireIndicator(theIndi, false, false);
+    const double s = TBoardGeometry(FBoardSize, width(), height(), true).Step();
+    PlaceWidget(theIndi, QRectF(s * i - s / 3, s * j - s / 3, s / 1.5, s / 1.5));
+}
+
+void TvgWQBoard::SetCurrentChosenPoint()
+{
+    const go::TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+    CurrentChosePoint = node ? ChosenPointAnswer(node) : QString();
+    SelfDraw();
+}
+
+QString TvgWQBoard::AnswerText(int32_t Colour, int32_t Column, int32_t Row)
+{
+    if (Colour != 1 && Colour != 2)
+        return {};
+    return QString(Colour == 1 ? QStringLiteral("B[") : QStringLiteral("W[")) +
+           PointLetters(Column, Row) + QStringLiteral("];");
+}
+
+void TvgWQBoard::IndicatorClick()
+{
+    if (FNextStepTimer.Enabled() || !CanClick)
+        return;
+    // Before any hover the indicator names no point.
+    if (!Geometry().OnBoard(CurX, CurY))
+        return;
+    const QString xy = PointLetters(CurX, CurY);
+    LastClickCor = xy;
+    // The colour the free move is checked for at the end; 0: the colour to play.
+    int32_t check = 0;
+    if (go::TStepNode* node = pu ? pu->GetCurrentStep() : nullptr) {
+        const QString answer = ChosenPointAnswer(node);
+        if (!Trim(answer).isEmpty()) {
+            if (FindChosenPoint(CurrentChosePoint, xy) == 0)
+                return;
+            CurrentChosePoint += xy;
+            const int32_t verdict = CompareChosenPointSets(CurrentChosePoint, answer);
+            SendOut(verdict < 0    ? QStringLiteral("CHOSENWRONG")
+                    : verdict == 1 ? QStringLiteral("CHOSENVALID")
+                                   : QStringLiteral("CHOSENOK"));
+            if (selfIndicator)
+                selfIndicator->hide();
+            SelfDraw();
+            return;
+        }
+        if (go::TStepNode* followed = node->CheckNode(PointKey(CurX, CurY))) {
+            // The host's handlers may change the record: the move is read before they run.
+            const uint8_t colour = followed->sColor, x = followed->x, y = followed->y;
+            pu->SetCurrentStep(followed);
+            GotoStep(0);
+            SendOut(QStringLiteral("FSTEP ") + AnswerText(colour, x, y));
+            if (IsCustomedExercise)
+                CurrentChessColorForCustom = uint8_t(3 - colour);
+            if (go::TStepNode* now = pu ? pu->GetCurrentStep() : nullptr; now == followed) {
+                if (now->nextNode) {
+                    FReplyRecord = pu;
+                    FReplyNode = now;
+                    OnNextStepProc = [this] { PlayReply(); };
+                    FNextStepTimer.Start();
+                } else if (now->NodeEnd == tneNone) {
+                    now->NodeEnd = tneError;
+                }
+            }
+            if (selfIndicator)
+                selfIndicator->hide();
+            return;
+        }
+        if (NeedResponse) {
+            if (OnSendOut) {
+                const bool firstOfTopLine = !node->preNode && !pu->checkIfInBranch();
+                const int32_t colour = IsCustomedExercise ? CurrentChessColorForCustom
+                                       : firstOfTopLine   ? GetFirstColor(*pu->GetContent())
+                                                          : GetCurrentColor();
+                const QString text = AnswerText(colour, CurX, CurY);
+                SendOut(QStringLiteral("FSTEP ") + text);
+                SendOut(QStringLiteral("NULL ") + text);
+                check = IsCustomedExercise ? 0 : colour;
+            }
+        } else if (!ProposeMove(ProposalColour())) {
+            return;
+        }
+    }
+    // The host has handled the words above: a move it played makes the point taken.
+    const go::TStepNode* now = pu ? pu->GetCurrentStep() : nullptr;
+    if (now && now->nextNode)
+        return;
+    const int32_t colour = check == 0 ? ProposalColour() : check;
+    if (colour == 1 || colour == 2)
+        ProposeMove(uint8_t(colour));
+}
+
+void TvgWQBoard::PlayReply()
+{
+    // A record cleared, loaded or replaced in the meantime has no reply to play.
+    if (!pu || pu != FReplyRecord || pu->GetCurrentStep() != FReplyNode)
+        return;
+    FReplyRecord = nullptr;
+    FReplyNode = nullptr;
+    GotoStep(-3);
+    const go::TStepNode* reply = pu ? pu->GetCurrentStep() : nullptr;
+    if (!reply)
+        return;
+    const uint8_t colour = reply->sColor, x = reply->x, y = reply->y;
+    SendOut(QStringLiteral("FSTEP ") + AnswerText(colour, x, y));
+    if (IsCustomedExercise)
+        CurrentChessColorForCustom = uint8_t(3 - colour);
+    // An unsolved end of the line, unless the host has moved on meanwhile.
+    go::TStepNode* now = pu ? pu->GetCurrentStep() : nullptr;
+    if (now && now == reply && !now->nextNode && now->NodeEnd == tneNone) {
+        now->NodeEnd = tneError;
+        SendOut(QStringLiteral("1"));
+    }
 }
 
 } // namespace go::work

@@ -1,16 +1,15 @@
 #pragma once
 // The work board: the form of the board control on the homework program's student work
 // screens. Beside the core it holds the exercise state of a problem (answer expected, custom
-// exercise, chosen points with their markers on the marks layer), the stone package and the
-// board bitmap loaded at creation, and the timer of the automatic reply; it stays on the
-// hovered point's indicator while the current move asks for chosen points. Its rules board and
-// move-number board are the work forms (no "23 " report; Reset reports its own failure).
+// exercise, chosen points with their markers on the marks layer), the board bitmap loaded at
+// creation, and the automatic reply: a click that follows a move of the record is answered
+// with the record's next move half a second later. It stays on the hovered point's indicator
+// while the current move asks for chosen points. Its rules board and move-number board are
+// the work forms (no "23 " report; Reset reports its own failure).
 
 #include <QLabel>
-#include <QTimer>
 #include <functional>
 
-#include "common/zipPackage.h"
 #include "go/board/vg_boards.h"
 
 namespace go::work {
@@ -36,28 +35,52 @@ public:
     uint8_t CurrentChessColorForCustom = 0; // colour of an answer in a custom exercise
     QString CurrentChosePoint;              // points chosen so far, two letters each
     QString LastClickCor;                   // the indicator click's point; nothing reads it
-    QTimer* FNextStepTimer = nullptr;       // the automatic reply, 500 ms, off until a reply
+    TBoardTimer FNextStepTimer{500};        // the automatic reply, 500 ms, off until a reply
     std::function<void()> OnNextStepProc;   // the pending reply, run by the timer
 
-    // The stone package read at creation; null when "data/stone.dat" is missing.
-    const forzuoye::tZipRecord* StonePackage() const { return qiziFilePackage.get(); }
     // The board bitmap read at creation ("radiz/board1.png"); null when missing.
     const QImage& ChessBoardPicture() const { return chessBoardBMP; }
     // The chosen-point markers on the marks layer.
     const QList<QPointer<QLabel>>& ChosenPointMarkers() const { return AllChosenPoint; }
 
+    // Installs the move indicator at a point of the labelled layout whatever ShowCor holds
+    // (negative values put it off the board); only its click is wired.
+    void SetIndicator_EX(QAbstractButton* theIndi, int32_t i, int32_t j);
+    // The points chosen so far.
+    QString GetCurrentChosenPoint() const { return CurrentChosePoint; }
+    // Takes the whole chosen-point answer of the current move as chosen, and redraws.
+    void SetCurrentChosenPoint();
+
+    // The click on the move indicator: a chosen point judged ("CHOSENWRONG", "CHOSENVALID",
+    // "CHOSENOK"); a move of the record followed ("FSTEP ") and answered 500 ms later; an
+    // answer outside the record ("FSTEP ", "NULL "); or a proposal ("STEP "). Ignored while
+    // a reply is pending.
+    void IndicatorClick() override;
+    // A load cancels a pending reply.
+    void LoadFromString(const QString& inStr) override;
+
 protected:
     bool DrawChosenPoints(const TBoardGeometry& G) override;
     void UpdateIndicatorAt(int32_t i, int32_t j) override;
+    // The exercise state and a pending reply.
     void ResetFormState() override;
-    // The chosen-point answer of a node; the base record carries none.
-    virtual QString ChosenPointAnswer(const TStepNode* Node) const;
+    // The chosen-point answer of a node: that of the work form's nodes, none for others.
+    virtual QString ChosenPointAnswer(const go::TStepNode* Node) const;
     // Frees the chosen-point markers.
     void ClearChosenPointMarkers();
+    // Cancels a pending reply.
+    void CancelReply();
+    // The record's reply to Followed, run by the timer: shows the next move and reports it.
+    void PlayReply();
+    // "B[" or "W[" of Colour, the point's two letters and "];"; empty for no colour.
+    static QString AnswerText(int32_t Colour, int32_t Column, int32_t Row);
 
-    std::unique_ptr<forzuoye::tZipRecord> qiziFilePackage; // the stone package
-    QImage chessBoardBMP;                                  // loaded at creation; not drawn
-    QList<QPointer<QLabel>> AllChosenPoint;                // the chosen-point markers
+    QImage chessBoardBMP;                   // loaded at creation; not drawn
+    QList<QPointer<QLabel>> AllChosenPoint; // the chosen-point markers
+    // The record and the move a pending reply answers; the reply runs only while the board
+    // still shows that record at that move.
+    go::TAliasQipu* FReplyRecord = nullptr;
+    const go::TStepNode* FReplyNode = nullptr;
 };
 
 } // namespace go::work

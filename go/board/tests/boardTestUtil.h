@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the board tests: a work board whose inner operations are reachable, a fixture of
-// any board form with a record, a word recorder and a move indicator, and small builders of
-// move texts and clicks.
+// Helpers of the board tests: boards whose inner operations are reachable, a fixture of any
+// board form with a record, a word recorder and a move indicator, and small builders of move
+// texts and clicks.
 
 #include <QImage>
 #include <QPushButton>
@@ -17,16 +17,22 @@
 
 namespace board_test {
 
-// The work board with its inner operations open to the tests.
-struct TBoard : go::work::TvgWQBoard {
+// A form of the board with its inner operations open to the tests.
+template <class TForm> struct TOpenBoard : TForm {
     using go::TvgWQBoard::AddBoardShapeString;
     using go::TvgWQBoard::DrawPlayingDrawings;
     using go::TvgWQBoard::getCurrentBoardShape;
     using go::TvgWQBoard::HandleRulesMessage;
+    using go::TvgWQBoard::NumberLook;
     using go::TvgWQBoard::PutStep;
     using go::TvgWQBoard::SelfDraw;
-    using go::work::TvgWQBoard::TvgWQBoard;
+    using go::TvgWQBoard::selfTimer;
+    using TForm::TForm;
 };
+// The work board.
+using TBoard = TOpenBoard<go::work::TvgWQBoard>;
+// The core of the family, whose click follows the record or proposes a move.
+using TCoreBoard = TOpenBoard<go::TvgWQBoard>;
 
 // A move text of colour 1 (black) or 2 (white) at the 1-based point.
 inline QString Move(int Colour, int Column, int Row)
@@ -47,6 +53,36 @@ inline int Gray(const QImage& Image, int X, int Y)
     return qGray(Image.pixel(X, Y));
 }
 
+// Pixel tests shared by the drawing tests.
+namespace pixels {
+
+// Pixels of Rect whose colour satisfies Test.
+template <class F> int Count(const QImage& I, const QRect& Rect, F&& Test)
+{
+    int n = 0;
+    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+        for (int x = Rect.left(); x <= Rect.right(); ++x)
+            n += Test(I.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+inline bool Dark(QRgb p)
+{
+    return qGray(p) < 80;
+}
+
+inline bool Blue(QRgb p)
+{
+    return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120;
+}
+
+inline bool Red(QRgb p)
+{
+    return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+
+} // namespace pixels
+
 // One row of a sequence table: the moves played first, what is done then, and the action
 // whose words count.
 struct TSequence {
@@ -57,9 +93,9 @@ struct TSequence {
     QStringList Words;
 };
 
-// A board of kind TB in a temporary program folder (no picture files unless a test writes
-// them), with a record, a recorder of the words and a move indicator.
-template <class TB> class TBoardFixture : public ::testing::Test {
+// A board in a temporary program folder (no picture files unless a test writes them), with a
+// record, a recorder of the words and a move indicator.
+template <class TBoardType> class TBoardFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -82,7 +118,7 @@ protected:
     void Make(int Side)
     {
         Indicator.reset();
-        Board = std::make_unique<TB>();
+        Board = std::make_unique<TBoardType>();
         Board->resize(Side, Side);
         Board->pu = &Record;
         Board->OnSendOut = [this](QString& Msg) {
@@ -120,6 +156,16 @@ protected:
             EXPECT_EQ(WordsOf(row.Action), row.Words);
         }
     }
+    // Black D4 shown, with the next move at D16 and variations from D4 at Q4 and Q16.
+    void PlayBranches()
+    {
+        Play({Move(1, 4, 4), Move(2, 4, 16)});
+        for (const QString& variation : {Move(2, 16, 4), Move(2, 16, 16)}) {
+            Board->GotoStep(-2);
+            Play({variation});
+        }
+        Board->GotoStep(-2);
+    }
     // Hovers and releases the left button over the 1-based point.
     void Click(int Column, int Row)
     {
@@ -132,7 +178,7 @@ protected:
 
     QTemporaryDir Folder;
     go::TAliasQipu Record;
-    std::unique_ptr<TB> Board;
+    std::unique_ptr<TBoardType> Board;
     std::unique_ptr<QPushButton> Indicator;
     QStringList Words;
     // What the host does with a word, when set.
@@ -141,7 +187,9 @@ protected:
     QStringList Expected;
 };
 
-// The fixture of the work board.
-using BoardTest = TBoardFixture<TBoard>;
+// The work board.
+class BoardTest : public TBoardFixture<TBoard> {};
+// The core board.
+class CoreBoardTest : public TBoardFixture<TCoreBoard> {};
 
 } // namespace board_test

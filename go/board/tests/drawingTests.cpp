@@ -7,6 +7,7 @@
 #include "boardTestUtil.h"
 
 using namespace board_test;
+using namespace board_test::pixels;
 
 namespace {
 
@@ -27,34 +28,9 @@ bool IsWood(const QImage& I, int X, int Y)
     return qRed(p) > qBlue(p) + 50 && qGray(p) > 120;
 }
 
-// Pixels of Rect whose colour satisfies Test.
-template <class F> int Count(const QImage& I, const QRect& Rect, F&& Test)
-{
-    int n = 0;
-    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
-        for (int x = Rect.left(); x <= Rect.right(); ++x)
-            n += Test(I.pixel(x, y)) ? 1 : 0;
-    return n;
-}
-
-bool Dark(QRgb p)
-{
-    return qGray(p) < 80;
-}
-
 bool LightRed(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) < 140 && qBlue(p) < 140;
-}
-
-bool Blue(QRgb p)
-{
-    return qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) < 120;
-}
-
-bool Red(QRgb p)
-{
-    return qRed(p) > 150 && qGreen(p) < 110 && qBlue(p) < 110;
 }
 
 // A one-coloured picture.
@@ -219,7 +195,7 @@ TEST_F(BoardTest, FreeStrokesAndTheSelectedDrawing)
     // lines lie on pixel centres (y 40.5 and 120.5 at width 400).
     const float y1 = 40.5f / 400, y2 = 120.5f / 400, y3 = 240.5f / 400;
     go::TDrawPoint stroke{go::tdFree, {{0.1f, y1}, {0.3f, y1}, {0.3f, y2}, {0.5f, y2}}};
-    Record.InitDrawing = {stroke};
+    Record.InitStep->DrawingData = {stroke};
     Board->refreshBoard();
     const QImage& img = Board->BoardBackGround();
     EXPECT_GT(Count(img, QRect(60, 40, 40, 1), Blue), 30);
@@ -227,7 +203,7 @@ TEST_F(BoardTest, FreeStrokesAndTheSelectedDrawing)
     EXPECT_EQ(Count(img, QRect(118, 60, 4, 40), Blue), 0);
     // From the selected drawing on, the pen is red.
     go::TDrawPoint line{go::tdLine, {{0.1f, y3}, {0.4f, y3}}};
-    Record.InitDrawing = {line, stroke};
+    Record.InitStep->DrawingData = {line, stroke};
     Record.InitStep->DrawingSelected = {0, 0};
     Board->refreshBoard();
     EXPECT_GT(Count(Board->BoardBackGround(), QRect(60, 240, 40, 1), Red), 30);

@@ -85,9 +85,9 @@ TEST_F(BoardTest, PrisonerCountsFollowThePositionShown)
     EXPECT_EQ(WordsOf([&] { Board->GotoStep(-3); }), QStringList({"WHITED 1", "1", "99"}));
 }
 
-TEST_F(BoardTest, ClicksProposeFollowAndRefuse)
+TEST_F(CoreBoardTest, ClicksProposeFollowAndRefuse)
 {
-    TBoard* b = Board.get();
+    TCoreBoard* b = Board.get();
     const TSequence table[] = {
         {"an empty point is proposed", {Move(1, 4, 4)}, {}, [&] { Click(3, 3); }, {"STEP CC"}},
         {"a continuation is followed",
@@ -130,7 +130,7 @@ TEST_F(BoardTest, ClicksProposeFollowAndRefuse)
     Run(table);
 }
 
-TEST_F(BoardTest, AHostThatPlaysTheProposalFromItsHandlerSeesTheStone)
+TEST_F(CoreBoardTest, AHostThatPlaysTheProposalFromItsHandlerSeesTheStone)
 {
     Play({Move(1, 4, 4)});
     Reply = [this](const QString& Word) {
@@ -216,7 +216,7 @@ TEST_F(BoardTest, PositionHistoryIsThePathToTheCurrentMove)
     EXPECT_TRUE(h.isEmpty());
 }
 
-TEST_F(BoardTest, PositionsOfAnAbandonedLineNeverRefuseAMove)
+TEST_F(CoreBoardTest, PositionsOfAnAbandonedLineNeverRefuseAMove)
 {
     // The main line reaches {D4, E5, F6, G7}; a variation after D4 transposes towards it.
     Play({Move(1, 4, 4), Move(2, 5, 5), Move(1, 6, 6), Move(2, 7, 7)});
@@ -226,7 +226,7 @@ TEST_F(BoardTest, PositionsOfAnAbandonedLineNeverRefuseAMove)
     EXPECT_EQ(WordsOf([&] { Click(5, 5); }), QStringList({"STEP EE"}));
 }
 
-TEST_F(BoardTest, AProposalIsCheckedForTheColourToPlay)
+TEST_F(CoreBoardTest, AProposalIsCheckedForTheColourToPlay)
 {
     // White to play: a point where a white stone would be captured at once is refused,
     // though a black stone there would stand.
