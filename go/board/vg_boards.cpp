@@ -391,9 +391,7 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
 void TvgWQBoard::Undo()
 {
     // At the initial position the record's Undo clears the drawings there.
-    bool undone = false;
-    EditRecordDrawings([&] { undone = pu->Undo(); });
-    if (!undone)
+    if (!pu->Undo())
         return;
     CopyToDrawBoard();
     // The replay rebuilds the prisoner counts of the shorter path.

@@ -514,10 +514,6 @@ protected:
     // The drawings of the position shown, kept for the initial position in the record's root
     // (which the record saves and loads); null without a record.
     TDrawingList* ShownDrawings() const;
-    // Runs Edit, a record operation that edits the drawings of the position shown: the
-    // record edits those of the initial position in InitDrawing, so they are lent to it for
-    // the call and come back to the root.
-    template <class F> void EditRecordDrawings(F&& Edit);
 
     // ----- counting and frames
     // The area count into the two counts.
@@ -607,30 +603,6 @@ private:
     // The words waiting.
     QStringList FHeldWords;
 };
-
-template <class F> void TvgWQBoard::EditRecordDrawings(F&& Edit)
-{
-    if (!pu)
-        return;
-    if (pu->GetCurrentStep()) {
-        Edit();
-        return;
-    }
-    // Drawings a host left in InitDrawing join the root's.
-    TDrawingList& root = pu->InitStep->DrawingData;
-    root += pu->InitDrawing;
-    pu->InitDrawing.swap(root);
-    root.clear();
-    struct TGiveBack {
-        TAliasQipu& Record;
-        ~TGiveBack()
-        {
-            Record.InitStep->DrawingData.swap(Record.InitDrawing);
-            Record.InitDrawing.clear();
-        }
-    } giveBack{*pu};
-    Edit();
-}
 
 template <class F> void TvgWQBoard::Guarded(TBoardOp Operation, const char* Text, F&& Body)
 {

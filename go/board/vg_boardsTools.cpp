@@ -103,11 +103,9 @@ void TvgWQBoard::MouseClick(uint8_t method)
     case 12:
     case 13: {
         const TDrawingType tool = TDrawingType(method - 10);
-        EditRecordDrawings([&] {
-            pu->SetCurrentStepDrawMethod(tool);
-            pu->SetCurrentStepDrawPoint(tool, MouseDownPos);
-            pu->SetCurrentStepDrawPoint(tool, MouseRealPos);
-        });
+        pu->SetCurrentStepDrawMethod(tool);
+        pu->SetCurrentStepDrawPoint(tool, MouseDownPos);
+        pu->SetCurrentStepDrawPoint(tool, MouseRealPos);
         SelfDraw();
         break;
     }
@@ -118,10 +116,8 @@ void TvgWQBoard::MouseClick(uint8_t method)
         if (stroke.size() < 4)
             break;
         stroke.append(MouseRealPos);
-        EditRecordDrawings([&] {
-            pu->SetCurrentStepDrawMethod(tdFree);
-            pu->SetCurrentStepDrawPoint(tdFree, stroke);
-        });
+        pu->SetCurrentStepDrawMethod(tdFree);
+        pu->SetCurrentStepDrawPoint(tdFree, stroke);
         SelfDraw();
         break;
     }

@@ -154,7 +154,7 @@ TStepNode* TAliasQipu::AddToLast(const QString& inStr)
 
 void TAliasQipu::UndoAtInitialPosition()
 {
-    InitDrawing.clear();
+    InitDrawing().clear();
     InitStep->ClearGraph();
 }
 
@@ -420,7 +420,7 @@ TStepNode* TAliasQipu::Target() const
 
 TDrawingList& TAliasQipu::TargetDrawing()
 {
-    return isOnInit || !CurrentStep ? InitDrawing : CurrentStep->DrawingData;
+    return isOnInit || !CurrentStep ? InitDrawing() : CurrentStep->DrawingData;
 }
 
 void TAliasQipu::AddCurrentGraph(const QString& inGraph)
@@ -470,8 +470,8 @@ void TAliasQipu::SetCurrentStepDrawPoint(TDrawingType Dms, const QList<TRealPoin
 
 void TAliasQipu::DeleteSelectedDrawingPoint()
 {
-    if (!InitDrawing.isEmpty())
-        DeleteSelectedDrawing(InitDrawing, InitStep->DrawingSelected);
+    if (!InitDrawing().isEmpty())
+        DeleteSelectedDrawing(InitDrawing(), InitStep->DrawingSelected);
 }
 
 // ----- texts

@@ -82,8 +82,11 @@ public:
     uint8_t MainVersion = 0;             // format version as read or set by the host
     uint8_t MinorVersion = 0;            // format version as read or set by the host
     int32_t BoardSize = 0;               // 0 until a load or the host sets it
-    TDrawingList InitDrawing;            // drawings made at the initial position; not stored
     std::unique_ptr<TStepNode> InitStep; // the root: the initial position's attachments
+    // The drawings of the initial position: the root's own list, the one the Init section
+    // stores, so what is edited and shown there is what is saved and loaded.
+    TDrawingList& InitDrawing() { return InitStep->DrawingData; }
+    const TDrawingList& InitDrawing() const { return InitStep->DrawingData; }
     bool isOnInit = true;                // stands at the initial position; CurrentStep then ignored
     QString RefDataURL;            // link of the drawing block: "#" or empty inside the stream
     TEditType QipuType = teNormal; // the record kind
@@ -104,8 +107,8 @@ public:
     // 19 for the stored problems of size 7, which are shown on 19 lines.
     int32_t CoordinateLimit() const;
 
-    // A new game on the same object; keeps BoardSize, QipuType, RefDataURL, InitDrawing and
-    // the drawing block.
+    // A new game on the same object; keeps BoardSize, QipuType, RefDataURL and the drawing
+    // block (the initial drawings go with the old root).
     void ClearAll();
 
     // Editing. AddStep adds at the current position (a variation when the position already has
@@ -158,7 +161,7 @@ public:
     void SetCurrentStepDrawMethod(TDrawingType inType);
     void SetCurrentStepDrawPoint(TDrawingType Dms, TRealPoint inPoint);
     void SetCurrentStepDrawPoint(TDrawingType Dms, const QList<TRealPoint>& inPoints);
-    // Deletes the selection of InitStep from InitDrawing.
+    // Deletes the selection of InitStep from InitDrawing().
     void DeleteSelectedDrawingPoint();
 
     // Texts of the record markup.

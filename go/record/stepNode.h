@@ -45,8 +45,7 @@ public:
     int32_t StepCount = 0;               // 1-based place in its own line
     TRequestDataOffs OnRequest;          // asked by the writers for the drawing offset
     TReadDrawingData OnReadDrawingData;  // declared; never raised
-    TDrawingSelection DrawingSelected;   // into DrawingData (the root's: into the record's
-                                         // InitDrawing)
+    TDrawingSelection DrawingSelected;   // into DrawingData
     TStepNode* preNode = nullptr;        // previous node of the line
     TStepNode* nextNode = nullptr;       // next node of the line
     std::unique_ptr<TSubSteps> SubSteps; // the alternatives to nextNode; null until the first

@@ -165,7 +165,6 @@ TEST_F(ToolsTest, InitialDrawingsAreShownSavedAndLoadedFromOnePlace)
     Board->DrawingType = go::tdRectangle;
     Drag({100.5, 100.5}, {{300.5, 300.5}});
     ASSERT_EQ(Record.InitStep->DrawingData.size(), 1);
-    EXPECT_TRUE(Record.InitDrawing.isEmpty());
     EXPECT_GT(Count(Board->BoardBackGround(), QRect(150, 100, 100, 1), Blue), 80);
 
     // Saved with the record and loaded back, the drawing shows again.
@@ -180,14 +179,11 @@ TEST_F(ToolsTest, InitialDrawingsAreShownSavedAndLoadedFromOnePlace)
     Board->refreshBoard();
     EXPECT_GT(Count(Board->BoardBackGround(), QRect(150, 100, 100, 1), Blue), 80);
 
-    // A drawing a host left in the record's own list joins them at the next edit, and taking
-    // back at the initial position clears them all.
-    loaded.InitDrawing = One(go::tdLine, {{0.1f, 0.1f}, {0.2f, 0.2f}});
+    // A further drawing joins them, and taking back at the initial position clears them all.
     Board->NowIsDrawing = true;
     Board->DrawingType = go::tdCircle;
     Drag({20, 300}, {{60, 340}});
-    EXPECT_EQ(loaded.InitStep->DrawingData.size(), 3);
-    EXPECT_TRUE(loaded.InitDrawing.isEmpty());
+    EXPECT_EQ(loaded.InitStep->DrawingData.size(), 2);
     Board->Undo();
     EXPECT_TRUE(loaded.InitStep->DrawingData.isEmpty());
     Board->pu = &Record;

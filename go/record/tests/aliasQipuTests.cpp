@@ -100,7 +100,7 @@ TEST(AliasQipu, UndoTakesBackOnlyTheLastMoveOfALine)
     words.Words.clear();
     EXPECT_FALSE(q.Undo());
     EXPECT_TRUE(q.InitStep->GraphStr.isEmpty());
-    EXPECT_TRUE(q.InitDrawing.isEmpty());
+    EXPECT_TRUE(q.InitDrawing().isEmpty());
     EXPECT_TRUE(words.Words.isEmpty());
 }
 
@@ -249,7 +249,7 @@ TEST(AliasQipu, VariationCountsFromOneAfterTheTenthMove)
     EXPECT_EQ(q.GetTotalSteps(), 11);
 }
 
-TEST(AliasQipu, ClearAllKeepsInitialDrawingsAndBoardSize)
+TEST(AliasQipu, ClearAllKeepsBoardSizeAndDropsTheOldInitialPosition)
 {
     TRecord q;
     q.BoardSize = 13;
@@ -262,7 +262,8 @@ TEST(AliasQipu, ClearAllKeepsInitialDrawingsAndBoardSize)
     q.ClearAll();
     EXPECT_EQ(q.BoardSize, 13);
     EXPECT_EQ(q.QipuType, teSihuo);
-    EXPECT_EQ(q.InitDrawing.size(), 1);
+    // The initial drawings belong to the old root: a new game does not show them.
+    EXPECT_TRUE(q.InitDrawing().isEmpty());
     EXPECT_TRUE(q.MatchName.isEmpty());
     EXPECT_EQ(q.MainVersion, 0);
     EXPECT_TRUE(q.InitStep->Comment.isEmpty());

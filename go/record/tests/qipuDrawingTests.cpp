@@ -45,8 +45,9 @@ TEST(QipuMarks, InitialPositionTakesTheAnnotations)
     EXPECT_EQ(q.InitStep->GraphStr, QString("0DD"));
     EXPECT_EQ(q.InitStep->Comment, QString("start"));
     EXPECT_EQ(q.InitStep->ShapeStr, QString("BCC"));
-    EXPECT_EQ(q.InitDrawing.size(), 1);
-    EXPECT_TRUE(q.InitStep->DrawingData.isEmpty());
+    // One list holds them: the one the Init section stores.
+    EXPECT_EQ(q.InitStep->DrawingData.size(), 1);
+    EXPECT_EQ(&q.InitDrawing(), &q.InitStep->DrawingData);
 
     // A current move at the initial position still leaves them on the root.
     TStepNode* a = Play(q, "DD", 1);
@@ -175,11 +176,11 @@ TEST(QipuDrawings, DeletingTheSelection)
     bare.SelectDrawing({0, -1});
     EXPECT_TRUE(bare.DrawingSelected.IsNone());
     TRecord q;
-    q.InitDrawing = {TDrawPoint{tdLine, {{0, 0}, {1, 1}}}};
+    q.InitDrawing() = {TDrawPoint{tdLine, {{0, 0}, {1, 1}}}};
     q.DeleteSelectedDrawingPoint();
-    EXPECT_EQ(q.InitDrawing.size(), 1);
+    EXPECT_EQ(q.InitDrawing().size(), 1);
     q.InitStep->DrawingSelected = {0, 0};
     q.DeleteSelectedDrawingPoint();
-    EXPECT_TRUE(q.InitDrawing.isEmpty());
+    EXPECT_TRUE(q.InitDrawing().isEmpty());
     EXPECT_TRUE(q.InitStep->DrawingSelected.IsNone());
 }

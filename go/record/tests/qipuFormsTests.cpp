@@ -191,7 +191,7 @@ TYPED_TEST(QipuForms, OnlyTheBaseFormClearsTheInitialPositionOnUndo)
     words.Words.clear();
     EXPECT_FALSE(q.Undo());
     EXPECT_EQ(q.InitStep->GraphStr, base ? QString() : QString("0DD"));
-    EXPECT_EQ(q.InitDrawing.size(), base ? 0 : 1);
+    EXPECT_EQ(q.InitDrawing().size(), base ? 0 : 1);
     EXPECT_TRUE(words.Words.isEmpty());
 }
 

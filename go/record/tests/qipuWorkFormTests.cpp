@@ -98,9 +98,9 @@ TEST(WorkForm, UndoAtTheInitialPositionKeepsItsMarksAndDrawings)
         EXPECT_FALSE(q->Undo());
     }
     EXPECT_EQ(work.InitStep->GraphStr, QString("0DD"));
-    EXPECT_EQ(work.InitDrawing.size(), 1);
+    EXPECT_EQ(work.InitDrawing().size(), 1);
     EXPECT_TRUE(base.InitStep->GraphStr.isEmpty());
-    EXPECT_TRUE(base.InitDrawing.isEmpty());
+    EXPECT_TRUE(base.InitDrawing().isEmpty());
 
     // On the last move of a line Undo is the base form's.
     TWords words;
