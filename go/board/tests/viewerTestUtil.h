@@ -9,13 +9,13 @@ namespace board_test {
 
 struct TViewer : go::viewer::TvgWQBoard {
     using go::TvgWQBoard::getCurrentBoardShape;
+    using go::TvgWQBoard::StartClickGuard;
     using go::viewer::TvgWQBoard::NumberLook;
-    using go::viewer::TvgWQBoard::StartClickGuard;
 
     go::TaliasRealBoard& Rules() { return *selfBoard; }
     go::TNewNumericBoard& Numbers() { return *NewNumericBoard; }
     go::TStoneEffect& Effect() { return FCaptureEffect; }
-    QTimer* Guard() { return selfTimer; }
+    go::TBoardTimer* Guard() { return selfTimer.get(); }
     // Logs every question of the rules board with the answer it got: "question->answer".
     void LogRules(QStringList& Log)
     {
