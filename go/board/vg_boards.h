@@ -622,7 +622,8 @@ template <class F> void TvgWQBoard::Guarded(TBoardOp Operation, const char* Text
     }
 }
 
-// Chosen-point lists: two-character point codes written one after another.
+// Chosen-point lists: two-character point codes written one after another, compared without
+// regard to case.
 // 0 when Pair is one of the codes of List, -1 when not, for a blank List or an odd tail.
 int32_t FindChosenPoint(const QString& List, const QString& Pair);
 // -1 when a code of First is not among the codes of Second (or either has an odd tail); 1 when

@@ -37,8 +37,10 @@ const TBoardForm& TBoardForm::Viewer()
 
 // ----- creation
 
-TvgWQBoard::TvgWQBoard(QWidget* Owner)
-    : go::TvgWQBoard(Owner, TBoardForm::Viewer()),
+TvgWQBoard::TvgWQBoard(QWidget* Owner) : TvgWQBoard(Owner, TBoardForm::Viewer()) {}
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form)
+    : go::TvgWQBoard(Owner, Form),
       FCaptureEffect(this, CaptureEffectMs, FPrjPath + QStringLiteral("stoneeffect/chizi-"),
                      CaptureFrames, CaptureImages)
 {
@@ -277,12 +279,18 @@ void TvgWQBoard::DrawCountingOverlay(QPainter& P, const TBoardGeometry& G)
         DrawAreaSquares(P, BufferGeometry());
 }
 
-void TvgWQBoard::DrawBranchMarks(QPainter& P, const TBoardGeometry& G)
+QList<const TStepNode*> TvgWQBoard::NoteContinuations()
 {
-    CurrentWritedStr.clear();
     const QList<const TStepNode*> moves = BranchMoves(pu ? pu->GetCurrentStep() : nullptr);
+    CurrentWritedStr.clear();
     for (const TStepNode* move : moves)
         CurrentWritedStr += PointLetters(move->x, move->y);
+    return moves;
+}
+
+void TvgWQBoard::DrawBranchMarks(QPainter& P, const TBoardGeometry& G)
+{
+    const QList<const TStepNode*> moves = NoteContinuations();
     if (!FIsShowBranch || moves.isEmpty())
         return;
     const double inset = G.Step() / 6;

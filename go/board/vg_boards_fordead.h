@@ -105,8 +105,14 @@ protected:
     void ResetFormState() override;
     void ReportFailure(TBoardOp Operation, const QString& Text) override;
 
+    // A form derived from this one, with its own policy.
+    TvgWQBoard(QWidget* Owner, const TBoardForm& Form);
+
     // The layout the board picture was drawn with (its step is stepSize).
     TBoardGeometry BufferGeometry() const;
+    // The moves that continue from the current move when it has variations (BranchMoves),
+    // their points noted in CurrentWritedStr.
+    QList<const TStepNode*> NoteContinuations();
     // Sends the counts that a replay set back to 0 from the Black and White the host knew.
     void ReportClearedPrisoners(int32_t Black, int32_t White);
 

@@ -179,26 +179,11 @@ TEST_F(BoardTest, AFrameReadBackPaintsTheSamePicture)
         {go::tdRectangle, {{0.35f, 0.55f}, {0.65f, 0.65f}}},
         {go::tdFree, {{0.1f, 0.8f}, {0.2f, 0.7f}, {0.3f, 0.85f}, {0.4f, 0.7f}, {0.5f, 0.8f}}}};
     Board->SetWriteCount(true);
-    TMemoryStream s;
-    int64_t index = 0;
-    Board->WriteFrameImageToStream(42, s, index);
-
     TBoard reader;
-    reader.resize(400, 400);
-    reader.refreshBoard();
-    s.SetPosition(4);
-    reader.ReadFrameImageFromStream(s);
-    EXPECT_EQ(s.Position(), s.Size());
+    ReadBack(*Board, reader);
     EXPECT_EQ(reader.getCurrentBoardShape(), Board->getCurrentBoardShape());
     EXPECT_TRUE(reader.WriteCount());
-    const QImage& a = Board->BoardBackGround();
-    const QImage& b = reader.BoardBackGround();
-    ASSERT_EQ(a.size(), b.size());
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(Differing(Board->BoardBackGround(), reader.BoardBackGround()), 0);
 }
 
 TEST_F(BoardTest, AFrameWithoutNumberedPointsKeepsTheNumbers)
