@@ -98,14 +98,17 @@ private:
     qsizetype FPos = 0;
 };
 
-// The bytes of the next block of the stream, its length checked against what is left.
+// The bytes of the next block of the stream, its length checked against what is left. A
+// length that cannot be right leaves no end to find: the rest of the stream goes with it.
 QByteArray ReadBlock(TStream& In)
 {
     int32_t L = 0;
     In.ReadBuffer(&L, 4);
     L = qFromLittleEndian(L);
-    if (L < 0 || L > In.Remaining())
+    if (L < 0 || L > In.Remaining()) {
+        In.Seek(0, TSeekOrigin::soEnd);
         Refuse("a block is longer than the bytes left");
+    }
     QByteArray bytes(L, Qt::Uninitialized);
     In.ReadBuffer(bytes.data(), L);
     return bytes;
@@ -298,14 +301,19 @@ void WriteBoardFrame(TStream& Out, const TBoardFrame& Frame)
 void ReadBoardFrame(TStream& In, TBoardFrame& Frame)
 {
     In.ReadBuffer(Frame.Position.data(), int64_t(Frame.Position.size()));
-    if (!PositionIsSound(Frame.Position))
-        Refuse("the position holds no stones of a board");
     In.ReadBuffer(&Frame.LastColumn, 1);
     In.ReadBuffer(&Frame.LastRow, 1);
-    ReadDrawingBlock(ReadBlock(In), Frame.Drawing);
-    ReadDrawingsBlock(ReadBlock(In), Frame.Drawings);
-    ReadMarksBlock(ReadBlock(In), Frame.Marks);
-    ReadNumbersBlock(ReadBlock(In), Frame.Numbers);
+    // The blocks leave the stream before their contents are looked at, so that a frame refused
+    // for what it holds leaves the stream on the next frame.
+    QByteArray blocks[4];
+    for (QByteArray& block : blocks)
+        block = ReadBlock(In);
+    if (!PositionIsSound(Frame.Position))
+        Refuse("the position holds no stones of a board");
+    ReadDrawingBlock(blocks[0], Frame.Drawing);
+    ReadDrawingsBlock(blocks[1], Frame.Drawings);
+    ReadMarksBlock(blocks[2], Frame.Marks);
+    ReadNumbersBlock(blocks[3], Frame.Numbers);
 }
 
 void CheckFramePoints(const TBoardFrame& Frame, int32_t Size)

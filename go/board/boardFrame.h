@@ -91,7 +91,8 @@ void WriteBoardFrame(TStream& Out, const TBoardFrame& Frame);
 // Reads a frame from the stream standing after its time stamp (the caller has read that)
 // into Frame (its TimeStamp untouched). Every length is checked against the bytes left and
 // against its block's contents; a short or malformed frame raises EReadError and Frame is then
-// undefined.
+// undefined. The stream is left at the frame's end either way, so the next frame can be read;
+// a block length that overruns the stream takes the rest of it.
 void ReadBoardFrame(TStream& In, TBoardFrame& Frame);
 // Raises EReadError unless every point the frame names lies on a board of Size lines (marks
 // 1 to Size, numbers 0 to Size - 1) and every shape code is one digit.

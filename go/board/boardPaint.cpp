@@ -124,17 +124,16 @@ void AddFreePath(QPainterPath& Path, const QList<TRealPoint>& Points, double W)
     auto at = [&](qsizetype k) { return QPointF(Points[k].x * W, Points[k].y * W); };
     Path.moveTo(at(0));
     Path.lineTo(at(1));
-    qsizetype i = 2;
-    for (; i < m - 2; i += 2) {
+    // Every inner stretch is a curve smoothed by the points on either side of it, so the path
+    // runs through every point of the stroke.
+    for (qsizetype i = 1; i + 2 < m; ++i) {
         QPointF c1, c2;
         CurveControlPoints(Points[i - 1], Points[i], Points[i + 1], Points[i + 2], float(W), c1,
                            c2);
         Path.cubicTo(c1, c2, at(i + 1));
     }
-    if (i < m - 1 && m == i + 2) {
-        Path.moveTo(at(m - 2));
+    if (m > 2)
         Path.lineTo(at(m - 1));
-    }
 }
 
 } // namespace go

@@ -61,9 +61,9 @@ void CurveControlPoints(TRealPoint P0, TRealPoint P1, TRealPoint P2, TRealPoint 
 // The distance between two whole-pixel points.
 float PointDistance(QPoint P, QPoint Q);
 
-// Adds the free-hand path through Points (fractions of the width W) to Path: a line from the
-// first to the second point, then curves through every odd-numbered point, and a last separate
-// line when two points are left over. Fewer than two points add nothing.
+// Adds the free-hand path through Points (fractions of the width W) to Path: one unbroken path
+// through every point, a line from the first to the second, a smoothed curve over each inner
+// stretch and a line from the last but one to the last. Fewer than two points add nothing.
 void AddFreePath(QPainterPath& Path, const QList<TRealPoint>& Points, double W);
 
 } // namespace go

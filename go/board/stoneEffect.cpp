@@ -8,15 +8,14 @@ namespace go {
 
 TStoneEffect::TStoneEffect(QWidget* Board, int32_t Interval, const QString& FramePath,
                            int32_t Frames, int32_t MaxImages)
-    : FBoard(Board), FFramePath(FramePath), FFrames(Frames), FMaxImages(MaxImages)
+    : FBoard(Board), FFramePath(FramePath), FFrames(Frames), FMaxImages(MaxImages), FTimer(Interval)
 {
-    FTimer.setInterval(Interval);
-    QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { Tick(); });
+    FTimer.OnTimer = [this] { Tick(); };
 }
 
 TStoneEffect::~TStoneEffect()
 {
-    FTimer.stop();
+    FTimer.Stop();
 }
 
 void TStoneEffect::Start(const QList<QRect>& Cells)
@@ -42,7 +41,7 @@ void TStoneEffect::Start(const QList<QRect>& Cells)
         if (FImages[k])
             FImages[k]->hide();
     FTurn = 0;
-    FTimer.start();
+    FTimer.Start();
 }
 
 void TStoneEffect::Tick()
@@ -67,7 +66,7 @@ void TStoneEffect::Tick()
 
 void TStoneEffect::Stop()
 {
-    FTimer.stop();
+    FTimer.Stop();
     FTurn = 0;
     FShown = 0;
     for (const QPointer<QLabel>& image : FImages)

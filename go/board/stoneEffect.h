@@ -11,7 +11,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
-#include <QTimer>
+
+#include "go/board/boardTimer.h"
 
 class QLabel;
 class QWidget;
@@ -37,13 +38,13 @@ public:
     void Stop();
 
     // Whether the timer runs.
-    bool Running() const { return FTimer.isActive(); }
+    bool Running() const { return FTimer.Enabled(); }
     // The frame shown last; 0 while idle.
     int32_t Turn() const { return FTurn; }
     // The picture controls made so far, in point order.
     const QList<QPointer<QLabel>>& Images() const { return FImages; }
-    // The frame timer.
-    const QTimer& Timer() const { return FTimer; }
+    // The frame timer (tests drive it by hand).
+    TBoardTimer& Timer() { return FTimer; }
 
 private:
     // The board the pictures stand on.
@@ -63,7 +64,7 @@ private:
     // Frame pictures read so far, by frame number.
     QHash<int32_t, QPixmap> FFrameCache;
     // The frame timer.
-    QTimer FTimer;
+    TBoardTimer FTimer;
 };
 
 } // namespace go

@@ -16,13 +16,14 @@ namespace {
 // Entries the position cache keeps; the oldest go first.
 constexpr size_t CacheEntries = 64;
 
-// The two-character codes of a chosen-point list; false for an odd tail.
+// The two-character codes of a chosen-point list, in upper case (letters name the same point
+// in either case); false for an odd tail.
 bool CutCodes(const QString& List, QStringList& Codes)
 {
     if (List.size() % 2 != 0)
         return false;
     for (qsizetype k = 0; k < List.size(); k += 2)
-        Codes.append(List.mid(k, 2));
+        Codes.append(List.mid(k, 2).toUpper());
     return true;
 }
 
@@ -769,7 +770,7 @@ int32_t FindChosenPoint(const QString& List, const QString& Pair)
     QStringList codes;
     if (Trim(List).isEmpty() || !CutCodes(List, codes))
         return -1;
-    return codes.contains(Pair) ? 0 : -1;
+    return codes.contains(Pair.toUpper()) ? 0 : -1;
 }
 
 int32_t CompareChosenPointSets(const QString& First, const QString& Second)

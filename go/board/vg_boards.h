@@ -254,8 +254,9 @@ public:
     // The two letters of the hovered point when the position shown has a mark there; empty
     // otherwise.
     QString CheckIfHasGraph() const;
-    // Removes the mark at a two-letter point from the current move, or all its marks for
-    // "allgraph"; switches clicks off (the host switches them on again). Nothing is redrawn.
+    // Removes the mark at a two-letter point from the position shown (the current move, or the
+    // initial position), or all its marks for "allgraph"; switches clicks off (the host
+    // switches them on again). Nothing is redrawn.
     virtual void DeleteGraphOnCor(const QString& inCor);
 
     // ----- counting (BoardType taBTCalc): a release proposes "STONE " over a stone and
@@ -287,7 +288,7 @@ public:
                                  int64_t& IndexStorage);
     // Shows the frame at the stream's position (after its time stamp). The whole frame is read
     // and checked against the board first: a short or malformed frame raises EReadError and
-    // leaves the board and the stream's position as they were.
+    // leaves the board as it was. The stream is left at the frame's end either way.
     void ReadFrameImageFromStream(TMemoryStream& inStream);
     // Packs the rules board's points (this form writes no size marker).
     virtual void writeBoardToImage(TSelfDefinedData& theImage) const;
@@ -401,7 +402,8 @@ protected:
                          TDrawingSelection Selected = {});
     // Colour of the drawings: at the initial position or on a node.
     virtual QColor DrawingColour(bool AtInitial) const;
-    // The fill inside ellipses and rectangles, none when invalid; this form fills nothing.
+    // The fill inside ellipses and rectangles, laid at opacity 0.6 over their outline; none
+    // when invalid, as in this form.
     virtual QColor DrawingFill() const { return {}; }
     // The drawing in progress (the drawing tools): blue, at whole pixels.
     virtual void DrawPendingShape(QPainter& P);
@@ -426,9 +428,16 @@ protected:
     // labelled once); answers the keys of the labelled points.
     QString DrawBranchLetters(QPainter& P, const TBoardGeometry& G, const QFont& Font,
                               const QColor& Colour);
-    // A letter mark on a washed cell (white at 0.2) in Times bold of PixelSize.
-    void DrawWashedLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
-                          const QColor& Colour, double PixelSize);
+    // A letter mark in Times bold of PixelSize, placed by Align in the point's cell; the cell is
+    // washed white at opacity Wash first (0: not washed).
+    void DrawCellLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
+                        const QColor& Colour, double PixelSize, Qt::Alignment Align, double Wash);
+    // The font of letter marks: Times bold of PixelSize, at least one pixel.
+    static QFont MarkLetterFont(double PixelSize);
+    // The label boxes of a third of a step, unrounded: a column letter's box on the top edge
+    // when the text is higher than the box, else two pixels below it.
+    static QRectF ThirdStepColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text);
+    static QRectF ThirdStepRowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text);
     // Numbers of the lesson look: a box of BoxSide steps, the size from the control's width,
     // white on black.
     TNumberLook LessonNumberLook(int32_t n, const TBoardGeometry& G, double BoxSide) const;
@@ -613,7 +622,8 @@ template <class F> void TvgWQBoard::Guarded(TBoardOp Operation, const char* Text
     }
 }
 
-// Chosen-point lists: two-character point codes written one after another.
+// Chosen-point lists: two-character point codes written one after another, compared without
+// regard to case.
 // 0 when Pair is one of the codes of List, -1 when not, for a blank List or an odd tail.
 int32_t FindChosenPoint(const QString& List, const QString& Pair);
 // -1 when a code of First is not among the codes of Second (or either has an odd tail); 1 when

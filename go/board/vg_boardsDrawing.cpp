@@ -217,14 +217,7 @@ bool TvgWQBoard::DrawChosenPoints(const TBoardGeometry&)
 void TvgWQBoard::DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
                                 const QColor& Colour)
 {
-    const double s = G.Step();
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setBold(true);
-    font.setPixelSize(std::max(1, RoundHalfEven(s)));
-    P.setFont(font);
-    P.setPen(Colour);
-    P.drawText(QRectF(Centre.x() - s / 2, Centre.y() - s / 2, s, s),
-               Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, QString(Letter));
+    DrawCellLetter(P, G, Centre, Letter, Colour, G.Step(), Qt::AlignHCenter | Qt::AlignBottom, 0);
 }
 
 void TvgWQBoard::DrawGraph(QPainter& P, const QString& Text)
@@ -328,14 +321,25 @@ void TvgWQBoard::DrawDrawingList(QPainter& P, const TDrawingList& list, QColor p
                 pen = QColor::fromRgba(DrawingRed);
             const QPointF a(d.Data[k].x * W, d.Data[k].y * W);
             const QPointF b(d.Data[k + 1].x * W, d.Data[k + 1].y * W);
+            const QRectF box = QRectF(a, b).normalized();
             P.setPen(QPen(pen, 1));
-            P.setBrush(fill.isValid() ? QBrush(fill) : QBrush());
-            if (d.DrawMethod == tdLine)
+            P.setBrush(Qt::NoBrush);
+            if (d.DrawMethod == tdLine) {
                 P.drawLine(a, b);
-            else if (d.DrawMethod == tdCircle)
-                P.drawEllipse(QRectF(a, b).normalized());
+                continue;
+            }
+            QPainterPath shape;
+            if (d.DrawMethod == tdCircle)
+                shape.addEllipse(box);
             else if (d.DrawMethod == tdRectangle)
-                P.drawRect(QRectF(a, b).normalized());
+                shape.addRect(box);
+            P.drawPath(shape);
+            // The fill goes over the outline, lighter.
+            if (fill.isValid() && !shape.isEmpty()) {
+                P.setOpacity(0.6);
+                P.fillPath(shape, fill);
+                P.setOpacity(0.8);
+            }
         }
     }
     P.restore();

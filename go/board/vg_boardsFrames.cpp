@@ -106,15 +106,9 @@ void TvgWQBoard::ReadFrameImageFromStream(TMemoryStream& inStream)
     if (!selfBoard)
         return;
     // The whole frame is read and checked before anything of the board changes.
-    const int64_t start = inStream.Position();
     TBoardFrame frame;
-    try {
-        ReadBoardFrame(inStream, frame);
-        CheckFramePoints(frame, FrameBoardSize(frame.Position));
-    } catch (const EReadError&) {
-        inStream.SetPosition(start);
-        throw;
-    }
+    ReadBoardFrame(inStream, frame);
+    CheckFramePoints(frame, FrameBoardSize(frame.Position));
     DrawOutBoardImage(frame.Position);
     const TFrameNumbers& numbers = frame.Numbers;
     if (!numbers.Points.isEmpty()) {

@@ -1,5 +1,6 @@
-// Looks that several forms of the board control share: branch letters, washed letter marks
-// and the lesson-style move numbers. Each form picks one with a one-line override.
+// Looks that several forms of the board control share: branch letters, letter marks in their
+// cell, the label boxes of a third of a step and the lesson-style move numbers. Each form
+// picks one with a one-line override.
 #include "go/board/vg_boards.h"
 
 #include <QPainter>
@@ -51,21 +52,44 @@ QString TvgWQBoard::DrawBranchLetters(QPainter& P, const TBoardGeometry& G, cons
     return keys;
 }
 
-void TvgWQBoard::DrawWashedLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre,
-                                  QChar Letter, const QColor& Colour, double PixelSize)
+void TvgWQBoard::DrawCellLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
+                                const QColor& Colour, double PixelSize, Qt::Alignment Align,
+                                double Wash)
 {
     const double s = G.Step();
     const QRectF cell(Centre.x() - s / 2, Centre.y() - s / 2, s, s);
-    P.save();
-    P.setOpacity(0.2);
-    P.fillRect(cell, Qt::white);
-    P.restore();
+    if (Wash > 0) {
+        P.save();
+        P.setOpacity(Wash);
+        P.fillRect(cell, Qt::white);
+        P.restore();
+    }
+    P.setFont(MarkLetterFont(PixelSize));
+    P.setPen(Colour);
+    P.drawText(cell, Align | Qt::TextDontClip, QString(Letter));
+}
+
+QFont TvgWQBoard::MarkLetterFont(double PixelSize)
+{
     QFont font(QStringLiteral("Times New Roman"));
     font.setBold(true);
     font.setPixelSize(std::max(1, RoundHalfEven(PixelSize)));
-    P.setFont(font);
-    P.setPen(Colour);
-    P.drawText(cell, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, QString(Letter));
+    return font;
+}
+
+QRectF TvgWQBoard::ThirdStepColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text)
+{
+    // A box lower than the text moves to the top edge and takes the text's height.
+    const double s = G.Step(), side = s / 3;
+    if (side < Text.height())
+        return {k * s - s / 6, 0, side, Text.height()};
+    return {k * s - s / 6, 2, side, side};
+}
+
+QRectF TvgWQBoard::ThirdStepRowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text)
+{
+    const double s = G.Step(), side = s / 3;
+    return {2, k * s - s / 6, std::max(side, Text.width()), std::max(side, Text.height())};
 }
 
 TNumberLook TvgWQBoard::LessonNumberLook(int32_t n, const TBoardGeometry& G, double BoxSide) const

@@ -152,7 +152,10 @@ void TvgWQBoard::SecondaryRelease()
 void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
 {
     CanClick = false;
+    // The marks of the position shown: the current move's, or the initial position's.
     TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+    if (pu && !node)
+        node = pu->InitStep.get();
     if (Trim(inCor).isEmpty() || !node)
         return;
     if (inCor == u"allgraph")

@@ -1,5 +1,6 @@
 #include "go/board/vg_boards_fordead.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -12,36 +13,12 @@ namespace go::viewer {
 
 namespace {
 
-// The click guard's period.
-constexpr int32_t ClickGuardMs = 500;
 // The capture effect: its period, its frames and the most stones it shows.
 constexpr int32_t CaptureEffectMs = 40;
 constexpr int32_t CaptureFrames = 9;
 constexpr int32_t CaptureImages = 101;
-
-// The small squares of the area count: black, white, red, none.
-enum class TAreaSquare : uint8_t { None, Black, White, Red };
-
-// What an area code shows: the colour of the dead stone drawn first (0 none) and the square.
-struct TAreaLook {
-    uint8_t Stone;
-    TAreaSquare Square;
-};
-
-// The area codes: 10 black's, 20 white's, 30 neither's, with 60 added on a dead black stone
-// and 120 on a dead white one.
-TAreaLook AreaLook(uint8_t Code)
-{
-    const uint8_t stone = Code >= 130 && Code <= 150 ? 2 : Code >= 70 && Code <= 90 ? 1 : 0;
-    const int32_t area = Code - 60 * stone;
-    if (area == 10)
-        return {stone, TAreaSquare::Black};
-    if (area == 20)
-        return {stone, TAreaSquare::White};
-    if (area == 30 && stone != 0)
-        return {stone, TAreaSquare::Red};
-    return {0, TAreaSquare::None};
-}
+// The fill of ellipses and rectangles.
+constexpr QRgb DrawingGrey = 0xFFCCCCCC;
 
 } // namespace
 
@@ -60,20 +37,20 @@ const TBoardForm& TBoardForm::Viewer()
 
 // ----- creation
 
-TvgWQBoard::TvgWQBoard(QWidget* Owner)
-    : go::TvgWQBoard(Owner, TBoardForm::Viewer()),
+TvgWQBoard::TvgWQBoard(QWidget* Owner) : TvgWQBoard(Owner, TBoardForm::Viewer()) {}
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form)
+    : go::TvgWQBoard(Owner, Form),
       FCaptureEffect(this, CaptureEffectMs, FPrjPath + QStringLiteral("stoneeffect/chizi-"),
                      CaptureFrames, CaptureImages)
 {
-    selfTimer = new QTimer(this);
-    selfTimer->setInterval(ClickGuardMs);
-    connect(selfTimer, &QTimer::timeout, this, [this] { CanClick = true; });
 }
 
 TvgWQBoard::~TvgWQBoard()
 {
     // Nothing may tick into a board being taken apart.
-    selfTimer->stop();
+    if (selfTimer)
+        selfTimer->Stop();
     FCaptureEffect.Stop();
 }
 
@@ -145,16 +122,39 @@ void TvgWQBoard::printout(const QString& info)
     (void)info;
 }
 
-void TvgWQBoard::StartClickGuard()
+QImage* TvgWQBoard::MakeASnapShot()
 {
-    CanClick = false;
-    selfTimer->start();
+    InitBoard();
+    SelfDraw();
+    if (!BufferRef)
+        return nullptr;
+    const int32_t side = std::max(BackDrawBuffer.width(), BackDrawBuffer.height());
+    *BufferRef = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    BufferRef->fill(Qt::transparent);
+    // The stones' region on a grid without the label margin, three points wider on every
+    // side; an empty record (-1 everywhere) gives the corner of two points.
+    const double t = double(side) / FBoardSize;
+    const int32_t left = pu ? pu->mostLeft() : -1, top = pu ? pu->mostTop() : -1;
+    const int32_t right = pu ? pu->mostRight() : -1, bottom = pu ? pu->mostBottom() : -1;
+    const QRectF source(QPointF(std::max(0.0, left * t - 3 * t), std::max(0.0, top * t - 3 * t)),
+                        QPointF(std::min<double>(side, right * t + 3 * t),
+                                std::min<double>(side, bottom * t + 3 * t)));
+    QPainter p(BufferRef);
+    p.drawImage(QRectF(0, 0, side, side), BackDrawBuffer, source);
+    return BufferRef;
+}
+
+void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
+{
+    go::TvgWQBoard::DeleteGraphOnCor(inCor);
+    StartClickGuard();
 }
 
 void TvgWQBoard::ResetFormState()
 {
     FCaptureEffect.Stop();
-    selfTimer->stop();
+    if (selfTimer)
+        selfTimer->Stop();
     CanClick = true;
     // The line is empty again: one-move mode may propose anew.
     NowShiftClicked = false;
@@ -258,17 +258,12 @@ TBoardGeometry TvgWQBoard::BufferGeometry() const
 
 QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
-    // A box lower than the text moves to the top edge and takes the text's height.
-    const double s = G.Step(), side = s / 3;
-    if (side < Text.height())
-        return {k * s - s / 6, 0, side, Text.height()};
-    return {k * s - s / 6, 2, side, side};
+    return ThirdStepColumnLabelBox(G, k, Text);
 }
 
 QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
-    const double s = G.Step(), side = s / 3;
-    return {2, k * s - s / 6, std::max(side, Text.width()), std::max(side, Text.height())};
+    return ThirdStepRowLabelBox(G, k, Text);
 }
 
 QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const
@@ -280,59 +275,23 @@ QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row
 void TvgWQBoard::DrawCountingOverlay(QPainter& P, const TBoardGeometry& G)
 {
     (void)G;
-    if (FBoardType != taBTCalc)
-        return;
-    TSqureBoard area;
-    int32_t blackArea = 0, whiteArea = 0;
-    selfBoard->OutAreaBoard(area, blackArea, whiteArea);
-    const TBoardGeometry g = BufferGeometry();
-    const double q = g.Step() / 4;
-    const int32_t n = selfBoard->GetBoardSize();
-    P.save();
-    for (int32_t r = 0; r < n; ++r) {
-        for (int32_t c = 0; c < n; ++c) {
-            const TAreaLook look = AreaLook(area[r][c]);
-            if (look.Stone != 0) {
-                P.setOpacity(1);
-                DrawStoneAt(P, g, c + 1, r + 1, look.Stone);
-            }
-            if (look.Square == TAreaSquare::None)
-                continue;
-            const QPointF centre = g.Centre(c + 1, r + 1);
-            const QColor colour = look.Square == TAreaSquare::Black   ? QColor(Qt::black)
-                                  : look.Square == TAreaSquare::White ? QColor(Qt::white)
-                                                                      : QColor(Qt::red);
-            P.setOpacity(0.8);
-            P.fillRect(QRectF(centre.x() - q, centre.y() - q, 2 * q, 2 * q), colour);
-        }
-    }
-    P.restore();
+    if (FBoardType == taBTCalc)
+        DrawAreaSquares(P, BufferGeometry());
 }
 
-QList<const TStepNode*> TvgWQBoard::Continuations() const
+QList<const TStepNode*> TvgWQBoard::NoteContinuations()
 {
-    QList<const TStepNode*> points;
-    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-    if (!node || !node->SubSteps || !node->SubSteps->CurrentSub)
-        return points;
-    if (node->nextNode)
-        points.append(node->nextNode);
-    const TSteps* line = node->SubSteps->CurrentSub;
-    while (line->Left)
-        line = line->Left;
-    for (; line; line = line->Right)
-        if (line->HeadNode)
-            points.append(line->HeadNode);
-    return points;
+    const QList<const TStepNode*> moves = BranchMoves(pu ? pu->GetCurrentStep() : nullptr);
+    CurrentWritedStr.clear();
+    for (const TStepNode* move : moves)
+        CurrentWritedStr += PointLetters(move->x, move->y);
+    return moves;
 }
 
 void TvgWQBoard::DrawBranchMarks(QPainter& P, const TBoardGeometry& G)
 {
-    CurrentWritedStr.clear();
-    const QList<const TStepNode*> points = Continuations();
-    for (const TStepNode* point : points)
-        CurrentWritedStr += PointLetters(point->x, point->y);
-    if (!FIsShowBranch || points.isEmpty())
+    const QList<const TStepNode*> moves = NoteContinuations();
+    if (!FIsShowBranch || moves.isEmpty())
         return;
     const double inset = G.Step() / 6;
     P.save();
@@ -340,24 +299,31 @@ void TvgWQBoard::DrawBranchMarks(QPainter& P, const TBoardGeometry& G)
     P.setOpacity(0.5);
     P.setPen(Qt::NoPen);
     P.setBrush(QColor(Qt::red));
-    for (const TStepNode* point : points)
-        if (G.OnBoard(point->x, point->y))
-            P.drawEllipse(G.Cell(point->x, point->y).adjusted(inset, inset, -inset, -inset));
+    for (const TStepNode* move : moves)
+        if (G.OnBoard(move->x, move->y))
+            P.drawEllipse(G.Cell(move->x, move->y).adjusted(inset, inset, -inset, -inset));
     P.restore();
+}
+
+void TvgWQBoard::DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
+                                const QColor& Colour)
+{
+    // From 0.8 of a step, one pixel smaller while the text stands higher than the cell.
+    const double s = G.Step();
+    double size = 0.8 * s;
+    while (size >= 1 && QFontMetricsF(MarkLetterFont(size)).height() > s)
+        size -= 1;
+    DrawCellLetter(P, G, Centre, Letter, Colour, size, Qt::AlignCenter, 0.2);
+}
+
+QColor TvgWQBoard::DrawingFill() const
+{
+    return QColor::fromRgba(DrawingGrey);
 }
 
 TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const
 {
-    // The size follows the control's width and the board size; family and style are the
-    // control's own.
-    const int32_t k = n <= 9 ? 22 : n <= 99 ? 20 : 18;
-    TNumberLook look;
-    look.BoxSide = 0.9 * G.Step();
-    look.Font = font();
-    look.Font.setPixelSize(std::max(1, RoundHalfEven(width() / 800.0 * 19.0 / G.Size() * k)));
-    look.OnBlack = QColor(Qt::white);
-    look.OnWhite = QColor(Qt::black);
-    return look;
+    return LessonNumberLook(n, G, 0.9);
 }
 
 } // namespace go::viewer

@@ -9,9 +9,10 @@
 // replayed move took (CurrentDeadString), which the host hands to the capture effect.
 //
 // After every navigation the board reports the prisoner counts of the position it shows, so a
-// count the replay sets back to nothing reaches the host too.
-
-#include <QTimer>
+// count the replay sets back to nothing reaches the host too. Counting, the mark and drawing
+// tools and the board frames are the core's; a mark deletion pauses clicks for half a second,
+// letter marks are washed and shrunk to their cell, and ellipses and rectangles are filled
+// light grey. A snapshot copies the region of the record's stones into a host's picture.
 
 #include "go/board/stoneEffect.h"
 #include "go/board/vg_boards.h"
@@ -51,6 +52,11 @@ public:
     void ShowDeadqizi(const QString& instr);
     // A print request; this form accepts it and prints nothing.
     void printout(const QString& info);
+    // Redraws, then copies the region of the record's stones, three points wider on every
+    // side, stretched into BufferRef made square; BufferRef, or null when there is none.
+    QImage* MakeASnapShot();
+    // Also pauses clicks for half a second.
+    void DeleteGraphOnCor(const QString& inCor) override;
 
     // ----- indicators and clicks
     // Presses and releases on the move indicator have no effect of their own here.
@@ -62,14 +68,15 @@ public:
     // ----- state readers
     // The capture effect.
     const TStoneEffect& CaptureEffect() const { return FCaptureEffect; }
-    // The click guard's timer.
-    const QTimer* ClickGuard() const { return selfTimer; }
+    // The click guard's timer; null until it first runs.
+    const TBoardTimer* ClickGuard() const { return selfTimer.get(); }
 
     // ----- public fields the hosts set and read
     QString CurrentDeadString;         // keys of the stones the last replayed stone move took
     QString CurrentWritedStr;          // continuations marked by the last redraw, two letters each
     bool NowChangeShiftStatus = false; // one-move mode
     uint8_t mColor = 1;                // colour of the last proposal
+    QImage* BufferRef = nullptr;       // the snapshot's picture; the host's
 
 protected:
     // ----- drawing
@@ -79,6 +86,10 @@ protected:
     QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const override;
     void DrawCountingOverlay(QPainter& P, const TBoardGeometry& G) override;
     void DrawBranchMarks(QPainter& P, const TBoardGeometry& G) override;
+    // Washed, and shrunk until it fits the cell.
+    void DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
+                        const QColor& Colour) override;
+    QColor DrawingFill() const override;
     TNumberLook NumberLook(int32_t n, const TBoardGeometry& G) const override;
 
     // ----- geometry
@@ -94,18 +105,18 @@ protected:
     void ResetFormState() override;
     void ReportFailure(TBoardOp Operation, const QString& Text) override;
 
+    // A form derived from this one, with its own policy.
+    TvgWQBoard(QWidget* Owner, const TBoardForm& Form);
+
     // The layout the board picture was drawn with (its step is stepSize).
     TBoardGeometry BufferGeometry() const;
-    // The continuations of the current move when it has variations: the next move, then the
-    // first move of each variation from the leftmost; empty otherwise.
-    QList<const TStepNode*> Continuations() const;
+    // The moves that continue from the current move when it has variations (BranchMoves),
+    // their points noted in CurrentWritedStr.
+    QList<const TStepNode*> NoteContinuations();
     // Sends the counts that a replay set back to 0 from the Black and White the host knew.
     void ReportClearedPrisoners(int32_t Black, int32_t White);
-    // Refuses presses and releases until the click guard's next tick.
-    void StartClickGuard();
 
     bool FIsShowBranch = false;  // continuation discs shown
-    QTimer* selfTimer = nullptr; // the click guard: each tick lets clicks through again
     TStoneEffect FCaptureEffect; // the capture effect
 };
 

@@ -133,6 +133,24 @@ void TvgWQBoard::SetCurrentChosenPoint()
     SelfDraw();
 }
 
+bool TvgWQBoard::ChoosePoint(const go::TStepNode* Node, const QString& Point)
+{
+    const QString answer = ChosenPointAnswer(Node);
+    if (Trim(answer).isEmpty())
+        return false;
+    if (FindChosenPoint(CurrentChosePoint, Point) == 0)
+        return true;
+    CurrentChosePoint += Point;
+    const int32_t verdict = CompareChosenPointSets(CurrentChosePoint, answer);
+    SendOut(verdict < 0    ? QStringLiteral("CHOSENWRONG")
+            : verdict == 1 ? QStringLiteral("CHOSENVALID")
+                           : QStringLiteral("CHOSENOK"));
+    if (selfIndicator)
+        selfIndicator->hide();
+    SelfDraw();
+    return true;
+}
+
 QString TvgWQBoard::AnswerText(int32_t Colour, int32_t Column, int32_t Row)
 {
     if (Colour != 1 && Colour != 2)
@@ -153,20 +171,8 @@ void TvgWQBoard::IndicatorClick()
     // The colour the free move is checked for at the end; 0: the colour to play.
     int32_t check = 0;
     if (go::TStepNode* node = pu ? pu->GetCurrentStep() : nullptr) {
-        const QString answer = ChosenPointAnswer(node);
-        if (!Trim(answer).isEmpty()) {
-            if (FindChosenPoint(CurrentChosePoint, xy) == 0)
-                return;
-            CurrentChosePoint += xy;
-            const int32_t verdict = CompareChosenPointSets(CurrentChosePoint, answer);
-            SendOut(verdict < 0    ? QStringLiteral("CHOSENWRONG")
-                    : verdict == 1 ? QStringLiteral("CHOSENVALID")
-                                   : QStringLiteral("CHOSENOK"));
-            if (selfIndicator)
-                selfIndicator->hide();
-            SelfDraw();
+        if (ChoosePoint(node, xy))
             return;
-        }
         if (go::TStepNode* followed = node->CheckNode(PointKey(CurX, CurY))) {
             // The host's handlers may change the record: the move is read before they run.
             const uint8_t colour = followed->sColor, x = followed->x, y = followed->y;

@@ -49,7 +49,7 @@ public:
     // The points chosen so far.
     QString GetCurrentChosenPoint() const { return CurrentChosePoint; }
     // Takes the whole chosen-point answer of the current move as chosen, and redraws.
-    void SetCurrentChosenPoint();
+    virtual void SetCurrentChosenPoint();
 
     // The click on the move indicator: a chosen point judged ("CHOSENWRONG", "CHOSENVALID",
     // "CHOSENOK"); a move of the record followed ("FSTEP ") and answered 500 ms later; an
@@ -66,6 +66,11 @@ protected:
     void ResetFormState() override;
     // The chosen-point answer of a node: that of the work form's nodes, none for others.
     virtual QString ChosenPointAnswer(const go::TStepNode* Node) const;
+    // A click at Point on a move that asks for chosen points: a new point joins the chosen
+    // ones and the verdict on them is sent ("CHOSENWRONG", "CHOSENVALID", "CHOSENOK"), the
+    // move indicator hides and the board redraws; a point chosen already does nothing. False,
+    // with nothing done, when Node asks for none.
+    bool ChoosePoint(const go::TStepNode* Node, const QString& Point);
     // Frees the chosen-point markers.
     void ClearChosenPointMarkers();
     // Cancels a pending reply.

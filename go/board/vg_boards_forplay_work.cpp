@@ -117,15 +117,12 @@ QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row
 
 QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
-    const double s = G.Step(), side = s / 3;
-    const bool raised = Text.height() > side;
-    return {k * s - s / 6, raised ? 0.0 : 2.0, side, raised ? Text.height() : side};
+    return ThirdStepColumnLabelBox(G, k, Text);
 }
 
 QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
-    const double s = G.Step(), side = s / 3;
-    return {2, k * s - s / 6, std::max(side, Text.width()), std::max(side, Text.height())};
+    return ThirdStepRowLabelBox(G, k, Text);
 }
 
 void TvgWQBoard::DrawCountingOverlay(QPainter& P, const TBoardGeometry& G)
@@ -145,7 +142,8 @@ void TvgWQBoard::DrawBranchMarks(QPainter& P, const TBoardGeometry& G)
 void TvgWQBoard::DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
                                 const QColor& Colour)
 {
-    DrawWashedLetter(P, G, Centre, Letter, Colour, WidthScaled(30));
+    DrawCellLetter(P, G, Centre, Letter, Colour, WidthScaled(30),
+                   Qt::AlignHCenter | Qt::AlignBottom, 0.2);
 }
 
 TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const

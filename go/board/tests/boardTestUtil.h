@@ -13,6 +13,7 @@
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/qipuText.h"
 #include "platform/rtl/paths.h"
+#include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
 
 namespace board_test {
@@ -82,6 +83,32 @@ inline bool Red(QRgb p)
 }
 
 } // namespace pixels
+
+// The pixels in which two pictures differ; -1 when their sizes do.
+inline int Differing(const QImage& A, const QImage& B)
+{
+    if (A.size() != B.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            n += A.pixel(x, y) != B.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// Reader shows the frame Writer writes now, as a fresh 400 x 400 board would; the whole frame
+// is read.
+inline void ReadBack(go::TvgWQBoard& Writer, go::TvgWQBoard& Reader)
+{
+    TMemoryStream s;
+    int64_t index = 0;
+    Writer.WriteFrameImageToStream(42, s, index);
+    Reader.resize(400, 400);
+    Reader.refreshBoard();
+    s.SetPosition(4);
+    Reader.ReadFrameImageFromStream(s);
+    EXPECT_EQ(s.Position(), s.Size());
+}
 
 // One row of a sequence table: the moves played first, what is done then, and the action
 // whose words count.

@@ -2,6 +2,8 @@
 // numbers, marks, drawings and the pictures the board makes itself when files are missing.
 #include <QDir>
 #include <QPainter>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "boardTestUtil.h"
@@ -191,8 +193,8 @@ TEST_F(BoardTest, ChosenPointsBecomeMarkersAndADanglingLetterStopsTheMarks)
 
 TEST_F(BoardTest, FreeStrokesAndTheSelectedDrawing)
 {
-    // Four points: two separate segments, nothing between the second and third point. The
-    // lines lie on pixel centres (y 40.5 and 120.5 at width 400).
+    // Four points: the path runs through all of them, the curve between the second and the
+    // third point included. The lines lie on pixel centres (y 40.5 and 120.5 at width 400).
     const float y1 = 40.5f / 400, y2 = 120.5f / 400, y3 = 240.5f / 400;
     go::TDrawPoint stroke{go::tdFree, {{0.1f, y1}, {0.3f, y1}, {0.3f, y2}, {0.5f, y2}}};
     Record.InitStep->DrawingData = {stroke};
@@ -200,7 +202,7 @@ TEST_F(BoardTest, FreeStrokesAndTheSelectedDrawing)
     const QImage& img = Board->BoardBackGround();
     EXPECT_GT(Count(img, QRect(60, 40, 40, 1), Blue), 30);
     EXPECT_GT(Count(img, QRect(140, 120, 40, 1), Blue), 30);
-    EXPECT_EQ(Count(img, QRect(118, 60, 4, 40), Blue), 0);
+    EXPECT_GT(Count(img, QRect(110, 60, 20, 40), Blue), 20);
     // From the selected drawing on, the pen is red.
     go::TDrawPoint line{go::tdLine, {{0.1f, y3}, {0.4f, y3}}};
     Record.InitStep->DrawingData = {line, stroke};
@@ -266,4 +268,43 @@ TEST_F(BoardTest, PicturesAreUsedWhenPresent)
     // The work board reads the bitmap beside the program when it is there.
     Make(400);
     EXPECT_FALSE(Board->ChessBoardPicture().isNull());
+}
+
+TEST(FreePath, RunsUnbrokenThroughEveryPointOfTheStroke)
+{
+    for (int n = 2; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        QList<go::TRealPoint> points;
+        for (int k = 0; k < n; ++k)
+            points.append({0.1f * k, k % 2 ? 0.3f : 0.1f});
+        QPainterPath path;
+        go::AddFreePath(path, points, 100);
+        // One move to the first point; every other point is the end of a line or a curve.
+        QList<QPointF> ends;
+        for (int e = 0; e < path.elementCount(); ++e) {
+            const QPainterPath::Element el = path.elementAt(e);
+            EXPECT_TRUE(std::isfinite(el.x) && std::isfinite(el.y));
+            if (e > 0 && el.isMoveTo())
+                ADD_FAILURE() << "the path breaks at element " << e;
+            if (!el.isCurveTo() && (e + 1 == path.elementCount() ||
+                                    path.elementAt(e + 1).type != QPainterPath::CurveToDataElement))
+                ends.append({el.x, el.y});
+        }
+        ASSERT_EQ(ends.size(), n);
+        for (int k = 0; k < n; ++k)
+            EXPECT_EQ(ends[k], QPointF(points[k].x * 100.0, points[k].y * 100.0)) << k;
+    }
+    // Points that coincide give control points on them, never a division by zero.
+    const go::TRealPoint p{0.2f, 0.4f}, q{0.6f, 0.4f};
+    QPointF c1, c2;
+    for (const auto& four :
+         {std::array{p, p, p, p}, std::array{p, p, q, q}, std::array{p, q, q, p}}) {
+        go::CurveControlPoints(four[0], four[1], four[2], four[3], 100, c1, c2);
+        EXPECT_TRUE(std::isfinite(c1.x()) && std::isfinite(c1.y()));
+        EXPECT_TRUE(std::isfinite(c2.x()) && std::isfinite(c2.y()));
+    }
+    // Fewer than two points draw nothing.
+    QPainterPath empty;
+    go::AddFreePath(empty, {{0.5f, 0.5f}}, 100);
+    EXPECT_TRUE(empty.isEmpty());
 }

@@ -179,26 +179,11 @@ TEST_F(BoardTest, AFrameReadBackPaintsTheSamePicture)
         {go::tdRectangle, {{0.35f, 0.55f}, {0.65f, 0.65f}}},
         {go::tdFree, {{0.1f, 0.8f}, {0.2f, 0.7f}, {0.3f, 0.85f}, {0.4f, 0.7f}, {0.5f, 0.8f}}}};
     Board->SetWriteCount(true);
-    TMemoryStream s;
-    int64_t index = 0;
-    Board->WriteFrameImageToStream(42, s, index);
-
     TBoard reader;
-    reader.resize(400, 400);
-    reader.refreshBoard();
-    s.SetPosition(4);
-    reader.ReadFrameImageFromStream(s);
-    EXPECT_EQ(s.Position(), s.Size());
+    ReadBack(*Board, reader);
     EXPECT_EQ(reader.getCurrentBoardShape(), Board->getCurrentBoardShape());
     EXPECT_TRUE(reader.WriteCount());
-    const QImage& a = Board->BoardBackGround();
-    const QImage& b = reader.BoardBackGround();
-    ASSERT_EQ(a.size(), b.size());
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differ += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(Differing(Board->BoardBackGround(), reader.BoardBackGround()), 0);
 }
 
 TEST_F(BoardTest, AFrameWithoutNumberedPointsKeepsTheNumbers)
@@ -232,15 +217,17 @@ TEST_F(BoardTest, ABadFrameIsRefusedWholeAndChangesNothing)
     badFifth[4] = 0x40;
     QByteArray badMarker = position;
     badMarker[94] = char(119);
+    // Overruns: the frame's lengths give it no end, so the rest of the stream goes with it.
     const struct {
         const char* Name;
         QByteArray Bytes;
+        bool Overruns = false;
     } cases[] = {
         {"a point of value 3", FrameBytes(line, drawings, marks, numbers, bad3)},
         {"a fifth byte with seven bits", FrameBytes(line, drawings, marks, numbers, badFifth)},
         {"a marker of no board", FrameBytes(line, drawings, marks, numbers, badMarker)},
-        {"a negative block length", position + "\xFF\xFF" + Int32(-1)},
-        {"a block longer than the frame", position + "\xFF\xFF" + Int32(1000) + line},
+        {"a negative block length", position + "\xFF\xFF" + Int32(-1), true},
+        {"a block longer than the frame", position + "\xFF\xFF" + Int32(1000) + line, true},
         {"a drawing of no tool", FrameBytes(QByteArray(1, 5) + line.mid(1), {}, {}, {})},
         {"a line of one point", FrameBytes(line.left(9), {}, {}, {})},
         {"a free stroke of half a point", FrameBytes(QByteArray(1, 4) + "abcd", {}, {}, {})},
@@ -265,18 +252,28 @@ TEST_F(BoardTest, ABadFrameIsRefusedWholeAndChangesNothing)
         EXPECT_TRUE(Board->BoardBackGround() == picture);
         EXPECT_FALSE(Board->WriteCount());
     };
+    // A refused frame leaves the stream at its end: the next frame is read as written.
+    const QByteArray next = FrameBytes({}, {}, {}, {}, QByteArray(95, 0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TMemoryStream s(QByteArray("lead") + c.Bytes);
+        TMemoryStream s(QByteArray("lead") + c.Bytes + next);
         s.SetPosition(4);
         EXPECT_THROW(Board->ReadFrameImageFromStream(s), EReadError);
-        EXPECT_EQ(s.Position(), 4);
         unchanged();
+        if (c.Overruns) {
+            EXPECT_EQ(s.Position(), s.Size());
+            continue;
+        }
+        EXPECT_EQ(s.Position(), 4 + c.Bytes.size());
+        go::TBoardFrame frame;
+        go::ReadBoardFrame(s, frame);
+        EXPECT_EQ(s.Position(), s.Size());
     }
-    // Every frame cut short is refused too.
+    // Every frame cut short is refused too, and the stream is spent.
     for (qsizetype cut = 0; cut < good.size(); ++cut) {
         TMemoryStream s(good.left(cut));
         EXPECT_THROW(Board->ReadFrameImageFromStream(s), EReadError) << cut;
+        EXPECT_EQ(s.Position(), cut);
         unchanged();
     }
     // The whole frame is shown.

@@ -2,7 +2,6 @@
 // capture effect and the click guard.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 
 #include "viewerTestUtil.h"
@@ -18,15 +17,6 @@ const QStringList Ko = {"B[BA]", "W[CA]", "B[AB]", "W[BB]", "B[BC]",
 const QStringList BlackTakes = {"B[BA]", "W[AA]", "B[AB]"};
 // White's fourth move takes the black stone in the corner.
 const QStringList WhiteTakes = {"B[AA]", "W[BA]", "B[KK]", "W[AB]"};
-
-// Lets the event loop run for Ms milliseconds.
-void Wait(int Ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A picture of one colour.
 QImage Frame(QRgb Colour)
@@ -347,11 +337,15 @@ TEST_F(ViewerTest, TheCaptureEffectShowsNineFramesOverTheTakenStones)
     Board->Effect().Tick();
     EXPECT_FALSE(e.Running());
     EXPECT_TRUE(e.Images()[0]->isHidden());
-    // An empty text starts nothing; the timer alone ends an effect in 400 ms.
+    // An empty text starts nothing; the timer alone ends an effect after ten ticks of 40 ms.
     Board->ShowDeadqizi("");
     EXPECT_FALSE(e.Running());
+    Board->Effect().Timer().SetManual();
     Board->ShowDeadqizi("A1;");
-    Wait(700);
+    EXPECT_EQ(Board->Effect().Timer().Interval(), 40);
+    Board->Effect().Timer().Advance(399);
+    EXPECT_TRUE(e.Running());
+    Board->Effect().Timer().Advance(1);
     EXPECT_FALSE(e.Running());
     EXPECT_TRUE(e.Images()[0]->isHidden());
 }
@@ -364,11 +358,14 @@ TEST_F(ViewerTest, ClearingStopsTheCaptureEffectAndTheClickGuard)
     Board->Clear();
     EXPECT_FALSE(Board->CaptureEffect().Running());
     EXPECT_TRUE(Board->CaptureEffect().Images()[1]->isHidden());
-    EXPECT_FALSE(Board->ClickGuard()->isActive());
+    EXPECT_FALSE(Board->ClickGuard()->Enabled());
     EXPECT_EQ(WordsOf([&] { Click(3, 3); }), QStringList({"STEP CC"}));
     // The guard lets clicks through again on its own after half a second.
     Board->StartClickGuard();
-    Wait(650);
+    Board->Guard()->SetManual();
+    Board->Guard()->Advance(499);
+    EXPECT_FALSE(Board->CanClick);
+    Board->Guard()->Advance(1);
     EXPECT_TRUE(Board->CanClick);
 }
 
@@ -376,11 +373,9 @@ TEST_F(ViewerTest, NothingTicksIntoADestroyedBoard)
 {
     Board->ShowDeadqizi("A1;");
     Board->StartClickGuard();
-    QPointer<QTimer> guard = Board->Guard();
     QPointer<QLabel> image = Board->CaptureEffect().Images()[0].data();
     Indicator.reset();
     Board.reset();
-    EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(image.isNull());
-    Wait(100);
+    QCoreApplication::processEvents();
 }
