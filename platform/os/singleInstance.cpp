@@ -65,9 +65,9 @@ QString InstanceLockFolder()
     if (ownFolder(system))
         return system;
     // A private folder of the user in the temp folder; one that someone else made is not used.
+    // Acquire makes it when it is missing.
     const QString temp = QDir::tempPath() + QStringLiteral("/radiz-runtime-") + uid;
-    ::mkdir(QFile::encodeName(temp).constData(), 0700);
-    if (ownFolder(temp))
+    if (!QFileInfo::exists(temp) || ownFolder(temp))
         return temp;
     return QDir::homePath() + QStringLiteral("/.cache/radiz-runtime");
 }
@@ -130,7 +130,9 @@ bool TSingleInstance::Acquire()
     if (FFd >= 0)
         return true;
     FError.clear();
-    QDir().mkpath(QFileInfo(FPath).path());
+    const QString folder = QFileInfo(FPath).path();
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno == ENOENT)
+        QDir().mkpath(folder);
     const QByteArray path = QFile::encodeName(FPath);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

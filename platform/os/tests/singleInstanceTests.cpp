@@ -121,7 +121,24 @@ TEST(SingleInstanceFolder, RuntimeFolderFollowsTheEnvironment)
 {
     TRuntimeFolder runtime;
     EXPECT_EQ(InstanceLockFolder(), runtime.Path());
-    qputenv("XDG_RUNTIME_DIR", "relative/dir");
-    EXPECT_TRUE(QDir::isAbsolutePath(InstanceLockFolder()));
-    EXPECT_NE(InstanceLockFolder(), QStringLiteral("relative/dir"));
+    // Without a usable runtime folder, a private one in the temp folder (or /run/user).
+    QTemporaryDir temp;
+    runtime.Env().Set("TMPDIR", temp.path());
+    runtime.Env().Set("XDG_RUNTIME_DIR", QStringLiteral("relative/dir"));
+    const QString fallback = InstanceLockFolder();
+    EXPECT_TRUE(fallback.startsWith(temp.path() + QStringLiteral("/radiz-runtime-")) ||
+                fallback.startsWith(QLatin1String("/run/user/")))
+        << fallback.toStdString();
+    if (!fallback.startsWith(temp.path()))
+        return;
+    EXPECT_FALSE(QFileInfo::exists(fallback)); // asking makes nothing
+    TSingleInstance lock(QStringLiteral("radiz"), temp.path());
+    ASSERT_TRUE(lock.Acquire());
+    EXPECT_EQ(QFileInfo(fallback).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ReadUser |
+                                                     QFile::WriteUser | QFile::ExeUser);
+    // A folder of that name that others may write is not used.
+    lock.Release();
+    QFile::setPermissions(fallback, QFile::permissions(fallback) | QFile::WriteOther);
+    EXPECT_FALSE(InstanceLockFolder().startsWith(temp.path()));
 }
