@@ -1,12 +1,8 @@
 #include "devserver/devServer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -280,24 +276,25 @@ QJsonObject TDevServer::StateJson() const
 
 bool TDevServer::WriteSettings(QString& Fault) const
 {
+    // The programs' settings as they are built in, with the hosts and ports in use.
     const TServerContext& c = *FContext;
-    QStringList lines;
-    lines << QStringLiteral("update_host=%1").arg(c.ServiceHost())
-          << QStringLiteral("update_port=%1").arg(Port(QStringLiteral("update")))
-          << QStringLiteral("download_port=%1").arg(Port(QStringLiteral("download")));
+    TPlatformSettings s = c.Handshakes.Keys();
+    s.UpdateHost = c.ServiceHost();
+    s.UpdatePort = Port(QStringLiteral("update"));
+    s.DownloadPort = Port(QStringLiteral("download"));
     const QStringList mirrors = c.Settings.MirrorHosts();
-    for (int i = 0; i < mirrors.size(); ++i)
-        lines << QStringLiteral("mirror%1_host=%2").arg(i + 1).arg(mirrors[i]);
-    lines << QStringLiteral("web_port=%1").arg(Port(QStringLiteral("web")))
-          << QStringLiteral("main_web_host=%1").arg(c.Settings.MainHost())
-          << QStringLiteral("snapshot_port=%1").arg(Port(QStringLiteral("snapshot")))
-          << QStringLiteral("dispatch_port=%1").arg(Port(QStringLiteral("dispatch")))
-          << QStringLiteral("hall_port=%1").arg(Port(QStringLiteral("hall")));
-    QDir().mkpath(QFileInfo(FOptions.SettingsFile).absolutePath());
-    QSaveFile file(FOptions.SettingsFile);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0 ||
-        !file.commit()) {
+    for (int i = 0; i < 5; ++i)
+        s.MirrorHosts[size_t(i)] = mirrors.value(i);
+    s.WebPort = Port(QStringLiteral("web"));
+    s.MainWebHost = c.Settings.MainHost();
+    s.SnapshotPort = Port(QStringLiteral("snapshot"));
+    s.DispatchPort = Port(QStringLiteral("dispatch"));
+    s.HallPort = Port(QStringLiteral("hall"));
+    if (Port(QStringLiteral("game")) > 0)
+        s.GamePort = Port(QStringLiteral("game"));
+    if (Port(QStringLiteral("classroom")) > 0)
+        s.ClassroomPort = Port(QStringLiteral("classroom"));
+    if (!s.Save(FOptions.SettingsFile)) {
         Fault = QStringLiteral("cannot write the settings %1").arg(FOptions.SettingsFile);
         return false;
     }

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/os/settings.h"
+
 namespace devserver {
 
 // The server's side of the links' challenges: fresh challenges, and the checks of the
-// answers by the rules the programs share.
+// answers by the rules the programs share, under the keys of the programs' settings (their
+// built-in defaults, which the settings file the server writes keeps).
 class THandshakes {
 public:
-    THandshakes();
-    ~THandshakes();
-
     QString MakeChallenge() const;
     // Two challenge numbers for the dispatch service.
     std::pair<int32_t, int32_t> MakeDispatchChallenge() const;
@@ -23,6 +23,11 @@ public:
     bool DispatchAnswerRight(int32_t A, int32_t B, int32_t X, int32_t Y) const;
     bool LinkAnswerRight(const QString& Challenge, const QString& Answer) const;
     bool LoginAnswerRight(const QString& Challenge, const QString& Answer) const;
+
+    const TPlatformSettings& Keys() const { return FKeys; }
+
+private:
+    TPlatformSettings FKeys;
 };
 
 } // namespace devserver

@@ -1,34 +1,33 @@
 #pragma once
 
-// The clients' answers to the links' challenges, as the programs compute them.
+// The clients' answers to the links' challenges, by the rules the programs share.
 #include <QString>
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 
-namespace devserver::test {
+#include "common/handshake.h"
 
-inline QString reversedText(QString s)
-{
-    std::reverse(s.begin(), s.end());
-    return s;
-}
+namespace devserver::test {
 
 inline QString UpdateAnswer(const QString& Challenge)
 {
-    return reversedText(Challenge);
+    return BuildUpdateAnswer(Challenge, TPlatformSettings());
 }
+
 inline QString DownloadAnswer(const QString& Challenge)
 {
-    return reversedText(Challenge);
+    return BuildDownloadAnswer(Challenge, TPlatformSettings());
 }
+
 inline QString HallAnswer(const QString& Challenge)
 {
-    return reversedText(Challenge);
+    return BuildHallAnswer(Challenge, TPlatformSettings());
 }
+
 inline std::pair<int32_t, int32_t> DispatchAnswer(int32_t A, int32_t B)
 {
-    return {B, A};
+    const TDispatchAnswer a = BuildDispatchAnswer(A, B, TPlatformSettings());
+    return {a.X, a.Y};
 }
 
 } // namespace devserver::test
