@@ -38,6 +38,7 @@ public:
         if (FSession.On("coalesce") && !FSession.On("refuse")) {
             FSession.Send(Frame32(VerdictFrame, TWireWriter().U32(1).Data()));
             FVerdictSent = true;
+            FAccepted = true;
         }
     }
 

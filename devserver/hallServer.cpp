@@ -199,6 +199,7 @@ private:
         for (size_t i = 0; i < FPending.size(); ++i) {
             if (FPending[i].Bytes == Bytes) {
                 FPending.erase(FPending.begin(), FPending.begin() + int64_t(i) + 1);
+                FSession.Log(QStringLiteral("kind 3 hello answered"));
                 FLimitTimer.Stop();
                 WatchLimit();
                 return;

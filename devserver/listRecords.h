@@ -18,7 +18,8 @@ constexpr uint8_t SnapshotUserType = 4;
 constexpr uint8_t SnapshotGameType = 5;
 
 // The snapshot before compression: [u16 length][u8 type][record] for every listed user, then
-// every listed game; Count receives the number of records.
+// every listed game, the length counting the type byte and the record; Count receives the
+// number of records.
 QByteArray SnapshotRecords(const TServerState& State, int32_t* Count = nullptr);
 
 } // namespace devserver

@@ -25,9 +25,11 @@ public:
         FChallenge = FSession.Context().Handshakes.MakeChallenge();
         SendLine(QStringLiteral("200001 ") + FChallenge, !FSession.On("nocr"));
         if (FSession.On("coalesce")) {
-            // The greeting goes out with the challenge, before the answer is in.
+            // The greeting goes out with the challenge, before the answer is in: the
+            // client may ask for the lists first, and its answer is checked when it comes.
             SendLine(QStringLiteral("200002"), !FSession.On("nocr"));
             FGreeted = true;
+            FAccepted = true;
         }
     }
 

@@ -218,8 +218,6 @@ QByteArray TLineReader::TakeBuffered()
 {
     QByteArray b;
     b.swap(FBuffer);
-    if (b.startsWith('\n'))
-        b.remove(0, 1);
     return b;
 }
 

@@ -432,6 +432,21 @@ TEST_F(Hall, NoHelloSendsNone)
     EXPECT_TRUE(peer.Quiet(50));
 }
 
+TEST_F(Hall, AFrameInTheSameWriteAsTheAnswerIsRead)
+{
+    TScriptedPeer peer;
+    ASSERT_TRUE(peer.Connect(Host, FServer.Port("hall")));
+    const QByteArray line = peer.ReadLine().value_or("");
+    // A login of length 10 begins with the byte of a line feed.
+    const QByteArray login = Frame16(1, TWireWriter().Bytes8("abc").Bytes8("defg").Data());
+    ASSERT_EQ(login[0], '\n');
+    peer.Send(("300001 " + HallAnswer(QString::fromLatin1(line.mid(7))) + " 1\r").toLatin1() +
+              login);
+    EXPECT_EQ(peer.ReadExactly(3), QByteArray("\x01\x00\x01", 3));
+    EXPECT_TRUE(peer.WaitClosed());
+    EXPECT_FALSE(FServer.Log().filter("\"abc\" refused: unknown account").isEmpty());
+}
+
 TEST_F(Hall, WrongAnswerOrLoginCloses)
 {
     {

@@ -95,11 +95,34 @@ TEST_F(UpdateLinks, UpdateServiceAnswersTheListLineByLine)
     EXPECT_TRUE(FServer->Log().filter("400001 1 2").size() == 1);
 }
 
-TEST_F(UpdateLinks, UpdateServiceClosesOnAWrongAnswer)
+TEST_F(UpdateLinks, UpdateServiceClosesOnAWrongAnswerUnlessAcceptAny)
 {
+    for (bool any : {false, true}) {
+        if (any) {
+            ASSERT_TRUE(FServer->SetFault("update:acceptany"));
+        }
+        TScriptedPeer peer;
+        ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+        ASSERT_TRUE(peer.ReadLine().has_value());
+        peer.Send("300001 WRONG\r");
+        if (any)
+            EXPECT_EQ(peer.ReadLine(), QByteArray("200002"));
+        else
+            EXPECT_TRUE(peer.WaitClosed());
+    }
+}
+
+TEST_F(UpdateLinks, CoalescedGreetingTakesTheListRequestBeforeTheAnswer)
+{
+    ASSERT_TRUE(FServer->SetFault("update:coalesce"));
     TScriptedPeer peer;
     ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
-    ASSERT_TRUE(peer.ReadLine().has_value());
+    const QByteArray read = peer.ReadSome();
+    ASSERT_TRUE(read.startsWith("200001 ") && read.endsWith("\r200002\r"));
+    // The client answers the greeting at once and the challenge after it.
+    const QString challenge = QString::fromLatin1(read.mid(7, read.indexOf('\r') - 7));
+    peer.Send("333332\r300001 " + UpdateAnswer(challenge).toLatin1() + '\r');
+    EXPECT_EQ(peer.ReadLine(), QByteArray("333333 1"));
     peer.Send("300001 WRONG\r");
     EXPECT_TRUE(peer.WaitClosed());
 }
