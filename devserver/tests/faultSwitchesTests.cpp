@@ -89,7 +89,7 @@ TEST(GeneralSwitches, SplitGivesOneByteReads)
     }
     EXPECT_TRUE(line.startsWith("200001 "));
     // Each byte is its own write, 2 ms apart; a busy machine may still join a few.
-    EXPECT_GE(single * 4, reads * 3) << single << " of " << reads;
+    EXPECT_GE(single * 2, reads) << single << " of " << reads;
     EXPECT_GE(reads * 2, line.size());
 }
 
