@@ -71,13 +71,28 @@ TEST(FaultSwitches, ValuesAreCheckedAndAUsersSwitchWins)
     EXPECT_EQ(sw.Number("hall", "stu3300", "split"), 1);
 }
 
-TEST(GeneralSwitches, SplitGivesOneByteReads)
+namespace {
+
+// The seed's server, and a peer connected to one link after a switch is set.
+class GeneralSwitches : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FServer.Started()) << FServer.StartFault().toStdString(); }
+
+    bool Open(TScriptedPeer& Peer, const char* Link, const char* Switch)
+    {
+        return FServer.SetFault(QString::fromLatin1(Switch)) &&
+               Peer.Connect(Host, FServer.Port(QString::fromLatin1(Link)));
+    }
+
+    TServerFixture FServer;
+};
+
+} // namespace
+
+TEST_F(GeneralSwitches, SplitGivesOneByteReads)
 {
-    TServerFixture server;
-    ASSERT_TRUE(server.Started());
-    ASSERT_TRUE(server.SetFault("update:split=1"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, server.Port("update")));
+    ASSERT_TRUE(Open(peer, "update", "update:split=1"));
     QByteArray line;
     int reads = 0, single = 0;
     while (!line.endsWith('\r')) {
@@ -93,13 +108,10 @@ TEST(GeneralSwitches, SplitGivesOneByteReads)
     EXPECT_GE(reads * 2, line.size());
 }
 
-TEST(GeneralSwitches, CoalesceSendsTheChallengeWithTheFirstFrame)
+TEST_F(GeneralSwitches, CoalesceSendsTheChallengeWithTheFirstFrame)
 {
-    TServerFixture server;
-    ASSERT_TRUE(server.Started());
-    ASSERT_TRUE(server.SetFault("hall:coalesce"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, server.Port("hall")));
+    ASSERT_TRUE(Open(peer, "hall", "hall:coalesce"));
     const QByteArray read = peer.ReadSome();
     ASSERT_TRUE(read.startsWith("200001 "));
     EXPECT_TRUE(read.endsWith(QByteArray("\r\x01\x00\x01", 4))) << read.toHex().data();
@@ -108,13 +120,10 @@ TEST(GeneralSwitches, CoalesceSendsTheChallengeWithTheFirstFrame)
     EXPECT_TRUE(peer.WaitClosed());
 }
 
-TEST(GeneralSwitches, DropAfterThreeFrames)
+TEST_F(GeneralSwitches, DropAfterThreeFrames)
 {
-    TServerFixture server;
-    ASSERT_TRUE(server.Started());
-    ASSERT_TRUE(server.SetFault("download:drop=3"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, server.Port("download")));
+    ASSERT_TRUE(Open(peer, "download", "download:drop=3"));
     ASSERT_EQ(PassDownloadChallenge(peer), 1); // 1: the challenge, 2: the verdict
     peer.Send(Frame32(1, TWireWriter().Latin32("kecheng_demo").U32(0).Data()));
     const auto size = peer.ReadFrame32(); // 3: the size
@@ -123,50 +132,43 @@ TEST(GeneralSwitches, DropAfterThreeFrames)
     EXPECT_TRUE(peer.WaitClosed());
 }
 
-TEST(GeneralSwitches, RefuseOfTheUpdateService)
+TEST_F(GeneralSwitches, RefuseOfTheUpdateService)
 {
-    TServerFixture server;
-    ASSERT_TRUE(server.Started());
-    ASSERT_TRUE(server.SetFault("update:refuse"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, server.Port("update")));
+    ASSERT_TRUE(Open(peer, "update", "update:refuse"));
     const QByteArray line = peer.ReadLine().value_or("");
     peer.Send(("300001 " + UpdateAnswer(QString::fromLatin1(line.mid(7)))).toLatin1() + '\r');
     EXPECT_TRUE(peer.WaitClosed());
 }
 
-TEST(GeneralSwitches, SlowPageComesAfterTheCallerGaveUp)
+TEST_F(GeneralSwitches, SlowPageComesAfterTheCallerGaveUp)
 {
-    TServerFixture server;
-    ASSERT_TRUE(server.Started());
-    ASSERT_TRUE(server.SetFault("web:slow=700"));
+    ASSERT_TRUE(FServer.SetFault("web:slow=700"));
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(HttpGet(Host, server.Port("web"), "/getversion.php", 200).Status, 0);
+    EXPECT_EQ(HttpGet(Host, FServer.Port("web"), "/getversion.php", 200).Status, 0);
     EXPECT_LT(t.elapsed(), 600);
-    server.ClearFaults();
-    EXPECT_EQ(HttpGet(Host, server.Port("web"), "/getversion.php").Body, "3");
+    FServer.ClearFaults();
+    EXPECT_EQ(HttpGet(Host, FServer.Port("web"), "/getversion.php").Body, "3");
 }
 
-TEST(GeneralSwitches, DropNowClosesWhatIsOpen)
+TEST_F(GeneralSwitches, DropNowClosesWhatIsOpen)
 {
-    TServerFixture server;
-    ASSERT_TRUE(server.Started());
     TScriptedPeer a, b;
-    ASSERT_TRUE(a.Connect(Host, server.Port("snapshot")));
-    ASSERT_TRUE(b.Connect(Host, server.Port("update")));
+    ASSERT_TRUE(a.Connect(Host, FServer.Port("snapshot")));
+    ASSERT_TRUE(b.Connect(Host, FServer.Port("update")));
     ASSERT_TRUE(a.ReadFrame32().has_value());
     ASSERT_TRUE(b.ReadLine().has_value());
-    ASSERT_TRUE(server.SetFault("snapshot:drop"));
+    ASSERT_TRUE(FServer.SetFault("snapshot:drop"));
     EXPECT_TRUE(a.WaitClosed());
     EXPECT_TRUE(b.Quiet(50));
     // New connections of the link close at once too.
     TScriptedPeer c;
-    ASSERT_TRUE(c.Connect(Host, server.Port("snapshot")));
+    ASSERT_TRUE(c.Connect(Host, FServer.Port("snapshot")));
     EXPECT_TRUE(c.WaitClosed());
 }
 
-TEST(GeneralSwitches, AClientThatStopsReadingIsClosedWithoutHoldingUpOthers)
+TEST(WriteQueue, AClientThatStopsReadingIsClosedWithoutHoldingUpOthers)
 {
     TDataDir data;
     data.Write("updates/manifest.txt", "huge.zip 1 0 [] huge.bin\n");
