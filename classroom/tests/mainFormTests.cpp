@@ -173,6 +173,7 @@ TEST(ClassMainForm, JoinedLateNoticeAskedBeforeTheFrameIsShownAtEntry)
 
 TEST(ClassMainForm, LeaveResultEndsTheProgramOrIsRefused)
 {
+    int voiceClosed = 0;
     TFormRig rig;
     rig.EnterRoom();
     rig.Form->Frame()->ClassPause = true;
@@ -180,7 +181,6 @@ TEST(ClassMainForm, LeaveResultEndsTheProgramOrIsRefused)
     rig.Form->PuInfoList.push_back(std::make_unique<classroom::TSinglePuInfo>());
     rig.Form->CurrentTimeS = 1000;
     rig.Form->SoundCount = 4;
-    int voiceClosed = 0;
     rig.Form->OnCloseVoicePlayer = [&] { ++voiceClosed; };
     MessageRecorder()->Clear();
 
@@ -259,9 +259,9 @@ TEST(ClassMainForm, HelloReplyFromTheServerKeepsTheLinkAlive)
 
 TEST(ClassMainForm, OtherFramesGoToTheirHandlersOrAreFreedWithoutEffect)
 {
+    QList<QByteArray> seen;
     TFormRig rig;
     rig.EnterRoom();
-    QList<QByteArray> seen;
     rig.Form->SetFrameHandler(7,
                               [&](TMemoryStream& f) { seen.append(f.Bytes().mid(f.Position())); });
     rig.Form->SetFrameHandler(8, [](TMemoryStream& f) { ReadIntegerFromStream(f); });
@@ -281,8 +281,8 @@ TEST(ClassMainForm, OtherFramesGoToTheirHandlersOrAreFreedWithoutEffect)
 
 TEST(ClassMainForm, ReleaseStepRunsEveryTickAfterTheDispatch)
 {
-    TFormRig rig;
     QStringList order;
+    TFormRig rig;
     rig.Form->SetFrameHandler(3, [&](TMemoryStream&) { order.append("frame"); });
     rig.Form->OnReleaseStep = [&] { order.append("release"); };
     rig.Hear(Frame(3, U32(0)));
