@@ -202,7 +202,8 @@ struct TFormRig {
     std::unique_ptr<classroom::TYYForm> Form;
 
     explicit TFormRig(const QString& Record = QString::fromUtf8(TestRecord),
-                      const QString& Password = QString::fromLatin1(TestPassword))
+                      const QString& Password = QString::fromLatin1(TestPassword),
+                      bool RunsLinkThread = false)
     {
         SetProgramFolder(Folder.path());
         MessageRecorder()->Clear();
@@ -214,7 +215,7 @@ struct TFormRig {
             ++FramesMade;
             return std::make_unique<TRecordingFrame>(Host, Calls);
         };
-        setup.RunsLinkThread = false;
+        setup.RunsLinkThread = RunsLinkThread;
         setup.OnEndProgram = [this] { ++EndRequests; };
         Form = std::make_unique<classroom::TYYForm>(std::move(setup));
     }

@@ -1,6 +1,10 @@
 // The main form: start-up, the log-in and room entry, the frames that end the stay, the lost
 // link, and the dispatch of the other frames to their handlers.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "classTestUtil.h"
 #include "classroom/MainUnit.h"
@@ -277,6 +281,38 @@ TEST(ClassMainForm, OtherFramesGoToTheirHandlersOrAreFreedWithoutEffect)
     EXPECT_EQ(rig.EndRequests, 0);
     EXPECT_EQ(rig.Form->theDataStream.Bytes(), before);
     EXPECT_TRUE(rig.Form->LinkThread());
+}
+
+TEST(ClassMainForm, FailedHomeworkActionIsToldOnTheUiThread)
+{
+    TFormRig rig;
+    MessageRecorder()->Clear();
+    rig.Script->WritesFail = true;
+    rig.Form->LinkThread()->SendBoardActionToTeacher(5, "Undo");
+    rig.Form->LinkThread()->RunCycle();
+    // The link thread only posts the message; the UI thread shows it.
+    EXPECT_TRUE(messages().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages(), QStringList{"Error when send Stream..."});
+}
+
+TEST(ClassMainForm, ClosingTheWindowWhileTheLinkThreadRunsEndsItAtOnce)
+{
+    TFormRig rig(TestRecord, TestPassword, true);
+    ASSERT_TRUE(rig.Form->LinkThread()->Running());
+    for (int i = 0; i < 200; ++i)
+        rig.Form->LinkThread()->SendSpeakMsg(5, "aGk=");
+    rig.Script->Say(Frame(1, U32(1)) + Frame(10));
+    // The thread's own cycles send the lines; wait, bounded, until some have gone.
+    QDeadlineTimer deadline(5000);
+    while (rig.Script->Written().size() < 100 && !deadline.hasExpired())
+        std::this_thread::yield();
+    ASSERT_GE(rig.Script->Written().size(), 100);
+    QElapsedTimer closing;
+    closing.start();
+    rig.Form.reset();
+    EXPECT_LT(closing.elapsed(), 2000);
+    EXPECT_FALSE(rig.Script->Connected);
 }
 
 TEST(ClassMainForm, ReleaseStepRunsEveryTickAfterTheDispatch)
