@@ -1,5 +1,6 @@
 #include "classroom/TCPCon_Thread.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/myUtils.h"
@@ -206,6 +207,7 @@ bool TPortableTCP_Connection::writeBlock(QByteArray Block)
     SendScratch.SetPosition(0);
     const bool ok = TheSocket1 && TheSocket1->Write(SendScratch.Bytes());
     // The scratch may have held the log-in; nothing of a request stays behind.
+    std::fill_n(SendScratch.Memory(), SendScratch.Size(), '\0');
     SendScratch.SetSize(0);
     wipe(Block);
     return ok;
