@@ -5,11 +5,12 @@
 #include <QHash>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <utility>
 #include <vector>
-#include <zlib.h>
 
 #include "client/net/hallPacketDecoder.h"
 #include "client/net/snapshotParser.h"
+#include "client/net/tests/netTestUtils.h"
 #include "common/matchlist.h"
 #include "common/myUtils.h"
 #include "common/userlist.h"
@@ -19,70 +20,24 @@ constexpr int Users = 5000;
 constexpr int Games = 1000;
 constexpr int PartSize = 8 * 1024;
 
-void put16(QByteArray& b, int v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-
-void put32(QByteArray& b, int64_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
-
-void putBe(QByteArray& b, const QString& s)
-{
-    b.append(char(s.size() * 2));
-    for (QChar c : s) {
-        b.append(char(c.unicode() >> 8));
-        b.append(char(c.unicode() & 0xFF));
-    }
-}
-
 QByteArray userRecord(int i)
 {
-    QByteArray b;
-    put32(b, 100000 + i);
-    for (int v : {1000 + i % 4000, i % 300, i % 200, 1 + i % 500})
-        put16(b, v);
-    b.append(char(i % 7));
-    put16(b, 100);
-    b.append(char(i % 3));
-    put16(b, i % 40);
-    b.append(char(1));
-    b.append(char(1));
     const QByteArray name = "user" + QByteArray::number(i);
-    b.append(char(name.size()));
-    b += name;
-    putBe(b, QString::fromUtf16(u"棋手") + QString::number(i));
-    putBe(b, QString::fromUtf16(u"北京市海淀区"));
-    return b;
+    QByteArray r =
+        UserRecord(100000 + i, name.constData(), QString::fromUtf16(u"棋手") + QString::number(i),
+                   QString::fromUtf16(u"北京市海淀区"));
+    // Scores, wins, losses and school differ from user to user, as in a real list.
+    for (const auto& [at, v] :
+         {std::pair{4, 1000 + i % 4000}, {6, i % 300}, {8, i % 200}, {10, 1 + i % 500}}) {
+        r[at] = char(v & 0xFF);
+        r[at + 1] = char((v >> 8) & 0xFF);
+    }
+    return r;
 }
 
 QByteArray gameRecord(int i)
 {
-    QByteArray b;
-    put16(b, i + 1);
-    b.append(char(i % 10));
-    b.append(char(1));
-    put16(b, 1200);
-    b.append(char(0));
-    put32(b, 100000 + 2 * i);
-    put32(b, 100000 + 2 * i + 1);
-    b.append(char(3));
-    b += "6.5";
-    return b;
-}
-
-QByteArray deflated(const QByteArray& Plain)
-{
-    uLongf len = compressBound(uLong(Plain.size()));
-    QByteArray out(qsizetype(len), '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &len,
-             reinterpret_cast<const Bytef*>(Plain.constData()), uLong(Plain.size()));
-    out.resize(qsizetype(len));
-    return out;
+    return GameRecord(int16_t(i + 1), 100000 + 2 * i, 100000 + 2 * i + 1);
 }
 
 // The user list as the frames of kind 4 carry it, each part at most 8 KB.
@@ -91,15 +46,12 @@ std::vector<QByteArray> userListParts()
     QByteArray records;
     for (int i = 0; i < Users; ++i)
         records += userRecord(i);
-    const QByteArray data = char(1) + deflated(records);
+    const QByteArray data = char(1) + Deflated(records);
     const int count = int((data.size() + PartSize - 1) / PartSize);
     std::vector<QByteArray> parts;
     for (int p = 0; p < count; ++p) {
-        QByteArray frame(1, char(4));
-        put16(frame, p + 1);
-        put16(frame, count);
-        frame += data.mid(qsizetype(p) * PartSize, PartSize);
-        parts.push_back(frame);
+        parts.push_back(
+            TBytes().u8(4).i16(p + 1).i16(count).raw(data.mid(qsizetype(p) * PartSize, PartSize)));
     }
     return parts;
 }
@@ -107,31 +59,16 @@ std::vector<QByteArray> userListParts()
 // The snapshot as the server sends it, in frames of at most 8 KB of data.
 QByteArray snapshotWire()
 {
-    QByteArray records;
-    for (int i = 0; i < Users; ++i) {
-        put16(records, 0);
-        records.append(char(4));
-        records += userRecord(i);
-    }
-    for (int i = 0; i < Games; ++i) {
-        put16(records, 0);
-        records.append(char(5));
-        records += gameRecord(i);
-    }
-    const QByteArray packed = deflated(records);
-    const auto frame = [](int Type, const QByteArray& Data) {
-        QByteArray f;
-        put32(f, Data.size() + 1);
-        f.append(char(Type));
-        return f + Data;
-    };
-    QByteArray wire = frame(1, QByteArray(1, char(1)));
-    QByteArray count;
-    put32(count, Users + Games);
-    wire += frame(2, count);
+    TBytes records;
+    for (int i = 0; i < Users; ++i)
+        records.i16(0).u8(4).raw(userRecord(i));
+    for (int i = 0; i < Games; ++i)
+        records.i16(0).u8(5).raw(gameRecord(i));
+    const QByteArray packed = Deflated(records);
+    QByteArray wire = SnapshotFrame(1, TBytes{1}) + SnapshotFrame(2, TBytes().i32(Users + Games));
     for (qsizetype at = 0; at < packed.size(); at += PartSize)
-        wire += frame(3, packed.mid(at, PartSize));
-    return wire + frame(5, {});
+        wire += SnapshotFrame(3, packed.mid(at, PartSize));
+    return wire + SnapshotFrame(5);
 }
 
 void BM_DecodeCompressedUserList(benchmark::State& State)
