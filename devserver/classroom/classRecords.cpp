@@ -21,15 +21,19 @@ constexpr uint8_t BlackFirstKind = 4;
 constexpr uint8_t FirstCode = 250;
 } // namespace
 
-TClassRecord::TClassRecord(const QString& Path, const QString& Name)
+std::shared_ptr<const TClassRecord> TClassRecord::Load(const QString& Path, const QString& Name)
 {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         throw EDataError(Name, 0, QStringLiteral("cannot be read"));
-    const QByteArray bytes = file.readAll();
+    return std::make_shared<const TClassRecord>(file.readAll(), Name);
+}
+
+TClassRecord::TClassRecord(const QByteArray& Sgf, const QString& Name)
+{
     go::TAliasQipu qipu;
     try {
-        TMemoryStream sgf(bytes);
+        TMemoryStream sgf(Sgf);
         QStringList header;
         QString markup;
         go::ConvertSgfToQipu(sgf, header, markup);
@@ -44,7 +48,7 @@ TClassRecord::TClassRecord(const QString& Path, const QString& Name)
     } catch (const Exception& e) {
         throw EDataError(Name, 0, QStringLiteral("is not a game record: %1").arg(e.what()));
     }
-    if (bytes.contains("PL[B]"))
+    if (Sgf.contains("PL[B]"))
         qipu.QipuType = go::TEditType(BlackFirstKind);
 
     qipu.SwitchToMain();
@@ -129,7 +133,7 @@ const TClassRecord& TClassRecords::Get(const QString& Name)
     const QString path = SafeJoin(FFolder, Name);
     if (path.isEmpty())
         throw EDataError(shown, 0, QStringLiteral("the record must lie inside the classes folder"));
-    auto record = std::make_shared<const TClassRecord>(path, shown);
+    auto record = TClassRecord::Load(path, shown);
     FRecords.insert(Name, record);
     return *record;
 }

@@ -14,9 +14,11 @@ namespace devserver::classroom {
 
 class TClassRecord {
 public:
-    // Reads the SGF file Path and plays its main line on the rules board; raises EDataError
-    // (naming Name) when the file cannot be read or a move does not stand.
-    TClassRecord(const QString& Path, const QString& Name);
+    // Reads the SGF text Sgf and plays its main line on the rules board; raises EDataError
+    // (naming Name) when it is no game record or a move does not stand.
+    TClassRecord(const QByteArray& Sgf, const QString& Name);
+    // The same of the file Path.
+    static std::shared_ptr<const TClassRecord> Load(const QString& Path, const QString& Name);
 
     // Nodes of the main line (a pass counts as a move).
     int Moves() const { return int(FMoves.size()); }

@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <vector>
 #include <speex/speex.h>
 #include <stdexcept>
 
@@ -14,7 +16,7 @@ namespace devserver::classroom {
 namespace {
 // Speex settings: a quality that keeps a tone recognisable, a low complexity for speed.
 constexpr int SpeexQuality = 8;
-constexpr int SpeexComplexity = 2;
+constexpr int SpeexComplexity = 1;
 // The longest narrowband frame the encoder writes at any quality.
 constexpr int SpeexFrameBytes = 200;
 } // namespace
@@ -24,19 +26,45 @@ bool IsVoiceForm(int Form)
     return Form >= PlanesVoice && Form <= SpeexVoice;
 }
 
-int16_t ToneSample(int64_t K, int Hz)
+namespace {
+
+// Samples after which the tone of Hz repeats itself.
+int64_t tonePeriod(int Hz)
 {
-    if ((K / VoiceRate) % 2 != 0)
-        return 0;
+    return VoiceRate / std::gcd(VoiceRate, std::max(1, Hz));
+}
+
+// The sound of sample K (within its period), before the pauses.
+int16_t toneValue(int64_t K, int Hz)
+{
     const double phase = 2.0 * std::numbers::pi * double(Hz) * double(K) / VoiceRate;
     return int16_t(std::lround(ToneAmplitude * std::sin(phase)));
 }
 
+} // namespace
+
+int16_t ToneSample(int64_t K, int Hz)
+{
+    if ((K / VoiceRate) % 2 != 0)
+        return 0;
+    return toneValue(K % tonePeriod(Hz), Hz);
+}
+
 QByteArray TonePcm(int64_t First, int Count, int Hz)
 {
+    // One period is computed and repeated: the same values ToneSample gives, at a fraction
+    // of the cost.
+    const int64_t period = tonePeriod(Hz);
+    std::vector<int16_t> wave(size_t(std::min<int64_t>(period, Count)));
+    const int64_t start = First % period;
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = toneValue((start + int64_t(i)) % period, Hz);
     QByteArray pcm(qsizetype(Count) * 2, Qt::Uninitialized);
-    for (int i = 0; i < Count; ++i)
-        qToLittleEndian(ToneSample(First + i, Hz), pcm.data() + 2 * i);
+    for (int i = 0; i < Count; ++i) {
+        const int64_t k = First + i;
+        const int16_t v = (k / VoiceRate) % 2 != 0 ? 0 : wave[size_t(i % int64_t(wave.size()))];
+        qToLittleEndian(v, pcm.data() + 2 * i);
+    }
     return pcm;
 }
 
