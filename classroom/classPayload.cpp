@@ -27,8 +27,7 @@ bool lengthBlock(const QByteArray& Body, int64_t& At, int64_t& Start, int64_t& C
     return true;
 }
 
-bool inflateAt(const QByteArray& Body, int64_t Start, int64_t Count, int64_t Limit,
-               QByteArray& Out)
+bool inflateAt(const QByteArray& Body, int64_t Start, int64_t Count, int64_t Limit, QByteArray& Out)
 {
     return InflateCapped(Body.constData() + Start, Count, Limit, Out) && !Out.isEmpty();
 }

@@ -61,10 +61,10 @@ bool WriteClassFile(const QString& Folder, const QString& Name, const TMemoryStr
 
 // One record of the file.
 struct TClassRecord {
-    int64_t Offset = 0;   // where its length word stands in the file
-    uint8_t Type = 0;     // the first byte
-    uint8_t Subtype = 0;  // for type 99, the second byte when there is one; else 0
-    QByteArray Body;      // the L bytes, from the type byte on
+    int64_t Offset = 0;    // where its length word stands in the file
+    uint8_t Type = 0;      // the first byte
+    uint8_t Subtype = 0;   // for type 99, the second byte when there is one; else 0
+    QByteArray Body;       // the L bytes, from the type byte on
     bool HasStamp = false; // 99/101 and 99/46 carry a stamp
     uint32_t Stamp = 0;
 };

@@ -37,8 +37,8 @@ void TClassRelease::BoardFrame(const QByteArray& Body, QByteArray Frame)
     const uint32_t t = ReadCardinalFromStream(*stream);
     // The frame was made at class time t; the recording's clock started when this student
     // came in, TimeDely into the class.
-    const int64_t stamp = std::clamp<int64_t>(int64_t(t) - FForm.TimeDely, 0,
-                                              std::numeric_limits<uint32_t>::max());
+    const int64_t stamp =
+        std::clamp<int64_t>(int64_t(t) - FForm.TimeDely, 0, std::numeric_limits<uint32_t>::max());
     FForm.Recorder().AppendFrame(Body);
     FForm.Recorder().AppendStamp(uint32_t(stamp));
     FForm.QipanDataList.push_back({t, std::move(stream)});

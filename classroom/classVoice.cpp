@@ -170,15 +170,41 @@ void TClassVoice::appendPcm(const QByteArray& Pcm)
     player().Append(Pcm.constData(), std::min<int64_t>(Pcm.size(), AppendLimit));
 }
 
-void TClassVoice::settleWavFormat(bool& HeaderRead)
+bool TClassVoice::settleWavFormat()
 {
-    HeaderRead = true;
     media::TWavFormat format{NarrowBits, NarrowRate, NarrowChannels};
+    bool read = true;
     if (FForm.HeadStream && FForm.HeadStream->Size() > 0)
-        HeaderRead = media::ReadWavFormat(FForm.HeadStream->Bytes(), format);
-    if (!HeaderRead)
+        read = media::ReadWavFormat(FForm.HeadStream->Bytes(), format);
+    if (!read)
         format = {NarrowBits, NarrowRate, NarrowChannels};
     configure(format.Bits, format.Rate, format.Channels);
+    return read;
+}
+
+void TClassVoice::addHeaderPiece(const QByteArray& Piece)
+{
+    player();
+    if (!FForm.HeadStream)
+        FForm.HeadStream = std::make_unique<TMemoryStream>();
+    FForm.HeadStream->Seek(0, TSeekOrigin::soEnd);
+    FForm.HeadStream->WriteBuffer(Piece.constData(), std::min<int64_t>(Piece.size(), AppendLimit));
+    ++FForm.theStartCount;
+}
+
+void TClassVoice::playSpeex(const TPreparedPayload& Payload)
+{
+    const int64_t frames =
+        std::min<int64_t>(Payload.SpeexCount, int64_t(Payload.SpeexFrames.size()));
+    if (dropForLatency(frames * media::TSpeexDecoder::FrameBytes, SpeexLeadLimitMs))
+        return;
+    ensureConfigured();
+    TAVPlayerSimulateThread& p = player();
+    char samples[media::TSpeexDecoder::FrameBytes];
+    for (const auto& [start, length] : Payload.SpeexFrames) {
+        FSpeex.Decode(Payload.Data.constData() + start, length, samples);
+        p.Append(samples, media::TSpeexDecoder::FrameBytes);
+    }
 }
 
 void TClassVoice::FormatFrame(TMemoryStream& Frame)
@@ -196,63 +222,35 @@ void TClassVoice::FormatFrame(TMemoryStream& Frame)
 void TClassVoice::VoiceFrame(const TPreparedPayload& Payload)
 {
     switch (Payload.Subtype) {
+    case vsWavHeader:
+        addHeaderPiece(Payload.Data);
+        return;
     case vsPlanes:
     case vsPcm:
-        if (FForm.SoundCount == 1)
-            startToCount();
-        ++FForm.SoundCount;
-        if (dropForLatency(Payload.Data.size(), PcmLeadLimitMs))
-            return;
-        ensureConfigured();
-        appendPcm(Payload.Data);
-        return;
+    case vsSpeex:
+        break;
     case vsWav:
-        if (FForm.SoundCount == 1) {
-            bool headerRead = true;
-            settleWavFormat(headerRead);
-            if (!headerRead) {
-                // A header nobody can read costs the first packet.
-                ++FForm.SoundCount;
-                startToCount();
-                return;
-            }
+        // The first packet settles the format from the header; one nobody can read costs it.
+        if (FForm.SoundCount == 1 && !settleWavFormat()) {
+            ++FForm.SoundCount;
             startToCount();
-        }
-        ++FForm.SoundCount;
-        if (dropForLatency(Payload.Data.size(), PcmLeadLimitMs))
             return;
-        ensureConfigured();
-        appendPcm(Payload.Data);
-        return;
-    case vsSpeex: {
-        if (FForm.SoundCount == 1)
-            startToCount();
-        ++FForm.SoundCount;
-        const int64_t frames =
-            std::min<int64_t>(Payload.SpeexCount, int64_t(Payload.SpeexFrames.size()));
-        if (dropForLatency(frames * media::TSpeexDecoder::FrameBytes, SpeexLeadLimitMs))
-            return;
-        ensureConfigured();
-        TAVPlayerSimulateThread& p = player();
-        char samples[media::TSpeexDecoder::FrameBytes];
-        for (const auto& [start, length] : Payload.SpeexFrames) {
-            FSpeex.Decode(Payload.Data.constData() + start, length, samples);
-            p.Append(samples, media::TSpeexDecoder::FrameBytes);
         }
-        return;
-    }
-    case vsWavHeader:
-        player();
-        if (!FForm.HeadStream)
-            FForm.HeadStream = std::make_unique<TMemoryStream>();
-        FForm.HeadStream->Seek(0, TSeekOrigin::soEnd);
-        FForm.HeadStream->WriteBuffer(Payload.Data.constData(),
-                                      std::min<int64_t>(Payload.Data.size(), AppendLimit));
-        ++FForm.theStartCount;
-        return;
+        break;
     default:
         return;
     }
+    if (FForm.SoundCount == 1)
+        startToCount();
+    ++FForm.SoundCount;
+    if (Payload.Subtype == vsSpeex) {
+        playSpeex(Payload);
+        return;
+    }
+    if (dropForLatency(Payload.Data.size(), PcmLeadLimitMs))
+        return;
+    ensureConfigured();
+    appendPcm(Payload.Data);
 }
 
 } // namespace classroom

@@ -84,7 +84,13 @@ private:
     void configure(int32_t Bits, int32_t Rate, int32_t Channels);
     void startToCount();
     void appendPcm(const QByteArray& Pcm);
-    void settleWavFormat(bool& HeaderRead);
+    // Configures the player in the format of the WAV header gathered so far (narrowband
+    // without one); false when the header cannot be read, and the narrowband form is taken.
+    bool settleWavFormat();
+    // Subtype 50: a piece of the header, gathered once.
+    void addHeaderPiece(const QByteArray& Piece);
+    // Subtype 44 after its count: the latency limit, then each frame decoded and appended.
+    void playSpeex(const TPreparedPayload& Payload);
 
     TYYForm& FForm;
     TVoicePlayerFactory FFactory;

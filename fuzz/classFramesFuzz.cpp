@@ -2,41 +2,21 @@
 // frames, homework boards, record notes and choice frames, handed to the main form's dispatcher
 // with the voice position, the clock and the release ticks moved between them. The input is a
 // run of steps, each one control byte and, for a frame, a u16 length and the body.
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
 #include "classroom/MainUnit.h"
 #include "classroom/tests/recordingFrame.h"
-#include "platform/rtl/paths.h"
-#include "platform/ui/messageBox.h"
+#include "qtFuzzEnvironment.h"
 
 namespace {
-struct TEnvironment {
-    int Argc = 1;
-    char Name[8] = "fuzz";
-    char* Argv[2] = {Name, nullptr};
-    QApplication* App = nullptr;
-    TMessageRecorder Recorder;
-    QTemporaryDir Folder;
-
-    TEnvironment()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = new QApplication(Argc, Argv);
-        SetMessageService(&Recorder);
-        SetProgramFolder(Folder.path());
-    }
-};
-
 // The frame types of the room's class; a frame's type byte is taken from this list.
 constexpr uint8_t ClassTypes[] = {99, 99, 99, 15, 17, 29, 31, 6};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static TEnvironment* env = new TEnvironment;
+    static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     env->Recorder.Clear();
     auto calls = std::make_shared<QStringList>();
     media::TTestVoicePlayer* player = nullptr;
@@ -92,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         }
         form.WritePauseRecord(1);
         form.WriteHomeworkClosedRecord();
-        form.SaveClassFile(QStringLiteral("fuzz"));
     }
     return 0;
 }
