@@ -589,7 +589,6 @@ void TmainhallFrame::ResetHallAndConnect(int32_t MirrorIndex)
     AllMatches.clear();
     FUsersById.clear();
     FGamesById.clear();
-    FUserPointersStale = true;
     talkOppId.clear();
     clearChat();
     ComboBox1->clear();
@@ -604,6 +603,7 @@ void TmainhallFrame::clearChat()
     for (TChatInfo* line : ChatInfoList)
         delete line;
     ChatInfoList.clear();
+    FChatBottom = 0;
     if (ChatContent)
         ChatContent->resize(ChatContent->width(), 0);
 }

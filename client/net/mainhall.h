@@ -438,7 +438,8 @@ private:
     void insertGame(std::unique_ptr<TSingleMatch> Match);
     void removeUser(TSingleUser* User);
     void removeGame(TSingleMatch* Match);
-    const QList<TSingleUser*>& userPointers() const;
+    // The listed users a game row names as its players.
+    QList<TSingleUser*> playersOf(const QString& Row) const;
     void announceGame(const TSingleMatch& Match, const QColor& Color);
     void ReattachUser(int32_t Id);
     // Runs work that had to wait until no line is being handled.
@@ -478,9 +479,12 @@ private:
     std::deque<std::function<void()>> FDeferred; // work held back while a line is handled
     std::unordered_map<int32_t, TSingleUser*> FUsersById;
     std::unordered_map<int32_t, TSingleMatch*> FGamesById;
-    mutable QList<TSingleUser*> FUserPointers; // AllUsers' records, rebuilt when stale
-    mutable bool FUserPointersStale = true;
     mutable QHash<QString, QImage> FPictures;
+    // The lists' fonts, made once: rows, and the two headers.
+    const QFont FRowFont = SizedFont(15, QStringLiteral("微软雅黑"));
+    const QFont FUserHeaderFont = SizedFont(12, QStringLiteral("微软雅黑"));
+    const QFont FGameHeaderFont = SizedFont(11, QStringLiteral("微软雅黑"));
+    int32_t FChatBottom = 0; // where the next chat line goes: the lines' heights, 2 apart
     // Rows the lists last painted as hovered or selected, to repaint them when that changes.
     TCustomSelfListItem* FLastUserHover = nullptr;
     TCustomSelfListItem* FLastUserSelected = nullptr;

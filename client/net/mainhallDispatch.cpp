@@ -104,7 +104,8 @@ void TmainhallFrame::treatLine(QString& Line)
 {
     Decoder.LogHallLine(Line);
     QString line = Line.trimmed();
-    const QString upper = line.toUpper();
+    // The link words are short; longer lines are never compared upper-cased.
+    const QString upper = line.size() <= 10 ? line.toUpper() : QString();
     if (upper != QLatin1String("DISCONNECT")) {
         SilenceTicks = 0;
         if (!Timer3->isActive())
@@ -437,7 +438,7 @@ void TmainhallFrame::treatGameList(QString Rest)
 void TmainhallFrame::addListedGame(const QString& Row)
 {
     auto match = std::make_unique<TSingleMatch>();
-    if (!match->ReadFromString(Row, userPointers()))
+    if (!match->ReadFromString(Row, playersOf(Row)))
         return;
     if (!match->whitePlayer || !match->blackPlayer || FGamesById.count(match->id))
         return;
@@ -520,7 +521,6 @@ bool TmainhallFrame::appendUser(std::unique_ptr<TSingleUser> User)
     FUsersById.emplace(User->ID, User.get());
     const int64_t key = UserSortKey(*User);
     AllUsers.push_back({key, std::move(User)});
-    FUserPointersStale = true;
     return true;
 }
 
@@ -542,7 +542,6 @@ void TmainhallFrame::sortUsers()
     std::stable_sort(
         AllUsers.begin(), AllUsers.end(),
         [](const THallUserEntry& a, const THallUserEntry& b) { return a.Key < b.Key; });
-    FUserPointersStale = true;
 }
 
 void TmainhallFrame::sortGames()
@@ -559,7 +558,6 @@ void TmainhallFrame::insertUser(std::unique_ptr<TSingleUser> User)
                                      [](const THallUserEntry& e, int64_t k) { return e.Key < k; });
     FUsersById.emplace(User->ID, User.get());
     AllUsers.insert(at, {key, std::move(User)});
-    FUserPointersStale = true;
 }
 
 void TmainhallFrame::insertGame(std::unique_ptr<TSingleMatch> Match)
@@ -579,7 +577,6 @@ void TmainhallFrame::removeUser(TSingleUser* User)
                                  [User](const THallUserEntry& e) { return e.User.get() == User; });
     if (at != AllUsers.end())
         AllUsers.erase(at);
-    FUserPointersStale = true;
 }
 
 void TmainhallFrame::removeGame(TSingleMatch* Match)
@@ -592,16 +589,18 @@ void TmainhallFrame::removeGame(TSingleMatch* Match)
         AllMatches.erase(at);
 }
 
-const QList<TSingleUser*>& TmainhallFrame::userPointers() const
+QList<TSingleUser*> TmainhallFrame::playersOf(const QString& Row) const
 {
-    if (FUserPointersStale) {
-        FUserPointers.clear();
-        FUserPointers.reserve(qsizetype(AllUsers.size()));
-        for (const THallUserEntry& e : AllUsers)
-            FUserPointers.append(e.User.get());
-        FUserPointersStale = false;
+    // The row's second and third fields are the players' ids; the record's reader looks them
+    // up among these two rather than among every listed user.
+    QList<TSingleUser*> players;
+    const QStringList fields = Row.trimmed().split(u' ');
+    for (int i = 1; i <= 2 && i < fields.size(); ++i) {
+        bool ok = false;
+        if (TSingleUser* user = FindUserById(fields[i].toInt(&ok)); ok && user)
+            players.append(user);
     }
-    return FUserPointers;
+    return players;
 }
 
 TSingleUser* TmainhallFrame::FindUserById(int32_t Id) const

@@ -56,9 +56,7 @@ int32_t cutNumber(QString& Text)
 void TmainhallFrame::AddChatInfo(const QString& Text, const QColor& Color, const QString& Link,
                                  int32_t Kind)
 {
-    int32_t y = 0;
-    for (const TChatInfo* line : ChatInfoList)
-        y += line->height() + 2;
+    const int32_t y = FChatBottom;
     const int32_t width = std::max(1, VertScrollBox1->viewport()->width() - 22);
     const QString text = Text.trimmed();
     const QFontMetricsF metrics(SizedFont(16));
@@ -72,6 +70,7 @@ void TmainhallFrame::AddChatInfo(const QString& Text, const QColor& Color, const
     line->onSendOut = [this](QString& Command) { ChatRowCommand(Command); };
     line->show();
     ChatInfoList.push_back(line);
+    FChatBottom = y + lines * 24 + 2;
     ChatContent->resize(width + 22, y + lines * 24);
 }
 
@@ -274,7 +273,7 @@ void TmainhallFrame::on241003(QString& Rest)
 void TmainhallFrame::newGame(QString& Rest, bool Announced)
 {
     auto match = std::make_unique<TSingleMatch>();
-    if (!match->ReadFromString(Rest, userPointers()))
+    if (!match->ReadFromString(Rest, playersOf(Rest)))
         return;
     if (!match->whitePlayer || !match->blackPlayer || FindGameById(match->id))
         return;

@@ -76,8 +76,6 @@ const QColor NameColour(0xFF3333CC);
 const QColor TextColour(0xFF333333);
 const QColor PlaceColour(0xFFCC6666);
 
-const QString RowFont = QStringLiteral("微软雅黑");
-
 void drawCentred(QPainter& Canvas, const QRectF& Area, const QString& Text, const QColor& Colour)
 {
     Canvas.setPen(Colour);
@@ -407,7 +405,7 @@ void TmainhallFrame::paintUserHeader(QPainter& Canvas, const QRectF& DST)
     Canvas.fillRect(DST, HeaderColour);
     const QRectF cells(DST.left(), DST.top(), std::max(1, WorkListView->width() - 14),
                        DST.height());
-    Canvas.setFont(SizedFont(12, RowFont));
+    Canvas.setFont(FUserHeaderFont);
     static const char16_t* const Titles[] = {u"",      u"姓名", u"级别", u"积分",
                                              u"胜/负", u"来自", u"学校"};
     for (size_t i = 0; i < UserColumns.size(); ++i) {
@@ -436,7 +434,7 @@ void TmainhallFrame::paintGameHeader(QPainter& Canvas, const QRectF& DST)
     Canvas.fillRect(DST, HeaderColour);
     const QRectF cells(DST.left(), DST.top(), std::max(1, GameListView->width() - 15),
                        DST.height());
-    Canvas.setFont(SizedFont(11, RowFont));
+    Canvas.setFont(FGameHeaderFont);
     static const char* const Pictures[] = {"radiz/h11.bmp", "radiz/h7.bmp", "radiz/h9.bmp",
                                            "radiz/h8.bmp"};
     for (size_t i = 0; i < 4; ++i)
@@ -466,7 +464,7 @@ void TmainhallFrame::paintUserRow(TListObject* Sender, QPainter& Canvas, const Q
         back = BlockedColour;
     Canvas.fillRect(DST, back);
 
-    Canvas.setFont(SizedFont(15, RowFont));
+    Canvas.setFont(FRowFont);
     if (user.roleid != 0)
         drawPictureCentred(Canvas, column(UserColumns, 0, DST),
                            picture(QStringLiteral("radiz/sf%1.bmp").arg(user.roleid)));
@@ -503,7 +501,7 @@ void TmainhallFrame::paintGameRow(TListObject* Sender, QPainter& Canvas, const Q
         back = SelectedColour;
     Canvas.fillRect(DST, back);
 
-    Canvas.setFont(SizedFont(15, RowFont));
+    Canvas.setFont(FRowFont);
     const bool capture = game.MatchType == tmtLowerClass;
     if (capture)
         drawPictureCentred(Canvas, column(GameColumns, 0, DST),
