@@ -74,11 +74,13 @@ protected:
 struct THallUserEntry {
     int64_t Key = 0;
     std::unique_ptr<TSingleUser> User;
+    const TSingleUser* record() const { return User.get(); }
 };
 // A game of the hall list under its sort key.
 struct THallGameEntry {
     int64_t Key = 0;
     std::unique_ptr<TSingleMatch> Match;
+    const TSingleMatch* record() const { return Match.get(); }
 };
 
 // A user who left the lobby during a game, kept until he comes back.
@@ -412,6 +414,9 @@ private:
     // GETs a page; false when it failed. Reply is the trimmed text read from GBK.
     bool getPage(const QString& Host, const QString& PathAndQuery, int32_t ConnectTimeout,
                  QString& Reply) const;
+    // GETs Path with the account as its query "a"; Reply is trimmed.
+    bool getUserPage(const QString& Host, const QString& Path, int32_t ConnectTimeout,
+                     QString& Reply) const;
     void sendWord(const QString& Word);
     void clearChat();
     void releaseRoom(TLocalRoom& Room);

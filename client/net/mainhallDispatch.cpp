@@ -514,24 +514,63 @@ int64_t TmainhallFrame::GameSortKey(const TSingleMatch& Match)
     return -(white + black);
 }
 
+namespace {
+
+// The keyed lists of users and games: appended unsorted by the list transfers, inserted at
+// their sorted place by the events (before the first entry whose key is not smaller), each
+// with its index by id.
+template <class TEntry, class TRecord>
+bool appendKeyed(std::vector<TEntry>& List, std::unordered_map<int32_t, TRecord*>& ById, int32_t Id,
+                 int64_t Key, std::unique_ptr<TRecord> Record)
+{
+    if (ById.count(Id))
+        return false;
+    ById.emplace(Id, Record.get());
+    List.push_back({Key, std::move(Record)});
+    return true;
+}
+
+template <class TEntry, class TRecord>
+void insertKeyed(std::vector<TEntry>& List, std::unordered_map<int32_t, TRecord*>& ById, int32_t Id,
+                 int64_t Key, std::unique_ptr<TRecord> Record)
+{
+    const auto at = std::lower_bound(List.begin(), List.end(), Key,
+                                     [](const TEntry& e, int64_t k) { return e.Key < k; });
+    ById.emplace(Id, Record.get());
+    List.insert(at, {Key, std::move(Record)});
+}
+
+template <class TEntry, class TRecord>
+void removeKeyed(std::vector<TEntry>& List, std::unordered_map<int32_t, TRecord*>& ById, int32_t Id,
+                 const TRecord* Record)
+{
+    ById.erase(Id);
+    const auto at = std::find_if(List.begin(), List.end(),
+                                 [Record](const TEntry& e) { return e.record() == Record; });
+    if (at != List.end())
+        List.erase(at);
+}
+
+template <class TEntry> void sortKeyed(std::vector<TEntry>& List)
+{
+    std::stable_sort(List.begin(), List.end(),
+                     [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
+}
+
+} // namespace
+
 bool TmainhallFrame::appendUser(std::unique_ptr<TSingleUser> User)
 {
-    if (FUsersById.count(User->ID))
-        return false;
-    FUsersById.emplace(User->ID, User.get());
+    const int32_t id = User->ID;
     const int64_t key = UserSortKey(*User);
-    AllUsers.push_back({key, std::move(User)});
-    return true;
+    return appendKeyed(AllUsers, FUsersById, id, key, std::move(User));
 }
 
 bool TmainhallFrame::appendGame(std::unique_ptr<TSingleMatch> Match)
 {
-    if (FGamesById.count(Match->id))
-        return false;
-    FGamesById.emplace(Match->id, Match.get());
+    const int32_t id = Match->id;
     const int64_t key = GameSortKey(*Match);
-    AllMatches.push_back({key, std::move(Match)});
-    return true;
+    return appendKeyed(AllMatches, FGamesById, id, key, std::move(Match));
 }
 
 void TmainhallFrame::sortUsers()
@@ -539,54 +578,38 @@ void TmainhallFrame::sortUsers()
     // The keys are taken again: the own school is known only once the own row has come.
     for (THallUserEntry& e : AllUsers)
         e.Key = UserSortKey(*e.User);
-    std::stable_sort(
-        AllUsers.begin(), AllUsers.end(),
-        [](const THallUserEntry& a, const THallUserEntry& b) { return a.Key < b.Key; });
+    sortKeyed(AllUsers);
 }
 
 void TmainhallFrame::sortGames()
 {
-    std::stable_sort(
-        AllMatches.begin(), AllMatches.end(),
-        [](const THallGameEntry& a, const THallGameEntry& b) { return a.Key < b.Key; });
+    sortKeyed(AllMatches);
 }
 
 void TmainhallFrame::insertUser(std::unique_ptr<TSingleUser> User)
 {
+    const int32_t id = User->ID;
     const int64_t key = UserSortKey(*User);
-    const auto at = std::lower_bound(AllUsers.begin(), AllUsers.end(), key,
-                                     [](const THallUserEntry& e, int64_t k) { return e.Key < k; });
-    FUsersById.emplace(User->ID, User.get());
-    AllUsers.insert(at, {key, std::move(User)});
+    insertKeyed(AllUsers, FUsersById, id, key, std::move(User));
 }
 
 void TmainhallFrame::insertGame(std::unique_ptr<TSingleMatch> Match)
 {
+    const int32_t id = Match->id;
     const int64_t key = GameSortKey(*Match);
-    const auto at = std::lower_bound(AllMatches.begin(), AllMatches.end(), key,
-                                     [](const THallGameEntry& e, int64_t k) { return e.Key < k; });
-    FGamesById.emplace(Match->id, Match.get());
-    AllMatches.insert(at, {key, std::move(Match)});
+    insertKeyed(AllMatches, FGamesById, id, key, std::move(Match));
 }
 
 void TmainhallFrame::removeUser(TSingleUser* User)
 {
     WorkListView->EmptyData(User);
-    FUsersById.erase(User->ID);
-    const auto at = std::find_if(AllUsers.begin(), AllUsers.end(),
-                                 [User](const THallUserEntry& e) { return e.User.get() == User; });
-    if (at != AllUsers.end())
-        AllUsers.erase(at);
+    removeKeyed(AllUsers, FUsersById, User->ID, User);
 }
 
 void TmainhallFrame::removeGame(TSingleMatch* Match)
 {
     GameListView->EmptyData(Match);
-    FGamesById.erase(Match->id);
-    const auto at = std::find_if(AllMatches.begin(), AllMatches.end(),
-                                 [Match](const auto& e) { return e.Match.get() == Match; });
-    if (at != AllMatches.end())
-        AllMatches.erase(at);
+    removeKeyed(AllMatches, FGamesById, Match->id, Match);
 }
 
 QList<TSingleUser*> TmainhallFrame::playersOf(const QString& Row) const

@@ -39,6 +39,30 @@ QString gameLink(const TSingleMatch& Match)
     return black + u'`' + white + u'`' + QString::number(Match.id) + u'`';
 }
 
+// A game's fields for one colour's player who has left.
+struct TKeptPlayer {
+    QString& UserName;
+    QString& AliasName;
+    QString& Rank;
+    int32_t& Score;
+    int32_t& Roleid;
+    int32_t& Id;
+    int32_t& SchoolId;
+};
+
+// The game keeps User's fields for the colour whose player he was, and loses the player.
+void keepPlayer(TSingleUser*& Player, const TSingleUser& User, TKeptPlayer Kept)
+{
+    Kept.UserName = ToShortString(User.username, 20);
+    Kept.AliasName = User.aliasname;
+    Kept.Rank = User.rank;
+    Kept.Score = User.levelscore;
+    Kept.Roleid = User.roleid;
+    Kept.Id = User.ID;
+    Kept.SchoolId = User.groupid;
+    Player = nullptr;
+}
+
 // Cuts the first blank-separated field of Text as a number; raises when it is none.
 int32_t cutNumber(QString& Text)
 {
@@ -230,27 +254,17 @@ void TmainhallFrame::on240002(QString& Rest)
     bool playing = false;
     for (const THallGameEntry& e : AllMatches) {
         TSingleMatch& m = *e.Match;
-        if (m.blackPlayer == user) {
-            m.bsbrokenUserName = ToShortString(user->username, 20);
-            m.bsbroken_aliasName = user->aliasname;
-            m.bsbroken_rank = user->rank;
-            m.bsbroken_score = user->levelscore;
-            m.bsbroken_Roleid = user->roleid;
-            m.bsbroken_id = user->ID;
-            m.bsbroken_schoolid = user->groupid;
-            m.blackPlayer = nullptr;
-            playing = true;
-        } else if (m.whitePlayer == user) {
-            m.wsbrokenUserName = ToShortString(user->username, 20);
-            m.wsbroken_aliasName = user->aliasname;
-            m.wsbroken_rank = user->rank;
-            m.wsbroken_score = user->levelscore;
-            m.wsbroken_Roleid = user->roleid;
-            m.wsbroken_id = user->ID;
-            m.wsbroken_schoolid = user->groupid;
-            m.whitePlayer = nullptr;
-            playing = true;
-        }
+        if (m.blackPlayer == user)
+            keepPlayer(m.blackPlayer, *user,
+                       {m.bsbrokenUserName, m.bsbroken_aliasName, m.bsbroken_rank, m.bsbroken_score,
+                        m.bsbroken_Roleid, m.bsbroken_id, m.bsbroken_schoolid});
+        else if (m.whitePlayer == user)
+            keepPlayer(m.whitePlayer, *user,
+                       {m.wsbrokenUserName, m.wsbroken_aliasName, m.wsbroken_rank, m.wsbroken_score,
+                        m.wsbroken_Roleid, m.wsbroken_id, m.wsbroken_schoolid});
+        else
+            continue;
+        playing = true;
     }
     if (playing)
         BrokenUsers[user->username] = TBrokenUser{user->username, user->ID};

@@ -32,6 +32,29 @@ public:
     int32_t Position = 0;
 };
 
+// Adds a row of Width for Data to List and Rows, with the list's painter and mouse handlers.
+template <class TPaint, class TMove, class TUp>
+TLobbyRow* addRow(TSelfListView& List, std::vector<TSelfListItem*>& Rows, void* Data, float Width,
+                  TPaint Paint, TMove Move, TUp Up)
+{
+    auto row = std::make_unique<TLobbyRow>();
+    row->SetFWidth(Width);
+    row->SetFHeight(RowHeight);
+    row->SetData(Data);
+    row->Position = int32_t(Rows.size());
+    TLobbyRow* r = row.get();
+    row->OnDrawItem = [Paint](TListObject* Sender, QPainter& Canvas, const QRectF& DST, float&) {
+        Paint(Sender, Canvas, DST);
+    };
+    row->OnMouseMove = [Move, r](TListObject*, TShiftState, float X, float) { Move(r, X); };
+    row->OnMouseUp = [Up, r](TListObject*, TMouseButton Button, TShiftState, float, float) {
+        Up(r, Button);
+    };
+    List.Add(std::move(row));
+    Rows.push_back(r);
+    return r;
+}
+
 // The left and right edges of column Index for a row Width wide.
 QRectF column(std::span<const int> Widths, size_t Index, const QRectF& Row)
 {
@@ -122,22 +145,12 @@ void TmainhallFrame::RebuildUserList()
             TSingleUser* user = e.User.get();
             if (user != self && !admittedByFilter(*user, *self))
                 continue;
-            auto row = std::make_unique<TLobbyRow>();
-            row->SetFWidth(width);
-            row->SetFHeight(RowHeight);
-            row->SetData(user);
-            row->Position = int32_t(AllItemList.size());
             user->Itemtype = 1;
-            TLobbyRow* r = row.get();
-            row->OnDrawItem = [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
-                                     float&) { paintUserRow(Sender, Canvas, DST); };
-            row->OnMouseMove = [this, r](TListObject*, TShiftState, float X, float) {
-                UserRowMouseMove(r, X);
-            };
-            row->OnMouseUp = [this, r](TListObject*, TMouseButton Button, TShiftState, float,
-                                       float) { UserRowMouseUp(r, Button); };
-            WorkListView->Add(std::move(row));
-            AllItemList.push_back(r);
+            TLobbyRow* r = addRow(
+                *WorkListView, AllItemList, user, width,
+                [this](TListObject* S, QPainter& C, const QRectF& D) { paintUserRow(S, C, D); },
+                [this](TSelfListItem* R, float X) { UserRowMouseMove(R, X); },
+                [this](TSelfListItem* R, TMouseButton B) { UserRowMouseUp(R, B); });
             if (!selectedName.isEmpty() && user->username == selectedName)
                 WorkListView->Selected = r;
         }
@@ -166,21 +179,11 @@ void TmainhallFrame::RebuildGameList()
         const float width = float(std::max(1, GameListView->width() - 15));
         for (const THallGameEntry& e : AllMatches) {
             TSingleMatch* match = e.Match.get();
-            auto row = std::make_unique<TLobbyRow>();
-            row->SetFWidth(width);
-            row->SetFHeight(RowHeight);
-            row->SetData(match);
-            row->Position = int32_t(AllGameList.size());
-            TLobbyRow* r = row.get();
-            row->OnDrawItem = [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
-                                     float&) { paintGameRow(Sender, Canvas, DST); };
-            row->OnMouseMove = [this, r](TListObject*, TShiftState, float X, float) {
-                GameRowMouseMove(r, X);
-            };
-            row->OnMouseUp = [this, r](TListObject*, TMouseButton Button, TShiftState, float,
-                                       float) { GameRowMouseUp(r, Button); };
-            GameListView->Add(std::move(row));
-            AllGameList.push_back(r);
+            TLobbyRow* r = addRow(
+                *GameListView, AllGameList, match, width,
+                [this](TListObject* S, QPainter& C, const QRectF& D) { paintGameRow(S, C, D); },
+                [this](TSelfListItem* R, float X) { GameRowMouseMove(R, X); },
+                [this](TSelfListItem* R, TMouseButton B) { GameRowMouseUp(R, B); });
             if (hadSelection && match->id == selectedId)
                 GameListView->Selected = r;
         }

@@ -60,31 +60,42 @@ void TmainhallFrame::LoadFriendLists()
     }
 }
 
+bool TmainhallFrame::getUserPage(const QString& Host, const QString& Path, int32_t ConnectTimeout,
+                                 QString& Reply) const
+{
+    if (!getPage(Host, Path + QStringLiteral("?a=") + EncodeQueryValue(username), ConnectTimeout,
+                 Reply))
+        return false;
+    Reply = Reply.trimmed();
+    return true;
+}
+
+namespace {
+// The reply's first blank-separated word; Rest gets what follows the blank.
+QString firstWord(const QString& Reply, QString& Rest)
+{
+    const qsizetype blank = Reply.indexOf(u' ');
+    Rest = blank < 0 ? QString() : Reply.mid(blank + 1);
+    return blank < 0 ? Reply : Reply.left(blank);
+}
+} // namespace
+
 void TmainhallFrame::CheckMatchStart()
 {
     QString reply;
-    if (!getPage(webHost(1),
-                 QStringLiteral("/dudizuzaduz/match/bisaistart.php?a=") +
-                     EncodeQueryValue(username),
-                 MatchStartTimeout, reply))
-        return;
-    reply = reply.trimmed();
-    if (!reply.isEmpty())
+    if (getUserPage(webHost(1), QStringLiteral("/dudizuzaduz/match/bisaistart.php"),
+                    MatchStartTimeout, reply) &&
+        !reply.isEmpty())
         sendWord(QStringLiteral("bisaistart ") + reply);
 }
 
 void TmainhallFrame::CheckMatchNotice()
 {
-    QString reply;
-    if (!getPage(webHost(3),
-                 QStringLiteral("/dudizuzaduz/match/gonggaomatch.php?a=") +
-                     EncodeQueryValue(username),
-                 PageTimeout, reply))
+    QString reply, rest;
+    if (!getUserPage(webHost(3), QStringLiteral("/dudizuzaduz/match/gonggaomatch.php"), PageTimeout,
+                     reply))
         return;
-    reply = reply.trimmed();
-    const qsizetype blank = reply.indexOf(u' ');
-    const QString first = blank < 0 ? reply : reply.left(blank);
-    const QString rest = blank < 0 ? QString() : reply.mid(blank + 1);
+    const QString first = firstWord(reply, rest);
     if (first == QLatin1String("bm")) {
         sendWord(QStringLiteral("showbm ") + rest);
     } else if (first == QLatin1String("gonggao")) {
@@ -97,28 +108,20 @@ void TmainhallFrame::CheckMatchNotice()
 
 void TmainhallFrame::CheckSignInNotice()
 {
-    QString reply;
-    if (!getPage(webHost(1),
-                 QStringLiteral("/dudizuzaduz/match/gonggaoqiandao.php?a=") +
-                     EncodeQueryValue(username),
-                 PageTimeout, reply))
-        return;
-    reply = reply.trimmed();
-    if (reply.isEmpty() || reply == QLatin1String("0"))
-        return;
-    const qsizetype blank = reply.indexOf(u' ');
-    if ((blank < 0 ? reply : reply.left(blank)) == QLatin1String("qd"))
-        sendWord(QStringLiteral("showqiandao ") + (blank < 0 ? QString() : reply.mid(blank + 1)));
+    QString reply, rest;
+    if (getUserPage(webHost(1), QStringLiteral("/dudizuzaduz/match/gonggaoqiandao.php"),
+                    PageTimeout, reply) &&
+        reply != QLatin1String("0") && firstWord(reply, rest) == QLatin1String("qd"))
+        sendWord(QStringLiteral("showqiandao ") + rest);
 }
 
 void TmainhallFrame::CheckChildStatus()
 {
     const TMirror* mirror = MirrorByIndex(3);
     QString reply;
-    if (!mirror ||
-        !getPage(MirrorHost(*mirror, FSettings),
-                 QStringLiteral("/dudizuzaduz/yhzx/jiazhang.php?a=") + EncodeQueryValue(username),
-                 PageTimeout, reply))
-        return;
-    sendWord(QStringLiteral("jiazhang ") + reply);
+    if (mirror &&
+        getPage(MirrorHost(*mirror, FSettings),
+                QStringLiteral("/dudizuzaduz/yhzx/jiazhang.php?a=") + EncodeQueryValue(username),
+                PageTimeout, reply))
+        sendWord(QStringLiteral("jiazhang ") + reply);
 }

@@ -16,19 +16,6 @@ namespace {
 
 const TUserSpec Me{100, QStringLiteral("me"), 1500, 7};
 
-// Bytes from Peer while the lobby's events run, until Count have come or BoundMs pass.
-QByteArray Collect(const loopback::TPeer& Peer, qsizetype Count, int BoundMs = 3000)
-{
-    QByteArray got;
-    loopback::WaitUntil(
-        [&] {
-            got += Peer.Receive(Count - got.size(), 1);
-            return got.size() >= Count;
-        },
-        BoundMs);
-    return got;
-}
-
 QString B64(const QString& Text)
 {
     return Base64EncodeText(Text).trimmed();
@@ -58,10 +45,10 @@ TEST_F(LobbyDispatch, LoginHandshakeAnswersEachLineWithItsFrames)
     };
     const QString loginAnswer = BuildLoginAnswer(QStringLiteral("LOGINCH"), Settings);
     const TStep steps[] = {
-        {Frame(50, TWire().text16("LOGINCH").Bytes),
-         TWire().i16(22).u8(3).text8(loginAnswer.toLatin1()).Bytes},
-        {Frame(51), TWire().i16(4).u8(4).text8("me").Bytes},
-        {Frame(52), TWire().i16(8).u8(5).text8("secret").Bytes},
+        {Frame(50, TBytes().b16("LOGINCH").bytes()),
+         TBytes().i16(22).u8(3).b8(loginAnswer.toLatin1().constData()).bytes()},
+        {Frame(51), TBytes().i16(4).u8(4).b8("me").bytes()},
+        {Frame(52), TBytes().i16(8).u8(5).b8("secret").bytes()},
         {Frame(54), QByteArray::fromHex("02000100"
                                         "0300020228"
                                         "02000801"
@@ -84,7 +71,7 @@ TEST_F(LobbyDispatch, LoginHandshakeAnswersEachLineWithItsFrames)
     // An address list starts the snapshot thread; one that cannot be reached falls back to the
     // game server's lists.
     const QByteArray address = "127.0.0.1 " + QByteArray::number(loopback::ClosedPort()) + '`';
-    ASSERT_TRUE(peer.Send(Frame(1, TWire().text16(address).Bytes)));
+    ASSERT_TRUE(peer.Send(Frame(1, TBytes().b16(address.constData()).bytes())));
     EXPECT_EQ(Hex(Collect(peer, 11)), Hex(QByteArray::fromHex("02003701"
                                                               "02003801"
                                                               "01000A")));
@@ -335,7 +322,7 @@ namespace {
 // The wire records of the snapshot for a user and a game.
 QByteArray UserWire(const THallUserRecord& U)
 {
-    return TWire()
+    return TBytes()
         .i32(U.ID)
         .i16(U.levelscore)
         .i16(U.wins)
@@ -347,15 +334,15 @@ QByteArray UserWire(const THallUserRecord& U)
         .i16(U.picID)
         .u8(U.canDare)
         .u8(U.canPlay)
-        .text8(U.username.toLatin1())
-        .wide8(U.aliasname)
-        .wide8(U.where)
-        .Bytes;
+        .b8(U.username.toLatin1().constData())
+        .w8(U.aliasname)
+        .w8(U.where)
+        .bytes();
 }
 
 QByteArray GameWire(const THallGameRecord& G)
 {
-    return TWire()
+    return TBytes()
         .i16(G.id)
         .u8(G.handi)
         .u8(G.MatchStatus)
@@ -363,11 +350,11 @@ QByteArray GameWire(const THallGameRecord& G)
         .u8(G.MatchType)
         .i32(G.whiteId)
         .i32(G.blackId)
-        .text8(G.komi.toLatin1())
-        .Bytes;
+        .b8(G.komi.toLatin1().constData())
+        .bytes();
 }
 
-THallUserRecord UserRecord(int32_t Id, const char* Name, int Score, int School)
+THallUserRecord SnapshotUser(int32_t Id, const char* Name, int Score, int School)
 {
     THallUserRecord u;
     u.ID = Id;
@@ -384,7 +371,7 @@ THallUserRecord UserRecord(int32_t Id, const char* Name, int Score, int School)
     return u;
 }
 
-THallGameRecord GameRecord(int16_t Id, int32_t White, int32_t Black, uint8_t Handi)
+THallGameRecord SnapshotGame(int16_t Id, int32_t White, int32_t Black, uint8_t Handi)
 {
     THallGameRecord g;
     g.id = Id;
@@ -402,11 +389,11 @@ THallGameRecord GameRecord(int16_t Id, int32_t White, int32_t Black, uint8_t Han
 TEST_F(LobbyDispatch, SnapshotAndLinePathsGiveTheSameUsersAndGamesInTheSameOrder)
 {
     const QList<THallUserRecord> users = {
-        UserRecord(100, "me", 1500, 7), UserRecord(2, "strong", 9000, 3),
-        UserRecord(3, "mate", 800, 7), UserRecord(4, "plain", 2400, 5),
-        UserRecord(2, "again", 100, 7)};
-    const QList<THallGameRecord> games = {GameRecord(20, 2, 4, 10), GameRecord(21, 3, 100, 2),
-                                          GameRecord(22, 3, 99, 0)};
+        SnapshotUser(100, "me", 1500, 7), SnapshotUser(2, "strong", 9000, 3),
+        SnapshotUser(3, "mate", 800, 7), SnapshotUser(4, "plain", 2400, 5),
+        SnapshotUser(2, "again", 100, 7)};
+    const QList<THallGameRecord> games = {SnapshotGame(20, 2, 4, 10), SnapshotGame(21, 3, 100, 2),
+                                          SnapshotGame(22, 3, 99, 0)};
 
     MakeOffline();
     Feed(QStringLiteral("210003 --start--"));
@@ -438,12 +425,12 @@ TEST_F(LobbyDispatch, SnapshotAndLinePathsGiveTheSameUsersAndGamesInTheSameOrder
 
     MakeOffline();
     Lobby->NowUseStreamData = true;
-    TWire snapshot;
+    TBytes snapshot;
     for (const THallUserRecord& u : users)
         snapshot.i16(0).u8(4).raw(UserWire(u));
     for (const THallGameRecord& g : games)
         snapshot.i16(0).u8(5).raw(GameWire(g));
-    TMemoryStream stream(snapshot.Bytes);
+    TMemoryStream stream(snapshot.bytes());
     ForgetSent();
     Lobby->LoadHallSnapshot(stream);
     EXPECT_EQ(picture(), byLines);
@@ -511,15 +498,16 @@ TEST_F(LobbyDispatch, AQuestionHoldsTheHandlingAndNothingIsDecodedMeanwhile)
                          QStringLiteral("secret"));
     const loopback::TPeer peer = server.Accept();
     ASSERT_TRUE(peer.Valid());
-    ASSERT_TRUE(peer.Send("200001 C\r"));
-    Collect(peer, 30);
+    ASSERT_TRUE(AnswerChallenge(peer));
 
     TNestedLoopQuestion question;
     bool askedWhileDecodingHeld = false;
     question.During = [&] {
         // A user enters while the question is open; the frame arrives and waits.
         peer.Send(Frame(
-            55, TWire().text16("240001 " + UserRow({9, QStringLiteral("late")}).toLatin1()).Bytes));
+            55, TBytes()
+                    .b16(("240001 " + UserRow({9, QStringLiteral("late")}).toLatin1()).constData())
+                    .bytes()));
         const bool arrived =
             loopback::WaitUntil([&] { return !Lobby->Decoder.SocketDataList.empty(); });
         Lobby->Timer1Timer();

@@ -18,7 +18,7 @@ QString B64(const QString& Text)
 QByteArray PrivateFrame(int32_t UserId, const QString& Text)
 {
     const QByteArray b64 = Base64EncodeText(Text).toLatin1();
-    return TWire().i16(int(b64.size()) + 7).u8(15).i32(UserId).text16(b64).Bytes;
+    return TBytes().i16(int(b64.size()) + 7).u8(15).i32(UserId).b16(b64.constData()).bytes();
 }
 
 } // namespace

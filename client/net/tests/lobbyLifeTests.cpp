@@ -15,18 +15,6 @@ namespace {
 
 const TUserSpec Me{100, QStringLiteral("me"), 1500, 7};
 
-// The peer's side of the link's text challenge: sends it and reads the answer line.
-bool AnswerChallenge(const loopback::TPeer& Peer)
-{
-    if (!Peer.Send("200001 C\r"))
-        return false;
-    QByteArray got;
-    return loopback::WaitUntil([&] {
-        got += Peer.Receive(30 - got.size(), 1);
-        return got.size() >= 30;
-    });
-}
-
 } // namespace
 
 class LobbyLife : public LobbyTest {};
@@ -89,7 +77,7 @@ TEST_F(LobbyLife, ErrorStepReconnectsAtOnceAndOldFramesAreNeverDecodedAfterwards
     // undecoded, behind it.
     Lobby->Timer1->stop();
     ASSERT_TRUE(
-        first.Send(Frame(4, TWire().i16(1).i16(2).u8(0).Bytes) + LineFrame("ERRORSTEP") +
+        first.Send(Frame(4, TBytes().i16(1).i16(2).u8(0).bytes()) + LineFrame("ERRORSTEP") +
                    LineFrame(("240001 " + UserRow({9, QStringLiteral("old")})).toLatin1())));
     ASSERT_TRUE(loopback::WaitUntil([&] { return Lobby->Decoder.SocketDataList.size() == 3; }));
     Lobby->Timer1Timer();

@@ -22,6 +22,7 @@
 
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
+#include "client/net/tests/netTestUtils.h"
 #include "common/myUtils.h"
 #include "common/myUtilsItems.h"
 #include "platform/media/sound.h"
@@ -33,47 +34,16 @@
 
 namespace lobbytest {
 
-// Little-endian fields of a frame or record, and the texts in the server's forms.
-class TWire {
-public:
-    TWire& u8(int V)
-    {
-        Bytes.append(char(V & 0xFF));
-        return *this;
-    }
-    TWire& i16(int V) { return u8(V).u8(V >> 8); }
-    TWire& i32(int64_t V) { return i16(int(V & 0xFFFF)).i16(int((V >> 16) & 0xFFFF)); }
-    // A count and one byte a character.
-    TWire& text8(const QByteArray& S) { return u8(int(S.size())).raw(S); }
-    TWire& text16(const QByteArray& S) { return i16(int(S.size())).raw(S); }
-    // A one-byte count, then UTF-16 big-endian.
-    TWire& wide8(const QString& S)
-    {
-        QByteArray b;
-        for (QChar c : S) {
-            b.append(char(c.unicode() >> 8));
-            b.append(char(c.unicode() & 0xFF));
-        }
-        return text8(b);
-    }
-    TWire& raw(const QByteArray& B)
-    {
-        Bytes += B;
-        return *this;
-    }
-    QByteArray Bytes;
-};
-
 // A game-server frame: the 16-bit length, the kind, the fields.
 inline QByteArray Frame(int Kind, const QByteArray& Fields = {})
 {
-    return TWire().i16(int(Fields.size()) + 1).u8(Kind).raw(Fields).Bytes;
+    return HallFrame(TBytes().u8(Kind).raw(Fields));
 }
 
 // The frame of one text line (kind 55), which the decoder passes on unchanged.
 inline QByteArray LineFrame(const QByteArray& Line)
 {
-    return Frame(55, TWire().text16(Line).Bytes);
+    return Frame(55, TBytes().b16(Line.constData()));
 }
 
 // One user of the lists.
@@ -370,6 +340,25 @@ protected:
     TSoundRecorder Sounds;
     int64_t FSentMark = 0;
 };
+
+// Bytes from Peer while the lobby's events run, until Count have come or BoundMs pass.
+inline QByteArray Collect(const loopback::TPeer& Peer, qsizetype Count, int BoundMs = 3000)
+{
+    QByteArray got;
+    loopback::WaitUntil(
+        [&] {
+            got += Peer.Receive(Count - got.size(), 1);
+            return got.size() >= Count;
+        },
+        BoundMs);
+    return got;
+}
+
+// The peer's side of the link's text challenge: sends one and reads the 30-byte answer line.
+inline bool AnswerChallenge(const loopback::TPeer& Peer)
+{
+    return Peer.Send("200001 C\r") && Collect(Peer, 30).size() == 30;
+}
 
 // Hex of bytes with blanks, for readable comparisons ("02 00 08 01").
 inline std::string Hex(const QByteArray& Bytes)
