@@ -17,26 +17,33 @@
 #include "platform/ui/messageBox.h"
 
 namespace {
-TPlatformSettings* settings = nullptr;
-} // namespace
+// What every input shares, made once and kept for the run.
+struct TEnvironment {
+    int Argc = 1;
+    char Name[8] = "fuzz";
+    char* Argv[2] = {Name, nullptr};
+    QApplication* App = nullptr;
+    TMessageRecorder Messages;
+    TSoundRecorder Sounds;
+    QTemporaryDir Folder;
+    TPlatformSettings Settings;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run.
-    new QApplication(*argc, *argv);
-    auto* folder = new QTemporaryDir;
-    SetProgramFolder(folder->path());
-    QDir(folder->path()).mkpath(QStringLiteral("system"));
-    SetMessageService(new TMessageRecorder);
-    SetSoundRecorder(new TSoundRecorder);
-    settings = new TPlatformSettings;
-    settings->WebPort = 9; // nothing listens: every page fails at once
-    return 0;
-}
+    TEnvironment()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        App = new QApplication(Argc, Argv);
+        SetMessageService(&Messages);
+        SetSoundRecorder(&Sounds);
+        SetProgramFolder(Folder.path());
+        QDir(Folder.path()).mkpath(QStringLiteral("system"));
+        Settings.WebPort = 9; // nothing listens: every page fails at once
+    }
+};
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
+    static TEnvironment* env = new TEnvironment;
     if (Size == 0)
         return 0;
     const QByteArray in(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
@@ -48,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         file.close();
     }
     {
-        TmainhallFrame lobby(*settings);
+        TmainhallFrame lobby(env->Settings);
         lobby.Init();
         lobby.SetServerInfo(QStringLiteral("127.0.0.1"), 0, QStringLiteral("me"),
                             QStringLiteral("pw"));
@@ -79,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    MessageRecorder()->Clear();
-    SoundRecorder()->Files.clear();
+    env->Messages.Clear();
+    env->Sounds.Files.clear();
     return 0;
 }
