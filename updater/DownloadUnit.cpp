@@ -95,10 +95,19 @@ TDownloadThread::TDownloadThread(const TPlatformSettings& Settings) : FSettings(
 
 TDownloadThread::~TDownloadThread()
 {
-    OnRun = false;
-    FWake.notify_all();
+    StopRunning();
     TheSocket.Disconnect();
     wait();
+}
+
+void TDownloadThread::StopRunning()
+{
+    {
+        // Under the lock, so that a worker about to wait cannot miss the change.
+        std::lock_guard lock(FWakeLock);
+        OnRun = false;
+    }
+    FWake.notify_all();
 }
 
 QByteArray TDownloadThread::RequestFrame(const QString& RequestText, int32_t LocalSize)
@@ -189,8 +198,7 @@ void TDownloadThread::Disconnect()
 void TDownloadThread::CloseTheSocket()
 {
     TheSocket.Disconnect();
-    OnRun = false;
-    FWake.notify_all();
+    StopRunning();
 }
 
 QString TDownloadThread::ServerHost() const

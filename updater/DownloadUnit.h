@@ -109,6 +109,8 @@ private:
     // Runs the delivery step on the UI thread and waits for it (or for the end of the thread).
     void HandToOwner();
     void ResetFrames();
+    // Ends the worker's loop and wakes it from its waits.
+    void StopRunning();
 
     TPlatformSettings FSettings;
     TTcpClient TheSocket;          // connect time-out 1000 ms, read time-out 10 ms
