@@ -1,5 +1,6 @@
 // The growing voice stream and the player on the audio output (the dummy driver in tests).
 #include <QDeadlineTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -81,7 +82,8 @@ TEST(SdlVoicePlayer, RefusesFormatsItCannotPlay)
     }
 }
 
-TEST(SdlVoicePlayer, PositionAdvancesAlsoWhileSilentAndStopsAtClose)
+// The run of a real output, in a process of its own (below).
+void playAndClose()
 {
     TSdlVoicePlayer p;
     ASSERT_TRUE(p.Open(TPcmFormat::S16LE, 8000, 1));
@@ -107,6 +109,21 @@ TEST(SdlVoicePlayer, PositionAdvancesAlsoWhileSilentAndStopsAtClose)
     EXPECT_TRUE(waitFor([&] { return other.Position() > 0.2; }));
     EXPECT_EQ(p.Position(), closedAt);
     EXPECT_EQ(p.Pending(), pending);
+}
+
+TEST(SdlVoicePlayer, PositionAdvancesAlsoWhileSilentAndStopsAtClose)
+{
+    // A fresh process: drivers with one output device (the dummy driver of the tests) refuse a
+    // second while another part of this process, such as the sound effects, holds it.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playAndClose();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
