@@ -54,6 +54,12 @@ public:
     // Appends Bytes and hands every complete frame, in order, to Frame. False once broken.
     bool Append(const QByteArray& Bytes, const std::function<void(TMemoryStream&)>& Frame);
     bool Broken() const { return FBroken; }
+    // Forgets every buffered byte and a break, for a new stream.
+    void Clear()
+    {
+        CurPos = 0;
+        FBroken = false;
+    }
     // Buffered bytes not yet taken out as frames.
     int64_t BytesRead() const { return CurPos; }
 

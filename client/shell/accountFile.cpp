@@ -68,3 +68,46 @@ void TAccountFile::Save(const QString& FileName, TUserDataProtector& Protector) 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EFOpenError(QStringLiteral("cannot write ") + FileName);
 }
+
+namespace {
+
+// A field of a blank-separated line: present, without blanks or control characters.
+bool PlainField(const QString& Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (const QChar c : Text)
+        if (c.unicode() <= 32 || c.unicode() == 127)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString TAccountFile::AddEntry(const QString& FileName, const TAccountEntry& Entry,
+                               TUserDataProtector& Protector)
+{
+    if (!PlainField(Entry.Account) || !PlainField(Entry.ShownName) || !PlainField(Entry.Kind))
+        return QStringLiteral("the account name, the shown name and the kind must be non-empty "
+                              "and hold no blanks");
+    if (Entry.Password.isEmpty())
+        return QStringLiteral("the password is empty");
+    try {
+        TAccountFile accounts;
+        accounts.Load(FileName, Protector);
+        bool replaced = false;
+        for (TAccountEntry& e : accounts.Entries) {
+            if (e.Account == Entry.Account) {
+                e = Entry;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            accounts.Entries.push_back(Entry);
+        accounts.Save(FileName, Protector);
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    return QString();
+}

@@ -37,6 +37,13 @@ public:
     // One line's entry: fields cut from the front at blanks, each trimmed.
     static TAccountEntry ParseLine(const QString& Line);
 
+    // Adds Entry to the file FileName (made when missing), or replaces the entry of the same
+    // account name, with the same writer as the login page. Answers an error text, empty when
+    // the entry was written: names and kinds must be non-empty and hold no blank or control
+    // character (they are blank-separated fields); the password must be non-empty.
+    static QString AddEntry(const QString& FileName, const TAccountEntry& Entry,
+                            TUserDataProtector& Protector);
+
     std::vector<TAccountEntry> Entries;
     bool Exists = false;     // the file was there when loaded
     bool KindsAdded = false; // a line of an earlier version got its kind

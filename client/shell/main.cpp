@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "client/shell/schoolList.h"
 #include "common/myUtils.h"
 #include "platform/net/httpClient.h"
+#include "platform/os/process.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
@@ -576,7 +576,7 @@ void TForm2::ShowDisplayFallbackDialog()
     if (FOptions.StartUpdater)
         FOptions.StartUpdater();
     else
-        QProcess::startDetached(filepath + QStringLiteral("Tolquin"), {}, filepath);
+        StartProgram(filepath, QStringLiteral("Tolquin"), {});
 }
 
 void TForm2::PlaceParentPanel()

@@ -101,3 +101,38 @@ TEST_F(AccountFile, FailedSealingLeavesTheOldFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AccountFile, AddingWritesANewEntryOrReplacesTheAccountsOwn)
+{
+    TAccountEntry amy{QStringLiteral("amy"), QStringLiteral("艾米"), QStringLiteral("one"),
+                      QStringLiteral("1")};
+    EXPECT_TRUE(TAccountFile::AddEntry(File(), amy, Protector).isEmpty());
+    TAccountEntry bob{QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("a b"),
+                      QStringLiteral("2")};
+    EXPECT_TRUE(TAccountFile::AddEntry(File(), bob, Protector).isEmpty());
+    amy.Password = QStringLiteral("two");
+    EXPECT_TRUE(TAccountFile::AddEntry(File(), amy, Protector).isEmpty());
+    TAccountFile accounts;
+    accounts.Load(File(), Protector);
+    ASSERT_EQ(accounts.Entries.size(), 2u);
+    EXPECT_EQ(accounts.Entries[0].Password, QStringLiteral("two"));
+    EXPECT_EQ(accounts.Entries[1].Password, QStringLiteral("a b"));
+    EXPECT_EQ(accounts.Entries[1].Kind, QStringLiteral("2"));
+    EXPECT_FALSE(Bytes().contains("two"));
+
+    const TAccountEntry refused[] = {
+        {QStringLiteral("c d"), QStringLiteral("C"), QStringLiteral("p"), QStringLiteral("1")},
+        {QStringLiteral("c"), QString(), QStringLiteral("p"), QStringLiteral("1")},
+        {QStringLiteral("c"), QStringLiteral("C"), QString(), QStringLiteral("1")},
+        {QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("p"), QStringLiteral("1\t")},
+    };
+    for (const TAccountEntry& e : refused)
+        EXPECT_FALSE(TAccountFile::AddEntry(File(), e, Protector).isEmpty())
+            << e.Account.toStdString();
+    accounts.Load(File(), Protector);
+    EXPECT_EQ(accounts.Entries.size(), 2u);
+}
+
+} // namespace
