@@ -219,3 +219,27 @@ TEST_F(Form, TwoFormsOverOneFolderKeepTheirOwnState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Form, DisplayFallbackStartsTheUpdaterOfTheProgramFolder)
+{
+    // A stand-in updater that records its start in the program folder.
+    QFile updater(Folder() + QStringLiteral("Tolquin"));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write("#!/bin/sh\necho \"$#\" > started.txt\n");
+    updater.close();
+    updater.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ExeOwner);
+    auto options = Options();
+    options.StartUpdater = nullptr;
+    TForm2 form(options);
+    MessageRecorder()->Answers = {mrYes};
+    form.ShowDisplayFallbackDialog();
+    EXPECT_EQ(Terminated, 1);
+    ASSERT_TRUE(
+        loopback::WaitUntil([&] { return !ReadText(QStringLiteral("started.txt")).isEmpty(); }));
+    EXPECT_EQ(ReadText(QStringLiteral("started.txt")).trimmed(), QStringLiteral("0"));
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "client/shell/accountFile.h"
+#include "common/handshake.h"
 #include "platform/os/protectedData.h"
 
 namespace {
@@ -216,6 +217,46 @@ TEST_F(LoginPage, DirectoryEntriesStartOneDispatchLinkToARandomEntry)
     EXPECT_TRUE(second.Accept().Valid());
     EXPECT_FALSE(first.Accept(0).Valid());
     EXPECT_TRUE(form->Timer6.isActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginPage, LoginFindsTheHallThroughTheDispatchServiceAndLogsItIn)
+{
+    WriteFile(QStringLiteral("system/newaccount.txt"), {QStringLiteral("amy Amy pw 1")});
+    loopback::TListener dispatch, hall;
+    Pages.Set(QStringLiteral("/teacherAdmin/getDispatch.php"),
+              QStringLiteral("127.0.0.1 %1`").arg(dispatch.Port()));
+    auto form = MakeForm();
+    form->Image2Click();
+    loopback::TPeer service = dispatch.Accept();
+    ASSERT_TRUE(service.Valid());
+    ASSERT_TRUE(service.Send("200001 3 4\r"));
+    QByteArray answer;
+    ASSERT_TRUE(loopback::WaitUntil([&] {
+        answer += service.Receive(1, 5);
+        return answer.endsWith('\r');
+    }));
+    const TDispatchAnswer want = BuildDispatchAnswer(3, 4, Settings);
+    EXPECT_EQ(answer, QStringLiteral("300001 %1 %2\r").arg(want.X).arg(want.Y).toLatin1());
+    // The notice memo shows what the service said.
+    EXPECT_TRUE(form->Memo1->toPlainText().contains(QStringLiteral("200001 3 4")));
+
+    ASSERT_TRUE(service.Send(QStringLiteral("200002 127.0.0.1`%1\r").arg(hall.Port()).toLatin1()));
+    ASSERT_TRUE(loopback::WaitUntil([&] { return form->Hall.FMainHallSocket != nullptr; }));
+    loopback::TPeer peer = hall.Accept();
+    ASSERT_TRUE(peer.Valid());
+    ASSERT_TRUE(peer.Send("200001 CH\r"));
+    ASSERT_EQ(peer.Receive(30).left(7), QByteArray("300001 "));
+    ASSERT_TRUE(peer.Send(QByteArray("\x01\x00\x01", 3))); // the hall asks for the login
+    QByteArray login;
+    ASSERT_TRUE(loopback::WaitUntil([&] {
+        login += peer.Receive(10 - login.size(), 5);
+        return login.size() >= 10;
+    }));
+    EXPECT_EQ(login.toHex(), QByteArray("08000103616d79027077"));
 }
 
 } // namespace
