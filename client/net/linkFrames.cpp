@@ -5,21 +5,6 @@
 
 #include "platform/rtl/exceptions.h"
 
-QString DecodeUtf16BeText(const char* Bytes, int64_t Count)
-{
-    QString text;
-    if (Count < 2)
-        return text;
-    text.reserve(qsizetype(Count / 2));
-    for (int64_t i = 0; i + 1 < Count; i += 2) {
-        const char16_t unit = char16_t((uint8_t(Bytes[i]) << 8) | uint8_t(Bytes[i + 1]));
-        if (unit == 13)
-            break;
-        text.append(QChar(unit));
-    }
-    return text;
-}
-
 // ---- TFrameWriter ----
 
 namespace {

@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/myUtils.h"
 #include "platform/rtl/streams.h"
 
 // The pieces every form of the game-server link and its decoders share: the writer of an
 // outgoing frame, the checked reader of an incoming one, the text forms of the server, the
 // user and game records and the capped inflater of the compressed lists.
 
-// Count bytes of Bytes read as big-endian UTF-16 code units, stopping before the first unit
-// 13 (CR) or where fewer than two bytes remain; a count of 1 or less gives the empty text.
-QString DecodeUtf16BeText(const char* Bytes, int64_t Count);
+// The servers' wide texts (common/myUtils.h), bounded by the bytes at hand.
 inline QString DecodeUtf16BeText(const QByteArray& Bytes, int64_t Count)
 {
     return DecodeUtf16BeText(Bytes.constData(), std::min<int64_t>(Count, Bytes.size()));
