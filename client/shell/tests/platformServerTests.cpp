@@ -2,6 +2,7 @@
 // start-up pages, a login, the dispatch service and the hall up to the user's own data.
 #include "client/shell/tests/shellFixture.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -28,7 +29,7 @@ struct TPlatformServer {
     }
 };
 
-TEST(PlatformServer, LoginReachesTheHallAndTheUsersOwnData)
+TEST(PlatformServer, TwoClientsOverOneFolderReachTheHallWithTheirOwnData)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
@@ -43,11 +44,13 @@ TEST(PlatformServer, LoginReachesTheHallAndTheUsersOwnData)
 
     TUserDataProtector protector(folder + QStringLiteral("key"));
     QDir().mkpath(folder + QStringLiteral("system"));
-    ASSERT_TRUE(TAccountFile::AddEntry(folder + QStringLiteral("system/newaccount.txt"),
-                                       {QStringLiteral("stu3300"), QStringLiteral("小明"),
-                                        QStringLiteral("pass3300"), QStringLiteral("1")},
-                                       protector)
-                    .isEmpty());
+    for (const TAccountEntry& e : {TAccountEntry{QStringLiteral("stu3300"), QStringLiteral("小明"),
+                                                 QStringLiteral("pass3300"), QStringLiteral("1")},
+                                   TAccountEntry{QStringLiteral("stu3350"), QStringLiteral("小红"),
+                                                 QStringLiteral("pass3350"), QStringLiteral("1")}})
+        ASSERT_TRUE(
+            TAccountFile::AddEntry(folder + QStringLiteral("system/newaccount.txt"), e, protector)
+                .isEmpty());
 
     TRecordingLobby* lobby = nullptr;
     TForm2::TOptions options;
@@ -61,6 +64,7 @@ TEST(PlatformServer, LoginReachesTheHallAndTheUsersOwnData)
         return std::unique_ptr<TLobbyFrame>(std::move(made));
     };
     TForm2 form(options);
+    TForm2 other(options);
     EXPECT_TRUE(form.Memo1->toPlainText().startsWith(QStringLiteral("欢迎使用本地平台。")));
     EXPECT_TRUE(form.RadioButton4->isChecked()); // the account's own server, number 3
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("system/newschool.txt")));
@@ -83,6 +87,18 @@ TEST(PlatformServer, LoginReachesTheHallAndTheUsersOwnData)
     ASSERT_TRUE(loopback::WaitUntil(
         [&] { return !lobby->CallsOf(QStringLiteral("SetGameCanEnter")).isEmpty(); }, 3000));
     EXPECT_FALSE(form.Hall.FMainHallSocket->NowDisconnected());
+
+    // The second client over the same folder picks the other entry and gets its own data.
+    other.ComboBox1->setCurrentIndex(1);
+    other.Image2Click();
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] { return other.Hall.SelfInfo.ShownName == QStringLiteral("小红"); }, 5000));
+    EXPECT_EQ(other.Hall.SelfInfo.UserId, 1002);
+    EXPECT_EQ(form.Hall.SelfInfo.UserId, 1001);
+    EXPECT_EQ(lobby->CallsOf(QStringLiteral("SetServerInfo")).value(0).section(u' ', 3),
+              QStringLiteral("stu3350 pass3350"));
+    EXPECT_FALSE(form.Hall.FMainHallSocket->NowDisconnected());
+    EXPECT_FALSE(other.Hall.FMainHallSocket->NowDisconnected());
 }
 
 } // namespace
