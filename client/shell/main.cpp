@@ -61,7 +61,8 @@ TForm2::TForm2(TOptions Options, QWidget* Parent)
                                [this](const QString& Line) { Memo1->appendPlainText(Line); },
                            },
                            [this](int Bound) { return FPages.Random(Bound); }, Options.HallClock),
-      FOptions(std::move(Options)), FPages(FOptions.Settings, FOptions.Random),
+      HandOver(WithSlash(Options.ProgramFolder)), FOptions(std::move(Options)),
+      FPages(FOptions.Settings, FOptions.Random),
       FProtector(FOptions.KeyFile.isEmpty() ? TUserDataProtector::DefaultKeyFile()
                                             : FOptions.KeyFile)
 {
@@ -71,7 +72,6 @@ TForm2::TForm2(TOptions Options, QWidget* Parent)
     BuildLoginPage();
     BuildMainWindow();
     BuildSettingsDialog();
-    Timer2.setInterval(5000);
     Timer6.setInterval(25);
     Timer7.setInterval(30);
     connect(&Timer6, &QTimer::timeout, this, &TForm2::Timer6Timer);
@@ -98,7 +98,7 @@ void TForm2::FormCreate()
     AccountFile = dirpath + QStringLiteral("newaccount.txt");
     QDir().mkpath(dirpath);
     QDir().mkpath(gonggaopath);
-    Timer2.start();
+    HandOver.Start();
     LoadUserProfile();
     LoadAccountList();
     CheckSchoolListVersion();

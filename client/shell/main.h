@@ -20,6 +20,7 @@
 #include "client/shell/userProfile.h"
 #include "platform/os/protectedData.h"
 #include "platform/os/settings.h"
+#include "updater/updateHandOver.h"
 
 class QCheckBox;
 class QComboBox;
@@ -118,6 +119,8 @@ public:
     bool ChatToolOnline = false;
     std::deque<QByteArray> ChatDataList; // frames for every chat tool, oldest first
     THallFrames Hall;
+    // Applies the updater's own package once the updater has finished; polls on Timer2.
+    updater::TUpdateHandOver HandOver;
 
     // The login page.
     QWidget* dengluLayout = nullptr;
@@ -154,9 +157,9 @@ public:
     QPushButton* SaveSettingsButton = nullptr;
     QPushButton* CancelSettingsButton = nullptr;
 
-    QTimer Timer2; // 5000 ms: the updater's completion mark
-    QTimer Timer6; // 25 ms: the pump, from login
-    QTimer Timer7; // 30 ms: the close wait
+    QTimer& Timer2 = HandOver.Timer2; // 5000 ms: the updater's completion mark
+    QTimer Timer6;                    // 25 ms: the pump, from login
+    QTimer Timer7;                    // 30 ms: the close wait
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

@@ -243,3 +243,19 @@ TEST_F(Form, DisplayFallbackStartsTheUpdaterOfTheProgramFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Form, UpdaterPackageIsPolledForFromTheStart)
+{
+    auto form = MakeForm();
+    EXPECT_TRUE(form->Timer2.isActive());
+    EXPECT_EQ(form->Timer2.interval(), 5000);
+    // The mark of a finished updater, with nothing to apply: one tick stops the polling.
+    WriteFile(QStringLiteral("configs/ready.ini"), {QStringLiteral("1")});
+    form->HandOver.PollUpdateReady();
+    EXPECT_FALSE(form->Timer2.isActive());
+    EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("configs/ready.ini")));
+}
+
+} // namespace
