@@ -19,6 +19,7 @@
 #include "client/shell/accountFile.h"
 #include "client/shell/mirrors.h"
 #include "client/shell/schoolList.h"
+#include "client/shell/shellFiles.h"
 #include "common/myUtils.h"
 #include "platform/net/httpClient.h"
 #include "platform/os/process.h"
@@ -34,32 +35,22 @@ QString WithSlash(const QString& Folder)
     return Folder.endsWith(u'/') || Folder.endsWith(u'\\') ? Folder : Folder + u'/';
 }
 
-// The whole file's text, trimmed; empty when it is missing or cannot be read.
-QString FileText(const QString& FileName)
-{
-    if (!QFile::exists(FileName))
-        return QString();
-    TStringList lines;
-    try {
-        lines.LoadFromFile(FileName);
-    } catch (const Exception&) {
-        return QString();
-    }
-    return Trim(lines.Text());
-}
-
 } // namespace
+
+THallFrames::THooks TForm2::HallHooks()
+{
+    return THallFrames::THooks{
+        [this] { return mainhallFrame.get(); },
+        [this](const QByteArray& Frame) { QueueFrameForChatTool(Frame); },
+        [this] { return ChatToolOnline; },
+        [this] { return selfSchoolid; },
+        [this](const QString& Line) { Memo1->appendPlainText(Line); },
+    };
+}
 
 TForm2::TForm2(TOptions Options, QWidget* Parent)
     : QWidget(Parent), Hall(
-                           Options.Settings, WithSlash(Options.ProgramFolder),
-                           THallFrames::THooks{
-                               [this] { return mainhallFrame.get(); },
-                               [this](const QByteArray& Frame) { QueueFrameForChatTool(Frame); },
-                               [this] { return ChatToolOnline; },
-                               [this] { return selfSchoolid; },
-                               [this](const QString& Line) { Memo1->appendPlainText(Line); },
-                           },
+                           Options.Settings, WithSlash(Options.ProgramFolder), HallHooks(),
                            [this](int Bound) { return FPages.Random(Bound); }, Options.HallClock),
       HandOver(WithSlash(Options.ProgramFolder)), FOptions(std::move(Options)),
       FPages(FOptions.Settings, FOptions.Random),
@@ -271,7 +262,7 @@ int TForm2::SelectedAccountIndex() const
 
 void TForm2::LoadAccountList()
 {
-    const QString lastUser = FileText(dirpath + QStringLiteral("lastuser.txt"));
+    const QString lastUser = TrimmedFileText(dirpath + QStringLiteral("lastuser.txt"));
     TAccountFile accounts;
     if (!ReadAccounts(accounts))
         return;
@@ -334,10 +325,8 @@ void TForm2::LocateLastAccount()
 
 void TForm2::SaveLastUser()
 {
-    TStringList lines;
-    lines.Add(Trim(myUserName));
     try {
-        lines.SaveToFile(dirpath + QStringLiteral("lastuser.txt"));
+        WriteTextLines(dirpath + QStringLiteral("lastuser.txt"), {Trim(myUserName)});
     } catch (const Exception&) {
     }
 }
@@ -457,10 +446,7 @@ void TForm2::LoadUserProfile()
     const QString file = dirpath + QStringLiteral("userfile.txt");
     try {
         if (!QFile::exists(file)) {
-            TStringList lines;
-            for (const QString& l : DefaultProfileLines())
-                lines.Add(l);
-            lines.SaveToFile(file);
+            WriteTextLines(file, DefaultProfileLines());
             CurUserProfile = QStringLiteral("1`1`1`0`");
             return;
         }
@@ -476,11 +462,8 @@ void TForm2::LoadUserProfile()
 void TForm2::SaveUserProfile()
 {
     const QStringList lines = ProfileLinesOf(DialogChoice(), CurUserProfile);
-    TStringList list;
-    for (const QString& l : lines)
-        list.Add(l);
     try {
-        list.SaveToFile(dirpath + QStringLiteral("userfile.txt"));
+        WriteTextLines(dirpath + QStringLiteral("userfile.txt"), lines);
     } catch (const Exception&) {
     }
     if (mainhallFrame)
@@ -566,10 +549,8 @@ void TForm2::ShowDisplayFallbackDialog()
         QStringLiteral("如果有黑屏、闪屏等显示问题请点击 [是] ，若没有，请点击 [否] ");
     if (MessageDlg(text, TMsgButtons::YesNo) != mrYes)
         return;
-    TStringList mark;
-    mark.Add(QStringLiteral("1"));
     try {
-        mark.SaveToFile(dirpath + QStringLiteral("invalid.txt"));
+        WriteTextLines(dirpath + QStringLiteral("invalid.txt"), {QStringLiteral("1")});
     } catch (const Exception&) {
     }
     Terminate();

@@ -167,6 +167,8 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    // What the hall side asks of the form.
+    THallFrames::THooks HallHooks();
     void FormCreate();
     void BuildLoginPage();
     void BuildMainWindow();

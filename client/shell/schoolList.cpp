@@ -2,35 +2,12 @@
 
 #include <QFile>
 
+#include "client/shell/shellFiles.h"
 #include "client/shell/shellPages.h"
 #include "common/myUtils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
-
-namespace {
-
-// The whole file's text, trimmed; empty when it cannot be read.
-QString FileText(const QString& FileName)
-{
-    TStringList lines;
-    try {
-        lines.LoadFromFile(FileName);
-    } catch (const Exception&) {
-        return QString();
-    }
-    return Trim(lines.Text());
-}
-
-void WriteLines(const QString& FileName, const QStringList& Lines)
-{
-    TStringList list;
-    for (const QString& l : Lines)
-        list.Add(l);
-    list.SaveToFile(FileName);
-}
-
-} // namespace
 
 void SchoolFileLines(const QString& Reply, QStringList& Names, QStringList& Thirds)
 {
@@ -61,15 +38,15 @@ void CheckSchoolListVersion(const QString& SystemFolder, const TShellPages& Page
     const QString versionFile = SystemFolder + QStringLiteral("version.txt");
     try {
         if (!QFile::exists(versionFile)) {
-            WriteLines(versionFile, {QStringLiteral("1")});
+            WriteTextLines(versionFile, {QStringLiteral("1")});
         } else if (QFile::exists(SystemFolder + QStringLiteral("newschool.txt")) &&
                    QFile::exists(SystemFolder + QStringLiteral("newschool1.txt"))) {
             int32_t local = 0, remote = 0;
             const QString platform = Trim(*reply);
-            if (!TryStrToInt(FileText(versionFile), local) || !TryStrToInt(platform, remote) ||
-                local >= remote)
+            if (!TryStrToInt(TrimmedFileText(versionFile), local) ||
+                !TryStrToInt(platform, remote) || local >= remote)
                 return;
-            WriteLines(versionFile, {platform});
+            WriteTextLines(versionFile, {platform});
         }
     } catch (const Exception&) {
         return;
@@ -89,8 +66,8 @@ void RefreshSchoolList(const QString& SystemFolder, const TShellPages& Pages)
     if (names.isEmpty())
         return;
     try {
-        WriteLines(SystemFolder + QStringLiteral("newschool.txt"), names);
-        WriteLines(SystemFolder + QStringLiteral("newschool1.txt"), thirds);
+        WriteTextLines(SystemFolder + QStringLiteral("newschool.txt"), names);
+        WriteTextLines(SystemFolder + QStringLiteral("newschool1.txt"), thirds);
     } catch (const Exception&) {
     }
 }

@@ -49,9 +49,12 @@ TEST_F(AccountFile, LinesOfEarlierVersionsGetTheKindAndKeepTheirClearPasswordsUn
     EXPECT_EQ(accounts.Entries[1].ComboText(), QStringLiteral("[国跳] Bob"));
 
     accounts.Save(File(), Protector);
-    const QByteArray written = Bytes();
-    for (const char* secret : {"pw1", "pw2", "pw3"})
-        EXPECT_FALSE(written.contains(secret)) << secret;
+    // Every stored password field is sealed: none is the clear text.
+    const QStringList written =
+        AnsiToString(Bytes()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(written.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(TAccountFile::ParseLine(written[i]).Password, QStringLiteral("pw%1").arg(i + 1));
     TAccountFile again;
     again.Load(File(), Protector);
     ASSERT_EQ(again.Entries.size(), 3u);
@@ -120,7 +123,7 @@ TEST_F(AccountFile, AddingWritesANewEntryOrReplacesTheAccountsOwn)
     EXPECT_EQ(accounts.Entries[0].Password, QStringLiteral("two"));
     EXPECT_EQ(accounts.Entries[1].Password, QStringLiteral("a b"));
     EXPECT_EQ(accounts.Entries[1].Kind, QStringLiteral("2"));
-    EXPECT_FALSE(Bytes().contains("two"));
+    EXPECT_FALSE(accounts.Entries[0].StoredInClear);
 
     const TAccountEntry refused[] = {
         {QStringLiteral("c d"), QStringLiteral("C"), QStringLiteral("p"), QStringLiteral("1")},

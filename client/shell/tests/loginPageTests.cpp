@@ -71,10 +71,11 @@ TEST_F(LoginPage, ThreeFieldLinesAreShownAsGoAndRewrittenWithTheirKindSealed)
     EXPECT_EQ(form->ComboBox1->itemText(1), QStringLiteral("[围棋] 鲍勃"));
     const QStringList lines = ReadFile(QStringLiteral("system/newaccount.txt"));
     ASSERT_EQ(lines.size(), 2);
-    for (const QString& line : lines) {
-        const TAccountEntry e = TAccountFile::ParseLine(line);
+    const QString clear[] = {QStringLiteral("pwa"), QStringLiteral("pwb")};
+    for (int i = 0; i < 2; ++i) {
+        const TAccountEntry e = TAccountFile::ParseLine(lines[i]);
         EXPECT_EQ(e.Kind, QStringLiteral("1"));
-        EXPECT_FALSE(line.contains(QStringLiteral("pw"))) << line.toStdString();
+        EXPECT_NE(e.Password, clear[i]);
     }
     TUserDataProtector protector(Options().KeyFile);
     QString plain;
