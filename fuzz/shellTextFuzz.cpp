@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "client/shell/accountFile.h"
-#include "client/shell/mirrors.h"
+#include "client/shell/mirrorChoice.h"
 #include "client/shell/schoolList.h"
 #include "client/shell/userProfile.h"
 #include "platform/os/protectedData.h"

@@ -96,7 +96,7 @@ void TMainHallConnector::ConnectTo()
     theTCPSocket.ReadTimeout = ReadTimeout;
     if (!theTCPSocket.Connect())
         MarkLost();
-    FSelfStatus = tsTCPConnecting;
+    FSelfStatus = hall::tsTCPConnecting;
     FThread = std::thread([this] { Execute(); });
 }
 
@@ -112,8 +112,8 @@ void TMainHallConnector::Terminate()
 void TMainHallConnector::Execute()
 {
     while (!FTerminated) {
-        const TLinkStatus status = FSelfStatus;
-        if (status == tsTCPConnecting || status == tsTCPConnected)
+        const hall::TLinkStatus status = FSelfStatus;
+        if (status == hall::tsTCPConnecting || status == hall::tsTCPConnected)
             TcpPass();
         ++FPassCount;
         std::unique_lock<std::mutex> lock(FWaitLock);

@@ -23,7 +23,9 @@
 #include "platform/os/settings.h"
 #include "platform/rtl/streams.h"
 
+namespace hall {
 // The link's states; the TCP link uses the first two, the datagram ones are never entered.
+// (A namespace of their own: the lobby's user records name other states alike.)
 enum TLinkStatus : uint8_t {
     tsIdle,
     tsTCPConnecting,
@@ -32,6 +34,7 @@ enum TLinkStatus : uint8_t {
     tsUDPConnecting,
     tUDPConnected,
 };
+} // namespace hall
 
 using TTCPDataOut = std::function<void(TMemoryStream& OutStream)>;
 using TGetTCPSendData = std::function<void(TMemoryStream& inData)>;
@@ -118,7 +121,7 @@ public:
 
     // The link is lost: set once, never cleared.
     bool NowDisconnected() const { return FNowDisconnected; }
-    TLinkStatus SelfStatus() const { return FSelfStatus; }
+    hall::TLinkStatus SelfStatus() const { return FSelfStatus; }
     // The challenge has been answered: the binary phase.
     bool IDNSend() const { return FIDNSend; }
     // When the last hello was answered (clock milliseconds); creation time until then.
@@ -138,7 +141,7 @@ private:
     TPlatformSettings FSettings;
     THallClock FClock;
     TTcpClient theTCPSocket;
-    std::atomic<TLinkStatus> FSelfStatus{tsIdle};
+    std::atomic<hall::TLinkStatus> FSelfStatus{hall::tsIdle};
     std::atomic<bool> FIDNSend{false};
     std::atomic<bool> FNowDisconnected{false};
     std::atomic<int64_t> FLastReceiveHelloTime{0};

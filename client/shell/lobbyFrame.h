@@ -11,6 +11,7 @@
 #include "common/BasicClass.h"
 
 class QWidget;
+class TPlatformSettings;
 
 class TLobbyFrame {
 public:
@@ -38,6 +39,7 @@ public:
     virtual void SetShowchildStatus(bool Value) = 0;
 };
 
-// Makes the lobby frame inside Parent; a factory that answers none leaves the form without a
-// lobby.
-using TLobbyFactory = std::function<std::unique_ptr<TLobbyFrame>(QWidget* Parent)>;
+// Makes the lobby frame inside Parent with the form's settings, which outlive it; a factory
+// that answers none leaves the form without a lobby.
+using TLobbyFactory =
+    std::function<std::unique_ptr<TLobbyFrame>(QWidget* Parent, const TPlatformSettings& Settings)>;

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "client/shell/accountFile.h"
-#include "client/shell/mirrors.h"
+#include "client/shell/mirrorChoice.h"
 #include "client/shell/schoolList.h"
 #include "client/shell/shellFiles.h"
 #include "common/myUtils.h"
@@ -123,7 +123,7 @@ void TForm2::BuildLoginPage()
     QRadioButton** buttons[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4,
                                 &RadioButton5};
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QRadioButton(Mirrors()[size_t(i)].Label, dengluLayout);
+        auto* b = new QRadioButton(MirrorOfButton(i + 1).Label.toString(), dengluLayout);
         b->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         mirrors->addButton(b, i + 1);
         login->addWidget(b, 1 + i, 0, 1, 3);
@@ -334,7 +334,7 @@ void TForm2::SaveLastUser()
 void TForm2::Image2Click()
 {
     if (!mainhallFrame && FOptions.LobbyFactory) {
-        mainhallFrame = FOptions.LobbyFactory(mainhallLayout);
+        mainhallFrame = FOptions.LobbyFactory(mainhallLayout, FOptions.Settings);
         if (mainhallFrame && mainhallFrame->Widget())
             FLobbyLayout->addWidget(mainhallFrame->Widget());
     }
@@ -381,11 +381,13 @@ void TForm2::Image5Click()
         ComboBox1->clear();
         ComboBox1->setEditText(QString());
     };
-    TAccountFile accounts;
-    if (!QFile::exists(AccountFile) || !ReadAccounts(accounts)) {
+    if (!QFile::exists(AccountFile)) {
         emptyCombo();
         return;
     }
+    TAccountFile accounts;
+    if (!ReadAccounts(accounts))
+        return;
     const int at = SelectedAccountIndex();
     if (at >= 0 && at < int(accounts.Entries.size()))
         accounts.Entries.erase(accounts.Entries.begin() + at);

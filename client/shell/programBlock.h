@@ -9,11 +9,12 @@
 #include <functional>
 
 #include "client/shell/main.h"
+#include "client/shell/mainhallLobby.h"
 
 struct TProgramBlock {
-    QString ProgramFolder; // the executable's folder, ending with "/"
-    QStringList Arguments; // the command line after the program's own name
-    TLobbyFactory LobbyFactory;
+    QString ProgramFolder;                          // the executable's folder, ending with "/"
+    QStringList Arguments;                          // the command line after the program's own name
+    TLobbyFactory LobbyFactory = MakeMainhallLobby; // the lobby of the game server's hall
     // Changes the form's options before the form is made (tests); none: as read.
     std::function<void(TForm2::TOptions&)> AdjustOptions;
     // Shows the form and runs the message loop; none: maximised, then the application's loop.

@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
-#include "client/shell/mirrors.h"
+#include "client/shell/mirrorChoice.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
 

@@ -166,7 +166,7 @@ TEST_F(HallLink, ConnectToRefusesAMissingPasswordOrPort)
     Link->ConnectTo();
     EXPECT_FALSE(Link->Started());
     EXPECT_FALSE(Server.Accept(0).Valid());
-    EXPECT_EQ(Link->SelfStatus(), tsIdle);
+    EXPECT_EQ(Link->SelfStatus(), hall::tsIdle);
 }
 
 TEST_F(HallLink, FailedConnectStillStartsTheThreadAsLost)

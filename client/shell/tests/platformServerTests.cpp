@@ -58,7 +58,7 @@ TEST(PlatformServer, TwoClientsOverOneFolderReachTheHallWithTheirOwnData)
     options.Settings = TPlatformSettings::Load(folder);
     options.KeyFile = folder + QStringLiteral("key");
     options.Terminate = [] {};
-    options.LobbyFactory = [&](QWidget* Parent) {
+    options.LobbyFactory = [&](QWidget* Parent, const TPlatformSettings&) {
         auto made = std::make_unique<TRecordingLobby>(Parent);
         lobby = made.get();
         return std::unique_ptr<TLobbyFrame>(std::move(made));
@@ -99,6 +99,61 @@ TEST(PlatformServer, TwoClientsOverOneFolderReachTheHallWithTheirOwnData)
               QStringLiteral("stu3350 pass3350"));
     EXPECT_FALSE(form.Hall.FMainHallSocket->NowDisconnected());
     EXPECT_FALSE(other.Hall.FMainHallSocket->NowDisconnected());
+}
+
+} // namespace
+
+#endif
+
+#ifdef DEVSERVER_PROGRAM
+
+#include "client/net/mainhall.h"
+#include "client/shell/mainhallLobby.h"
+
+namespace {
+
+TEST(PlatformServer, LoginBringsUpTheLobbyOnTheCheckedMirror)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString settingsFile = TPlatformSettings::FilePath(folder);
+    TPlatformServer server;
+    server.Process.start(QStringLiteral(DEVSERVER_PROGRAM),
+                         {QStringLiteral("--data"), QStringLiteral(DEVSERVER_SEED_DIR),
+                          QStringLiteral("--ports"), QStringLiteral("auto"),
+                          QStringLiteral("--write-settings"), settingsFile});
+    ASSERT_TRUE(server.Process.waitForStarted(3000));
+    ASSERT_TRUE(loopback::WaitUntil([&] { return QFile::exists(settingsFile); }, 5000));
+    TUserDataProtector protector(folder + QStringLiteral("key"));
+    QDir().mkpath(folder + QStringLiteral("system"));
+    ASSERT_TRUE(TAccountFile::AddEntry(folder + QStringLiteral("system/newaccount.txt"),
+                                       {QStringLiteral("stu3350"), QStringLiteral("小红"),
+                                        QStringLiteral("pass3350"), QStringLiteral("1")},
+                                       protector)
+                    .isEmpty());
+
+    TForm2::TOptions options;
+    options.ProgramFolder = folder;
+    options.Settings = TPlatformSettings::Load(folder);
+    options.KeyFile = folder + QStringLiteral("key");
+    options.Terminate = [] {};
+    options.LobbyFactory = MakeMainhallLobby;
+    TForm2 form(options);
+    form.show();
+    EXPECT_TRUE(form.RadioButton1->isChecked()); // the account's own server, number 2
+    form.Image2Click();
+    auto* lobby = static_cast<TMainhallLobby*>(form.Lobby());
+    ASSERT_NE(lobby, nullptr);
+    TmainhallFrame* frame = lobby->Frame();
+    EXPECT_EQ(frame->parentWidget(), form.mainhallLayout);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(form.dengluLayout->isHidden());
+    EXPECT_EQ(frame->Servername, options.Settings.MirrorHost(2));
+    EXPECT_EQ(frame->username, QStringLiteral("stu3350"));
+    EXPECT_EQ(frame->port, options.Settings.GamePort);
+    // The hall's own data arrives beside the lobby.
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] { return form.Hall.SelfInfo.ShownName == QStringLiteral("小红"); }, 5000));
 }
 
 } // namespace

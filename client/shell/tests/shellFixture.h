@@ -181,7 +181,7 @@ struct TShellFixture : ::testing::Test {
         o.ProgramFolder = Folder();
         o.Settings = Settings;
         o.KeyFile = Folder() + QStringLiteral("key/protect.key");
-        o.LobbyFactory = [this](QWidget* Parent) {
+        o.LobbyFactory = [this](QWidget* Parent, const TPlatformSettings&) {
             auto lobby = std::make_unique<TRecordingLobby>(Parent);
             LastLobby = lobby.get();
             return std::unique_ptr<TLobbyFrame>(std::move(lobby));

@@ -1,7 +1,7 @@
-// The mirror table and the recommendation by the player counts of players.htm.
+// The login page's mirror buttons and the recommendation by the player counts of players.htm.
 #include <gtest/gtest.h>
 
-#include "client/shell/mirrors.h"
+#include "client/shell/mirrorChoice.h"
 #include "platform/os/settings.h"
 
 namespace {
@@ -46,7 +46,8 @@ TEST(Mirrors, ButtonsAndServerNumbersMeetTheHostSettings)
         EXPECT_EQ(MirrorButtonHost(settings, b), QStringLiteral("host%1").arg(numbers[b - 1]));
     }
     EXPECT_EQ(ButtonOfServerNumber(6), 0);
-    EXPECT_EQ(MirrorOfButton(4).Label, QStringLiteral("全网服务器"));
+    EXPECT_EQ(MirrorOfButton(4).Label.toString(), QStringLiteral("全网服务器"));
+    EXPECT_EQ(MirrorOfButton(9).LoginButton, 1);
 }
 
 } // namespace
