@@ -8,12 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <ctime>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include "devserver/classroom/classData.h"
@@ -23,6 +19,7 @@
 #include "devserver/devServer.h"
 #include "devserver/serverThread.h"
 #include "devserver/wire.h"
+#include "platform/net/tcpClient.h"
 
 using namespace devserver;
 using namespace devserver::classroom;
@@ -61,30 +58,6 @@ void makeFolder(const QString& Dir, int Students)
     write(Dir + "/classes/hour.txt", "0 teacher 1\n0 voice 3600\n");
 }
 
-int connectTo(int Port)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(Port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
-}
-
-void sendAll(int Socket, const QByteArray& Bytes)
-{
-    for (qsizetype done = 0; done < Bytes.size();) {
-        const ssize_t n = ::send(Socket, Bytes.constData() + done, size_t(Bytes.size() - done), 0);
-        if (n <= 0)
-            return;
-        done += n;
-    }
-}
-
 double threadSeconds()
 {
     timespec t{};
@@ -109,14 +82,21 @@ void BM_ThirtyStudentsWithSpeexVoiceAtRealTime(benchmark::State& State)
         return;
     }
     const int port = server.Port(QStringLiteral("classroom"));
-    std::vector<int> sockets;
+    std::vector<std::unique_ptr<TTcpClient>> students;
     for (int i = 0; i < Students; ++i) {
-        const int s = connectTo(port);
+        auto c = std::make_unique<TTcpClient>();
+        c->Host = QStringLiteral("127.0.0.1");
+        c->Port = port;
+        c->ReadTimeout = 1;
+        if (!c->Connect()) {
+            State.SkipWithError("no connection");
+            return;
+        }
         const QByteArray name = QByteArray("s") + QByteArray::number(i);
         const QByteArray password = QByteArray("p") + QByteArray::number(i);
-        sendAll(s, Frame32(1, TWireWriter().Bytes8(name).Bytes8(password).Data()));
-        sendAll(s, Frame32(2, TWireWriter().U32(1).Data()));
-        sockets.push_back(s);
+        c->Write(Frame32(1, TWireWriter().Bytes8(name).Bytes8(password).Data()));
+        c->Write(Frame32(2, TWireWriter().U32(1).Data()));
+        students.push_back(std::move(c));
     }
     int64_t received = 0;
     for (auto _ : State) {
@@ -124,27 +104,15 @@ void BM_ThirtyStudentsWithSpeexVoiceAtRealTime(benchmark::State& State)
         server.Run([&](TDevServer&) { cpuStart = threadSeconds(); });
         QElapsedTimer wall;
         wall.start();
-        std::vector<pollfd> fds(sockets.size());
-        char buffer[65536];
         while (wall.elapsed() < Seconds * 1000) {
-            for (size_t i = 0; i < sockets.size(); ++i)
-                fds[i] = {sockets[i], POLLIN, 0};
-            if (::poll(fds.data(), fds.size(), 50) <= 0)
-                continue;
-            for (const pollfd& f : fds) {
-                if (f.revents & POLLIN) {
-                    const ssize_t n = ::recv(f.fd, buffer, sizeof(buffer), 0);
-                    received += n > 0 ? n : 0;
-                }
-            }
+            for (const auto& c : students)
+                received += c->ReadUntilSilent().size();
         }
         server.Run([&](TDevServer&) { cpuEnd = threadSeconds(); });
         const double share = (cpuEnd - cpuStart) / (double(wall.elapsed()) / 1000.0);
         State.counters["core_percent"] = 100.0 * share;
     }
     State.counters["bytes_per_second"] = double(received) / Seconds;
-    for (int s : sockets)
-        ::close(s);
 }
 BENCHMARK(BM_ThirtyStudentsWithSpeexVoiceAtRealTime)->Iterations(1)->Unit(benchmark::kSecond);
 
