@@ -19,6 +19,8 @@ constexpr int SpeexQuality = 8;
 constexpr int SpeexComplexity = 1;
 // The longest narrowband frame the encoder writes at any quality.
 constexpr int SpeexFrameBytes = 200;
+// Packets encoded before the encoder's state is taken as settled (two cycles of the tone).
+constexpr int64_t SpeexSettlePackets = 20;
 } // namespace
 
 bool IsVoiceForm(int Form)
@@ -170,6 +172,13 @@ QByteArray TVoiceEncoder::PacketFrame(const QByteArray& Pcm)
     case FormatVoice:
         return VoicePacket(uint8_t(FForm), Deflate(Pcm));
     default: {
+        const QByteArray key = FLastPcm + Pcm;
+        FLastPcm = Pcm;
+        if (FPacketsEncoded >= SpeexSettlePackets) {
+            const auto known = FSpeexPackets.constFind(key);
+            if (known != FSpeexPackets.constEnd())
+                return known.value();
+        }
         const int frames = int(Pcm.size() / (2 * SpeexFrameSamples));
         TWireWriter w;
         w.U32(uint32_t(frames));
@@ -177,7 +186,10 @@ QByteArray TVoiceEncoder::PacketFrame(const QByteArray& Pcm)
             const QByteArray f = FSpeex->Encode(Pcm.constData() + 2 * SpeexFrameSamples * k);
             w.U32(uint32_t(f.size())).Bytes(f);
         }
-        return VoicePacket(SpeexVoice, w.Data());
+        QByteArray packet = VoicePacket(SpeexVoice, w.Data());
+        if (++FPacketsEncoded >= SpeexSettlePackets)
+            FSpeexPackets.insert(key, packet);
+        return packet;
     }
     }
 }

@@ -3,6 +3,7 @@
 // The teacher's voice of the scripted classes: a generated tone, cut into packets of 200 ms
 // and written in one of the four voice forms of the classroom link.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,12 @@ private:
 
     int FForm;
     std::unique_ptr<TSpeex> FSpeex;
+    // The tone repeats itself, so once the encoder has settled a packet is taken from what
+    // was written for the same PCM after the same previous packet: a class of an hour costs
+    // a few seconds of encoding instead of an hour's worth.
+    QHash<QByteArray, QByteArray> FSpeexPackets;
+    QByteArray FLastPcm;
+    int64_t FPacketsEncoded = 0;
 };
 
 } // namespace devserver::classroom

@@ -100,6 +100,25 @@ QByteArray packetPcm(const TGot& G, void* Speex)
     return Inflate(r.Rest());
 }
 
+// Speex is lossy and late by its look-ahead: the error, relative to the tone's strength, of
+// the decoded second that starts at sample First, at the delay that fits it best.
+double speexError(const std::vector<int16_t>& Tone, const std::vector<int16_t>& Got, size_t First)
+{
+    double bestError = 1e300, power = 0;
+    for (size_t i = 800; i < Tone.size() - 400; ++i)
+        power += double(Tone[i]) * Tone[i];
+    for (int lag = 0; lag <= 400; ++lag) {
+        double error = 0;
+        for (size_t i = 800; i < Tone.size() - 400; ++i) {
+            const size_t at = First + i + size_t(lag);
+            const double d = (at < Got.size() ? double(Got[at]) : 0.0) - Tone[i];
+            error += d * d;
+        }
+        bestError = std::min(bestError, error);
+    }
+    return std::sqrt(bestError / power);
+}
+
 } // namespace
 
 TEST(ClassVoice, OneSecondOfEachFormDecodesToTheTone)
@@ -138,21 +157,27 @@ TEST(ClassVoice, OneSecondOfEachFormDecodesToTheTone)
             EXPECT_TRUE(got == tone);
             continue;
         }
-        // Speex is lossy and late by its look-ahead: the decoded second, at the delay that
-        // fits it best, keeps the tone within a quarter of its strength.
-        double bestError = 1e300, power = 0;
-        for (size_t i = 800; i < tone.size() - 400; ++i)
-            power += double(tone[i]) * tone[i];
-        for (int lag = 0; lag <= 400; ++lag) {
-            double error = 0;
-            for (size_t i = 800; i < tone.size() - 400; ++i) {
-                const double d = double(got[i + size_t(lag)]) - tone[i];
-                error += d * d;
-            }
-            bestError = std::min(bestError, error);
-        }
-        EXPECT_LT(std::sqrt(bestError / power), 0.25);
+        EXPECT_LT(speexError(tone, got, 0), 0.25);
     }
+}
+
+TEST(ClassVoice, ALongSpeexStretchStillDecodesToTheToneOnceItsPacketsRepeat)
+{
+    // Past the encoder's settling the packets of the repeating tone are reused; the eighth
+    // second (sound again) must still decode to the tone.
+    const QList<TTimedFrame> frames = render(44, "0 voice 10\n", 12000);
+    void* speex = speex_decoder_init(&speex_nb_mode);
+    QByteArray pcm;
+    for (const TTimedFrame& f : frames) {
+        const TGot g = got(f);
+        if (g.Subtype() == 44)
+            pcm += packetPcm(g, speex);
+    }
+    speex_decoder_destroy(speex);
+    const std::vector<int16_t> got = samples(pcm);
+    ASSERT_EQ(got.size(), size_t(10 * VoiceRate));
+    const std::vector<int16_t> tone = samples(TonePcm(8 * VoiceRate, VoiceRate, DefaultToneHz));
+    EXPECT_LT(speexError(tone, got, 8 * VoiceRate), 0.25);
 }
 
 TEST(ClassVoice, PacketsFollowTheVoiceActionsAndStopWithThem)
