@@ -21,7 +21,7 @@ std::filesystem::path ShippedFontsConfig()
         if (fs::exists(beside, ec))
             return beside;
     }
-    const fs::path source = fs::path(__FILE__).parent_path() / "fonts" / "fonts.conf";
+    const fs::path source = fs::path(RADIZ_UI_SOURCE_DIR) / "fonts" / "fonts.conf";
     if (fs::exists(source, ec))
         return source;
     return {};
