@@ -360,7 +360,7 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
 {
     if (!pu || Trim(inStr).isEmpty())
         return;
-    if (selfIndicator && HidesIndicatorOnReceive())
+    if (selfIndicator && FForm.HidesIndicatorOnReceive())
         selfIndicator->hide();
     const TStepNode* node = pu->GetCurrentStep();
     const bool branches = node && (node->nextNode || (node->parent && node->parent->parent));

@@ -112,6 +112,14 @@ public:
     virtual bool KeepsBackBuffer() const { return false; }
     // Whether writing BoardSize with Value rebuilds the board (Current: the size now).
     virtual bool AcceptsBoardSize(int32_t Value, int32_t Current) const;
+    // Whether a mark deletion (DeleteGraphOnCor) starts the click guard, which switches clicks
+    // on again half a second later; otherwise they stay off until the host switches them on.
+    virtual bool GuardsClicksAfterMarkDeletion() const { return false; }
+    // Whether ReceiveStep hides the move indicator.
+    virtual bool HidesIndicatorOnReceive() const { return true; }
+    // Whether a board frame being drawn replaces the record's overlays and numbers; otherwise
+    // the record's are drawn over it.
+    virtual bool FrameHidesRecord() const { return false; }
 
     // The plain form.
     static const TBoardForm& Base();
@@ -255,9 +263,9 @@ public:
     // otherwise.
     QString CheckIfHasGraph() const;
     // Removes the mark at a two-letter point from the position shown (the current move, or the
-    // initial position), or all its marks for "allgraph"; switches clicks off (the host
-    // switches them on again). Nothing is redrawn.
-    virtual void DeleteGraphOnCor(const QString& inCor);
+    // initial position), or all its marks for "allgraph"; switches clicks off (the form's
+    // click guard, or the host, switches them on again). Nothing is redrawn.
+    void DeleteGraphOnCor(const QString& inCor);
 
     // ----- counting (BoardType taBTCalc): a release proposes "STONE " over a stone and
     // "UNDOR " over an empty point; the host answers with DoRemove
@@ -383,9 +391,6 @@ protected:
     // The drawing, drawings and marks of a board frame being drawn (its numbers are on the
     // number board by then).
     virtual void DrawFrameOverlays(QPainter& P, const TBoardFrame& Frame);
-    // Whether a frame being drawn replaces the record's overlays and numbers; this form draws
-    // the record's over it.
-    virtual bool FrameHidesRecord() const { return false; }
     // The marks of the continuations of the current node; this form draws none.
     virtual void DrawBranchMarks(QPainter& P, const TBoardGeometry& G);
     // Marks of a mark string: shapes 0 to 4 and letters a to z.
@@ -468,8 +473,6 @@ protected:
     // What follows the redraw of a GotoStep that replayed: the numbers layer to the front
     // with move numbers on, else the number board cleared.
     virtual void NumbersAfterGoto();
-    // Whether ReceiveStep hides the move indicator.
-    virtual bool HidesIndicatorOnReceive() const { return true; }
     // The colour a proposal is checked for: addStonetype, else the colour to play.
     virtual uint8_t ProposalColour() const;
     // Whether a click that follows no continuation goes on to propose; this form: always.

@@ -376,7 +376,7 @@ void TvgWQBoard::SelfDraw(const TBoardFrame* Frame)
         DrawCountingOverlay(p, g);
         if (Frame)
             DrawFrameOverlays(p, *Frame);
-        const bool frameOnly = Frame && FrameHidesRecord();
+        const bool frameOnly = Frame && FForm.FrameHidesRecord();
         if (pu && !frameOnly) {
             if (isPlaying) {
                 DrawPlayingGraph(p);

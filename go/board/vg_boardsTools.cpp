@@ -156,12 +156,10 @@ void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
     TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
     if (pu && !node)
         node = pu->InitStep.get();
-    if (Trim(inCor).isEmpty() || !node)
-        return;
-    if (inCor == u"allgraph")
-        node->SetGraph_EX(QString());
-    else
-        node->SetGraph_EX(WithoutMarkAt(node->GraphStr, inCor));
+    if (!Trim(inCor).isEmpty() && node)
+        node->SetGraph_EX(inCor == u"allgraph" ? QString() : WithoutMarkAt(node->GraphStr, inCor));
+    if (FForm.GuardsClicksAfterMarkDeletion())
+        StartClickGuard();
 }
 
 void TvgWQBoard::DrawPendingShape(QPainter& P)

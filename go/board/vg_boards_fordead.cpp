@@ -144,12 +144,6 @@ QImage* TvgWQBoard::MakeASnapShot()
     return BufferRef;
 }
 
-void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
-{
-    go::TvgWQBoard::DeleteGraphOnCor(inCor);
-    StartClickGuard();
-}
-
 void TvgWQBoard::ResetFormState()
 {
     FCaptureEffect.Stop();

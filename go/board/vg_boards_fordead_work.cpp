@@ -2,7 +2,13 @@
 
 namespace go::answer {
 
-TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::work::TvgWQBoard(Owner) {}
+const TBoardForm& TBoardForm::Answer()
+{
+    static const TBoardForm form;
+    return form;
+}
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::work::TvgWQBoard(Owner, TBoardForm::Answer()) {}
 
 void TvgWQBoard::KeepPicksHere()
 {
@@ -27,12 +33,6 @@ void TvgWQBoard::SetCurrentChosenPoint()
     FPicksNode = node;
     CurrentChosePoint = pu ? ChosenPointAnswer(node ? node : pu->InitStep.get()) : QString();
     SelfDraw();
-}
-
-void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
-{
-    go::work::TvgWQBoard::DeleteGraphOnCor(inCor);
-    StartClickGuard();
 }
 
 void TvgWQBoard::PlayFollowed(go::TStepNode* Followed)

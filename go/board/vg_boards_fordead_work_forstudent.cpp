@@ -24,7 +24,9 @@ const TBoardForm& TBoardForm::Work()
     return form;
 }
 
-TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::TvgWQBoard(Owner, TBoardForm::Work())
+TvgWQBoard::TvgWQBoard(QWidget* Owner) : TvgWQBoard(Owner, TBoardForm::Work()) {}
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form) : go::TvgWQBoard(Owner, Form)
 {
     FNextStepTimer.OnTimer = [this] {
         FNextStepTimer.Stop();

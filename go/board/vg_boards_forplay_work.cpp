@@ -87,12 +87,6 @@ void TvgWQBoard::IndicatorClick()
     ProposeMove(mColor);
 }
 
-void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
-{
-    go::TvgWQBoard::DeleteGraphOnCor(inCor);
-    StartClickGuard();
-}
-
 int32_t TvgWQBoard::FrameBoardSize(const TSelfDefinedData& Position) const
 {
     const int32_t marked = MarkedBoardSize(Position);
