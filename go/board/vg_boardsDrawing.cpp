@@ -391,7 +391,7 @@ void TvgWQBoard::SelfDraw(const TBoardFrame* Frame)
                 GraphLayer->show();
                 DrawRecordDrawings(p);
                 DrawingLayer->raise();
-                if (NowIsDrawing && DrawingType != tdNothing)
+                if (ShowsPendingDrawing())
                     DrawPendingShape(p);
             }
         }

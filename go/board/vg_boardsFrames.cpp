@@ -33,7 +33,7 @@ TBoardFrame TvgWQBoard::CurrentFrame(uint32_t TimeStamp) const
         frame.LastColumn = node->x;
         frame.LastRow = node->y;
     }
-    frame.Drawing = {DrawingType, MouseDownPos, FSegment, MouseRealPos};
+    frame.Drawing = PendingDrawing();
     if (const TDrawingList* drawings = ShownDrawings())
         frame.Drawings = *drawings;
     if (pu) {

@@ -227,14 +227,13 @@ void TvgWQBoard::SetCurrentActive()
         return;
     }
     Guarded(TBoardOp::SetCurrentActive, "Error in SetCurrentActive", [&] {
-        QWidget* shown = FWriteCount ? selfActiveIndicator.data() : selfActiveIndicator1.data();
-        QWidget* other = FWriteCount ? selfActiveIndicator1.data() : selfActiveIndicator.data();
+        QWidget* shown = FWriteCount ? Indicators.selfActiveIndicator.data()
+                                     : Indicators.selfActiveIndicator1.data();
+        QWidget* other = FWriteCount ? Indicators.selfActiveIndicator1.data()
+                                     : Indicators.selfActiveIndicator.data();
         if (shown) {
-            PlaceWidget(shown, ActiveIndicatorRect(isPlaying ? LastStepX : node->x,
-                                                   isPlaying ? LastStepY : node->y));
-            shown->raise();
-            if (shown->isHidden())
-                shown->show();
+            const QPoint at = LastMovePoint(*node);
+            TBoardIndicators::ShowAt(shown, ActiveIndicatorRect(at.x(), at.y()), true);
         }
         if (other && !other->isHidden())
             other->hide();

@@ -55,8 +55,8 @@ void TvgWQBoard::PlayFollowed(go::TStepNode* Followed)
     } else {
         GotoStep(0);
     }
-    if (selfIndicator)
-        selfIndicator->hide();
+    if (Indicators.selfIndicator)
+        Indicators.selfIndicator->hide();
 }
 
 void TvgWQBoard::IndicatorClick()
