@@ -21,7 +21,13 @@ std::filesystem::path ShippedFontsConfig()
         if (fs::exists(beside, ec))
             return beside;
     }
+    // The source tree's copy, for programs and tests run from the build folder. The folder
+    // comes from the build, not from __FILE__, which a compiler cache may make relative.
+#ifdef RADIZ_PLATFORM_UI_DIR
+    const fs::path source = fs::path(RADIZ_PLATFORM_UI_DIR) / "fonts" / "fonts.conf";
+#else
     const fs::path source = fs::path(__FILE__).parent_path() / "fonts" / "fonts.conf";
+#endif
     if (fs::exists(source, ec))
         return source;
     return {};

@@ -1,0 +1,165 @@
+#include "common/handshake.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+namespace {
+constexpr int AnswerLetters = 20;
+constexpr int HallNonceLetters = 4;
+
+// The keyed hash of Message under Key, for the rule named Rule.
+QByteArray KeyedHash(const QString& Key, const char* Rule, const QString& Message)
+{
+    QByteArray data(Rule);
+    data += '\n';
+    data += Message.toUtf8();
+    return QMessageAuthenticationCode::hash(data, Key.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// The letter form of the first Count bytes of the keyed hash.
+QString ProofLetters(const QString& Key, const char* Rule, const QString& Message, int Count)
+{
+    return EncodeChallengeLetters(QString::fromLatin1(KeyedHash(Key, Rule, Message).left(Count)));
+}
+
+QString TwentyLetters(const QString& Key, const char* Rule, const QString& Challenge)
+{
+    return ProofLetters(Key, Rule, Challenge.trimmed(), AnswerLetters / 2);
+}
+
+bool IsCapitals(const QString& Text)
+{
+    for (QChar c : Text) {
+        if (c < u'A' || c > u'Z')
+            return false;
+    }
+    return true;
+}
+
+uint32_t LittleEndian32(const QByteArray& Bytes, int At)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(Bytes[At + i]);
+    return v;
+}
+} // namespace
+
+QString EncodeChallengeLetters(const QString& Text)
+{
+    QString letters;
+    letters.reserve(Text.size() * 2);
+    for (QChar c : Text) {
+        const auto b = static_cast<uint8_t>(c.unicode() & 0xFF);
+        letters += QChar(u'A' + (b >> 4));
+        letters += QChar(u'A' + (b & 0x0F));
+    }
+    return letters;
+}
+
+QString MakeChallenge()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString text;
+    for (int i = 0; i < 16; ++i)
+        text += QChar(alphabet[QRandomGenerator::global()->bounded(36)]);
+    return text;
+}
+
+QString BuildUpdateAnswer(const QString& Challenge, const TPlatformSettings& Settings)
+{
+    return TwentyLetters(Settings.UpdateKey, "update", Challenge);
+}
+
+bool CheckUpdateAnswer(const QString& Challenge, const QString& Answer,
+                       const TPlatformSettings& Settings)
+{
+    return Answer.trimmed() == BuildUpdateAnswer(Challenge, Settings);
+}
+
+QString BuildDownloadAnswer(const QString& Challenge, const TPlatformSettings& Settings)
+{
+    return TwentyLetters(Settings.DownloadKey, "download", Challenge);
+}
+
+bool CheckDownloadAnswer(const QString& Challenge, const QString& Answer,
+                         const TPlatformSettings& Settings)
+{
+    return Answer.trimmed() == BuildDownloadAnswer(Challenge, Settings);
+}
+
+QString BuildLinkAnswer(const QString& Challenge, const TPlatformSettings& Settings)
+{
+    return TwentyLetters(Settings.GameLinkKey, "game-link", Challenge);
+}
+
+bool CheckLinkAnswer(const QString& Challenge, const QString& Answer,
+                     const TPlatformSettings& Settings)
+{
+    return Answer.trimmed() == BuildLinkAnswer(Challenge, Settings);
+}
+
+QString BuildLoginAnswer(const QString& Challenge, const TPlatformSettings& Settings)
+{
+    return TwentyLetters(Settings.GameLoginKey, "game-login", Challenge);
+}
+
+bool CheckLoginAnswer(const QString& Challenge, const QString& Answer,
+                      const TPlatformSettings& Settings)
+{
+    return Answer.trimmed() == BuildLoginAnswer(Challenge, Settings);
+}
+
+namespace {
+QString HallProof(const QString& Nonce, const QString& Challenge, const TPlatformSettings& Settings)
+{
+    return ProofLetters(Settings.HallKey, "hall", Nonce + u'\n' + Challenge.trimmed(),
+                        (AnswerLetters - HallNonceLetters) / 2);
+}
+} // namespace
+
+QString BuildHallAnswer(const QString& Challenge, const TPlatformSettings& Settings)
+{
+    QString nonce;
+    for (int i = 0; i < HallNonceLetters; ++i)
+        nonce += QChar(u'A' + QRandomGenerator::global()->bounded(26));
+    return nonce + HallProof(nonce, Challenge, Settings);
+}
+
+bool CheckHallAnswer(const QString& Challenge, const QString& Answer,
+                     const TPlatformSettings& Settings)
+{
+    const QString answer = Answer.trimmed();
+    if (answer.size() != AnswerLetters || !IsCapitals(answer))
+        return false;
+    const QString nonce = answer.left(HallNonceLetters);
+    return answer.mid(HallNonceLetters) == HallProof(nonce, Challenge, Settings);
+}
+
+TDispatchAnswer BuildDispatchAnswer(int32_t A, int32_t B, const TPlatformSettings& Settings)
+{
+    const QByteArray hash =
+        KeyedHash(Settings.DispatchKey, "dispatch", QString::number(A) + u' ' + QString::number(B));
+    TDispatchAnswer answer;
+    answer.X = static_cast<int32_t>(LittleEndian32(hash, 0) & 0x7FFFFFFF);
+    answer.Y = static_cast<int32_t>(LittleEndian32(hash, 4) & 0x7FFFFFFF);
+    return answer;
+}
+
+bool CheckDispatchAnswer(int32_t A, int32_t B, const TDispatchAnswer& Answer,
+                         const TPlatformSettings& Settings)
+{
+    const TDispatchAnswer right = BuildDispatchAnswer(A, B, Settings);
+    return Answer.X == right.X && Answer.Y == right.Y;
+}
+
+QString BuildMatchAnswer(const QString& Challenge, const TPlatformSettings& Settings)
+{
+    return TwentyLetters(Settings.MatchKey, "match", Challenge);
+}
+
+bool CheckMatchAnswer(const QString& Challenge, const QString& Answer,
+                      const TPlatformSettings& Settings)
+{
+    return Answer.trimmed() == BuildMatchAnswer(Challenge, Settings);
+}
