@@ -339,21 +339,12 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
         GotoStep(added ? -5 : 0);
         return;
     }
-    // Inside a line or a variation: a new branch at the current node.
-    const uint8_t colour = inStr[0] == u'B' ? 1 : 2;
-    const QChar kind = inStr.size() > 2 ? inStr[2] : QChar();
-    uint8_t x = 0, y = 0;
-    if (kind == u'W' || kind == u'w') {
-        y = 250;
-    } else if (kind == u'Z' || kind == u'z') {
-        y = 251;
-        x = inStr.size() > 3 && inStr[3].isDigit() ? uint8_t(inStr[3].digitValue()) : 0;
-    } else if (inStr.size() > 3) {
-        x = GetCorNumber(inStr[2]);
-        y = GetCorNumber(inStr[3]);
-    }
-    if (y >= 250 || Geometry().OnBoard(x, y))
-        pu->AddStep(x, y, colour);
+    // Inside a line or a variation: a new branch at the current node (a pass keeps the row
+    // code of a pass played, as AddStep does).
+    const TMoveUnit unit = ReadMoveUnit(TrimView(inStr), {250, FBoardSize});
+    if (unit.Kind == TMoveKind::Point || unit.Kind == TMoveKind::Pass ||
+        unit.Kind == TMoveKind::Handicap)
+        pu->AddStep(unit.Column, unit.Row, unit.Colour);
     GotoStep(0);
 }
 
@@ -476,24 +467,11 @@ bool TvgWQBoard::PlaceMove(uint8_t Colour, uint8_t Column, uint8_t Row, QStringV
 
 bool TvgWQBoard::PutStep(const QString& Unit)
 {
-    if (Unit.isEmpty())
+    const TMoveUnit unit = ReadMoveUnit(Unit, {250, MaxBoardSize, true});
+    // Letters that name no point still give the colour to play; any other refusal plays
+    // nothing.
+    if (unit.Kind == TMoveKind::Refused && unit.Refusal != TMoveRefusal::Point)
         return false;
-    const uint8_t colour = Unit[0] == u'B' ? 1 : Unit[0] == u'W' ? 2 : 0;
-    const QChar kind = Unit.size() > 2 ? Unit[2] : QChar();
-    uint8_t column = 0, row = 0;
-    if (kind == u'W') {
-        row = 250;
-    } else if (kind == u'Z') {
-        row = 251;
-        column = Unit.size() > 3 && Unit[3].isDigit() ? uint8_t(Unit[3].digitValue()) : 0;
-    } else if (kind == u'V') {
-        row = 253;
-    } else if (kind == u'X') {
-        row = 252;
-    } else {
-        column = GetCorNumber(kind);
-        row = Unit.size() > 3 ? GetCorNumber(Unit[3]) : 0;
-    }
     // After the colour, "[" and two characters: "]" ends the unit, else setup stones follow.
     QStringView setup;
     if (Unit.size() > 4 && Unit[4] != u']') {
@@ -501,7 +479,7 @@ bool TvgWQBoard::PutStep(const QString& Unit)
         const qsizetype close = rest.indexOf(u']');
         setup = close < 0 ? rest : rest.left(close);
     }
-    return PlaceMove(colour, column, row, setup);
+    return PlaceMove(unit.Colour, unit.Column, unit.Row, setup);
 }
 
 void TvgWQBoard::ReplayPath(const TStepNode* Node)

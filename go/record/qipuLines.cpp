@@ -198,25 +198,14 @@ int32_t TSteps::Depth() const
 
 bool TSteps::ReadMove(QStringView Text, int32_t Limit, uint8_t& x, uint8_t& y, uint8_t& Color) const
 {
-    const QChar first = charAt(Text, 0);
-    Color = first == u'B' ? 1 : first == u'W' ? 2 : 0;
-    if (Color == 0)
-        return false;
-    const QChar kind = charAt(Text, 2);
-    if (kind == u'W' || kind == u'w') {
-        x = 0;
-        y = Form().TextPassRow();
-        return true;
-    }
-    if (kind == u'Z' || kind == u'z') {
-        y = 251;
-        x = uint8_t(StrToInt(QString(charAt(Text, 3))));
-        return true;
-    }
-    // A point off the board is no move: nothing may carry it to a board array.
-    x = GetCorNumber(kind);
-    y = GetCorNumber(charAt(Text, 3));
-    return x >= 1 && y >= 1 && x <= Limit && y <= Limit;
+    const TMoveUnit unit = ReadMoveUnit(Text, {Form().TextPassRow(), Limit});
+    // A handicap count that is not a number fails as the number parser fails.
+    if (unit.Refusal == TMoveRefusal::HandicapCount)
+        StrToInt(QString(charAt(Text, 3)));
+    x = unit.Column;
+    y = unit.Row;
+    Color = unit.Colour;
+    return unit.Kind != TMoveKind::Refused;
 }
 
 TStepNode* TSteps::AddToLast(const QString& inStr)

@@ -18,6 +18,49 @@ QChar GetCorChar(uint8_t Coordinate);
 // "A" to "H" give 1 to 8, "J" to "V" give 9 to 21, in either case; anything else 0.
 uint8_t GetCorNumber(QChar Letter);
 
+// What the head of a move unit names.
+enum class TMoveKind : uint8_t {
+    Refused,  // no move (TMoveUnit::Refusal says why)
+    Point,    // a stone at (Column, Row)
+    Pass,     // body "W" or "w": Row is the reader's pass row code, Column 0
+    Handicap, // body "Z" or "z" and one decimal digit: Column is the stone count, Row 251
+    Marker,   // a legacy variation marker, body "X" (Row 252) or "V" (Row 253), Column 0
+};
+
+// Why a move unit's head was refused.
+enum class TMoveRefusal : uint8_t {
+    None,
+    Colour,        // the first character is neither "B" nor "W"
+    Form,          // no "[" after it, or no character after the "["
+    HandicapCount, // "Z" or "z" not followed by a decimal digit
+    Point,         // letters that name no point of a board of Limit lines
+};
+
+// The head of a move unit as read. A refused head keeps what was read before the refusal (the
+// colour, and for a point the two letters' values).
+struct TMoveUnit {
+    TMoveKind Kind = TMoveKind::Refused;
+    TMoveRefusal Refusal = TMoveRefusal::Colour;
+    uint8_t Colour = 0; // 1 black, 2 white; 0 when refused for its colour
+    uint8_t Column = 0; // 1-based column, or the handicap count
+    uint8_t Row = 0;    // 1-based row, or the row code of a pass, handicap or marker
+};
+
+// What a reader of move units accepts beside the common rules.
+struct TMoveReading {
+    uint8_t PassRow = 250;  // the row code of a pass
+    int32_t Limit = 21;     // a point lies on a board of Limit lines
+    bool Markers = false;   // "X" and "V" bodies are the legacy markers, not letters
+    bool AnyColour = false; // any first character is taken, a colour 0 unless "B" or "W"
+};
+
+// Reads the head of a move unit: the colour letter "B" or "W" (or any character, when Rules
+// says so), "[", then a pass ("W" or "w"),
+// a handicap placement ("Z" or "z" and its count digit), a legacy marker when Rules asks for
+// them, or a point's column and row letters (either case). What follows the head (setup
+// stones, "]", tags) is the caller's.
+TMoveUnit ReadMoveUnit(QStringView Text, const TMoveReading& Rules = {});
+
 // Text without the characters of code 32 or below at both ends (the runtime's trim).
 QStringView TrimView(QStringView Text);
 
