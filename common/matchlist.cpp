@@ -19,8 +19,8 @@ QString steps(const QString& Buffer, const QString& Open, const QString& Close)
 TSingleObserver::~TSingleObserver()
 {
     selfUser = nullptr;
-    preNode = nullptr;
-    nextNode = nullptr;
+    FPre = nullptr;
+    FNext = nullptr;
 }
 
 TObservers::~TObservers()
@@ -39,14 +39,14 @@ void TObservers::AddItem(std::unique_ptr<TSingleObserver> inItem)
 {
     TSingleObserver* item = inItem.release(); // owned by the chain from here on
     if (Current) {
-        item->preNode = Current;
-        item->nextNode = Current->nextNode;
-        if (Current->nextNode)
-            Current->nextNode->preNode = item;
-        Current->nextNode = item;
+        item->FPre = Current;
+        item->FNext = Current->FNext;
+        if (Current->FNext)
+            Current->FNext->FPre = item;
+        Current->FNext = item;
     } else {
-        item->preNode = nullptr;
-        item->nextNode = nullptr;
+        item->FPre = nullptr;
+        item->FNext = nullptr;
     }
     Current = item;
     ++FCount;
@@ -72,9 +72,9 @@ void TObservers::unlink(TSingleObserver* Node, bool Backwards)
     TSingleObserver* pre = Node->preNode;
     TSingleObserver* next = Node->nextNode;
     if (pre)
-        pre->nextNode = next;
+        pre->FNext = next;
     if (next)
-        next->preNode = pre;
+        next->FPre = pre;
     if (Backwards)
         Current = pre ? pre : next;
     else

@@ -9,14 +9,23 @@
 #include "common/BasicClass.h"
 #include "common/userlist.h"
 
-// One watcher of a game: a node of a doubly linked chain.
+// One watcher of a game: a node of a doubly linked chain. Only the chain (TObservers) links
+// its nodes: preNode and nextNode read the links.
 class TSingleObserver {
 public:
+    TSingleObserver() = default;
     virtual ~TSingleObserver();
+    TSingleObserver(const TSingleObserver&) = delete;
+    TSingleObserver& operator=(const TSingleObserver&) = delete;
 
-    TSingleUser* selfUser = nullptr;     // the watching user; not owned
-    TSingleObserver* preNode = nullptr;  // the node before; none at the first
-    TSingleObserver* nextNode = nullptr; // the node after; none at the last
+    TSingleUser* selfUser = nullptr;          // the watching user; not owned
+    TSingleObserver* const& preNode = FPre;   // the node before; none at the first
+    TSingleObserver* const& nextNode = FNext; // the node after; none at the last
+
+private:
+    friend class TObservers;
+    TSingleObserver* FPre = nullptr;  // the node before
+    TSingleObserver* FNext = nullptr; // the node after
 };
 
 // The users watching a game: a chain of nodes it owns, with a cursor.

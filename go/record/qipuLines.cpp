@@ -79,10 +79,10 @@ qsizetype firstLineBlock(QStringView Text, qsizetype From)
 TSteps::~TSteps()
 {
     Clear();
-    if (Right)
-        Right->Left = Left;
-    if (Left)
-        Left->Right = Right;
+    if (FRight)
+        FRight->FLeft = FLeft;
+    if (FLeft)
+        FLeft->FRight = FRight;
 }
 
 int32_t TSteps::CurrentStep() const
@@ -93,12 +93,12 @@ int32_t TSteps::CurrentStep() const
 void TSteps::Clear()
 {
     Extents = {};
-    for (TStepNode* n = HeadNode; n;) {
+    for (TStepNode* n = FHead; n;) {
         TStepNode* next = n->nextNode;
         delete n;
         n = next;
     }
-    HeadNode = nullptr;
+    FHead = nullptr;
     CurrentNode = nullptr;
     Count = 0;
 }
@@ -127,14 +127,14 @@ TAliasQipu* TSteps::Record() const
 
 void TSteps::Append(TStepNode* Node, TStepNode* After)
 {
-    Node->parent = this;
+    Node->FParent = this;
     if (After) {
         Node->StepCount = After->StepCount + 1;
-        Node->preNode = After;
-        After->nextNode = Node;
+        Node->Setpre(After);
+        After->Setnext(Node);
     } else {
         Node->StepCount = 1;
-        HeadNode = Node;
+        FHead = Node;
     }
     ++Count;
 }
@@ -361,7 +361,7 @@ void TSteps::filterOfTheShapeStr(QStringView inStr)
 
 // ----- TSubSteps
 
-TSubSteps::TSubSteps(TAliasQipu* Record, TStepNode* Parent) : parent(Parent), Owner(Record) {}
+TSubSteps::TSubSteps(TAliasQipu* Record, TStepNode* Parent) : Owner(Record), FParent(Parent) {}
 
 TSubSteps::~TSubSteps()
 {
@@ -397,8 +397,8 @@ void TSubSteps::Clear()
 TSteps* TSubSteps::NewLine()
 {
     TSteps* line = Form().NewLine().release();
-    line->parentM = this;
-    line->parent = parent;
+    line->FParentM = this;
+    line->FParent = FParent;
     return line;
 }
 
@@ -406,10 +406,10 @@ void TSubSteps::Link(TSteps* Line)
 {
     if (CurrentSub) {
         TSteps* last = CurrentSub;
-        while (last->Right)
-            last = last->Right;
-        last->Right = Line;
-        Line->Left = last;
+        while (last->FRight)
+            last = last->FRight;
+        last->FRight = Line;
+        Line->FLeft = last;
     }
     CurrentSub = Line;
     ++Count;
@@ -425,7 +425,8 @@ TSteps* TSubSteps::AddItem()
 
 void TSubSteps::DeleteItem(TSteps* Item)
 {
-    if (!Item)
+    // A line of another list is that list's to unlink.
+    if (!Item || Item->parentM != this)
         return;
     --Count;
     if (Item == CurrentSub)

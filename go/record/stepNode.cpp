@@ -13,10 +13,10 @@ TStepNode::TStepNode(uint8_t inx, uint8_t iny, uint8_t mColor) : x(inx), y(iny),
 TStepNode::~TStepNode()
 {
     SubSteps.reset();
-    if (nextNode)
-        nextNode->preNode = preNode;
-    if (preNode)
-        preNode->nextNode = nextNode;
+    if (FNext)
+        FNext->FPre = FPre;
+    if (FPre)
+        FPre->FNext = FNext;
 }
 
 void TStepNode::SetSubs(std::unique_ptr<TSubSteps> Subs)

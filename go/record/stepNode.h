@@ -24,8 +24,10 @@ enum class TUnitForm : uint8_t {
 
 // One node. Coordinates are 1-based columns (x) and rows (y); a y above 200 is no point: 250 a
 // pass, 251 a handicap placement with the stone count in x. The root is (0, 0) with colour 0.
-// A node owns the variations after it; its line owns it. Forms of the record make their own
-// node kinds (TQipuForm::NewNode) and override the writers' hooks and the extra tags.
+// A node owns the variations after it; its line owns it, and only the line links it: preNode,
+// nextNode and parent read the links, which the line's operations change. Forms of the record
+// make their own node kinds (TQipuForm::NewNode) and override the writers' hooks and the extra
+// tags.
 class TStepNode {
 public:
     TStepNode(uint8_t inx, uint8_t iny, uint8_t mColor);
@@ -46,12 +48,12 @@ public:
     TRequestDataOffs OnRequest;          // asked by the writers for the drawing offset
     TReadDrawingData OnReadDrawingData;  // declared; never raised
     TDrawingSelection DrawingSelected;   // into DrawingData
-    TStepNode* preNode = nullptr;        // previous node of the line
-    TStepNode* nextNode = nullptr;       // next node of the line
+    TStepNode* const& preNode = FPre;    // previous node of the line
+    TStepNode* const& nextNode = FNext;  // next node of the line
     std::unique_ptr<TSubSteps> SubSteps; // the alternatives to nextNode; null until the first
     TNodeType selfType = ttNormal;       // node kind; loading stores the record kind here
     TDrawingList DrawingData;            // the node's drawings
-    TSteps* parent = nullptr;            // the line that holds the node
+    TSteps* const& parent = FParent;     // the line that holds the node
 
     uint8_t XValue() const { return x; }
     uint8_t YValue() const { return y; }
@@ -59,8 +61,6 @@ public:
     TNodeType GetType() const { return selfType; }
     TNodeEndType GetEndtype() const { return NodeEnd; }
     void SetEndType(TNodeEndType Value) { NodeEnd = Value; }
-    void Setnext(TStepNode* Node) { nextNode = Node; }
-    void Setpre(TStepNode* Node) { preNode = Node; }
     void SetSubs(std::unique_ptr<TSubSteps> Subs);
 
     // Unit writers (the record markup text). Writing the drawing tag asks OnRequest.
@@ -130,7 +130,15 @@ protected:
     static void AppendTag(QString& Out, QChar Letter, QStringView Value);
 
 private:
+    friend class TSteps;
+    // The links, set by the line that holds the node.
+    void Setnext(TStepNode* Node) { FNext = Node; }
+    void Setpre(TStepNode* Node) { FPre = Node; }
     void WritePath(QString& Out, const TStepNode* StartP, bool Pure) const;
+
+    TStepNode* FPre = nullptr;  // previous node of the line
+    TStepNode* FNext = nullptr; // next node of the line
+    TSteps* FParent = nullptr;  // the line that holds the node
 };
 
 } // namespace go
