@@ -114,6 +114,9 @@ public:
     // Whether a board frame being drawn replaces the record's overlays and numbers; otherwise
     // the record's are drawn over it.
     virtual bool FrameHidesRecord() const { return false; }
+    // Whether the labels stand in the unrounded boxes of a third of a step
+    // (ThirdStepColumnLabelBox, ThirdStepRowLabelBox) rather than in the rounded ones.
+    virtual bool ThirdStepLabelBoxes() const { return false; }
 
     // The plain form.
     static const TBoardForm& Base();

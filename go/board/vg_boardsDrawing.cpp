@@ -67,12 +67,16 @@ void TvgWQBoard::DrawGrid(QPainter& P, const TBoardGeometry& G)
 
 QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
+    if (FForm.ThirdStepLabelBoxes())
+        return ThirdStepColumnLabelBox(G, k, Text);
     const double s = G.Step(), side = RoundHalfEven(s / 3);
     return {k * s - s / 6, 0, side, std::max(side, Text.height())};
 }
 
 QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
+    if (FForm.ThirdStepLabelBoxes())
+        return ThirdStepRowLabelBox(G, k, Text);
     const double s = G.Step(), side = RoundHalfEven(s / 3);
     return {2, k * s - s / 6, std::max(side, Text.width()), std::max(side, Text.height())};
 }

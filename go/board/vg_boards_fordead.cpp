@@ -249,16 +249,6 @@ TBoardGeometry TvgWQBoard::BufferGeometry() const
     return TBoardGeometry(FBoardSize, side, side, margin);
 }
 
-QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepColumnLabelBox(G, k, Text);
-}
-
-QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepRowLabelBox(G, k, Text);
-}
-
 QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const
 {
     (void)G;

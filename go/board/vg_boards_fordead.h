@@ -26,6 +26,7 @@ class TBoardForm : public go::TBoardForm {
 public:
     bool AcceptsBoardSize(int32_t Value, int32_t Current) const override;
     bool KeepsBackBuffer() const override { return true; }
+    bool ThirdStepLabelBoxes() const override { return true; }
     bool GuardsClicksAfterMarkDeletion() const override { return true; }
 
     // The viewer board's form.
@@ -80,8 +81,6 @@ public:
 
 protected:
     // ----- drawing
-    QRectF ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
-    QRectF RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
     // Measured with the step of the board picture, so the stones stand on its grid.
     QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const override;
     void DrawCountingOverlay(QPainter& P, const TBoardGeometry& G) override;

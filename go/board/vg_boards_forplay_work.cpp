@@ -109,16 +109,6 @@ QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row
     return G.Cell(Column, Row);
 }
 
-QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepColumnLabelBox(G, k, Text);
-}
-
-QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepRowLabelBox(G, k, Text);
-}
-
 void TvgWQBoard::DrawCountingOverlay(QPainter& P, const TBoardGeometry& G)
 {
     if (FBoardType == taBTCalc)

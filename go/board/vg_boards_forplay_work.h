@@ -18,6 +18,7 @@ public:
     bool UsesMargin(bool ShowCor) const override;
     bool DrawsLabels(bool ShowCor) const override;
     bool KeepsBackBuffer() const override { return true; }
+    bool ThirdStepLabelBoxes() const override { return true; }
     bool GuardsClicksAfterMarkDeletion() const override { return true; }
     // A frame is drawn alone.
     bool FrameHidesRecord() const override { return true; }
@@ -53,8 +54,6 @@ public:
 
 protected:
     QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const override;
-    QRectF ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
-    QRectF RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
     void DrawCountingOverlay(QPainter& P, const TBoardGeometry& G) override;
     void DrawBranchMarks(QPainter& P, const TBoardGeometry& G) override;
     void DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
