@@ -74,6 +74,16 @@ public:
     }
 };
 
+// The choices of the forms whose LoadFromString adds a line (TBaseForm gives the rest): the
+// text read as it is into one more top-level line, and the initial position's drawings and
+// marks kept by Undo.
+template <class TBaseForm> class TLineAddingForm : public TBaseForm {
+public:
+    bool UndoClearsInitialPosition() const override { return false; }
+    bool LoadConvertsLegacyMarkers() const override { return false; }
+    bool LoadReplacesTree() const override { return false; }
+};
+
 // The form of the main client's records: a pass read from a move text is coded 254 (a pass
 // played with AddStep keeps 250); the writers write both as a pass.
 class TMainClientForm : public TQipuForm {

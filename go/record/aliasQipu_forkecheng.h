@@ -8,14 +8,10 @@
 
 namespace go::forkecheng {
 
-// The lesson form's choices: passes read from text are row 254, Undo keeps the initial
-// position's drawings and marks, LoadFromString reads the text as it is into one more
-// top-level line, and tag 4000 is no record stream here (such a stream is read as legacy lines).
-class TQipuForm : public TMainClientForm {
+// The lesson form's choices: passes read from text are row 254, LoadFromString adds a line,
+// and tag 4000 is no record stream here (such a stream is read as legacy lines).
+class TQipuForm : public TLineAddingForm<TMainClientForm> {
 public:
-    bool UndoClearsInitialPosition() const override { return false; }
-    bool LoadConvertsLegacyMarkers() const override { return false; }
-    bool LoadReplacesTree() const override { return false; }
     TStreamRead Tag4000Read() const override { return TStreamRead::LegacyLines; }
 };
 

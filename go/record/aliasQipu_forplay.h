@@ -20,15 +20,11 @@ public:
     void DropLast() override;
 };
 
-// Makes the play form's lines; passes read from text are coded 254, Undo keeps the initial
-// position's drawings and marks, and LoadFromString reads the text as it is into one more
-// top-level line.
-class TQipuForm : public TMainClientForm {
+// Makes the play form's lines; passes read from text are coded 254, and LoadFromString adds a
+// line.
+class TQipuForm : public TLineAddingForm<TMainClientForm> {
 public:
     std::unique_ptr<go::TSteps> NewLine() const override { return std::make_unique<TSteps>(); }
-    bool UndoClearsInitialPosition() const override { return false; }
-    bool LoadConvertsLegacyMarkers() const override { return false; }
-    bool LoadReplacesTree() const override { return false; }
 };
 
 // The game record, play form.

@@ -17,14 +17,10 @@ protected:
     const char* TagOrder(TUnitForm Form) const override;
 };
 
-// Makes the play-line form's nodes; Undo keeps the initial position's drawings and marks,
-// LoadFromString reads the text as it is into one more top-level line, and tag 4000 is no
-// record stream here (such a stream is read as legacy lines).
-class TQipuForm : public TNodeForm<TStepNode> {
+// Makes the play-line form's nodes; LoadFromString adds a line, and tag 4000 is no record
+// stream here (such a stream is read as legacy lines).
+class TQipuForm : public TLineAddingForm<TNodeForm<TStepNode>> {
 public:
-    bool UndoClearsInitialPosition() const override { return false; }
-    bool LoadConvertsLegacyMarkers() const override { return false; }
-    bool LoadReplacesTree() const override { return false; }
     TStreamRead Tag4000Read() const override { return TStreamRead::LegacyLines; }
 };
 
