@@ -19,8 +19,8 @@ QString steps(const QString& Buffer, const QString& Open, const QString& Close)
 TSingleObserver::~TSingleObserver()
 {
     selfUser = nullptr;
-    FPre = nullptr;
-    FNext = nullptr;
+    preNode = nullptr;
+    nextNode = nullptr;
 }
 
 TObservers::~TObservers()
@@ -39,14 +39,14 @@ void TObservers::AddItem(std::unique_ptr<TSingleObserver> inItem)
 {
     TSingleObserver* item = inItem.release(); // owned by the chain from here on
     if (Current) {
-        item->FPre = Current;
-        item->FNext = Current->FNext;
-        if (Current->FNext)
-            Current->FNext->FPre = item;
-        Current->FNext = item;
+        item->preNode = Current;
+        item->nextNode = Current->nextNode;
+        if (Current->nextNode)
+            Current->nextNode->preNode = item;
+        Current->nextNode = item;
     } else {
-        item->FPre = nullptr;
-        item->FNext = nullptr;
+        item->preNode = nullptr;
+        item->nextNode = nullptr;
     }
     Current = item;
     ++FCount;
@@ -60,7 +60,8 @@ template <class Pred> TSingleObserver* TObservers::find(Pred Is, bool& Backwards
             return n;
     }
     Backwards = false;
-    for (TSingleObserver* n = Current ? Current->nextNode : nullptr; n; n = n->nextNode) {
+    for (TSingleObserver* n = Current ? static_cast<TSingleObserver*>(Current->nextNode) : nullptr;
+         n; n = n->nextNode) {
         if (Is(n))
             return n;
     }
@@ -72,9 +73,9 @@ void TObservers::unlink(TSingleObserver* Node, bool Backwards)
     TSingleObserver* pre = Node->preNode;
     TSingleObserver* next = Node->nextNode;
     if (pre)
-        pre->FNext = next;
+        pre->nextNode = next;
     if (next)
-        next->FPre = pre;
+        next->preNode = pre;
     if (Backwards)
         Current = pre ? pre : next;
     else

@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "common/BasicClass.h"
+#include "common/ownedLink.h"
 #include "common/userlist.h"
+
+class TObservers;
 
 // One watcher of a game: a node of a doubly linked chain. Only the chain (TObservers) links
 // its nodes: preNode and nextNode read the links.
@@ -18,14 +21,11 @@ public:
     TSingleObserver(const TSingleObserver&) = delete;
     TSingleObserver& operator=(const TSingleObserver&) = delete;
 
-    TSingleUser* selfUser = nullptr;          // the watching user; not owned
-    TSingleObserver* const& preNode = FPre;   // the node before; none at the first
-    TSingleObserver* const& nextNode = FNext; // the node after; none at the last
-
-private:
-    friend class TObservers;
-    TSingleObserver* FPre = nullptr;  // the node before
-    TSingleObserver* FNext = nullptr; // the node after
+    TSingleUser* selfUser = nullptr; // the watching user; not owned
+    // The node before; none at the first.
+    TOwnedLink<TSingleObserver, TObservers, TSingleObserver> preNode;
+    // The node after; none at the last.
+    TOwnedLink<TSingleObserver, TObservers, TSingleObserver> nextNode;
 };
 
 // The users watching a game: a chain of nodes it owns, with a cursor.

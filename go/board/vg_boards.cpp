@@ -493,7 +493,7 @@ void TvgWQBoard::ReplayPath(const TStepNode* Node)
     for (const TStepNode* end = Node; end;) {
         for (const TStepNode* n = end; n; n = n->preNode)
             path.append(n);
-        end = end->parent ? end->parent->parent : nullptr;
+        end = end->BranchNode();
     }
     FHeldWords.Hold();
     try {

@@ -79,10 +79,10 @@ qsizetype firstLineBlock(QStringView Text, qsizetype From)
 TSteps::~TSteps()
 {
     Clear();
-    if (FRight)
-        FRight->FLeft = FLeft;
-    if (FLeft)
-        FLeft->FRight = FRight;
+    if (Right)
+        Right->Left = Left;
+    if (Left)
+        Left->Right = Right;
 }
 
 int32_t TSteps::CurrentStep() const
@@ -127,7 +127,7 @@ TAliasQipu* TSteps::Record() const
 
 void TSteps::Append(TStepNode* Node, TStepNode* After)
 {
-    Node->FParent = this;
+    Node->parent = this;
     if (After) {
         Node->StepCount = After->StepCount + 1;
         Node->Setpre(After);
@@ -198,12 +198,15 @@ int32_t TSteps::Depth() const
 
 bool TSteps::ReadMove(QStringView Text, int32_t Limit, uint8_t& x, uint8_t& y, uint8_t& Color) const
 {
-    const TMoveUnit unit = ReadMoveUnit(Text, {Form().TextPassRow(), Limit});
+    TMoveReading rules;
+    rules.Limit = Limit;
+    const TMoveUnit unit = ReadMoveUnit(Text, rules);
     // A handicap count that is not a number fails as the number parser fails.
     if (unit.Refusal == TMoveRefusal::HandicapCount)
         StrToInt(QString(charAt(Text, 3)));
     x = unit.Column;
-    y = unit.Row;
+    // The form's pass row is asked for a pass only: most units are stones.
+    y = unit.Kind == TMoveKind::Pass ? Form().TextPassRow() : unit.Row;
     Color = unit.Colour;
     return unit.Kind != TMoveKind::Refused;
 }
@@ -361,7 +364,7 @@ void TSteps::filterOfTheShapeStr(QStringView inStr)
 
 // ----- TSubSteps
 
-TSubSteps::TSubSteps(TAliasQipu* Record, TStepNode* Parent) : Owner(Record), FParent(Parent) {}
+TSubSteps::TSubSteps(TAliasQipu* Record, TStepNode* Parent) : parent(Parent), Owner(Record) {}
 
 TSubSteps::~TSubSteps()
 {
@@ -397,8 +400,8 @@ void TSubSteps::Clear()
 TSteps* TSubSteps::NewLine()
 {
     TSteps* line = Form().NewLine().release();
-    line->FParentM = this;
-    line->FParent = FParent;
+    line->parentM = this;
+    line->parent = parent;
     return line;
 }
 
@@ -406,10 +409,10 @@ void TSubSteps::Link(TSteps* Line)
 {
     if (CurrentSub) {
         TSteps* last = CurrentSub;
-        while (last->FRight)
-            last = last->FRight;
-        last->FRight = Line;
-        Line->FLeft = last;
+        while (last->Right)
+            last = last->Right;
+        last->Right = Line;
+        Line->Left = last;
     }
     CurrentSub = Line;
     ++Count;
@@ -545,9 +548,9 @@ bool TSubSteps::SwitchToKind(TListType Kind)
 {
     GotoTopest();
     TSteps* found = CurrentSub && CurrentSub->selfType == Kind ? CurrentSub : nullptr;
-    for (TSteps* l = CurrentSub ? CurrentSub->Right : nullptr; !found && l; l = l->Right)
+    for (TSteps* l = CurrentSub; !found && l && (l = l->Right);)
         found = l->selfType == Kind ? l : nullptr;
-    for (TSteps* l = CurrentSub ? CurrentSub->Left : nullptr; !found && l; l = l->Left)
+    for (TSteps* l = CurrentSub; !found && l && (l = l->Left);)
         found = l->selfType == Kind ? l : nullptr;
     if (found)
         MakeCurrent(found);
@@ -638,7 +641,7 @@ QString TSubSteps::GetRefZhengjie()
         if (l->selfType != tlRef)
             continue;
         s += u'{';
-        for (TStepNode* n = l->HeadNode ? l->HeadNode->nextNode : nullptr; n; n = n->nextNode)
+        for (TStepNode* n = l->HeadNode; n && (n = n->nextNode);)
             n->WriteUnit(s, TUnitForm::Plain);
         s += u'}';
     }

@@ -41,15 +41,16 @@ public:
     TSteps(const TSteps&) = delete;
     TSteps& operator=(const TSteps&) = delete;
 
-    int32_t Count = 0;                    // number of nodes
-    TListType selfType = tlMain;          // tlMain for main lines and every variation
-    TExtents Extents;                     // of the line's stones and of the variations read in it
-    TStepNode* const& parent = FParent;   // the branch node; null for a top-level line
-    TStepNode* const& HeadNode = FHead;   // first node; null while empty
-    TStepNode* CurrentNode = nullptr;     // the cursor
-    TSteps* const& Left = FLeft;          // neighbour in the list
-    TSteps* const& Right = FRight;        // neighbour in the list
-    TSubSteps* const& parentM = FParentM; // the list that owns the line
+    int32_t Count = 0;           // number of nodes
+    TListType selfType = tlMain; // tlMain for main lines and every variation
+    TExtents Extents;            // of the line's stones and of the variations read in it
+    TOwnedLink<TStepNode, TSubSteps> parent; // the branch node; null for a top-level line
+    // First node, null while empty; read as a plain pointer (forms cast it to their node kind).
+    TStepNode* const& HeadNode = FHead;
+    TStepNode* CurrentNode = nullptr;            // the cursor
+    TOwnedLink<TSteps, TSubSteps, TSteps> Left;  // neighbour in the list
+    TOwnedLink<TSteps, TSubSteps, TSteps> Right; // neighbour in the list
+    TOwnedLink<TSubSteps, TSubSteps> parentM;    // the list that owns the line
 
     int32_t mostLeft() const { return Extents.mostLeft; }
     int32_t mostTop() const { return Extents.mostTop; }
@@ -104,12 +105,7 @@ protected:
     int32_t Depth() const;
 
 private:
-    friend class TSubSteps;
-    TStepNode* FParent = nullptr;  // the branch node
-    TStepNode* FHead = nullptr;    // first node; the line owns every node from here on
-    TSteps* FLeft = nullptr;       // neighbour in the list
-    TSteps* FRight = nullptr;      // neighbour in the list
-    TSubSteps* FParentM = nullptr; // the list that owns the line
+    TStepNode* FHead = nullptr; // first node; the line owns every node from here on
 };
 
 // A list of sibling lines: the record's top level or the variations after one node. The lines
@@ -121,12 +117,12 @@ public:
     TSubSteps(const TSubSteps&) = delete;
     TSubSteps& operator=(const TSubSteps&) = delete;
 
-    int32_t Count = 0;                  // number of lines
-    int32_t CurrentTotalStep = 0;       // node count of the current line
-    TExtents Extents;                   // over all lines
-    TStepNode* const& parent = FParent; // the node whose SubSteps this is; null at the top level
-    TSteps* CurrentSub = nullptr;       // the current line
-    TAliasQipu* Owner = nullptr;        // the record holding the list; null for a list made alone
+    int32_t Count = 0;                       // number of lines
+    int32_t CurrentTotalStep = 0;            // node count of the current line
+    TExtents Extents;                        // over all lines
+    TOwnedLink<TStepNode, TSubSteps> parent; // the node whose SubSteps this is; null at the top
+    TSteps* CurrentSub = nullptr;            // the current line
+    TAliasQipu* Owner = nullptr; // the record holding the list; null for a list made alone
 
     int32_t mostLeft() const { return Extents.mostLeft; }
     int32_t mostTop() const { return Extents.mostTop; }
@@ -188,8 +184,6 @@ private:
     void Refresh();
     // Reads the top-level line blocks of a problem.
     TStepNode* ReadProblem(QStringView Text, qsizetype FirstBlock, const QByteArray& Buffer);
-
-    TStepNode* FParent = nullptr; // the node whose SubSteps this is
 };
 
 } // namespace go

@@ -5,19 +5,6 @@
 
 namespace go {
 
-uint8_t GetCorNumber(QChar Letter)
-{
-    // Only the ASCII letters count, in either case.
-    char16_t c = Letter.unicode();
-    if (c >= u'a' && c <= u'z')
-        c -= u'a' - u'A';
-    if (c >= u'A' && c <= u'H')
-        return uint8_t(c - u'A' + 1);
-    if (c >= u'J' && c <= u'V')
-        return uint8_t(c - u'A');
-    return 0;
-}
-
 QChar GetCorChar(uint8_t Coordinate)
 {
     if (Coordinate == 0)
@@ -31,46 +18,6 @@ QString GetCorLetter(uint8_t Coordinate)
 {
     const QChar c = GetCorChar(Coordinate);
     return c.isNull() ? QString() : QString(c);
-}
-
-TMoveUnit ReadMoveUnit(QStringView Text, const TMoveReading& Rules)
-{
-    TMoveUnit u;
-    const QChar colour = Text.isEmpty() ? QChar() : Text[0];
-    if (colour != u'B' && colour != u'W' && (!Rules.AnyColour || Text.isEmpty()))
-        return u;
-    u.Colour = colour == u'B' ? 1 : colour == u'W' ? 2 : 0;
-    u.Refusal = TMoveRefusal::Form;
-    if (Text.size() < 3 || Text[1] != u'[')
-        return u;
-    const char16_t kind = Text[2].unicode();
-    const char16_t second = Text.size() > 3 ? Text[3].unicode() : u'\0';
-    if (kind == u'W' || kind == u'w') {
-        u.Kind = TMoveKind::Pass;
-        u.Row = Rules.PassRow;
-    } else if (kind == u'Z' || kind == u'z') {
-        if (second < u'0' || second > u'9') {
-            u.Refusal = TMoveRefusal::HandicapCount;
-            return u;
-        }
-        u.Kind = TMoveKind::Handicap;
-        u.Column = uint8_t(second - u'0');
-        u.Row = 251;
-    } else if (Rules.Markers && (kind == u'X' || kind == u'V')) {
-        u.Kind = TMoveKind::Marker;
-        u.Row = kind == u'X' ? 252 : 253;
-    } else {
-        u.Column = GetCorNumber(QChar(kind));
-        u.Row = GetCorNumber(QChar(second));
-        // A point off the board is no move: nothing may carry it to a board array.
-        if (u.Column < 1 || u.Row < 1 || u.Column > Rules.Limit || u.Row > Rules.Limit) {
-            u.Refusal = TMoveRefusal::Point;
-            return u;
-        }
-        u.Kind = TMoveKind::Point;
-    }
-    u.Refusal = TMoveRefusal::None;
-    return u;
 }
 
 QStringView TrimView(QStringView Text)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "common/ownedLink.h"
 #include "go/record/qipuTypes.h"
 
 namespace go {
@@ -36,24 +37,24 @@ public:
     TStepNode(const TStepNode&) = delete;
     TStepNode& operator=(const TStepNode&) = delete;
 
-    uint8_t x;                           // column, or the handicap count, or 0
-    uint8_t y;                           // row, or a code above 200
-    uint8_t sColor;                      // 1 black, 2 white, 0 the root
-    QString Comment;                     // empty when none
-    QString GraphStr;                    // marks: units of code, column letter, row letter
-    QString ShapeStr;                    // setup stones: units of "B"/"W", column, row letter
-    TNodeEndType NodeEnd = tneNone;      // end mark of a problem line
-    uint32_t DrawThingsURI = 1;          // offset of the drawing list when read; 1 none
-    int32_t StepCount = 0;               // 1-based place in its own line
-    TRequestDataOffs OnRequest;          // asked by the writers for the drawing offset
-    TReadDrawingData OnReadDrawingData;  // declared; never raised
-    TDrawingSelection DrawingSelected;   // into DrawingData
-    TStepNode* const& preNode = FPre;    // previous node of the line
-    TStepNode* const& nextNode = FNext;  // next node of the line
-    std::unique_ptr<TSubSteps> SubSteps; // the alternatives to nextNode; null until the first
-    TNodeType selfType = ttNormal;       // node kind; loading stores the record kind here
-    TDrawingList DrawingData;            // the node's drawings
-    TSteps* const& parent = FParent;     // the line that holds the node
+    uint8_t x;                                 // column, or the handicap count, or 0
+    uint8_t y;                                 // row, or a code above 200
+    uint8_t sColor;                            // 1 black, 2 white, 0 the root
+    QString Comment;                           // empty when none
+    QString GraphStr;                          // marks: units of code, column letter, row letter
+    QString ShapeStr;                          // setup stones: units of "B"/"W", column, row letter
+    TNodeEndType NodeEnd = tneNone;            // end mark of a problem line
+    uint32_t DrawThingsURI = 1;                // offset of the drawing list when read; 1 none
+    int32_t StepCount = 0;                     // 1-based place in its own line
+    TRequestDataOffs OnRequest;                // asked by the writers for the drawing offset
+    TReadDrawingData OnReadDrawingData;        // declared; never raised
+    TDrawingSelection DrawingSelected;         // into DrawingData
+    TOwnedLink<TStepNode, TStepNode> preNode;  // previous node of the line
+    TOwnedLink<TStepNode, TStepNode> nextNode; // next node of the line
+    std::unique_ptr<TSubSteps> SubSteps;       // the alternatives to nextNode; null until the first
+    TNodeType selfType = ttNormal;             // node kind; loading stores the record kind here
+    TDrawingList DrawingData;                  // the node's drawings
+    TOwnedLink<TSteps, TSteps> parent;         // the line that holds the node
 
     uint8_t XValue() const { return x; }
     uint8_t YValue() const { return y; }
@@ -61,6 +62,8 @@ public:
     TNodeType GetType() const { return selfType; }
     TNodeEndType GetEndtype() const { return NodeEnd; }
     void SetEndType(TNodeEndType Value) { NodeEnd = Value; }
+    // The node the node's line branches from; null on a top-level line.
+    TStepNode* BranchNode() const;
     void SetSubs(std::unique_ptr<TSubSteps> Subs);
 
     // Unit writers (the record markup text). Writing the drawing tag asks OnRequest.
@@ -132,13 +135,9 @@ protected:
 private:
     friend class TSteps;
     // The links, set by the line that holds the node.
-    void Setnext(TStepNode* Node) { FNext = Node; }
-    void Setpre(TStepNode* Node) { FPre = Node; }
+    void Setnext(TStepNode* Node) { nextNode = Node; }
+    void Setpre(TStepNode* Node) { preNode = Node; }
     void WritePath(QString& Out, const TStepNode* StartP, bool Pure) const;
-
-    TStepNode* FPre = nullptr;  // previous node of the line
-    TStepNode* FNext = nullptr; // next node of the line
-    TSteps* FParent = nullptr;  // the line that holds the node
 };
 
 } // namespace go
