@@ -10,8 +10,9 @@
 // what differs. What it makes and decides comes from the TBoardForm passed to the constructor:
 // the rules and number boards, the repetition rule, the margin, label, back-buffer and size
 // rules, and the plain answers (the click guard after a mark deletion, the move indicator on a
-// received move, a frame drawn alone). How it draws, where it puts the indicators and what a
-// click does are the seams below, the only virtual operations of the board:
+// received move, a frame drawn alone, label boxes of a third of a step). How it draws, where it
+// puts the indicators and what a click does are the seams below, the only virtual operations of the
+// board:
 //
 //   drawing passes   FillBoardPicture, DrawGrid, DrawLabels, ColumnLabelBox, RowLabelBox,
 //                    DrawStarPoints, StoneBox, RebuildsBoardPicture, DrawCountingOverlay,
