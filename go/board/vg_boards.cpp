@@ -13,9 +13,6 @@ namespace go {
 
 namespace {
 
-// Entries the position cache keeps; the oldest go first.
-constexpr size_t CacheEntries = 64;
-
 // The two-character codes of a chosen-point list, in upper case (letters name the same point
 // in either case); false for an odd tail.
 bool CutCodes(const QString& List, QStringList& Codes)
@@ -28,31 +25,6 @@ bool CutCodes(const QString& List, QStringList& Codes)
 }
 
 } // namespace
-
-// ----- TMemImageNode
-
-bool TMemImageNode::makeNode(const QString& inStr, int32_t BZ, TSqureBoard& OutBoard)
-{
-    if (selfBZ == 0) {
-        selfBZ = BZ;
-        puStr = inStr;
-        memImage.assign(BZ, TSingleLine(BZ, 0));
-        for (int32_t r = 0; r < BZ && r < int32_t(OutBoard.size()); ++r)
-            for (int32_t c = 0; c < BZ && c < int32_t(OutBoard[r].size()); ++c)
-                memImage[r][c] = OutBoard[r][c];
-        return false;
-    }
-    if (inStr != puStr)
-        return false;
-    if (int32_t(OutBoard.size()) < selfBZ)
-        OutBoard.resize(selfBZ);
-    for (int32_t r = 0; r < selfBZ; ++r) {
-        if (int32_t(OutBoard[r].size()) < selfBZ)
-            OutBoard[r].resize(selfBZ);
-        std::copy(memImage[r].begin(), memImage[r].end(), OutBoard[r].begin());
-    }
-    return true;
-}
 
 // ----- TBoardForm
 
@@ -166,9 +138,9 @@ void TvgWQBoard::SetBoardsize(int32_t Value)
         Step = QStringLiteral("333");
         Board_For_Draw.assign(Value, TSingleLine(Value, 0));
         Step = QStringLiteral("444");
-        if (selfIndicator) {
+        if (Indicators.selfIndicator) {
             Step = QStringLiteral("555");
-            selfIndicator->setGeometry(RoundedRect(ParkedIndicatorRect()));
+            Indicators.selfIndicator->setGeometry(RoundedRect(ParkedIndicatorRect()));
         }
         Step = QStringLiteral("666");
         InitBoard();
@@ -216,7 +188,7 @@ void TvgWQBoard::SetBoardType(TAliasBoardType Value)
     }
     FBoardType = Value;
     if (Value == taBTLocal) {
-        isshowIndicator = true;
+        Indicators.isshowIndicator = true;
         SelfDraw();
     }
 }
@@ -252,8 +224,8 @@ void TvgWQBoard::SendOut(const QString& Word)
 {
     if (!OnSendOut)
         return;
-    if (FHoldWords > 0) {
-        FHeldWords.append(Word);
+    if (FHeldWords.Holding()) {
+        FHeldWords.Keep(Word);
         return;
     }
     QString Msg = Word;
@@ -262,11 +234,7 @@ void TvgWQBoard::SendOut(const QString& Word)
 
 void TvgWQBoard::FlushWords()
 {
-    if (FHoldWords > 0)
-        return;
-    QStringList words;
-    words.swap(FHeldWords);
-    for (const QString& w : words)
+    for (const QString& w : FHeldWords.Release())
         SendOut(w);
 }
 
@@ -279,7 +247,7 @@ void TvgWQBoard::SetQiBuffer(const QImage& WB, const QImage& BB)
 
 void TvgWQBoard::ShowIndicator(bool ins)
 {
-    isshowIndicator = ins;
+    Indicators.isshowIndicator = ins;
     SelfDraw();
 }
 
@@ -360,8 +328,8 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
 {
     if (!pu || Trim(inStr).isEmpty())
         return;
-    if (selfIndicator && HidesIndicatorOnReceive())
-        selfIndicator->hide();
+    if (Indicators.selfIndicator && FForm.HidesIndicatorOnReceive())
+        Indicators.selfIndicator->hide();
     const TStepNode* node = pu->GetCurrentStep();
     const bool branches = node && (node->nextNode || (node->parent && node->parent->parent));
     if (!branches) {
@@ -371,21 +339,12 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
         GotoStep(added ? -5 : 0);
         return;
     }
-    // Inside a line or a variation: a new branch at the current node.
-    const uint8_t colour = inStr[0] == u'B' ? 1 : 2;
-    const QChar kind = inStr.size() > 2 ? inStr[2] : QChar();
-    uint8_t x = 0, y = 0;
-    if (kind == u'W' || kind == u'w') {
-        y = 250;
-    } else if (kind == u'Z' || kind == u'z') {
-        y = 251;
-        x = inStr.size() > 3 && inStr[3].isDigit() ? uint8_t(inStr[3].digitValue()) : 0;
-    } else if (inStr.size() > 3) {
-        x = GetCorNumber(inStr[2]);
-        y = GetCorNumber(inStr[3]);
-    }
-    if (y >= 250 || Geometry().OnBoard(x, y))
-        pu->AddStep(x, y, colour);
+    // Inside a line or a variation: a new branch at the current node (a pass keeps the row
+    // code of a pass played, as AddStep does).
+    const TMoveUnit unit = ReadMoveUnit(TrimView(inStr), {250, FBoardSize});
+    if (unit.Kind == TMoveKind::Point || unit.Kind == TMoveKind::Pass ||
+        unit.Kind == TMoveKind::Handicap)
+        pu->AddStep(unit.Column, unit.Row, unit.Colour);
     GotoStep(0);
 }
 
@@ -509,24 +468,11 @@ bool TvgWQBoard::PlaceMove(uint8_t Colour, uint8_t Column, uint8_t Row, QStringV
 
 bool TvgWQBoard::PutStep(const QString& Unit)
 {
-    if (Unit.isEmpty())
+    const TMoveUnit unit = ReadMoveUnit(Unit, {250, MaxBoardSize, true});
+    // Letters that name no point still give the colour to play; any other refusal plays
+    // nothing.
+    if (unit.Kind == TMoveKind::Refused && unit.Refusal != TMoveRefusal::Point)
         return false;
-    const uint8_t colour = Unit[0] == u'B' ? 1 : Unit[0] == u'W' ? 2 : 0;
-    const QChar kind = Unit.size() > 2 ? Unit[2] : QChar();
-    uint8_t column = 0, row = 0;
-    if (kind == u'W') {
-        row = 250;
-    } else if (kind == u'Z') {
-        row = 251;
-        column = Unit.size() > 3 && Unit[3].isDigit() ? uint8_t(Unit[3].digitValue()) : 0;
-    } else if (kind == u'V') {
-        row = 253;
-    } else if (kind == u'X') {
-        row = 252;
-    } else {
-        column = GetCorNumber(kind);
-        row = Unit.size() > 3 ? GetCorNumber(Unit[3]) : 0;
-    }
     // After the colour, "[" and two characters: "]" ends the unit, else setup stones follow.
     QStringView setup;
     if (Unit.size() > 4 && Unit[4] != u']') {
@@ -534,7 +480,7 @@ bool TvgWQBoard::PutStep(const QString& Unit)
         const qsizetype close = rest.indexOf(u']');
         setup = close < 0 ? rest : rest.left(close);
     }
-    return PlaceMove(colour, column, row, setup);
+    return PlaceMove(unit.Colour, unit.Column, unit.Row, setup);
 }
 
 void TvgWQBoard::ReplayPath(const TStepNode* Node)
@@ -548,9 +494,9 @@ void TvgWQBoard::ReplayPath(const TStepNode* Node)
     for (const TStepNode* end = Node; end;) {
         for (const TStepNode* n = end; n; n = n->preNode)
             path.append(n);
-        end = end->parent ? end->parent->parent : nullptr;
+        end = end->BranchNode();
     }
-    ++FHoldWords;
+    FHeldWords.Hold();
     try {
         for (qsizetype k = path.size() - 1; k >= 0; --k) {
             const TStepNode* n = path[k];
@@ -558,11 +504,9 @@ void TvgWQBoard::ReplayPath(const TStepNode* Node)
                 BoardShapeString.append(getCurrentBoardShape());
         }
     } catch (...) {
-        --FHoldWords;
-        FHeldWords.clear();
+        FHeldWords.Drop();
         throw;
     }
-    --FHoldWords;
     FlushWords();
 }
 
@@ -618,33 +562,24 @@ void TvgWQBoard::OtherRulesMessage(QString& Msg)
 
 // ----- the cache of DrawOutThings
 
-TMemImageNode* TvgWQBoard::FindCachedBoard(const QString& s)
+bool TvgWQBoard::FindCachedBoard(const QString& s)
 {
-    for (const auto& node : AllImages) {
-        if (node->BoardSize() != FBoardSize)
-            continue;
-        TSqureBoard position;
-        if (!node->makeNode(s, FBoardSize, position))
-            continue;
-        for (int32_t r = 0; r < FBoardSize; ++r)
-            for (int32_t c = 0; c < FBoardSize; ++c)
-                selfBoard->SetPoint(uint8_t(c), uint8_t(r), position[r][c]);
-        selfBoard->CurrentColor = node->NextColor;
-        return node.get();
-    }
-    return nullptr;
+    TSqureBoard position;
+    const TMemImageNode* node = AllImages.Find(s, FBoardSize, position);
+    if (!node)
+        return false;
+    for (int32_t r = 0; r < FBoardSize; ++r)
+        for (int32_t c = 0; c < FBoardSize; ++c)
+            selfBoard->SetPoint(uint8_t(c), uint8_t(r), position[r][c]);
+    selfBoard->CurrentColor = node->NextColor;
+    return true;
 }
 
 void TvgWQBoard::StoreCachedBoard(const QString& s)
 {
-    auto node = std::make_unique<TMemImageNode>();
     TSqureBoard position;
     selfBoard->CopyBoardOut(position);
-    node->makeNode(s, FBoardSize, position);
-    node->NextColor = selfBoard->CurrentColor;
-    AllImages.push_back(std::move(node));
-    if (AllImages.size() > CacheEntries)
-        AllImages.pop_front();
+    AllImages.Store(s, FBoardSize, std::move(position), selfBoard->CurrentColor);
 }
 
 void TvgWQBoard::DrawOutThings(const QString& Ps)
@@ -700,7 +635,7 @@ void TvgWQBoard::DrawOutThings(const QString& Ps)
     NewNumericBoard->Clear();
     // Dead marks belong to the position being replaced.
     selfBoard->RemovedString.clear();
-    const bool hit = FindCachedBoard(s) != nullptr;
+    const bool hit = FindCachedBoard(s);
     // Plays the units of Text; Report shows a failure with the step it came to.
     auto play = [this, &counter](QString Text, bool Report) {
         try {

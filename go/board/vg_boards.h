@@ -7,10 +7,38 @@
 // its host as words through OnSendOut.
 //
 // Each form of the board is a subclass in a namespace named for its use that overrides only
-// what differs: what it makes and decides comes from a TBoardForm passed to the constructor
-// (rules and number boards, repetition rule, margin rule, back-buffer rule, size rule); how it
-// draws and what a click does are the virtual operations below. go/board/README.md names the
-// forms and the seams each one uses.
+// what differs. What it makes and decides comes from the TBoardForm passed to the constructor:
+// the rules and number boards, the repetition rule, the margin, label, back-buffer and size
+// rules, and the plain answers (the click guard after a mark deletion, the move indicator on a
+// received move, a frame drawn alone, label boxes of a third of a step). How it draws, where it
+// puts the indicators and what a click does are the seams below, the only virtual operations of the
+// board:
+//
+//   drawing passes   FillBoardPicture, DrawGrid, DrawLabels, ColumnLabelBox, RowLabelBox,
+//                    DrawStarPoints, StoneBox, RebuildsBoardPicture, DrawCountingOverlay,
+//                    DrawFrameOverlays, DrawBranchMarks, DrawChosenPoints, DrawLetterMark,
+//                    DrawingColour, DrawingFill, DrawPendingShape, NumberLook, NumbersAfterGoto
+//   indicators       GestureGeometry, GestureIndicatorRect, SetIndicatorRect,
+//                    HoverIndicatorRect, ParkedIndicatorRect, SetActiveIndicatorRect,
+//                    ActiveIndicatorRect, ActiveIndicator1Rect, UpdateIndicatorAt
+//   clicks           IndicatorClick, IndicatorMouseDown, IndicatorMouseUp, ProposalColour,
+//                    ProposesOnClick, CountingClick, SecondaryRelease, MouseClick
+//   rules and frames OtherRulesMessage, FindBoardShape, writeBoardToImage, FrameBoardSize,
+//                    DrawOutBoardImage
+//   form state       ResetFormState, SetStoneStyles, ReportFailure
+//   whole operations SetBoardsize, SetBoardType, SetShowCor, SetQiziType, SetQiziAndBoardtype,
+//                    LoadFromString, ReceiveStep, GotoStep, Undo, SetIndicator,
+//                    SetActiveIndicator, SetActiveIndicator1, SetCurrentActive, MouseDown,
+//                    MouseMove, MouseUp, DoGesture; an override calls the core for the shared
+//                    part
+// The shared looks a form's drawing override calls (DrawAreaSquares, DrawBranchLetters,
+// DrawCellLetter, the ThirdStep label boxes, LessonNumberLook, DrawShape of boardPaint.h) and
+// the shared components (StartClickGuard, LoadStonePackage, TBoardTimer, TStoneEffect) are
+// not seams. go/board/README.md names the forms and the seams each one uses.
+//
+// The board's state is in parts (boardState.h): the host's fields of the tools, the pointer
+// and the playback (bases of the board, so a host names them on the board), the indicator
+// buttons, the words held during a replay and the position cache (members).
 //
 // Words go to the host synchronously, and a handler may call back into the board (the host
 // plays a proposed move with ReceiveStep from inside its handler). Words raised while the
@@ -31,6 +59,7 @@
 #include "go/board/boardFrame.h"
 #include "go/board/boardGeometry.h"
 #include "go/board/boardPaint.h"
+#include "go/board/boardState.h"
 #include "go/board/boardTimer.h"
 #include "go/record/New_aliasBoard.h"
 #include "go/record/aliasQipu.h"
@@ -39,17 +68,6 @@ class QPainter;
 class TMemoryStream;
 
 namespace go {
-
-// The mark tool chosen by the host.
-enum TShapeClick : uint8_t {
-    tSNothing,
-    tSCircle,
-    tSTrigle,
-    tSCross,
-    tSItalCross,
-    tSRectangle,
-    tSStar,
-};
 
 // The button of a pointer event.
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
@@ -65,29 +83,6 @@ enum TShiftFlag : uint16_t {
 };
 // A set of TShiftFlag values.
 using TShiftState = uint16_t;
-
-// One entry of the position cache: a move string and the position it leads to.
-class TMemImageNode {
-public:
-    TMemImageNode() = default;
-
-    // Stores the entry when it is empty (answers false); when it holds inStr, copies the stored
-    // position into OutBoard (answers true); otherwise answers false and changes nothing.
-    bool makeNode(const QString& inStr, int32_t BZ, TSqureBoard& OutBoard);
-    // Board size of the stored position, 0 while empty.
-    int32_t BoardSize() const { return selfBZ; }
-
-    // The move string whose position is stored.
-    QString puStr;
-    // The stored position, selfBZ x selfBZ.
-    TSqureBoard memImage;
-    // The colour to play after the string.
-    uint8_t NextColor = 1;
-
-private:
-    // Board size of the stored position, 0 while empty.
-    int32_t selfBZ = 0;
-};
 
 // What a form of the board control makes and decides. One stateless instance per form, passed
 // to the board's constructor (so the rules board of the right kind exists from the start).
@@ -112,6 +107,17 @@ public:
     virtual bool KeepsBackBuffer() const { return false; }
     // Whether writing BoardSize with Value rebuilds the board (Current: the size now).
     virtual bool AcceptsBoardSize(int32_t Value, int32_t Current) const;
+    // Whether a mark deletion (DeleteGraphOnCor) starts the click guard, which switches clicks
+    // on again half a second later; otherwise they stay off until the host switches them on.
+    virtual bool GuardsClicksAfterMarkDeletion() const { return false; }
+    // Whether ReceiveStep hides the move indicator.
+    virtual bool HidesIndicatorOnReceive() const { return true; }
+    // Whether a board frame being drawn replaces the record's overlays and numbers; otherwise
+    // the record's are drawn over it.
+    virtual bool FrameHidesRecord() const { return false; }
+    // Whether the labels stand in the unrounded boxes of a third of a step
+    // (ThirdStepColumnLabelBox, ThirdStepRowLabelBox) rather than in the rounded ones.
+    virtual bool ThirdStepLabelBoxes() const { return false; }
 
     // The plain form.
     static const TBoardForm& Base();
@@ -142,7 +148,7 @@ struct TNumberLook {
 };
 
 // The drawn board control, core of every form.
-class TvgWQBoard : public QWidget {
+class TvgWQBoard : public QWidget, public TBoardTools, public TBoardPointer, public TBoardPlayback {
 public:
     explicit TvgWQBoard(QWidget* Owner = nullptr, const TBoardForm& Form = TBoardForm::Base());
     ~TvgWQBoard() override;
@@ -255,9 +261,9 @@ public:
     // otherwise.
     QString CheckIfHasGraph() const;
     // Removes the mark at a two-letter point from the position shown (the current move, or the
-    // initial position), or all its marks for "allgraph"; switches clicks off (the host
-    // switches them on again). Nothing is redrawn.
-    virtual void DeleteGraphOnCor(const QString& inCor);
+    // initial position), or all its marks for "allgraph"; switches clicks off (the form's
+    // click guard, or the host, switches them on again). Nothing is redrawn.
+    void DeleteGraphOnCor(const QString& inCor);
 
     // ----- counting (BoardType taBTCalc): a release proposes "STONE " over a stone and
     // "UNDOR " over an empty point; the host answers with DoRemove
@@ -315,41 +321,17 @@ public:
     // The stone package read at creation by the forms that read one; null when none.
     const forzuoye::tZipRecord* StonePackage() const { return qiziFilePackage.get(); }
     // The move indicator, null when none.
-    QAbstractButton* MoveIndicator() const { return selfIndicator; }
+    QAbstractButton* MoveIndicator() const { return Indicators.selfIndicator; }
     // The layers over the back buffer.
     QWidget* graphLayer() const { return GraphLayer; }
     QWidget* drawingLayer() const { return DrawingLayer; }
     QWidget* numericLayer() const { return NumericLayer; }
 
-    // ----- public fields the hosts set and read
+    // ----- public fields the hosts set and read (with those of the tools, the pointer and
+    // the playback, boardState.h)
     TAliasQipu* pu = nullptr;                   // the record shown; the host's
-    bool CanClick = true;                       // presses and releases are taken
     int32_t CountStart = 0;                     // subtracted from the move numbers drawn
     TAliasBoardType OriBoardType = taBTNothing; // the mode to return to after counting
-    bool isPlaying = false;                     // marks and drawings come from the playback fields
-    QString currentbs;                          // playback position text; not drawn
-    QString currentGs;                          // playback marks
-    QString currentCs;                          // playback comment; not drawn
-    QByteArray oldPoints;                       // playback drawing records
-    TRealPoint DownedPoint;                     // playback start of the shape in progress
-    TDrawingType DrawingType = tdNothing;       // drawing tool
-    TShapeClick CurrentShape = tSNothing;       // mark tool
-    QString MousePos;                           // key of the point under the pointer ("D16")
-    bool MouseIsDown = false;                   // a press is in progress
-    TRealPoint MouseRealPos;                    // pointer while drawing, fractions of the width
-    TRealPoint MouseDownPos;                    // start of the drawing, fractions of the width
-    QList<TRealPoint> FSegment;                 // free stroke so far, fractions of the width
-    TRealPoint rememberPos;                     // last hover position in pixels
-    bool NowIsDrawing = false;                  // drawing mode on
-    bool addGraphAlpha = false;                 // letter tool on
-    bool addgraphShape = false;                 // shape tool on
-    uint8_t addStonetype = 0;                   // colour forced on proposals; 0 alternate
-    bool NowShowMoveIndicator = true;           // the move indicator shows under the pointer
-    bool NowShiftClicked = false;               // Shift or Ctrl held at the last indicator press
-    int32_t CurX = -1;                          // hovered column, 1-based; -1 before any hover
-    int32_t CurY = -1;                          // hovered row, 1-based; -1 before any hover
-    int32_t LastStepX = 0;                      // column of the last move played while isPlaying
-    int32_t LastStepY = 0;                      // row of the last move played while isPlaying
     QString FPrjPath;                           // the program folder, ending in "/"
 
 protected:
@@ -383,9 +365,6 @@ protected:
     // The drawing, drawings and marks of a board frame being drawn (its numbers are on the
     // number board by then).
     virtual void DrawFrameOverlays(QPainter& P, const TBoardFrame& Frame);
-    // Whether a frame being drawn replaces the record's overlays and numbers; this form draws
-    // the record's over it.
-    virtual bool FrameHidesRecord() const { return false; }
     // The marks of the continuations of the current node; this form draws none.
     virtual void DrawBranchMarks(QPainter& P, const TBoardGeometry& G);
     // Marks of a mark string: shapes 0 to 4 and letters a to z.
@@ -468,8 +447,6 @@ protected:
     // What follows the redraw of a GotoStep that replayed: the numbers layer to the front
     // with move numbers on, else the number board cleared.
     virtual void NumbersAfterGoto();
-    // Whether ReceiveStep hides the move indicator.
-    virtual bool HidesIndicatorOnReceive() const { return true; }
     // The colour a proposal is checked for: addStonetype, else the colour to play.
     virtual uint8_t ProposalColour() const;
     // Whether a click that follows no continuation goes on to propose; this form: always.
@@ -541,8 +518,9 @@ protected:
     void StartClickGuard();
 
     // ----- the cache of DrawOutThings
-    // The entry holding s at the current board size, its position put onto the rules board.
-    TMemImageNode* FindCachedBoard(const QString& s);
+    // Whether the cache holds s at the current board size; its position is then put onto the
+    // rules board with its colour to play.
+    bool FindCachedBoard(const QString& s);
     // Stores the position the rules board holds as the position of s.
     void StoreCachedBoard(const QString& s);
 
@@ -553,8 +531,6 @@ protected:
     void FlushWords();
     // Runs Body; a failure inside is reported with Text and the board carries on.
     template <class F> void Guarded(TBoardOp Operation, const char* Text, F&& Body);
-    // Places a widget (rounded) and sets its visibility, touching it only when that changes.
-    static void PlaceWidget(QWidget* W, const QRectF& R);
     // Keeps a last-move indicator in Slot and puts it, hidden, at (i, j) (the second
     // indicator's place when Second); a missing button is reported.
     void InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theIndi, int32_t i, int32_t j,
@@ -584,10 +560,7 @@ protected:
     uint8_t FBoardImgType = 2;                         // number of the board picture
     float stepSize = 0;                                // grid step of the last board picture
     float realwidth = 0;                               // shorter side at the last board picture
-    bool isshowIndicator = true;                       // the last-move indicator shows
-    QPointer<QAbstractButton> selfIndicator;           // move indicator; the host's
-    QPointer<QWidget> selfActiveIndicator;             // last-move indicator; the host's
-    QPointer<QWidget> selfActiveIndicator1;            // second last-move indicator; the host's
+    TBoardIndicators Indicators;                       // the host's indicator buttons
     std::unique_ptr<TaliasRealBoard> selfBoard;        // rules board
     std::unique_ptr<TNewNumericBoard> NewNumericBoard; // move numbers
     TSqureBoard Board_For_Draw;                        // the position before the latest change
@@ -600,17 +573,15 @@ protected:
     QWidget* GraphLayer = nullptr;                     // layer of the chosen-point markers
     QWidget* DrawingLayer = nullptr;                   // layer over the marks
     QWidget* NumericLayer = nullptr;                   // layer over the drawings
-    QString OldPuStr; // the move string last shown by DrawOutThings
-    std::deque<std::unique_ptr<TMemImageNode>> AllImages;  // the position cache, oldest first
+    QString OldPuStr;         // the move string last shown by DrawOutThings
+    TPositionCache AllImages; // the positions DrawOutThings played
     std::unique_ptr<forzuoye::tZipRecord> qiziFilePackage; // the stone package, when read
     std::unique_ptr<TBoardTimer> selfTimer;                // the click guard, made on first use
 
 private:
     const TBoardForm& FForm;
-    // Replays running; words wait while it is above 0.
-    int32_t FHoldWords = 0;
-    // The words waiting.
-    QStringList FHeldWords;
+    // The words raised during a replay.
+    THeldWords FHeldWords;
 };
 
 template <class F> void TvgWQBoard::Guarded(TBoardOp Operation, const char* Text, F&& Body)

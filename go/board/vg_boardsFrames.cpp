@@ -33,7 +33,7 @@ TBoardFrame TvgWQBoard::CurrentFrame(uint32_t TimeStamp) const
         frame.LastColumn = node->x;
         frame.LastRow = node->y;
     }
-    frame.Drawing = {DrawingType, MouseDownPos, FSegment, MouseRealPos};
+    frame.Drawing = PendingDrawing();
     if (const TDrawingList* drawings = ShownDrawings())
         frame.Drawings = *drawings;
     if (pu) {
@@ -132,33 +132,13 @@ void TvgWQBoard::DrawFrameOverlays(QPainter& P, const TBoardFrame& Frame)
 
 void TvgWQBoard::DrawFrameDrawing(QPainter& P, const TFrameDrawing& D)
 {
-    const double W = width();
-    const QPointF a(D.Start.x * W, D.Start.y * W), b(D.Current.x * W, D.Current.y * W);
-    P.save();
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setOpacity(0.8);
-    P.setPen(QPen(QColor::fromRgba(FrameBlue), 1));
-    P.setBrush(Qt::NoBrush);
-    switch (D.Tool) {
-    case tdLine:
-        P.drawLine(a, b);
-        break;
-    case tdCircle:
-        P.drawEllipse(QRectF(a, b).normalized());
-        break;
-    case tdRectangle:
-        P.drawRect(QRectF(a, b).normalized());
-        break;
-    case tdFree: {
-        QPainterPath path;
-        AddFreePath(path, D.Stroke + QList<TRealPoint>{D.Current}, W);
-        P.drawPath(path);
-        break;
+    const TShapeStyle style{QColor::fromRgba(FrameBlue), {}};
+    if (D.Tool == tdFree) {
+        DrawShape(P, tdFree, D.Stroke + QList<TRealPoint>{D.Current}, width(), style);
+        return;
     }
-    default:
-        break;
-    }
-    P.restore();
+    const TRealPoint ends[] = {D.Start, D.Current};
+    DrawShape(P, D.Tool, ends, width(), style);
 }
 
 void TvgWQBoard::GetSPosition(const QString& inStr, QPoint& sPosition) const

@@ -115,7 +115,7 @@ void TvgWQBoard::UpdateIndicatorAt(int32_t i, int32_t j)
     go::viewer::TvgWQBoard::UpdateIndicatorAt(i, j);
     const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
     if (node && node->CheckInGraph(PointLetters(i, j)))
-        selfIndicator->hide();
+        Indicators.selfIndicator->hide();
 }
 
 // ----- drawing

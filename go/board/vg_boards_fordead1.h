@@ -13,9 +13,11 @@
 
 namespace go::editor {
 
-// What the editing board decides beside the viewer's rules: simple ko.
+// What the editing board decides beside the viewer's rules: simple ko, and a move indicator
+// that stays when a move is received.
 class TBoardForm : public go::viewer::TBoardForm {
 public:
+    bool HidesIndicatorOnReceive() const override { return false; }
     // Only the position two stone moves back repeats, answered with its 0-based place.
     bool FindBoardShape(const QStringList& History, const QString& Shape,
                         int32_t& Index) const override;
@@ -53,7 +55,6 @@ protected:
     QRectF SetIndicatorRect(int32_t i, int32_t j) const override;
     // Also hidden over a mark of the current move.
     void UpdateIndicatorAt(int32_t i, int32_t j) override;
-    bool HidesIndicatorOnReceive() const override { return false; }
     // Blue letters A, B, C on the continuations, whatever IsShowBranch says.
     void DrawBranchMarks(QPainter& P, const TBoardGeometry& G) override;
     // Unwashed, at 0.8 of a step.

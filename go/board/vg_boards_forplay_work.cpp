@@ -87,12 +87,6 @@ void TvgWQBoard::IndicatorClick()
     ProposeMove(mColor);
 }
 
-void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
-{
-    go::TvgWQBoard::DeleteGraphOnCor(inCor);
-    StartClickGuard();
-}
-
 int32_t TvgWQBoard::FrameBoardSize(const TSelfDefinedData& Position) const
 {
     const int32_t marked = MarkedBoardSize(Position);
@@ -113,16 +107,6 @@ void TvgWQBoard::DrawOutBoardImage(const TSelfDefinedData& inImage)
 QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const
 {
     return G.Cell(Column, Row);
-}
-
-QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepColumnLabelBox(G, k, Text);
-}
-
-QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepRowLabelBox(G, k, Text);
 }
 
 void TvgWQBoard::DrawCountingOverlay(QPainter& P, const TBoardGeometry& G)

@@ -251,6 +251,31 @@ TEST_F(BoardTest, AMoveTextOffTheBoardAddsNothing)
     EXPECT_EQ(Record.GetCurrentStep()->YValue(), 250);
 }
 
+TEST_F(BoardTest, AMoveTextInsideALineIsReadAsAtItsEnd)
+{
+    // At the end of a line the record reads the text, inside it the board does: both take the
+    // same texts.
+    struct {
+        const char* Text;
+        bool Added;
+    } const cases[] = {
+        {"W[QQ]", true},  {" W[qq] ", true}, {"W[ww]", true},  {"W[z4]", true},
+        {"X[QQ]", false}, {"w[QQ]", false},  {"W(QQ)", false}, {"W[YY]", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool inside : {false, true}) {
+            SCOPED_TRACE(std::string(c.Text) + (inside ? " inside" : " at the end"));
+            Board->Clear();
+            Play({Move(1, 4, 4), Move(2, 5, 5)});
+            if (inside)
+                Board->GotoStep(-2);
+            const go::TStepNode* before = Record.GetCurrentStep();
+            Play({c.Text});
+            EXPECT_EQ(Record.GetCurrentStep() != before, c.Added);
+        }
+    }
+}
+
 TEST_F(BoardTest, TheIndicatorPressesTellSetupStonesFromMoves)
 {
     Board->IndicatorMouseDown(go::ssShift | go::ssLeft);
