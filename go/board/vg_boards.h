@@ -268,7 +268,8 @@ public:
     // click, press and release reach IndicatorClick, IndicatorMouseDown and IndicatorMouseUp
     // unless it carries the property "boardIndicatorHandled" already.
     virtual void SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j);
-    // The last-move indicator (hidden until the next paint).
+    // The last-move indicator (hidden until the next paint); it lets the pointer through to
+    // the board.
     virtual void SetActiveIndicator(QWidget* theIndi, int32_t i, int32_t j);
     // The second last-move indicator.
     virtual void SetActiveIndicator1(QWidget* theIndi, int32_t i, int32_t j);

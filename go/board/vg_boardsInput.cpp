@@ -143,6 +143,8 @@ void TvgWQBoard::InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theInd
             i = LastStepX;
             j = LastStepY;
         }
+        // It only marks: a click over it is the board's (a counting click on the last stone).
+        theIndi->setAttribute(Qt::WA_TransparentForMouseEvents);
         TBoardIndicators::Place(theIndi,
                                 Second ? ActiveIndicator1Rect(i, j) : SetActiveIndicatorRect(i, j));
         theIndi->hide();

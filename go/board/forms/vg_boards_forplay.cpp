@@ -134,6 +134,20 @@ void TvgWQBoard::CountingClick(float X, float Y)
     go::TvgWQBoard::CountingClick(X, Y);
 }
 
+void TvgWQBoard::SetBoardType(TAliasBoardType Value)
+{
+    go::TvgWQBoard::SetBoardType(Value);
+    if (QAbstractButton* indicator = Indicators.selfIndicator)
+        indicator->setAttribute(Qt::WA_TransparentForMouseEvents, FBoardType == taBTCalc);
+}
+
+void TvgWQBoard::SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j)
+{
+    go::TvgWQBoard::SetIndicator(theIndi, i, j);
+    if (theIndi)
+        theIndi->setAttribute(Qt::WA_TransparentForMouseEvents, FBoardType == taBTCalc);
+}
+
 void TvgWQBoard::DoGesture(QPointF Location, bool& Handled)
 {
     (void)Location;

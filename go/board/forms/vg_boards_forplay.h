@@ -74,6 +74,10 @@ public:
     void SetCurrentActive() override;
     // The play board takes no gestures.
     void DoGesture(QPointF Location, bool& Handled) override;
+    // While counting, the move indicator lets the pointer through, so that a release over it
+    // reaches the board and asks for the point.
+    void SetBoardType(TAliasBoardType Value) override;
+    void SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j) override;
 
     // ----- public fields
     QString CurrentWritedStr; // the continuations lettered by the last redraw, two letters each

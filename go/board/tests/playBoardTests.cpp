@@ -245,6 +245,36 @@ TEST_F(PlayBoardTest, CountingReleasesFollowTheViewersSeat)
     EXPECT_EQ(WordsOf([&] { Board->MouseUp(go::mbLeft, 0, 3, 3); }), QStringList());
 }
 
+TEST_F(PlayBoardTest, ClicksOverTheIndicatorReachTheBoardOnlyWhileCounting)
+{
+    Play({Move(1, 4, 4)});
+    Board->show();
+    // A click as Qt delivers it: to the child under the pointer, else to the board.
+    auto click = [this](int Column, int Row) {
+        const QPoint at = Board->Geometry().Centre(Column, Row).toPoint();
+        Board->MouseMove(0, float(at.x()), float(at.y()));
+        QWidget* target = Board->childAt(at);
+        if (!target)
+            target = Board.get();
+        const QPointF local = target->mapFrom(Board.get(), at);
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        return WordsOf([&] {
+            QCoreApplication::sendEvent(target, &press);
+            QCoreApplication::sendEvent(target, &release);
+        });
+    };
+    EXPECT_EQ(click(10, 10), QStringList({"STEP KK"}));
+    Board->SetBoardType(taBTCalc);
+    Board->OriBoardType = taBTObserve;
+    EXPECT_EQ(click(10, 10), QStringList({"UNDOR KK"}));
+    EXPECT_EQ(click(4, 4), QStringList({"STONE DD"}));
+    Board->SetBoardType(taBTObserve);
+    EXPECT_EQ(click(10, 11), QStringList({"STEP KL"}));
+}
+
 TEST_F(PlayBoardTest, DoRemoveKeepsTheCountsAndReportsTheAreas)
 {
     // A 9-line board with a black stone in the centre and a white one in the corner.
