@@ -298,3 +298,19 @@ void DecompressStream(TMemoryStream& Target, TMemoryStream& Source)
     Target.SetSize(std::max(oldSize, start + written));
     Target.SetPosition(start + written);
 }
+
+QString DecodeUtf16BeText(const char* Bytes, int64_t Count)
+{
+    QString text;
+    if (Count < 2)
+        return text;
+    text.reserve(qsizetype(Count / 2));
+    const auto* b = reinterpret_cast<const uint8_t*>(Bytes);
+    for (int64_t i = 0; i + 1 < Count; i += 2) {
+        const char16_t unit = char16_t(b[i] << 8 | b[i + 1]);
+        if (unit == 13)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}

@@ -53,3 +53,8 @@ bool IsPoliteText(const QString& Text);
 // Inflates the zlib stream Source (from position 0) and appends the bytes to Target at its
 // position, leaving the position behind them. Any failure empties Target; nothing is raised.
 void DecompressStream(TMemoryStream& Target, TMemoryStream& Source);
+
+// Count bytes of Bytes read as big-endian UTF-16 code units, the servers' wide text form,
+// stopping before the first unit 13 (CR) or where fewer than two bytes remain; a count of 1
+// or less gives the empty text.
+QString DecodeUtf16BeText(const char* Bytes, int64_t Count);

@@ -42,6 +42,11 @@ TModalResult showDialog(const TMessageRecord& Message)
         break;
     }
     QMessageBox box(QMessageBox::Information, Message.Title, Message.Text, buttons);
+    // Texts often carry what a server or another user wrote: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    // A question is answered yes only on purpose.
+    if (buttons & QMessageBox::No)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return mrOk;

@@ -1,0 +1,346 @@
+#include "client/net/linkFrames.h"
+
+#include <algorithm>
+#include <zlib.h>
+
+#include "platform/rtl/exceptions.h"
+
+// ---- TFrameWriter ----
+
+namespace {
+constexpr int64_t MaxFrameLength = 32767; // L is a signed 16-bit value
+constexpr int32_t MaxText8 = 255;
+} // namespace
+
+TFrameWriter::TFrameWriter(uint8_t Opcode)
+{
+    FBytes.reserve(16);
+    FBytes.append(2, '\0');
+    FBytes.append(char(Opcode));
+}
+
+TFrameWriter& TFrameWriter::U8(uint8_t Value)
+{
+    FBytes.append(char(Value));
+    return *this;
+}
+
+TFrameWriter& TFrameWriter::I16(int16_t Value)
+{
+    const auto v = uint16_t(Value);
+    FBytes.append(char(v & 0xFF));
+    FBytes.append(char(v >> 8));
+    return *this;
+}
+
+TFrameWriter& TFrameWriter::I32(int32_t Value)
+{
+    const auto v = uint32_t(Value);
+    for (int i = 0; i < 4; ++i)
+        FBytes.append(char((v >> (8 * i)) & 0xFF));
+    return *this;
+}
+
+void TFrameWriter::textBytes(const QString& Text)
+{
+    for (const QChar c : Text)
+        FBytes.append(char(c.unicode() & 0xFF));
+}
+
+TFrameWriter& TFrameWriter::Text8(const QString& Text)
+{
+    if (Text.size() > MaxText8) {
+        FValid = false;
+        return *this;
+    }
+    U8(uint8_t(Text.size()));
+    textBytes(Text);
+    return *this;
+}
+
+TFrameWriter& TFrameWriter::Text16(const QString& Text)
+{
+    if (Text.size() > MaxFrameLength) {
+        FValid = false;
+        return *this;
+    }
+    I16(int16_t(Text.size()));
+    textBytes(Text);
+    return *this;
+}
+
+bool TFrameWriter::Valid() const
+{
+    return FValid && FBytes.size() - 2 <= MaxFrameLength;
+}
+
+QByteArray TFrameWriter::Frame() const
+{
+    if (!Valid())
+        return {};
+    QByteArray frame = FBytes;
+    const auto length = uint16_t(frame.size() - 2);
+    frame[0] = char(length & 0xFF);
+    frame[1] = char(length >> 8);
+    return frame;
+}
+
+// ---- TFrameReader ----
+
+const char* TFrameReader::take(int64_t Count)
+{
+    if (Count < 0 || Count > FSize - FPos)
+        throw EReadError(QStringLiteral("A field runs past the end of the frame"));
+    const char* p = FData + FPos;
+    FPos += Count;
+    return p;
+}
+
+uint8_t TFrameReader::U8()
+{
+    return uint8_t(*take(1));
+}
+
+uint16_t TFrameReader::U16()
+{
+    const char* p = take(2);
+    return uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8));
+}
+
+int16_t TFrameReader::I16()
+{
+    return int16_t(U16());
+}
+
+uint32_t TFrameReader::U32()
+{
+    const char* p = take(4);
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(uint8_t(p[i])) << (8 * i);
+    return v;
+}
+
+int32_t TFrameReader::I32()
+{
+    return int32_t(U32());
+}
+
+QString TFrameReader::text(int32_t Count, bool Wide, int64_t CountAt, int32_t* Length)
+{
+    if (Length)
+        *Length = Count;
+    if (Count <= 0)
+        return QString();
+    if (Count > Remaining()) {
+        FPos = CountAt;
+        throw EReadError(QStringLiteral("A text runs past the end of the frame"));
+    }
+    const char* p = take(Count);
+    return Wide ? DecodeUtf16BeText(p, Count) : QString::fromLatin1(p, Count);
+}
+
+QString TFrameReader::Bytes8(int32_t* Length)
+{
+    const int64_t at = FPos;
+    return text(U8(), false, at, Length);
+}
+
+QString TFrameReader::Bytes16(int32_t* Length)
+{
+    const int64_t at = FPos;
+    return text(I16(), false, at, Length);
+}
+
+QString TFrameReader::Utf16Be8(int32_t* Length)
+{
+    const int64_t at = FPos;
+    return text(U8(), true, at, Length);
+}
+
+QString TFrameReader::Utf16Be16(int32_t* Length)
+{
+    const int64_t at = FPos;
+    return text(I16(), true, at, Length);
+}
+
+QByteArray TFrameReader::Raw(int64_t Count)
+{
+    const char* p = take(Count);
+    return QByteArray(p, qsizetype(Count));
+}
+
+QByteArray TFrameReader::Rest()
+{
+    return Raw(Remaining());
+}
+
+// ---- records ----
+
+THallUserRecord ReadUserRecord(TFrameReader& Reader)
+{
+    THallUserRecord u;
+    u.ID = Reader.I32();
+    u.levelscore = Reader.I16();
+    u.wins = Reader.I16();
+    u.lost = Reader.I16();
+    u.groupid = Reader.I16();
+    u.OnlineStatus = Reader.U8();
+    u.brave = Reader.I16();
+    u.roleid = Reader.U8();
+    u.picID = Reader.I16();
+    u.canDare = Reader.U8();
+    u.canPlay = Reader.U8();
+    u.username = Reader.Bytes8(&u.usernameLength);
+    u.aliasname = Reader.Utf16Be8(&u.aliasnameLength);
+    u.where = Reader.Utf16Be8(&u.whereLength);
+    return u;
+}
+
+THallGameRecord ReadGameRecord(TFrameReader& Reader)
+{
+    THallGameRecord g;
+    g.id = Reader.I16();
+    g.handi = Reader.U8();
+    g.MatchStatus = Reader.U8();
+    g.freeTime = Reader.I16();
+    g.MatchType = Reader.U8();
+    g.whiteId = Reader.I32();
+    g.blackId = Reader.I32();
+    g.komi = Reader.Bytes8(&g.komiLength);
+    return g;
+}
+
+namespace {
+// Appends Value in decimal, without a temporary text: the lists run to thousands of rows.
+void number(QString& Line, int32_t Value)
+{
+    char16_t digits[12];
+    int at = 12;
+    auto v = uint32_t(Value < 0 ? -int64_t(Value) : Value);
+    do {
+        digits[--at] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (Value < 0)
+        digits[--at] = u'-';
+    Line.append(reinterpret_cast<const QChar*>(digits + at), 12 - at);
+}
+
+// Appends Value and a blank.
+void field(QString& Line, int32_t Value)
+{
+    number(Line, Value);
+    Line += QLatin1Char(' ');
+}
+
+void field(QString& Line, const QString& Value)
+{
+    Line += Value;
+    Line += QLatin1Char(' ');
+}
+} // namespace
+
+void AppendUserRecordLine(QString& Line, const THallUserRecord& u)
+{
+    Line.reserve(Line.size() + 64 + u.username.size() + u.aliasname.size() + u.where.size());
+    field(Line, u.ID);
+    field(Line, u.username);
+    field(Line, u.aliasname);
+    field(Line, u.levelscore);
+    field(Line, u.wins);
+    field(Line, u.lost);
+    field(Line, u.groupid);
+    field(Line, u.where);
+    number(Line, u.OnlineStatus);
+    Line += QLatin1Char('_');
+    field(Line, u.brave);
+    number(Line, u.roleid);
+    Line += QLatin1Char('_');
+    field(Line, u.picID);
+    field(Line, u.canDare);
+    field(Line, 1);
+    number(Line, u.canPlay);
+}
+
+void AppendGameRecordLine(QString& Line, const THallGameRecord& g)
+{
+    Line.reserve(Line.size() + 48 + g.komi.size());
+    field(Line, g.id);
+    field(Line, g.whiteId);
+    field(Line, g.blackId);
+    field(Line, g.handi);
+    field(Line, g.komi);
+    field(Line, g.MatchStatus);
+    field(Line, g.freeTime);
+    field(Line, g.MatchType);
+    Line += QLatin1Char('1');
+}
+
+QString UserRecordLine(const THallUserRecord& User)
+{
+    QString line;
+    AppendUserRecordLine(line, User);
+    return line;
+}
+
+QString GameRecordLine(const THallGameRecord& Game)
+{
+    QString line;
+    AppendGameRecordLine(line, Game);
+    return line;
+}
+
+// ---- inflation ----
+
+bool InflateToStream(TMemoryStream& Target, TMemoryStream& Compressed, int64_t Cap)
+{
+    // Output pieces start at 2048 bytes and grow with the output, so a large list is inflated
+    // in few calls; the cap is checked before each piece is made room for.
+    constexpr int64_t FirstPiece = 2048;
+    constexpr int64_t LargestPiece = 1 << 20;
+    Compressed.SetPosition(0);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        Target.SetSize(0);
+        return false;
+    }
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Compressed.Memory()));
+    zs.avail_in = uInt(std::min<int64_t>(Compressed.Size(), UINT32_MAX));
+    const int64_t start = Target.Position();
+    const int64_t oldSize = Target.Size();
+    int64_t written = 0;
+    bool ok = false;
+    try {
+        for (;;) {
+            const int64_t piece =
+                std::min(std::clamp(written, FirstPiece, LargestPiece), Cap - written + 1);
+            Target.Extend(start + written + piece);
+            zs.next_out = reinterpret_cast<Bytef*>(Target.Memory() + start + written);
+            zs.avail_out = uInt(piece);
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            const int64_t produced = piece - int64_t(zs.avail_out);
+            written += produced;
+            if (written > Cap)
+                break;
+            if (rc == Z_STREAM_END) {
+                ok = true;
+                break;
+            }
+            // Damaged, stuck, or the input ends before the stream's end mark.
+            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && produced == 0) ||
+                (zs.avail_in == 0 && produced < piece))
+                break;
+        }
+    } catch (...) {
+        ok = false; // no room for the output
+    }
+    inflateEnd(&zs);
+    if (!ok) {
+        Target.SetSize(0);
+        return false;
+    }
+    Target.SetSize(std::max(oldSize, start + written));
+    Target.SetPosition(start + written);
+    return true;
+}

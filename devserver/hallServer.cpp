@@ -1,0 +1,281 @@
+#include "devserver/hallServer.h"
+
+#include <QRandomGenerator>
+#include <deque>
+
+#include "devserver/serverContext.h"
+#include "devserver/wire.h"
+#include "platform/rtl/encoding.h"
+
+namespace devserver {
+
+namespace {
+
+enum : uint8_t {
+    LoginKind = 1, // server: asks for the login; client: the login
+    SelfKind = 3,  // server: self information; client: a hello answer
+    TakenKind = 4, // client: the self information was taken
+    HelloKind = 5,
+    GameEntryKind = 64,
+    AnnouncementKind = 65,
+};
+constexpr int HelloBytes = 8;
+
+class THallHandler : public TLinkHandler {
+public:
+    explicit THallHandler(TSession& Session)
+        : FSession(Session), FFrames(TFrameReader::TLength::I16, 32767),
+          FHelloTimer(Session.Context().Clock), FLimitTimer(Session.Context().Clock)
+    {
+    }
+
+    void Started() override
+    {
+        FChallenge = FSession.Context().Handshakes.MakeChallenge();
+        FSession.Send(StringToAnsi(QStringLiteral("200001 ") + FChallenge) + '\r');
+        if (FSession.On("coalesce")) {
+            FSession.Send(Frame16(LoginKind));
+            FAskedLogin = true;
+        }
+    }
+
+    void Received(const QByteArray& Bytes) override
+    {
+        if (!FAnswered) {
+            FLines.Append(Bytes);
+            QByteArray raw;
+            while (!FAnswered && !FSession.Closing() && FLines.Next(raw))
+                TextLine(AnsiToString(raw).trimmed());
+            if (!FAnswered || FSession.Closing())
+                return;
+            FFrames.Append(FLines.TakeBuffered());
+        } else {
+            FFrames.Append(Bytes);
+        }
+        TFrame frame;
+        while (!FSession.Closing() && FFrames.Next(frame))
+            Frame(frame);
+    }
+
+    void Closed() override
+    {
+        FHelloTimer.Stop();
+        FLimitTimer.Stop();
+    }
+
+private:
+    void TextLine(const QString& Line)
+    {
+        const QStringList f = Line.split(u' ', Qt::SkipEmptyParts);
+        if (f.value(0) != QLatin1String("300001")) {
+            FSession.Log(QStringLiteral("unhandled line \"%1\"").arg(Line.left(40)));
+            return;
+        }
+        const bool right = FSession.On("acceptany") ||
+                           FSession.Context().Handshakes.HallAnswerRight(FChallenge, f.value(1));
+        FSession.Log(QStringLiteral("300001 answer %1").arg(right ? "right" : "wrong"));
+        if (!right) {
+            FSession.Close(QStringLiteral("wrong answer"));
+            return;
+        }
+        FAnswered = true;
+        if (!FAskedLogin) {
+            FAskedLogin = true;
+            FSession.Send(Frame16(LoginKind));
+        }
+    }
+
+    void Frame(const TFrame& F)
+    {
+        if (F.Type == LoginKind && FUser.isEmpty()) {
+            const THallLogin login = ReadHallLogin(F.Body);
+            Login(login.Name, login.Password);
+            return;
+        }
+        if (FUser.isEmpty()) {
+            FSession.Log(QStringLiteral("kind %1 before the login, ignored").arg(F.Type));
+            return;
+        }
+        if (F.Type == SelfKind) {
+            HelloAnswer(ReadHelloAnswer(F.Body));
+        } else if (F.Type == TakenKind) {
+            FSession.Log(QStringLiteral("kind 4 (self information taken)"));
+        } else {
+            FSession.Log(
+                QStringLiteral("unhandled kind %1 (%2 bytes)").arg(F.Type).arg(F.Body.size()));
+        }
+    }
+
+    void Login(const QString& Name, const QByteArray& Password)
+    {
+        TServerContext& c = FSession.Context();
+        const TAccount* account = c.State.FindAccount(Name);
+        QString fault;
+        if (FSession.On("refuse"))
+            fault = QStringLiteral("refuse");
+        else if (!account)
+            fault = QStringLiteral("unknown account");
+        else if (!SameBytes(Password, account->Password.toLatin1()))
+            fault = QStringLiteral("wrong password");
+        if (!fault.isEmpty()) {
+            FSession.Log(QStringLiteral("kind 1 login of \"%1\" refused: %2").arg(Name, fault));
+            FSession.Close(fault);
+            return;
+        }
+        FUser = account->Name;
+        FSession.SetUser(FUser);
+        if (FSession.Closing())
+            return;
+        FSession.Log(QStringLiteral("kind 1 login"));
+        FSession.Send(SelfInformationFrame(*account));
+        if (!account->Announcement.isEmpty()) {
+            FSession.Send(
+                Frame16(AnnouncementKind,
+                        TWireWriter().Bytes16(account->Announcement.toUtf8().toBase64()).Data()));
+        }
+        if (account->RunningMatch)
+            FSession.Send(Frame16(GameEntryKind, TWireWriter().U8(1).U32(0).U8(0).Data()));
+        StartHello();
+    }
+
+    // Hellos fall due one interval after another from the login, so moving the clock on by
+    // several intervals sends each of them.
+    void StartHello()
+    {
+        FNextHello = FSession.Context().Clock.Now();
+        NextHello();
+    }
+
+    void NextHello()
+    {
+        FNextHello += std::max<int64_t>(1, FSession.Context().Settings.Number("hall_hello_ms"));
+        FHelloTimer.StartAt(FNextHello, [this] {
+            SendHello(FNextHello);
+            if (!FSession.Closing())
+                NextHello();
+        });
+    }
+
+    void SendHello(int64_t Due)
+    {
+        if (FSession.On("nohello"))
+            return;
+        QByteArray bytes(HelloBytes, '\0');
+        for (char& b : bytes)
+            b = char(QRandomGenerator::global()->bounded(256));
+        FPending.push_back({bytes, Due});
+        FSession.Send(Frame16(HelloKind, TWireWriter().Bytes16(bytes).Data()));
+        if (!FLimitTimer.Active())
+            WatchLimit();
+    }
+
+    // Closes the link when the oldest unanswered hello passes the limit.
+    void WatchLimit()
+    {
+        if (FPending.empty())
+            return;
+        TServerContext& c = FSession.Context();
+        const int64_t due = FPending.front().SentAt + c.Settings.Number("hall_hello_limit_ms");
+        FLimitTimer.StartAt(due, [this] {
+            FSession.Log(QStringLiteral("hello unanswered"));
+            FHelloTimer.Stop();
+            FSession.Close(QStringLiteral("hello unanswered past the limit"));
+        });
+    }
+
+    void HelloAnswer(const QByteArray& Bytes)
+    {
+        for (size_t i = 0; i < FPending.size(); ++i) {
+            if (FPending[i].Bytes == Bytes) {
+                FPending.erase(FPending.begin(), FPending.begin() + int64_t(i) + 1);
+                FSession.Log(QStringLiteral("kind 3 hello answered"));
+                FLimitTimer.Stop();
+                WatchLimit();
+                return;
+            }
+        }
+        FSession.Log(QStringLiteral("kind 3 answers no hello"));
+    }
+
+    struct THello {
+        QByteArray Bytes;
+        int64_t SentAt = 0;
+    };
+
+    TSession& FSession;
+    TLineReader FLines;
+    TFrameReader FFrames;
+    QString FChallenge;
+    bool FAnswered = false;
+    bool FAskedLogin = false;
+    QString FUser;
+    std::deque<THello> FPending;
+    int64_t FNextHello = 0;
+    TClockTimer FHelloTimer;
+    TClockTimer FLimitTimer;
+};
+
+} // namespace
+
+THallServer::THallServer(TServerContext& Context) : TLinkModule(Context)
+{
+    Context.Settings.Declare(QStringLiteral("hall_hello_ms"), QStringLiteral("5000"),
+                             QStringLiteral("the hall's hello interval"));
+    Context.Settings.Declare(QStringLiteral("hall_hello_limit_ms"), QStringLiteral("20000"),
+                             QStringLiteral("how long a hall hello may stay unanswered"));
+}
+
+QList<TSwitchDecl> THallServer::OwnSwitches() const
+{
+    return {{QStringLiteral("nohello"), TSwitchValue::None}};
+}
+
+std::unique_ptr<TLinkHandler> THallServer::NewHandler(TSession& Session)
+{
+    return std::make_unique<THallHandler>(Session);
+}
+
+THallLogin ReadHallLogin(const QByteArray& Body)
+{
+    TWireReader r(Body);
+    THallLogin login;
+    login.Name = QString::fromLatin1(r.Bytes(r.U8()));
+    login.Password = r.Bytes(r.U8());
+    return login;
+}
+
+QByteArray ReadHelloAnswer(const QByteArray& Body)
+{
+    TWireReader r(Body);
+    return r.Bytes(r.I16());
+}
+
+QByteArray SelfInformationFrame(const TAccount& Account)
+{
+    TWireWriter w;
+    w.U32(uint32_t(Account.Id))
+        .Utf16Be8(Account.ShownName)
+        .U32(uint32_t(Account.School))
+        .U32(uint32_t(Account.Wins))
+        .U32(uint32_t(Account.Losses))
+        .U32(uint32_t(Account.Rating))
+        .U8(uint32_t(Account.Role))
+        .U32(uint32_t(Account.Courage))
+        .Zeros(8)     // a 64-bit value
+        .Zeros(8)     // a date-time
+        .Zeros(2 * 4) // further counters
+        .U8(uint32_t(Account.Sex))
+        .Zeros(3 * 4) // further counters
+        .Zeros(8)     // birthday
+        .U32(Account.Gold)
+        .Zeros(6 * 4) // further counters
+        .U32(uint32_t(Account.Picture))
+        .U8(1)  // validation flag
+        .U8(0); // further flag
+    w.I16(int32_t(Account.Classes.size()));
+    for (int id : Account.Classes)
+        w.U16(uint32_t(id));
+    return Frame16(SelfKind, w.Data());
+}
+
+} // namespace devserver

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "devserver/dataFolder.h"
+#include "devserver/linkModule.h"
+
+namespace devserver {
+
+// The hall: a text challenge, then frames [i16 N][u8 kind][N - 1 bytes]. It asks for the
+// login, answers it with the account's self information (and the seeded announcement and
+// game-entry flag), sends hellos at the set interval and closes a client that leaves one
+// unanswered past the limit. Frames of later parts (classrooms, match centre, chat relay)
+// are logged and ignored. Switches: "nohello" (no more hellos); "refuse" closes on login.
+class THallServer : public TLinkModule {
+public:
+    explicit THallServer(TServerContext& Context);
+
+    QString Link() const override { return QStringLiteral("hall"); }
+    int DefaultPort() const override { return 8003; }
+    QList<TSwitchDecl> OwnSwitches() const override;
+    bool HasHandshake() const override { return true; }
+    std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
+};
+
+// The login frame's body (kind 1): [u8 L1][name][u8 L2][password]. Raises EWireError.
+struct THallLogin {
+    QString Name;
+    QByteArray Password;
+};
+THallLogin ReadHallLogin(const QByteArray& Body);
+// A hello answer's body (kind 3): [i16 n][the n bytes]. Raises EWireError.
+QByteArray ReadHelloAnswer(const QByteArray& Body);
+
+// The self-information frame (kind 3) of an account, whole.
+QByteArray SelfInformationFrame(const TAccount& Account);
+
+} // namespace devserver

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <utility>
+
+#include "platform/os/settings.h"
+
+namespace devserver {
+
+// The server's side of the links' challenges: fresh challenges, and the checks of the
+// answers by the rules the programs share, under the keys of the programs' settings (their
+// built-in defaults, which the settings file the server writes keeps).
+class THandshakes {
+public:
+    QString MakeChallenge() const;
+    // Two challenge numbers for the dispatch service.
+    std::pair<int32_t, int32_t> MakeDispatchChallenge() const;
+
+    bool UpdateAnswerRight(const QString& Challenge, const QString& Answer) const;
+    bool DownloadAnswerRight(const QString& Challenge, const QString& Answer) const;
+    bool HallAnswerRight(const QString& Challenge, const QString& Answer) const;
+    bool DispatchAnswerRight(int32_t A, int32_t B, int32_t X, int32_t Y) const;
+    bool LinkAnswerRight(const QString& Challenge, const QString& Answer) const;
+    bool LoginAnswerRight(const QString& Challenge, const QString& Answer) const;
+
+    const TPlatformSettings& Keys() const { return FKeys; }
+
+private:
+    TPlatformSettings FKeys;
+};
+
+} // namespace devserver

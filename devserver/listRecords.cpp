@@ -1,0 +1,62 @@
+#include "devserver/listRecords.h"
+
+#include "devserver/wire.h"
+
+namespace devserver {
+
+QByteArray UserRecord(const TAccount& Account, int OnlineStatus)
+{
+    return TWireWriter()
+        .I32(Account.Id)
+        .I16(Account.Rating)
+        .I16(Account.Wins)
+        .I16(Account.Losses)
+        .I16(Account.School)
+        .U8(uint32_t(OnlineStatus))
+        .I16(Account.Courage)
+        .U8(uint32_t(Account.Role))
+        .I16(Account.Picture)
+        .U8(Account.CanDare ? 1 : 0)
+        .U8(Account.CanPlay ? 1 : 0)
+        .Bytes8(Account.Name.toLatin1())
+        .Utf16Be8(Account.ShownName)
+        .Utf16Be8(Account.Place)
+        .Data();
+}
+
+QByteArray GameRecord(const TGame& Game, int32_t WhiteId, int32_t BlackId)
+{
+    return TWireWriter()
+        .I16(Game.Id)
+        .U8(uint32_t(Game.Handicap))
+        .U8(uint32_t(Game.Status))
+        .I16(Game.FreeTime)
+        .U8(uint32_t(Game.Type))
+        .I32(WhiteId)
+        .I32(BlackId)
+        .Bytes8(Game.Komi.toLatin1())
+        .Data();
+}
+
+QByteArray SnapshotRecords(const TServerState& State, int32_t* Count)
+{
+    TWireWriter out;
+    int32_t count = 0;
+    const auto add = [&](uint8_t Type, const QByteArray& Record) {
+        out.U16(uint32_t(Record.size() + 1)).U8(Type).Bytes(Record);
+        ++count;
+    };
+    for (const TAccount* a : State.ListedUsers())
+        add(SnapshotUserType, UserRecord(*a, State.OnlineStatus(*a)));
+    for (const TGame& g : State.ListedGames()) {
+        const TAccount* white = State.FindAccount(g.White);
+        const TAccount* black = State.FindAccount(g.Black);
+        if (white && black)
+            add(SnapshotGameType, GameRecord(g, white->Id, black->Id));
+    }
+    if (Count)
+        *Count = count;
+    return out.Data();
+}
+
+} // namespace devserver

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+#include "devserver/serverState.h"
+
+namespace devserver {
+
+// The user and game records of the lists, field by field in the wire order and widths the
+// lobby reads. The snapshot and the game server's lists are both made from these, from the
+// same state, so both paths give the same users and games.
+QByteArray UserRecord(const TAccount& Account, int OnlineStatus);
+QByteArray GameRecord(const TGame& Game, int32_t WhiteId, int32_t BlackId);
+
+// Record types in the snapshot.
+constexpr uint8_t SnapshotUserType = 4;
+constexpr uint8_t SnapshotGameType = 5;
+
+// The snapshot before compression: [u16 length][u8 type][record] for every listed user, then
+// every listed game, the length counting the type byte and the record; Count receives the
+// number of records.
+QByteArray SnapshotRecords(const TServerState& State, int32_t* Count = nullptr);
+
+} // namespace devserver

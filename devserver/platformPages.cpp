@@ -1,0 +1,99 @@
+#include "devserver/platformPages.h"
+
+#include "devserver/serverContext.h"
+#include "devserver/webPages.h"
+
+namespace devserver {
+
+namespace {
+// players.htm lists the mirrors by server number in this order.
+constexpr int PlayersOrder[5] = {3, 2, 1, 4, 5};
+} // namespace
+
+void AddPlatformPages(TWebPages& Pages, TServerContext& Context)
+{
+    TServerContext* c = &Context;
+    const auto account = [c](const TPageRequest& R, const char* Key) {
+        return c->State.FindAccount(R.Value(QString::fromLatin1(Key)));
+    };
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/index.htm"),
+              [c](const TPageRequest&) { return TPageReply::Text(c->State.Data().Notice); });
+
+    Pages.Add(QStringLiteral("/tarnorz/players.htm"), [c](const TPageRequest&) {
+        QStringList counts;
+        for (int server : PlayersOrder)
+            counts << QString::number(c->LiveOnMirror(server) +
+                                      c->State.Data().PlayerCounts[size_t(server)]);
+        return TPageReply::Text(counts.join(u'|'));
+    });
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/yhzx/dingwei_ziji.php"),
+              [account](const TPageRequest& R) {
+                  const TAccount* a = account(R, "a");
+                  return TPageReply::Text(
+                      a && a->ServerNumber > 0 ? QString::number(a->ServerNumber) : QString());
+              });
+
+    Pages.Add(QStringLiteral("/getversion.php"), [c](const TPageRequest&) {
+        return TPageReply::Text(QString::number(c->State.Data().SchoolVersion));
+    });
+
+    Pages.Add(QStringLiteral("/getschool.php"), [c](const TPageRequest&) {
+        QStringList lines;
+        for (const TSchool& s : c->State.Data().Schools)
+            lines << QStringLiteral("%1|%2|%3").arg(s.Id).arg(s.Name, s.Third);
+        return TPageReply::Text(lines.join(QStringLiteral("\r\n")));
+    });
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/findE.htm"), [account](const TPageRequest& R) {
+        QStringList lines{QStringLiteral("friend")};
+        const TAccount* a = account(R, "username");
+        if (a)
+            lines += a->Friends;
+        lines << QStringLiteral("friendok") << QStringLiteral("black");
+        if (a)
+            lines += a->Blocked;
+        lines << QStringLiteral("blackok");
+        return TPageReply::Text(lines.join(QStringLiteral("\r\n")));
+    });
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/f_and_e.php"), [c](const TPageRequest& R) {
+        const QString fa = R.Value(QStringLiteral("fa"));
+        const QString fe = R.Value(QStringLiteral("fe"));
+        const QString other = R.Value(QStringLiteral("fou"));
+        const bool add = fa == QLatin1String("1");
+        const bool friends = fe == QLatin1String("1");
+        if ((!add && fa != QLatin1String("2")) || (!friends && fe != QLatin1String("2")) ||
+            !c->State.ChangeList(R.Value(QStringLiteral("fu")), friends, add, other)) {
+            c->Log.Line(QStringLiteral("web"), QStringLiteral("f_and_e.php: nothing changed"));
+            return TPageReply::Text(QString());
+        }
+        const QString mark = friends ? (add ? QStringLiteral("F=") : QStringLiteral("FA="))
+                                     : (add ? QStringLiteral("E=") : QStringLiteral("EA="));
+        return TPageReply::Text(mark + other);
+    });
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/match/bisaistart.php"),
+              [](const TPageRequest&) { return TPageReply::Text(QString()); });
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/match/gonggaomatch.php"),
+              [account](const TPageRequest& R) {
+                  const TAccount* a = account(R, "a");
+                  return TPageReply::Text(a ? a->MatchNotice : QString());
+              });
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/match/gonggaoqiandao.php"),
+              [account](const TPageRequest& R) {
+                  const TAccount* a = account(R, "a");
+                  return TPageReply::Text(a && !a->SignInNotice.isEmpty() ? a->SignInNotice
+                                                                          : QStringLiteral("0"));
+              });
+
+    Pages.Add(QStringLiteral("/dudizuzaduz/yhzx/jiazhang.php"), [account](const TPageRequest& R) {
+        const TAccount* a = account(R, "a");
+        return TPageReply::Text(a && a->Role == 6 ? QStringLiteral("-2") : QStringLiteral("-3"));
+    });
+}
+
+} // namespace devserver

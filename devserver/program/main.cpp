@@ -1,0 +1,53 @@
+// The local platform server: the stand-ins of the platform's servers on this machine.
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "devserver/devServer.h"
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(devserver::ServerUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    devserver::TServerOptions options;
+    QString fault;
+    if (!devserver::ParseServerOptions(args, options, fault)) {
+        std::fprintf(stderr, "devserver: %s\n%s", fault.toLocal8Bit().constData(),
+                     devserver::ServerUsage().toLocal8Bit().constData());
+        return 2;
+    }
+
+    // SIGTERM and SIGINT end the event loop, so the server closes its ports cleanly.
+    if (::pipe(signalPipe) == 0) {
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+
+    devserver::TDevServer server(options);
+    if (!server.Start(fault)) {
+        std::fprintf(stderr, "devserver: %s\n", fault.toLocal8Bit().constData());
+        return 1;
+    }
+    const int rc = app.exec();
+    server.Stop();
+    return rc;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace devserver {
+
+// The program's options.
+struct TServerOptions {
+    QString DataDir = QStringLiteral("devserver/data");
+    QString LogFile;                          // empty: standard error
+    bool AutoPorts = false;                   // "--ports auto": free ports instead of the defaults
+    QString SettingsFile;                     // "--write-settings": the programs' platform.ini
+    QString Lists = QStringLiteral("frames"); // how the game server sends its lists
+    QStringList Faults;                       // LINK:SWITCH[=VALUE][@USER]
+    QStringList Settings;                     // KEY=VALUE
+};
+
+// Reads the options (without the program's name); false with a readable fault.
+bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QString& Fault);
+QString ServerUsage();
+
+} // namespace devserver

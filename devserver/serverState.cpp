@@ -1,0 +1,116 @@
+#include "devserver/serverState.h"
+
+#include <QJsonArray>
+
+namespace devserver {
+
+TServerState::TServerState(TDataFolder Data) : FData(std::move(Data)) {}
+
+TAccount* TServerState::FindAccount(const QString& Name)
+{
+    for (TAccount& a : FData.Accounts) {
+        if (a.Name == Name)
+            return &a;
+    }
+    return nullptr;
+}
+
+const TAccount* TServerState::FindAccount(const QString& Name) const
+{
+    return const_cast<TServerState*>(this)->FindAccount(Name);
+}
+
+const TAccount* TServerState::FindAccount(int32_t Id) const
+{
+    for (const TAccount& a : FData.Accounts) {
+        if (a.Id == Id)
+            return &a;
+    }
+    return nullptr;
+}
+
+QList<const TAccount*> TServerState::ListedUsers() const
+{
+    QList<const TAccount*> users;
+    for (const QString& name : FOnline) {
+        if (const TAccount* a = FindAccount(name))
+            users << a;
+    }
+    for (const TAccount& a : FData.Accounts) {
+        if (a.Kind != TAccountKind::Active && !FOnline.contains(a.Name))
+            users << &a;
+    }
+    return users;
+}
+
+QList<TGame> TServerState::ListedGames() const
+{
+    return FRunning + FData.Games;
+}
+
+int TServerState::OnlineStatus(const TAccount& Account) const
+{
+    for (const TGame& g : ListedGames()) {
+        if (g.White == Account.Name || g.Black == Account.Name)
+            return 5;
+    }
+    return 1;
+}
+
+bool TServerState::ChangeList(const QString& Name, bool Friends, bool Add, const QString& Other)
+{
+    TAccount* a = FindAccount(Name);
+    if (!a || !FindAccount(Other) || Name == Other)
+        return false;
+    QStringList& list = Friends ? a->Friends : a->Blocked;
+    if (Add && !list.contains(Other))
+        list.append(Other);
+    if (!Add)
+        list.removeAll(Other);
+    return true;
+}
+
+QJsonObject TServerState::UsersJson() const
+{
+    QJsonObject users;
+    for (const TAccount& a : FData.Accounts) {
+        QJsonObject u;
+        u["id"] = a.Id;
+        u["shownName"] = a.ShownName;
+        u["kind"] = a.Kind == TAccountKind::Active ? "active"
+                    : a.Kind == TAccountKind::Idle ? "idle"
+                                                   : "robot";
+        u["role"] = a.Role;
+        u["school"] = a.School;
+        u["rating"] = a.Rating;
+        u["lastServer"] = a.ServerNumber;
+        u["online"] = FOnline.contains(a.Name);
+        u["friends"] = QJsonArray::fromStringList(a.Friends);
+        u["blocked"] = QJsonArray::fromStringList(a.Blocked);
+        users[a.Name] = u;
+    }
+    return users;
+}
+
+QJsonArray TServerState::GamesJson() const
+{
+    QJsonArray games;
+    for (const TGame& g : ListedGames()) {
+        QJsonObject o;
+        o["id"] = g.Id;
+        o["white"] = g.White;
+        o["black"] = g.Black;
+        o["type"] = g.Type;
+        o["handicap"] = g.Handicap;
+        o["komi"] = g.Komi;
+        o["status"] = g.Status;
+        o["freeTime"] = g.FreeTime;
+        o["whiteClock"] = g.WhiteClock;
+        o["blackClock"] = g.BlackClock;
+        o["moves"] = g.Moves;
+        games.append(o);
+    }
+    return games;
+}
+
+} // namespace devserver

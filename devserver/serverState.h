@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "devserver/dataFolder.h"
+
+namespace devserver {
+
+// The state the stand-ins share, seeded from the data folder and kept in memory only:
+// nothing is written back to the folder.
+class TServerState {
+public:
+    explicit TServerState(TDataFolder Data = {});
+
+    const TDataFolder& Data() const { return FData; }
+    QList<TAccount>& Accounts() { return FData.Accounts; }
+    const QList<TAccount>& Accounts() const { return FData.Accounts; }
+    TAccount* FindAccount(const QString& Name);
+    const TAccount* FindAccount(const QString& Name) const;
+    const TAccount* FindAccount(int32_t Id) const;
+
+    // Accounts logged in to the game server, in the order they came (kept by its module).
+    QStringList& Online() { return FOnline; }
+    const QStringList& Online() const { return FOnline; }
+    // Games started on the server (kept by the game server's module).
+    QList<TGame>& Running() { return FRunning; }
+    const QList<TGame>& Running() const { return FRunning; }
+
+    // The users of the lists: every account online, every idle seeded user and every robot.
+    QList<const TAccount*> ListedUsers() const;
+    // The games of the lists: every running game, then every seeded one.
+    QList<TGame> ListedGames() const;
+    // What a listed user is doing (1 in the hall, 5 playing a listed game).
+    int OnlineStatus(const TAccount& Account) const;
+
+    // Changes a friend or blocked list: Add or remove Other in the Friends (or Blocked) list
+    // of Name. False when either is not an account.
+    bool ChangeList(const QString& Name, bool Friends, bool Add, const QString& Other);
+
+    QJsonObject UsersJson() const;
+    QJsonArray GamesJson() const;
+
+private:
+    TDataFolder FData;
+    QStringList FOnline;
+    QList<TGame> FRunning;
+};
+
+} // namespace devserver

@@ -1,0 +1,118 @@
+// The web pages of start-up, login and the lobby's checks, byte for byte in GBK.
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+
+#include "scriptedPeer.h"
+
+using namespace devserver::test;
+
+namespace {
+
+QByteArray gbk(const QString& Text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder.encode(Text);
+}
+
+class WebPages : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FServer.Started()) << FServer.StartFault().toStdString(); }
+
+    THttpReply Get(const QString& Path, const QString& Host = QStringLiteral("127.0.0.1"))
+    {
+        return HttpGet(Host, FServer.Port("web"), Path);
+    }
+
+    TServerFixture FServer;
+};
+
+} // namespace
+
+TEST_F(WebPages, EveryPageRepliesInGbk)
+{
+    struct TCase {
+        const char* Path;
+        QString Reply;
+    };
+    const TCase cases[] = {
+        {"/dudizuzaduz/index.htm",
+         QStringLiteral("欢迎使用本地平台。\n本服务器只供开发和测试使用，数据只存在内存里。\n")},
+        // 全网 (3), 电信一 (2), 联通 (1), 移动 (4), 电信二 (5): the seeded counts.
+        {"/tarnorz/players.htm", QStringLiteral("120|80|35|15|60")},
+        {"/dudizuzaduz/yhzx/dingwei_ziji.php?a=stu3300", QStringLiteral("3")},
+        {"/dudizuzaduz/yhzx/dingwei_ziji.php?a=stu900", QString()},
+        {"/dudizuzaduz/yhzx/dingwei_ziji.php?a=nobody", QString()},
+        {"/getversion.php?rr=1234", QStringLiteral("3")},
+        {"/getschool.php", QStringLiteral("101|实验小学|1\r\n102|育才小学|1\r\n103|光明小学|2")},
+        {"/dudizuzaduz/findE.htm?username=stu3300&tt=77",
+         QStringLiteral("friend\r\nstu3350\r\nfriendok\r\nblack\r\nidle07\r\nblackok")},
+        {"/dudizuzaduz/match/bisaistart.php?a=stu3300", QString()},
+        {"/dudizuzaduz/match/gonggaomatch.php?a=stu3300", QString()},
+        {"/dudizuzaduz/match/gonggaomatch.php?a=stu3350",
+         QStringLiteral("gonggao 本周六下午举行校内比赛")},
+        {"/dudizuzaduz/match/gonggaoqiandao.php?a=stu3300", QStringLiteral("0")},
+        {"/dudizuzaduz/match/gonggaoqiandao.php?a=stu3350", QStringLiteral("qd 今日签到已开放")},
+        {"/dudizuzaduz/yhzx/jiazhang.php?a=parent1", QStringLiteral("-2")},
+        {"/dudizuzaduz/yhzx/jiazhang.php?a=stu3300", QStringLiteral("-3")},
+        // Query values are percent-decoded from UTF-8: no account has this name.
+        {"/dudizuzaduz/yhzx/jiazhang.php?a=%E5%B0%8F%E6%98%8E", QStringLiteral("-3")},
+    };
+    for (const TCase& c : cases) {
+        for (const char* host : {"127.0.0.1", "127.0.0.4"}) {
+            const THttpReply reply = Get(QString::fromLatin1(c.Path), QString::fromLatin1(host));
+            EXPECT_EQ(reply.Status, 200) << c.Path << " on " << host;
+            EXPECT_EQ(reply.Body, gbk(c.Reply)) << c.Path << " on " << host;
+        }
+    }
+}
+
+TEST_F(WebPages, FriendListsAgreeAfterAChange)
+{
+    struct TCase {
+        const char* Query;
+        const char* Reply;
+    };
+    for (const TCase& c : {TCase{"fa=1&fe=1&fu=stu900&fou=stu2500", "F=stu2500"},
+                           TCase{"fa=1&fe=2&fu=stu900&fou=idle01", "E=idle01"},
+                           TCase{"fa=1&fe=1&fu=stu900&fou=teacher1", "F=teacher1"},
+                           TCase{"fa=2&fe=1&fu=stu900&fou=stu2500", "FA=stu2500"},
+                           TCase{"fa=1&fe=1&fu=stu900&fou=nobody", ""},
+                           TCase{"fa=3&fe=1&fu=stu900&fou=stu3300", ""}}) {
+        const THttpReply reply =
+            Get(QStringLiteral("/dudizuzaduz/f_and_e.php?tt=5&") + QString::fromLatin1(c.Query));
+        EXPECT_EQ(reply.Body, QByteArray(c.Reply)) << c.Query;
+    }
+    EXPECT_EQ(Get("/dudizuzaduz/findE.htm?username=stu900&tt=1").Body,
+              QByteArray("friend\r\nteacher1\r\nfriendok\r\nblack\r\nidle01\r\nblackok"));
+    EXPECT_EQ(Get("/dudizuzaduz/f_and_e.php?fa=2&fe=2&fu=stu900&fou=idle01").Body, "EA=idle01");
+    EXPECT_EQ(Get("/dudizuzaduz/findE.htm?username=stu900").Body,
+              QByteArray("friend\r\nteacher1\r\nfriendok\r\nblack\r\nblackok"));
+}
+
+TEST_F(WebPages, UnknownPagesAndControlPagesElsewhereGet404AndALogLine)
+{
+    EXPECT_EQ(Get("/dudizuzaduz/yhzx/dingwei.php?a=101&b=x").Status, 404);
+    EXPECT_FALSE(FServer.Log().filter("/dudizuzaduz/yhzx/dingwei.php").filter("404").isEmpty());
+    EXPECT_EQ(Get("/_dev/state", "127.0.0.2").Status, 404);
+    EXPECT_EQ(Get("/_dev/state").Status, 200);
+}
+
+TEST_F(WebPages, ControlPages)
+{
+    EXPECT_EQ(Get("/_dev/fault?set=web:refuse@stu3300").Body, "ok");
+    EXPECT_EQ(Get("/dudizuzaduz/yhzx/jiazhang.php?a=stu3300").Status, 503);
+    EXPECT_EQ(Get("/dudizuzaduz/yhzx/jiazhang.php?a=parent1").Status, 200);
+    EXPECT_EQ(Get("/_dev/fault?clear=web@stu3300").Body, "ok");
+    EXPECT_EQ(Get("/dudizuzaduz/yhzx/jiazhang.php?a=stu3300").Status, 200);
+    EXPECT_EQ(Get("/_dev/fault?set=web:nosuch").Status, 400);
+    EXPECT_EQ(Get("/_dev/fault?set=nolink:drop").Status, 400);
+    EXPECT_EQ(Get("/_dev/fault?set=hall:slow=x").Status, 400);
+
+    EXPECT_EQ(Get("/_dev/clock?advance=2500").Body.simplified(), "{ \"now\": 2500 }");
+    EXPECT_EQ(Get("/_dev/clock?advance=-1").Status, 400);
+    const QByteArray state = Get("/_dev/state").Body;
+    EXPECT_TRUE(state.contains("\"now\": 2500"));
+    EXPECT_TRUE(state.contains("\"stu3300\""));
+    EXPECT_FALSE(state.contains("pass3300"));
+}

@@ -1,0 +1,161 @@
+#include "devserver/updateService.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "devserver/serverContext.h"
+#include "devserver/wire.h"
+#include "platform/rtl/encoding.h"
+
+namespace devserver {
+
+namespace {
+
+class TUpdateHandler : public TLinkHandler {
+public:
+    TUpdateHandler(TUpdateService& Service, TSession& Session)
+        : FService(Service), FSession(Session)
+    {
+    }
+
+    void Started() override
+    {
+        FChallenge = FSession.Context().Handshakes.MakeChallenge();
+        SendLine(QStringLiteral("200001 ") + FChallenge, !FSession.On("nocr"));
+        if (FSession.On("coalesce")) {
+            // The greeting goes out with the challenge, before the answer is in: the
+            // client may ask for the lists first, and its answer is checked when it comes.
+            SendLine(QStringLiteral("200002"), !FSession.On("nocr"));
+            FGreeted = true;
+            FAccepted = true;
+        }
+    }
+
+    void Received(const QByteArray& Bytes) override
+    {
+        FLines.Append(Bytes);
+        QByteArray raw;
+        while (!FSession.Closing() && FLines.Next(raw))
+            Line(AnsiToString(raw).trimmed());
+    }
+
+private:
+    void SendLine(const QString& Line, bool Cr = true)
+    {
+        FSession.Send(StringToAnsi(Line) + (Cr ? QByteArray("\r") : QByteArray()));
+    }
+
+    void Line(const QString& Line)
+    {
+        const QString code = Line.left(6);
+        if (code == QLatin1String("300001")) {
+            Answer(Line.mid(7));
+        } else if (code == QLatin1String("333332")) {
+            const QString user = Line.mid(7).trimmed();
+            if (!FAccepted) {
+                FSession.Log(QStringLiteral("333332 before a right answer: closed"));
+                FSession.Close(QStringLiteral("list asked for before the challenge"));
+                return;
+            }
+            if (!user.isEmpty())
+                FSession.SetUser(user);
+            FSession.Log(QStringLiteral("333332 list asked for"));
+            Lists();
+        } else if (code == QLatin1String("400001")) {
+            FSession.Log(QStringLiteral("400001 %1").arg(Line.mid(7).trimmed()));
+            FSession.Close(QStringLiteral("the check is over"));
+        } else {
+            FSession.Log(QStringLiteral("unhandled line \"%1\"").arg(Line.left(40)));
+        }
+    }
+
+    void Answer(const QString& AnswerText)
+    {
+        if (FSession.On("refuse")) {
+            FSession.Log(QStringLiteral("300001 refused"));
+            FSession.Abort(QStringLiteral("refuse"));
+            return;
+        }
+        const bool right = FSession.On("acceptany") ||
+                           FSession.Context().Handshakes.UpdateAnswerRight(FChallenge, AnswerText);
+        FSession.Log(QStringLiteral("300001 answer %1").arg(right ? "right" : "wrong"));
+        if (!right) {
+            FSession.Close(QStringLiteral("wrong answer"));
+            return;
+        }
+        FAccepted = true;
+        if (!FGreeted) {
+            FGreeted = true;
+            SendLine(QStringLiteral("200002"), !FSession.On("nocr"));
+        }
+    }
+
+    void Lists()
+    {
+        TServerContext& c = FSession.Context();
+        SendLine(QStringLiteral("333333 1"));
+        for (const TManifestEntry& e : c.State.Data().Manifest)
+            SendLine(QStringLiteral("333333 ") + e.Line());
+        SendLine(QStringLiteral("333333 2"));
+        SendLine(QStringLiteral("333337 1"));
+        for (int port : FService.DeadPorts(int(FSession.Number("deadservers"))))
+            SendLine(QStringLiteral("333337 %1 %2").arg(c.ServiceHost()).arg(port));
+        SendLine(QStringLiteral("333337 %1 %2")
+                     .arg(c.ServiceHost())
+                     .arg(c.Ports.value(QStringLiteral("download"))));
+        SendLine(QStringLiteral("333337 2"));
+    }
+
+    TUpdateService& FService;
+    TSession& FSession;
+    TLineReader FLines;
+    QString FChallenge;
+    bool FAccepted = false;
+    bool FGreeted = false;
+};
+
+} // namespace
+
+TUpdateService::~TUpdateService()
+{
+    for (int fd : FDeadSockets)
+        ::close(fd);
+}
+
+QList<TSwitchDecl> TUpdateService::OwnSwitches() const
+{
+    return {{QStringLiteral("nocr"), TSwitchValue::None},
+            {QStringLiteral("deadservers"), TSwitchValue::Count}};
+}
+
+std::unique_ptr<TLinkHandler> TUpdateService::NewHandler(TSession& Session)
+{
+    return std::make_unique<TUpdateHandler>(*this, Session);
+}
+
+QList<int> TUpdateService::DeadPorts(int Count)
+{
+    Count = std::min(Count, 64);
+    while (FDeadPorts.size() < Count) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            break;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = 0;
+        ::inet_pton(AF_INET, FContext.ServiceHost().toLatin1().constData(), &address.sin_addr);
+        socklen_t length = sizeof(address);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(fd);
+            break;
+        }
+        FDeadSockets.push_back(fd);
+        FDeadPorts.append(ntohs(address.sin_port));
+    }
+    return FDeadPorts.mid(0, Count);
+}
+
+} // namespace devserver

@@ -1,0 +1,271 @@
+#include "devserver/webPages.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <future>
+
+#include "devserver/serverContext.h"
+#include "platform/rtl/encoding.h"
+
+namespace devserver {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Query keys whose values never reach the log.
+bool secretKey(const QString& Key)
+{
+    const QString k = Key.toLower();
+    return k.contains(QLatin1String("pass")) || k.contains(QLatin1String("pwd")) ||
+           k == QLatin1String("mm");
+}
+
+QString shownQuery(const QMap<QString, QString>& Query)
+{
+    QStringList parts;
+    for (auto it = Query.cbegin(); it != Query.cend(); ++it)
+        parts << it.key() + u'=' + (secretKey(it.key()) ? QStringLiteral("***") : it.value());
+    return parts.isEmpty() ? QString() : u'?' + parts.join(u'&');
+}
+
+// Sleeps up to Ms in short steps, ending early when the pages stop.
+void pause(int64_t Ms, const std::atomic<bool>& Stopping)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (!Stopping && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            10ms, until - std::chrono::steady_clock::now()));
+}
+
+} // namespace
+
+TPageReply TPageReply::Text(const QString& Text)
+{
+    TPageReply r;
+    r.Body = StringToAnsi(Text);
+    return r;
+}
+
+TPageReply TPageReply::Json(const QJsonDocument& Document)
+{
+    TPageReply r;
+    r.Body = Document.toJson(QJsonDocument::Indented);
+    r.Type = "application/json; charset=utf-8";
+    return r;
+}
+
+TPageReply TPageReply::Error(int Status, const QString& Text)
+{
+    TPageReply r = TPageReply::Text(Text);
+    r.Status = Status;
+    return r;
+}
+
+TWebPages::TWebPages(TServerContext& Context)
+    : FContext(Context), FStopping(std::make_shared<std::atomic<bool>>(false))
+{
+}
+
+TWebPages::~TWebPages()
+{
+    Stop();
+}
+
+void TWebPages::Add(const QString& Path, TPage Page, bool MainHostOnly, bool Control)
+{
+    FPages.insert(Path, TEntry{std::move(Page), MainHostOnly, Control});
+}
+
+bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
+{
+    int port = Port;
+    for (const QString& host : Hosts) {
+        auto server = std::make_unique<httplib::Server>();
+        server->new_task_queue = [] { return new httplib::ThreadPool(4); };
+        server->set_read_timeout(5, 0);
+        server->set_write_timeout(5, 0);
+        const auto stopping = FStopping;
+        const auto handle = [this, stopping](const httplib::Request& Req, httplib::Response& Res) {
+            TPageRequest page;
+            page.Method = QString::fromStdString(Req.method);
+            page.Path = QString::fromStdString(Req.path);
+            for (const auto& [key, value] : Req.params) {
+                const QString k = QString::fromUtf8(key.data(), qsizetype(key.size()));
+                if (!page.Query.contains(k))
+                    page.Query.insert(k, QString::fromUtf8(value.data(), qsizetype(value.size())));
+            }
+            page.LocalHost = QString::fromStdString(Req.local_addr);
+            page.Peer = QStringLiteral("%1:%2")
+                            .arg(QString::fromStdString(Req.remote_addr))
+                            .arg(Req.remote_port);
+            using TAnswer = std::pair<TPageReply, TPageDelivery>;
+            const auto done = std::make_shared<std::promise<TAnswer>>();
+            std::future<TAnswer> answer = done->get_future();
+            QMetaObject::invokeMethod(
+                this,
+                [this, page, done] {
+                    TPageDelivery delivery;
+                    TPageReply reply = Answer(page, &delivery);
+                    done->set_value({reply, delivery});
+                },
+                Qt::QueuedConnection);
+            while (answer.wait_for(20ms) != std::future_status::ready) {
+                if (*stopping) {
+                    Res.status = 503;
+                    return;
+                }
+            }
+            const auto [reply, delivery] = answer.get();
+            if (delivery.SlowMs > 0)
+                pause(delivery.SlowMs, *stopping);
+            Res.status = reply.Status;
+            const std::string type = reply.Type.toStdString();
+            if (delivery.Split <= 0 && delivery.DropAfterLines < 0) {
+                Res.set_content(reply.Body.constData(), size_t(reply.Body.size()), type.c_str());
+                return;
+            }
+            auto data = std::make_shared<std::string>(reply.Body.toStdString());
+            size_t allowed = data->size();
+            if (delivery.DropAfterLines >= 0) {
+                size_t at = 0;
+                for (int i = 0; i < delivery.DropAfterLines && at < data->size(); ++i) {
+                    const size_t nl = data->find('\n', at);
+                    at = nl == std::string::npos ? data->size() : nl + 1;
+                }
+                allowed = std::min(at, allowed);
+                Res.set_header("Connection", "close");
+            }
+            const int split = delivery.Split;
+            Res.set_content_provider(data->size(), type,
+                                     [data, allowed, split, stopping](size_t Offset, size_t Length,
+                                                                      httplib::DataSink& Sink) {
+                                         if (Offset >= allowed || *stopping)
+                                             return false;
+                                         size_t n = std::min(Length, allowed - Offset);
+                                         if (split > 0)
+                                             n = std::min(n, size_t(split));
+                                         Sink.write(data->data() + Offset, n);
+                                         if (split > 0)
+                                             std::this_thread::sleep_for(2ms);
+                                         return true;
+                                     });
+        };
+        server->Get(".*", handle);
+        server->Post(".*", handle);
+        bool ok;
+        if (port == 0) {
+            port = server->bind_to_any_port(host.toStdString());
+            ok = port > 0;
+        } else {
+            ok = server->bind_to_port(host.toStdString(), port);
+        }
+        if (!ok) {
+            Fault = QStringLiteral("the web pages cannot listen on %1:%2").arg(host).arg(port);
+            return false;
+        }
+        FServers.push_back(std::move(server));
+    }
+    FPort = port;
+    return true;
+}
+
+void TWebPages::waitRunning()
+{
+    const auto until = std::chrono::steady_clock::now() + 1s;
+    for (auto& server : FServers) {
+        while (!server->is_running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+    }
+}
+
+bool TWebPages::Start(const QStringList& Hosts, int Port, QString& Fault)
+{
+    *FStopping = false;
+    bool bound = false;
+    for (int attempt = 0; attempt < 20 && !bound; ++attempt) {
+        bound = Bind(Hosts, Port, Fault);
+        if (!bound) {
+            // The servers bound so far listen already: start and stop them to free their
+            // ports before the next attempt.
+            Stop();
+            *FStopping = false;
+            if (Port != 0)
+                return false;
+        }
+    }
+    if (!bound)
+        return false;
+    for (auto& server : FServers) {
+        httplib::Server* s = server.get();
+        FThreads.emplace_back([s] { s->listen_after_bind(); });
+    }
+    waitRunning();
+    return true;
+}
+
+void TWebPages::Stop()
+{
+    *FStopping = true;
+    if (FThreads.size() < FServers.size()) {
+        // Bound but never started: run them so that stop can close their sockets.
+        for (size_t i = FThreads.size(); i < FServers.size(); ++i) {
+            httplib::Server* s = FServers[i].get();
+            FThreads.emplace_back([s] { s->listen_after_bind(); });
+        }
+        waitRunning();
+    }
+    for (auto& server : FServers)
+        server->stop();
+    for (std::thread& t : FThreads)
+        t.join();
+    FThreads.clear();
+    FServers.clear();
+}
+
+TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Delivery)
+{
+    TPageRequest req = Request;
+    req.Mirror = FContext.Settings.MirrorOf(req.LocalHost);
+    req.OnMainHost = req.LocalHost == FContext.Settings.MainHost();
+    const QString shown = req.Method + u' ' + req.Path + shownQuery(req.Query);
+    const auto entry = FPages.constFind(req.Path);
+    if (entry == FPages.constEnd() || (entry->MainHostOnly && !req.OnMainHost)) {
+        FContext.Log.Line(QStringLiteral("web"),
+                          QStringLiteral("%1 on %2: unknown page, 404").arg(shown, req.LocalHost));
+        return TPageReply::Error(404, QStringLiteral("unknown page"));
+    }
+    if (!entry->Control) {
+        QString user = req.Value(QStringLiteral("a"));
+        for (const QString key : {"username", "fu"}) {
+            if (user.isEmpty())
+                user = req.Value(key);
+        }
+        const TFaultSwitches& sw = FContext.Switches;
+        const QString web = QStringLiteral("web");
+        if (sw.On(web, user, QStringLiteral("refuse"))) {
+            FContext.Log.Line(web, QStringLiteral("%1: refused, 503").arg(shown));
+            return TPageReply::Error(503, QStringLiteral("refused"));
+        }
+        if (Delivery) {
+            Delivery->SlowMs = sw.Number(web, user, QStringLiteral("slow"));
+            Delivery->Split = int(sw.Number(web, user, QStringLiteral("split")));
+            if (sw.On(web, user, QStringLiteral("drop")))
+                Delivery->DropAfterLines = int(sw.Number(web, user, QStringLiteral("drop")));
+        }
+    }
+    TPageReply reply;
+    try {
+        reply = entry->Page(req);
+    } catch (const std::exception& e) {
+        reply = TPageReply::Error(500, QString::fromStdString(e.what()));
+    }
+    FContext.Log.Line(QStringLiteral("web"), QStringLiteral("%1 on %2: %3, %4 bytes")
+                                                 .arg(shown, req.LocalHost)
+                                                 .arg(reply.Status)
+                                                 .arg(reply.Body.size()));
+    return reply;
+}
+
+} // namespace devserver

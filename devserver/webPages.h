@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonDocument>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace devserver {
+
+class TServerContext;
+
+// One page request, as the server thread sees it.
+struct TPageRequest {
+    QString Method;
+    QString Path;
+    // Query values, percent-decoded from UTF-8 (the first of each key).
+    QMap<QString, QString> Query;
+    QString LocalHost;
+    // The mirror (1 to 5) whose address was asked, 0 for another.
+    int Mirror = 0;
+    bool OnMainHost = false;
+    QString Peer;
+
+    QString Value(const QString& Key) const { return Query.value(Key); }
+};
+
+struct TPageReply {
+    int Status = 200;
+    QByteArray Body;
+    QByteArray Type = "text/plain; charset=GBK";
+
+    // A text reply in GBK.
+    static TPageReply Text(const QString& Text);
+    static TPageReply Json(const QJsonDocument& Document);
+    static TPageReply Error(int Status, const QString& Text);
+};
+
+using TPage = std::function<TPageReply(const TPageRequest&)>;
+
+// How a reply is delivered under the web link's switches.
+struct TPageDelivery {
+    int64_t SlowMs = 0;
+    int Split = 0;
+    int DropAfterLines = -1; // -1 none, 0 close without the body
+};
+
+// The web pages on every mirror address and the main web host, all on one port. The
+// server threads of the pages only carry bytes: every request is answered on the server
+// thread, so the pages see the same state as the links.
+class TWebPages : public QObject {
+public:
+    explicit TWebPages(TServerContext& Context);
+    ~TWebPages() override;
+
+    // Pages are added before Start. A control page answers only on the main web host and is
+    // not touched by the web link's switches.
+    void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false);
+
+    // Listens on every host with one port (0: one that is free on all of them).
+    bool Start(const QStringList& Hosts, int Port, QString& Fault);
+    void Stop();
+    int Port() const { return FPort; }
+
+    // Answers one request (on the server thread; tests call it directly).
+    TPageReply Answer(const TPageRequest& Request, TPageDelivery* Delivery = nullptr);
+
+private:
+    struct TEntry {
+        TPage Page;
+        bool MainHostOnly = false;
+        bool Control = false;
+    };
+
+    bool Bind(const QStringList& Hosts, int Port, QString& Fault);
+    void waitRunning();
+
+    TServerContext& FContext;
+    QHash<QString, TEntry> FPages;
+    std::vector<std::unique_ptr<httplib::Server>> FServers;
+    std::vector<std::thread> FThreads;
+    std::shared_ptr<std::atomic<bool>> FStopping;
+    int FPort = 0;
+};
+
+} // namespace devserver

@@ -1,0 +1,234 @@
+#include "devserver/wire.h"
+
+#include <QtEndian>
+
+namespace devserver {
+
+TWireWriter& TWireWriter::U8(uint32_t Value)
+{
+    FData.append(char(Value & 0xFF));
+    return *this;
+}
+
+TWireWriter& TWireWriter::U16(uint32_t Value)
+{
+    char b[2];
+    qToLittleEndian<uint16_t>(uint16_t(Value), b);
+    FData.append(b, 2);
+    return *this;
+}
+
+TWireWriter& TWireWriter::I16(int32_t Value)
+{
+    return U16(uint32_t(Value) & 0xFFFF);
+}
+
+TWireWriter& TWireWriter::U32(uint32_t Value)
+{
+    char b[4];
+    qToLittleEndian<uint32_t>(Value, b);
+    FData.append(b, 4);
+    return *this;
+}
+
+TWireWriter& TWireWriter::I32(int32_t Value)
+{
+    return U32(uint32_t(Value));
+}
+
+TWireWriter& TWireWriter::Zeros(int Count)
+{
+    FData.append(QByteArray(Count, '\0'));
+    return *this;
+}
+
+TWireWriter& TWireWriter::Bytes(const QByteArray& Value)
+{
+    FData.append(Value);
+    return *this;
+}
+
+TWireWriter& TWireWriter::Bytes8(const QByteArray& Value)
+{
+    const QByteArray v = Value.left(255);
+    U8(uint32_t(v.size()));
+    return Bytes(v);
+}
+
+TWireWriter& TWireWriter::Bytes16(const QByteArray& Value)
+{
+    const QByteArray v = Value.left(32767);
+    I16(int32_t(v.size()));
+    return Bytes(v);
+}
+
+TWireWriter& TWireWriter::Utf16Be8(const QString& Value)
+{
+    QByteArray b = ToUtf16Be(Value);
+    if (b.size() > 254)
+        b.truncate(254);
+    return Bytes8(b);
+}
+
+TWireWriter& TWireWriter::Latin32(const QString& Value)
+{
+    QByteArray b;
+    b.reserve(Value.size());
+    for (QChar c : Value)
+        b.append(char(c.unicode() & 0xFF));
+    U32(uint32_t(b.size()));
+    return Bytes(b);
+}
+
+void TWireReader::Need(int64_t Count) const
+{
+    if (Count < 0 || Remaining() < Count)
+        throw EWireError("field runs past the end of the frame");
+}
+
+uint8_t TWireReader::U8()
+{
+    Need(1);
+    return uint8_t(FData[FPos++]);
+}
+
+uint16_t TWireReader::U16()
+{
+    Need(2);
+    const uint16_t v = qFromLittleEndian<uint16_t>(FData.constData() + FPos);
+    FPos += 2;
+    return v;
+}
+
+int16_t TWireReader::I16()
+{
+    return int16_t(U16());
+}
+
+uint32_t TWireReader::U32()
+{
+    Need(4);
+    const uint32_t v = qFromLittleEndian<uint32_t>(FData.constData() + FPos);
+    FPos += 4;
+    return v;
+}
+
+int32_t TWireReader::I32()
+{
+    return int32_t(U32());
+}
+
+QByteArray TWireReader::Bytes(int64_t Count)
+{
+    Need(Count);
+    const QByteArray b = FData.mid(FPos, Count);
+    FPos += Count;
+    return b;
+}
+
+QByteArray TWireReader::Rest()
+{
+    return Bytes(Remaining());
+}
+
+bool SameBytes(const QByteArray& A, const QByteArray& B)
+{
+    if (A.size() != B.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        diff |= uint8_t(A[i]) ^ uint8_t(B[i]);
+    return diff == 0;
+}
+
+QByteArray ToUtf16Be(const QString& Text)
+{
+    QByteArray b;
+    b.reserve(Text.size() * 2);
+    for (QChar c : Text) {
+        b.append(char(c.unicode() >> 8));
+        b.append(char(c.unicode() & 0xFF));
+    }
+    return b;
+}
+
+QString FromUtf16Be(const QByteArray& Bytes)
+{
+    QString s;
+    for (qsizetype i = 0; i + 1 < Bytes.size(); i += 2)
+        s.append(QChar(char16_t((uint8_t(Bytes[i]) << 8) | uint8_t(Bytes[i + 1]))));
+    return s;
+}
+
+QByteArray Frame32(uint8_t Type, const QByteArray& Body)
+{
+    return TWireWriter().U32(uint32_t(Body.size() + 1)).U8(Type).Bytes(Body).Data();
+}
+
+QByteArray Frame16(uint8_t Kind, const QByteArray& Body)
+{
+    return TWireWriter().I16(int32_t(Body.size() + 1)).U8(Kind).Bytes(Body).Data();
+}
+
+bool TFrameReader::Next(TFrame& Frame)
+{
+    const int head = FLength == TLength::U32 ? 4 : 2;
+    if (FBuffer.size() < head)
+        return false;
+    int64_t n = FLength == TLength::U32 ? int64_t(qFromLittleEndian<uint32_t>(FBuffer.constData()))
+                                        : int64_t(qFromLittleEndian<int16_t>(FBuffer.constData()));
+    if (n <= 0 || n > FLimit) {
+        FBuffer.clear();
+        throw EWireError(
+            QStringLiteral("frame length %1 outside 1..%2").arg(n).arg(FLimit).toStdString());
+    }
+    if (FBuffer.size() < head + n)
+        return false;
+    Frame.Type = uint8_t(FBuffer[head]);
+    Frame.Body = FBuffer.mid(head + 1, n - 1);
+    FBuffer.remove(0, head + n);
+    return true;
+}
+
+QByteArray TFrameReader::TakeBuffered()
+{
+    QByteArray b;
+    b.swap(FBuffer);
+    return b;
+}
+
+void TLineReader::Append(const QByteArray& Bytes)
+{
+    FBuffer += Bytes;
+    if (FBuffer.indexOf('\r') < 0 && FBuffer.size() > FLimit) {
+        FBuffer.clear();
+        throw EWireError("line too long");
+    }
+}
+
+bool TLineReader::Next(QByteArray& Line)
+{
+    const int64_t cr = FBuffer.indexOf('\r');
+    if (cr < 0)
+        return false;
+    if (cr > FLimit) {
+        FBuffer.clear();
+        throw EWireError("line too long");
+    }
+    Line = FBuffer.left(cr);
+    FBuffer.remove(0, cr + 1);
+    if (Line.startsWith('\n'))
+        Line.remove(0, 1);
+    if (Line.endsWith('\n'))
+        Line.chop(1);
+    return true;
+}
+
+QByteArray TLineReader::TakeBuffered()
+{
+    QByteArray b;
+    b.swap(FBuffer);
+    return b;
+}
+
+} // namespace devserver

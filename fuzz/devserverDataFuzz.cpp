@@ -1,0 +1,50 @@
+// The local platform server's data files: the first byte picks the reader, the rest is the
+// file. A bad file must give EDataError, never anything worse.
+#include <cstddef>
+#include <cstdint>
+
+#include "devserver/dataFolder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    if (Size < 1)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
+    const QString file = QStringLiteral("fuzz");
+    try {
+        switch (Data[0] % 7) {
+        case 0:
+            devserver::ParseAccounts(bytes, file);
+            break;
+        case 1: {
+            devserver::TAccount a, b;
+            a.Name = QStringLiteral("a");
+            b.Name = QStringLiteral("b");
+            a.Kind = b.Kind = devserver::TAccountKind::Idle;
+            devserver::ParseGames(bytes, file, {a, b});
+            break;
+        }
+        case 2: {
+            int version = 0;
+            QList<devserver::TSchool> schools;
+            devserver::ParseSchools(bytes, file, version, schools);
+            break;
+        }
+        case 3:
+            devserver::ParsePlayerCounts(bytes, file);
+            break;
+        case 4:
+            devserver::ParseManifest(bytes, file);
+            break;
+        case 5:
+            devserver::ParseNotice(bytes, file);
+            break;
+        default:
+            devserver::JsonValueLines(bytes);
+            break;
+        }
+    } catch (const devserver::EDataError&) {
+        // Reported to the person who starts the server.
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+// What clients send to the local platform server: the first byte picks the link's framing
+// (32-bit frames, 16-bit frames or CR lines), the rest is the byte stream. Each frame goes
+// through the readers of its link; a broken one must give EWireError.
+#include <cstddef>
+#include <cstdint>
+
+#include "devserver/dispatchService.h"
+#include "devserver/downloadServer.h"
+#include "devserver/hallServer.h"
+#include "devserver/snapshotServer.h"
+#include "devserver/wire.h"
+#include "platform/rtl/encoding.h"
+
+using namespace devserver;
+
+namespace {
+
+void frames(TFrameReader& Reader, const QByteArray& Bytes, bool Wide)
+{
+    // Fed in two pieces, as a socket may hand them over.
+    const qsizetype half = Bytes.size() / 2;
+    for (const QByteArray& piece : {Bytes.left(half), Bytes.mid(half)}) {
+        Reader.Append(piece);
+        TFrame f;
+        while (Reader.Next(f)) {
+            try {
+                if (Wide && f.Type == 1)
+                    ReadDownloadRequest(f.Body);
+                if (Wide && f.Type == 2) {
+                    ReadDownloadAnswer(f.Body);
+                    QString user;
+                    ReadSnapshotRequest(f.Body, user);
+                }
+                if (!Wide && f.Type == 1)
+                    ReadHallLogin(f.Body);
+                if (!Wide && f.Type == 3)
+                    ReadHelloAnswer(f.Body);
+            } catch (const EWireError&) {
+                // The session logs it and closes the connection.
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    if (Size < 1)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
+    try {
+        switch (Data[0] % 3) {
+        case 0: {
+            TFrameReader reader(TFrameReader::TLength::U32, 153600);
+            frames(reader, bytes, true);
+            break;
+        }
+        case 1: {
+            TFrameReader reader(TFrameReader::TLength::I16, 32767);
+            frames(reader, bytes, false);
+            break;
+        }
+        default: {
+            TLineReader lines(1024);
+            lines.Append(bytes);
+            QByteArray line;
+            while (lines.Next(line)) {
+                int32_t x = 0, y = 0;
+                ReadDispatchAnswer(AnsiToString(line).trimmed(), x, y);
+            }
+            lines.TakeBuffered();
+            break;
+        }
+        }
+    } catch (const EWireError&) {
+        // A broken length: the connection is closed.
+    }
+    return 0;
+}
