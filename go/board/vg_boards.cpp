@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 
 #include "go/record/qipuText.h"
@@ -24,6 +25,44 @@ bool CutCodes(const QString& List, QStringList& Codes)
     return true;
 }
 
+// Plays a move of Colour at the 1-based point or the row code of 250 to 253 onto Rules, then
+// the setup stones of a text of colour-letter-letter units; true for a stone move.
+bool PlaceOn(TaliasRealBoard& Rules, uint8_t Colour, uint8_t Column, uint8_t Row, QStringView Setup)
+{
+    const bool coloured = Colour == 1 || Colour == 2;
+    bool stoneMove = false;
+    if (Row >= 250 && Row <= 253) {
+        if (coloured)
+            Rules.inStep(Column, Row, Colour, 1);
+    } else if (Rules.OnBoard(Column - 1, Row - 1)) {
+        // A point off the board (or none, 0 and 0) places nothing.
+        stoneMove = true;
+        if (coloured)
+            Rules.inStep(uint8_t(Column - 1), uint8_t(Row - 1), Colour, 1);
+    }
+    Rules.CurrentColor = coloured ? uint8_t(3 - Colour) : Colour;
+    for (qsizetype k = 0; k + 3 <= Setup.size(); k += 3) {
+        const int c = GetCorNumber(Setup[k + 1]), r = GetCorNumber(Setup[k + 2]);
+        if (Rules.OnBoard(c - 1, r - 1))
+            Rules.inStep(uint8_t(c - 1), uint8_t(r - 1), Setup[k] == u'B' ? 1 : 2, 1);
+    }
+    return stoneMove;
+}
+
+// The nodes from the first move to Node, in playing order: each line from its head to its end
+// node, entered from the node the line branches from.
+QVarLengthArray<const TStepNode*, 512> PathTo(const TStepNode* Node)
+{
+    QVarLengthArray<const TStepNode*, 512> path;
+    for (const TStepNode* end = Node; end;) {
+        for (const TStepNode* n = end; n; n = n->preNode)
+            path.append(n);
+        end = end->BranchNode();
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
 } // namespace
 
 // ----- TBoardForm
@@ -41,11 +80,25 @@ std::unique_ptr<TNewNumericBoard> TBoardForm::NewNumericBoard(uint8_t Size) cons
 bool TBoardForm::FindBoardShape(const QStringList& History, const QString& Shape,
                                 int32_t& Index) const
 {
-    const qsizetype at = History.indexOf(Shape);
-    if (at < 0)
-        return false;
-    Index = int32_t(at) + 1;
-    return true;
+    switch (Repetition()) {
+    case TRepetitionRule::WholeHistory: {
+        const qsizetype at = History.indexOf(Shape);
+        if (at < 0)
+            return false;
+        Index = int32_t(at) + 1;
+        return true;
+    }
+    case TRepetitionRule::SecondNewest: {
+        const qsizetype back = History.size() - 2;
+        if (back < 0 || History[back] != Shape)
+            return false;
+        Index = int32_t(back);
+        return true;
+    }
+    case TRepetitionRule::Never:
+        break;
+    }
+    return false;
 }
 
 bool TBoardForm::AcceptsBoardSize(int32_t Value, int32_t Current) const
@@ -209,6 +262,8 @@ void TvgWQBoard::SetQiziType(const QString& Value)
     SetStoneStyles(uint8_t(style));
     FQiziType = Value.left(1);
     FBoardImgType = uint8_t(StrToInt(Value.mid(1, 1)));
+    if (FForm.RebuildsOnStyle())
+        InitBoard();
     SelfDraw();
 }
 
@@ -216,6 +271,10 @@ void TvgWQBoard::SetQiziAndBoardtype(const QString& Value)
 {
     FQiziType = Value.left(1);
     FBoardImgType = uint8_t(StrToInt(Value.mid(1, 1)));
+    if (FForm.RebuildsOnStyle()) {
+        InitBoard();
+        SelfDraw();
+    }
 }
 
 // ----- words
@@ -293,8 +352,9 @@ void TvgWQBoard::GotoStep(int32_t index)
     const bool wasInit = AtInitialPosition();
     pu->GotoStep(index);
     if (AtInitialPosition()) {
-        // The path is empty: so is the history.
-        BoardShapeString.clear();
+        // The path is empty: so is the history that follows it.
+        if (!FForm.HistoryOfReceivedMoves())
+            BoardShapeString.clear();
         if (wasInit) {
             if (selfBoard->isCleared) {
                 NewNumericBoard->writeToCurrent(pu->GetCurrentStep(), 0);
@@ -324,18 +384,23 @@ void TvgWQBoard::GotoStep(int32_t index)
         SendOut(QStringLiteral("99"));
 }
 
+bool TvgWQBoard::ExtendsShownLine() const
+{
+    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+    return !node || (!node->nextNode && !(node->parent && node->parent->parent));
+}
+
 void TvgWQBoard::ReceiveStep(const QString& inStr)
 {
     if (!pu || Trim(inStr).isEmpty())
         return;
     if (Indicators.selfIndicator && FForm.HidesIndicatorOnReceive())
         Indicators.selfIndicator->hide();
-    const TStepNode* node = pu->GetCurrentStep();
-    const bool branches = node && (node->nextNode || (node->parent && node->parent->parent));
-    if (!branches) {
+    if (ExtendsShownLine()) {
         // At the initial position or the end of a top-level line: the move extends the line
         // and the board shows it (a refused text moves nothing).
         const TStepNode* added = pu->AddToLast(inStr);
+        NoteReceivedPosition(added);
         GotoStep(added ? -5 : 0);
         return;
     }
@@ -344,12 +409,26 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
     const TMoveUnit unit = ReadMoveUnit(TrimView(inStr), {250, FBoardSize});
     if (unit.Kind == TMoveKind::Point || unit.Kind == TMoveKind::Pass ||
         unit.Kind == TMoveKind::Handicap)
-        pu->AddStep(unit.Column, unit.Row, unit.Colour);
+        NoteReceivedPosition(pu->AddStep(unit.Column, unit.Row, unit.Colour));
     GotoStep(0);
+}
+
+void TvgWQBoard::NoteReceivedPosition(const TStepNode* Added)
+{
+    if (!Added || !FForm.HistoryOfReceivedMoves())
+        return;
+    // Taken apart from the position shown, before the host hears of the move.
+    const QString shape = ShapeAtEndOf(Added);
+    if (!shape.isEmpty())
+        BoardShapeString.append(shape);
 }
 
 void TvgWQBoard::Undo()
 {
+    const TStepNode* last = pu->GetCurrentStep();
+    // Only a stone move made an entry of a history of received moves.
+    const bool dropsEntry =
+        FForm.HistoryOfReceivedMoves() && last && selfBoard->OnBoard(last->x - 1, last->y - 1);
     // At the initial position the record's Undo clears the drawings there.
     if (!pu->Undo())
         return;
@@ -358,7 +437,10 @@ void TvgWQBoard::Undo()
     FBlackDead = 0;
     FWhiteDead = 0;
     ClearPosition();
-    BoardShapeString.clear();
+    if (dropsEntry && !BoardShapeString.isEmpty())
+        BoardShapeString.removeLast();
+    else if (!FForm.HistoryOfReceivedMoves())
+        BoardShapeString.clear();
     OldPuStr.clear();
     if (const TStepNode* node = pu->GetCurrentStep()) {
         ReplayPath(node);
@@ -439,30 +521,11 @@ bool TvgWQBoard::AddShapeStone(int32_t Column, int32_t Row, uint8_t Colour)
 
 bool TvgWQBoard::PlaceMove(uint8_t Colour, uint8_t Column, uint8_t Row, QStringView Setup)
 {
-    const bool coloured = Colour == 1 || Colour == 2;
-    bool stoneMove = false;
-    if (Row >= 250 && Row <= 253) {
-        if (coloured)
-            selfBoard->inStep(Column, Row, Colour, 1);
-    } else {
-        if (isPlaying) {
-            LastStepX = Column;
-            LastStepY = Row;
-        }
-        // A point off the board (or none, 0 and 0) places nothing.
-        if (selfBoard->OnBoard(Column - 1, Row - 1)) {
-            stoneMove = true;
-            if (coloured)
-                selfBoard->inStep(uint8_t(Column - 1), uint8_t(Row - 1), Colour, 1);
-        }
+    if (isPlaying && (Row < 250 || Row > 253)) {
+        LastStepX = Column;
+        LastStepY = Row;
     }
-    selfBoard->CurrentColor = coloured ? uint8_t(3 - Colour) : Colour;
-    for (qsizetype k = 0; k + 3 <= Setup.size(); k += 3) {
-        const int c = GetCorNumber(Setup[k + 1]), r = GetCorNumber(Setup[k + 2]);
-        if (selfBoard->OnBoard(c - 1, r - 1))
-            selfBoard->inStep(uint8_t(c - 1), uint8_t(r - 1), Setup[k] == u'B' ? 1 : 2, 1);
-    }
-    return stoneMove;
+    return PlaceOn(*selfBoard, Colour, Column, Row, Setup);
 }
 
 bool TvgWQBoard::PutStep(const QString& Unit)
@@ -485,23 +548,15 @@ bool TvgWQBoard::PutStep(const QString& Unit)
 void TvgWQBoard::ReplayPath(const TStepNode* Node)
 {
     ClearPosition();
-    BoardShapeString.clear();
+    const bool rebuilds = !FForm.HistoryOfReceivedMoves();
+    if (rebuilds)
+        BoardShapeString.clear();
     OldPuStr.clear();
-    // The path, from Node back to the first move: each line from its end node to its head,
-    // then on from the node the line branches from.
-    QVarLengthArray<const TStepNode*, 512> path;
-    for (const TStepNode* end = Node; end;) {
-        for (const TStepNode* n = end; n; n = n->preNode)
-            path.append(n);
-        end = end->BranchNode();
-    }
     FHeldWords.Hold();
     try {
-        for (qsizetype k = path.size() - 1; k >= 0; --k) {
-            const TStepNode* n = path[k];
-            if (PlaceMove(n->sColor, n->x, n->y, n->ShapeStr))
+        for (const TStepNode* n : PathTo(Node))
+            if (PlaceMove(n->sColor, n->x, n->y, n->ShapeStr) && rebuilds)
                 BoardShapeString.append(getCurrentBoardShape());
-        }
     } catch (...) {
         FHeldWords.Drop();
         throw;
@@ -509,13 +564,28 @@ void TvgWQBoard::ReplayPath(const TStepNode* Node)
     FlushWords();
 }
 
+QString TvgWQBoard::ShapeAtEndOf(const TStepNode* Node) const
+{
+    // A rules board without a handler: its prisoner reports go nowhere.
+    const std::unique_ptr<TaliasRealBoard> scratch = FForm.NewRulesBoard(selfBoard->GetBoardSize());
+    bool stoneMove = false;
+    for (const TStepNode* n : PathTo(Node))
+        stoneMove = PlaceOn(*scratch, n->sColor, n->x, n->y, n->ShapeStr);
+    return stoneMove ? BoardShape(*scratch) : QString();
+}
+
 QString TvgWQBoard::getCurrentBoardShape() const
 {
-    const int32_t n = selfBoard->GetBoardSize();
+    return BoardShape(*selfBoard);
+}
+
+QString TvgWQBoard::BoardShape(const TaliasRealBoard& Rules)
+{
+    const int32_t n = Rules.GetBoardSize();
     QString s(n * n, Qt::Uninitialized);
     QChar* d = s.data();
     for (int32_t r = 0; r < n; ++r) {
-        const uint8_t* row = selfBoard->Board[r];
+        const uint8_t* row = Rules.Board[r];
         for (int32_t c = 0; c < n; ++c)
             *d++ = QChar(u'0' + row[c]);
     }

@@ -84,6 +84,17 @@ enum TShiftFlag : uint16_t {
 // A set of TShiftFlag values.
 using TShiftState = uint16_t;
 
+// The repetition rules of the forms: which entries of the position history a proposed
+// position is compared with.
+enum class TRepetitionRule : uint8_t {
+    WholeHistory, // every entry; a repeat is answered with the first equal one's 1-based place
+    SecondNewest, // the entry at Count - 2 only (simple ko), answered with that 0-based index
+    Never,        // none: no position repeats
+};
+
+// The fill of the ellipses and rectangles of the record's drawings in the forms that fill them.
+inline constexpr QRgb DrawingFillGrey = 0xFFCCCCCC;
+
 // What a form of the board control makes and decides. One stateless instance per form, passed
 // to the board's constructor (so the rules board of the right kind exists from the start).
 class TBoardForm {
@@ -94,8 +105,15 @@ public:
     virtual std::unique_ptr<TaliasRealBoard> NewRulesBoard(uint8_t Size) const;
     // The move-number board of this form.
     virtual std::unique_ptr<TNewNumericBoard> NewNumericBoard(uint8_t Size) const;
-    // The repetition rule: whether Shape repeats an entry of History, Index receiving the
-    // answer's number. This form: the first equal entry of the whole history, 1-based.
+    // The repetition rule of this form (here the whole history).
+    virtual TRepetitionRule Repetition() const { return TRepetitionRule::WholeHistory; }
+    // Whether the position history is the list of the positions that received moves made
+    // (with those the host adds): ReceiveStep appends the position after a stone move, Undo of
+    // one drops the newest entry, Clear empties the list and navigation leaves it alone.
+    // Otherwise (this form) every replay rebuilds it from the path shown.
+    virtual bool HistoryOfReceivedMoves() const { return false; }
+    // Whether Shape repeats an entry of History by the rule, Index receiving the answer's
+    // number.
     virtual bool FindBoardShape(const QStringList& History, const QString& Shape,
                                 int32_t& Index) const;
     // Whether the one-step label margin (and the nearest-point rule) is used.
@@ -118,6 +136,22 @@ public:
     // Whether the labels stand in the unrounded boxes of a third of a step
     // (ThirdStepColumnLabelBox, ThirdStepRowLabelBox) rather than in the rounded ones.
     virtual bool ThirdStepLabelBoxes() const { return false; }
+    // Whether the move indicator (SetIndicator, and a new board size at (9, 9)) and the first
+    // last-move indicator stand with their corner on the corner of the point's cell
+    // (CornerIndicatorRect, SetActiveIndicatorRect) rather than where this form puts them.
+    virtual bool IndicatorsInCellCorner() const { return false; }
+    // Whether the hover also hides the move indicator over a mark of the current move.
+    virtual bool HidesIndicatorOverMarks() const { return false; }
+    // Whether the stone style writers (SetQiziType, SetQiziAndBoardtype) rebuild the board
+    // picture and redraw; otherwise SetQiziType redraws over the picture it has and
+    // SetQiziAndBoardtype only stores.
+    virtual bool RebuildsOnStyle() const { return false; }
+    // Whether every DoRemove reports the areas, a take-back of every mark that found none
+    // included; otherwise that one sends nothing.
+    virtual bool ReportsEveryRemove() const { return false; }
+    // Whether setDeadString with a method other than 1 and 2 answers the black groups followed
+    // by the white ones; otherwise an empty text.
+    virtual bool DeadStringsOfBothColours() const { return false; }
 
     // The plain form.
     static const TBoardForm& Base();
@@ -268,8 +302,9 @@ public:
     // ----- counting (BoardType taBTCalc): a release proposes "STONE " over a stone and
     // "UNDOR " over an empty point; the host answers with DoRemove
     // Marks the group at a two-letter point dead (theway 1), takes back its mark (2) or every
-    // mark (0), keeps BlackDead and WhiteDead in step and sends "CALCCH " with both areas
-    // (not when theway 0 found nothing marked).
+    // mark (0), keeps BlackDead and WhiteDead in step and sends "CALCCH " with both areas (not
+    // when theway 0 found nothing marked, unless the form reports every remove); any other way
+    // only counts.
     void DoRemove(uint8_t theway, const QString& inStep);
     // Marks the group at a point key ("D16") dead; its size plus 1000 when black, 0 for none.
     int32_t RemoveDead(const QString& inStep);
@@ -285,7 +320,8 @@ public:
     // The area of each colour, then a redraw.
     void DrawOutArea(int32_t& BlackMu, int32_t& WhiteMu);
     // The stones of one colour (method 1 black, 2 white) among the two-letter points of
-    // instr, one point per group of neighbouring listed stones, each code followed by ";".
+    // instr, one point per group of neighbouring listed stones, each code followed by ";";
+    // for another method empty, or both colours, black first, when the form says so.
     QString setDeadString(const QString& instr, int32_t method) const;
 
     // ----- board frames (the codec of boardFrame.h)
@@ -314,7 +350,8 @@ public:
     // The move numbers.
     const TNewNumericBoard& NumericBoard() const { return *NewNumericBoard; }
     // The position history, oldest first: the positions after each stone move on the path
-    // from the start of the record to its current node.
+    // from the start of the record to its current node, or those of the moves received
+    // (HistoryOfReceivedMoves).
     const QStringList& PositionHistory() const { return BoardShapeString; }
     // The layout at the control's current size.
     TBoardGeometry Geometry() const;
@@ -404,9 +441,14 @@ protected:
     // points, and dead stones drawn again with the square of the area they lie in.
     void DrawAreaSquares(QPainter& P, const TBoardGeometry& G);
     // The letters A, B, C ... on the next move and the first moves of the variations (a point
-    // labelled once); answers the keys of the labelled points.
+    // labelled once), placed by Align in the point's cell, on a white cell when OnWhite;
+    // answers the keys of the labelled points.
     QString DrawBranchLetters(QPainter& P, const TBoardGeometry& G, const QFont& Font,
-                              const QColor& Colour);
+                              const QColor& Colour, Qt::Alignment Align = Qt::AlignCenter,
+                              bool OnWhite = false);
+    // The continuation letters of the lesson look: blue Times bold of the width / 800 x 30 on
+    // a white cell, centred across and set to its bottom; answers the keys.
+    QString DrawLessonBranchLetters(QPainter& P, const TBoardGeometry& G);
     // A letter mark in Times bold of PixelSize, placed by Align in the point's cell; the cell is
     // washed white at opacity Wash first (0: not washed).
     void DrawCellLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
@@ -439,6 +481,14 @@ protected:
     // Where the last-move indicators go for the move at (c, r).
     virtual QRectF ActiveIndicatorRect(int32_t c, int32_t r) const;
     virtual QRectF ActiveIndicator1Rect(int32_t c, int32_t r) const;
+    // The move indicator with its corner on the corner of point (i, j)'s cell, two thirds of a
+    // step wide: where the forms that put it there place it for SetIndicator, and for a new
+    // board size at (9, 9).
+    QRectF CornerIndicatorRect(int32_t i, int32_t j) const;
+    // The last-move indicators chosen by the move numbers: the first (ActiveIndicatorRect)
+    // while they are written, else the second (ActiveIndicator1Rect), on the current move and
+    // shown when Shown; the other is hidden, and both are without a current move.
+    void ShowLastMoveByCount(bool Shown);
 
     // ----- behaviour seams
     // Decides, while hovering point (i, j), whether the move indicator hides; this form hides
@@ -477,8 +527,21 @@ protected:
     // Clears the rules board and replays the path from the start of the record to Node,
     // rebuilding the history from it.
     void ReplayPath(const TStepNode* Node);
+    // The position string after the path from the start of the record to Node, played on a
+    // rules board of its own: the board shown, its counts and its words are left alone. Empty
+    // when Node's own move places no stone (a pass, a handicap, a point off the board).
+    QString ShapeAtEndOf(const TStepNode* Node) const;
+    // Whether a received move extends the line shown: the record stands at its initial
+    // position, or its current move ends a top-level line.
+    bool ExtendsShownLine() const;
+    // Appends the position after a received move, Added, to a history of received moves
+    // (HistoryOfReceivedMoves); nothing for a move that places no stone, or for a history that
+    // follows the path.
+    void NoteReceivedPosition(const TStepNode* Added);
     // The current position string: one digit per point, rows from the top.
     QString getCurrentBoardShape() const;
+    // The position string of a rules board.
+    static QString BoardShape(const TaliasRealBoard& Rules);
     // Appends a position string to the history.
     void AddBoardShapeString(const QString& s);
     // Whether s repeats an entry of the history: the form's rule (a form whose rule needs

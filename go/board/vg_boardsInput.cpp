@@ -62,6 +62,8 @@ void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force, bool Presses
 
 QRectF TvgWQBoard::SetIndicatorRect(int32_t i, int32_t j) const
 {
+    if (FForm.IndicatorsInCellCorner())
+        return CornerIndicatorRect(i, j);
     const TBoardGeometry g = Geometry();
     const double s = g.Step();
     if (g.Margin())
@@ -78,6 +80,8 @@ QRectF TvgWQBoard::HoverIndicatorRect(int32_t i, int32_t j) const
 
 QRectF TvgWQBoard::ParkedIndicatorRect() const
 {
+    if (FForm.IndicatorsInCellCorner())
+        return CornerIndicatorRect(9, 9);
     const TBoardGeometry g = Geometry();
     const double t = g.Step();
     const double at = g.Margin() ? 9 * t - t / 3 : 8 * t;
@@ -92,6 +96,8 @@ QRectF TvgWQBoard::SetActiveIndicatorRect(int32_t i, int32_t j) const
 
 QRectF TvgWQBoard::ActiveIndicatorRect(int32_t c, int32_t r) const
 {
+    if (FForm.IndicatorsInCellCorner())
+        return SetActiveIndicatorRect(c, r);
     const TBoardGeometry g = Geometry();
     const double s = g.Step(), d = s / 3, e = 8 * s / 21;
     return {g.Line(c) - d, g.Line(r) - e, d, d};
@@ -103,6 +109,12 @@ QRectF TvgWQBoard::ActiveIndicator1Rect(int32_t c, int32_t r) const
     const double s = g.Step();
     const double x = g.Margin() ? s * c : s * (c - 1), y = g.Margin() ? s * r : s * (r - 1);
     return {x - s / 3, y - 8 * s / 21, 2 * s / 3, 2 * s / 3};
+}
+
+QRectF TvgWQBoard::CornerIndicatorRect(int32_t i, int32_t j) const
+{
+    const TBoardGeometry g = Geometry();
+    return {g.Cell(i, j).topLeft(), QSizeF(g.Step() / 1.5, g.Step() / 1.5)};
 }
 
 void TvgWQBoard::SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j)
@@ -160,6 +172,28 @@ void TvgWQBoard::SetCurrentActive()
             TBoardIndicators::ShowAt(w, ActiveIndicatorRect(at.x(), at.y()),
                                      Indicators.isshowIndicator);
         }
+    });
+}
+
+void TvgWQBoard::ShowLastMoveByCount(bool Shown)
+{
+    Guarded(TBoardOp::SetCurrentActive, "Error in SetCurrentActive", [&] {
+        const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+        if (!node) {
+            Indicators.HideLastMove();
+            return;
+        }
+        const QPoint at = LastMovePoint(*node);
+        QWidget* small = Indicators.selfActiveIndicator;
+        QWidget* large = Indicators.selfActiveIndicator1;
+        QWidget* other = FWriteCount ? large : small;
+        if (QWidget* shown = FWriteCount ? small : large)
+            TBoardIndicators::ShowAt(shown,
+                                     FWriteCount ? ActiveIndicatorRect(at.x(), at.y())
+                                                 : ActiveIndicator1Rect(at.x(), at.y()),
+                                     Shown);
+        if (other && !other->isHidden())
+            other->hide();
     });
 }
 
@@ -234,6 +268,9 @@ void TvgWQBoard::IndicatorClick()
 void TvgWQBoard::UpdateIndicatorAt(int32_t i, int32_t j)
 {
     if (selfBoard->OnBoard(i - 1, j - 1) && selfBoard->Board[j - 1][i - 1] != 0)
+        Indicators.selfIndicator->hide();
+    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+    if (FForm.HidesIndicatorOverMarks() && node && node->CheckInGraph(PointLetters(i, j)))
         Indicators.selfIndicator->hide();
 }
 

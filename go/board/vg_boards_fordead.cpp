@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t CaptureEffectMs = 40;
 constexpr int32_t CaptureFrames = 9;
 constexpr int32_t CaptureImages = 101;
-// The fill of ellipses and rectangles.
-constexpr QRgb DrawingGrey = 0xFFCCCCCC;
 
 } // namespace
 
@@ -301,7 +299,7 @@ void TvgWQBoard::DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Ce
 
 QColor TvgWQBoard::DrawingFill() const
 {
-    return QColor::fromRgba(DrawingGrey);
+    return QColor::fromRgba(DrawingFillGrey);
 }
 
 TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const

@@ -135,22 +135,4 @@ TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const
     return LessonNumberLook(n, G, 0.7);
 }
 
-QRectF TvgWQBoard::SetIndicatorRect(int32_t i, int32_t j) const
-{
-    const double s = Geometry().Step();
-    return {s * i - s / 2, s * j - s / 2, s / 1.5, s / 1.5};
-}
-
-QRectF TvgWQBoard::ParkedIndicatorRect() const
-{
-    const double t = Geometry().Step();
-    return {9 * t - t / 2, 9 * t - t / 2, t / 1.5, t / 1.5};
-}
-
-QRectF TvgWQBoard::ActiveIndicatorRect(int32_t c, int32_t r) const
-{
-    const double s = Geometry().Step();
-    return {s * c - s / 2, s * r - s / 2, s / 3, s / 3};
-}
-
 } // namespace go::study

@@ -20,6 +20,7 @@ public:
     bool KeepsBackBuffer() const override { return true; }
     bool ThirdStepLabelBoxes() const override { return true; }
     bool GuardsClicksAfterMarkDeletion() const override { return true; }
+    bool IndicatorsInCellCorner() const override { return true; }
     // A frame is drawn alone.
     bool FrameHidesRecord() const override { return true; }
 
@@ -61,9 +62,6 @@ protected:
     TNumberLook NumberLook(int32_t n, const TBoardGeometry& G) const override;
     void NumbersAfterGoto() override {}
     int32_t FrameBoardSize(const TSelfDefinedData& Position) const override;
-    QRectF SetIndicatorRect(int32_t i, int32_t j) const override;
-    QRectF ParkedIndicatorRect() const override;
-    QRectF ActiveIndicatorRect(int32_t c, int32_t r) const override;
     // Creation and a new board size let their failures reach the caller.
     void ReportFailure(TBoardOp Operation, const QString& Text) override;
 };
