@@ -1,12 +1,14 @@
 #include "classroom/MainUnit.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <limits>
 
 #include "common/myUtils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
 
 namespace classroom {
@@ -19,9 +21,12 @@ enum : uint8_t {
     stDisplaced = 5,
     stLeaveResult = 6,
     stHelloReply = 10,
+    stRecordNote = 15,
+    stFormat = 17,
+    stChoiceMode = 29,
+    stChoiceResult = 31,
+    stData = 99,
 };
-
-constexpr int32_t ClassFileVersion = 10001;
 
 const QString StartTitle = QStringLiteral("提示");
 } // namespace
@@ -45,8 +50,20 @@ TLaunchRecord ReadLaunchRecord(const QString& Text)
     return r;
 }
 
-TYYForm::TYYForm(TYYFormSetup Setup, QWidget* Parent) : QWidget(Parent), FSetup(std::move(Setup))
+TYYForm::TYYForm(TYYFormSetup Setup, QWidget* Parent)
+    : QWidget(Parent), FSetup(std::move(Setup)), FVoice(*this, FSetup.VoicePlayerFactory)
 {
+    if (!FSetup.ClockMs) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        FSetup.ClockMs = [started] { return int64_t(started->elapsed()); };
+    }
+    SetFrameHandler(stFormat, [this](TMemoryStream& f) { FVoice.FormatFrame(f); });
+    SetFrameHandler(stData, [this](TMemoryStream& f) { onDataFrame(f); });
+    SetFrameHandler(stRecordNote, [this](TMemoryStream& f) { FRelease.RecordNote(f); });
+    SetFrameHandler(stChoiceMode, [this](TMemoryStream& f) { FRelease.ChoiceMode(f); });
+    SetFrameHandler(stChoiceResult, [this](TMemoryStream& f) { FRelease.ChoiceResult(f); });
+
     setWindowTitle(QStringLiteral("Dravik围棋语音平台 V 1.3.0.3"));
     Layout1 = new QWidget(this);
     Image1 = new QLabel(Layout1);
@@ -101,8 +118,7 @@ TYYForm::TYYForm(TYYFormSetup Setup, QWidget* Parent) : QWidget(Parent), FSetup(
 TYYForm::~TYYForm()
 {
     Timer1.Stop();
-    if (OnCloseVoicePlayer)
-        OnCloseVoicePlayer();
+    CloseVoicePlayer();
     if (theTCPThreadForBoard)
         theTCPThreadForBoard->DisConnecte();
     theTCPThreadForBoard.reset();
@@ -177,6 +193,7 @@ void TYYForm::Timer1Timer()
         if (std::unique_ptr<TMemoryStream> frame = theTCPThreadForBoard->CheckForData())
             DispatchClassroomFrame(std::move(frame));
     }
+    FRelease.ReleaseStep();
     if (OnReleaseStep)
         OnReleaseStep();
 }
@@ -258,8 +275,8 @@ void TYYForm::enterRoom()
     Layout2->show();
     Layout2->raise();
     // The recording of the class starts again with every entry.
-    theDataStream.Clear();
-    WriteIntegerToStream(theDataStream, ClassFileVersion);
+    FRecorder.Start();
+    FEnteredAtMs = nowMs();
     if (BoardFrame)
         BoardFrame->SetRoomInfo(QString::number(theRID) + u'`' + theRName + u'`' + theTeacherAName +
                                 u'`' + theTeacherName);
@@ -287,14 +304,87 @@ void TYYForm::onLeaveResult(TMemoryStream& Frame)
     freeQueuedClass();
     CurrentTimeS = 0;
     dropLinkThread();
-    if (OnCloseVoicePlayer)
-        OnCloseVoicePlayer();
+    CloseVoicePlayer();
 }
 
 void TYYForm::OnClassBoardCommand(QString Msg)
 {
     // The words are turned into command lines and the end of the class by the word table.
     Q_UNUSED(Msg);
+}
+
+int64_t TYYForm::nowMs() const
+{
+    return FSetup.ClockMs();
+}
+
+int64_t TYYForm::SinceRoomEntryMs() const
+{
+    return FEnteredAtMs < 0 ? -1 : nowMs() - FEnteredAtMs;
+}
+
+int64_t TYYForm::VoicePosition() const
+{
+    return FVoice.VoicePosition();
+}
+
+int64_t TYYForm::VoiceClock() const
+{
+    return VoicePosition() + TimeDely + LocalDropDur;
+}
+
+int64_t TYYForm::RecordClock() const
+{
+    return VoicePosition() + LocalDropDur;
+}
+
+void TYYForm::CloseVoicePlayer()
+{
+    FVoice.Close();
+    if (OnCloseVoicePlayer)
+        OnCloseVoicePlayer();
+}
+
+void TYYForm::SetVoiceVolume(int32_t Value)
+{
+    FVoice.SetVolume(Value);
+}
+
+void TYYForm::WriteHomeworkClosedRecord()
+{
+    FRecorder.AppendEvent(rtHomeworkClosed, uint32_t(RecordClock()));
+}
+
+void TYYForm::WritePauseRecord(uint8_t v)
+{
+    FRecorder.AppendPause(v, uint32_t(RecordClock()));
+}
+
+bool TYYForm::SaveClassFile(const QString& Name)
+{
+    return WriteClassFile(ProgramFolder(), Name, theDataStream);
+}
+
+void TYYForm::onDataFrame(TMemoryStream& Frame)
+{
+    TPreparedPayload payload;
+    // A payload that is damaged, oversized, empty or whose inner lengths run past the frame
+    // is dropped here, before it is recorded.
+    if (!PrepareClassPayload(Frame.Bytes(), FSetup.MaxInflatedSize, payload))
+        return;
+    switch (payload.Subtype) {
+    case vsBoardFrame:
+        FRelease.BoardFrame(Frame.Bytes(), std::move(payload.Data));
+        return;
+    case vsHomework:
+        FRelease.HomeworkBoard(Frame.Bytes(), std::move(payload.Data));
+        return;
+    default:
+        // Voice is recorded before it is acted on, dropped packets included.
+        FRecorder.AppendFrame(Frame.Bytes());
+        FVoice.VoiceFrame(payload);
+        return;
+    }
 }
 
 } // namespace classroom

@@ -15,6 +15,10 @@
 #include "classroom/CommonUse.h"
 #include "classroom/TCPCon_Thread.h"
 #include "classroom/classBoardFrame.h"
+#include "classroom/classPayload.h"
+#include "classroom/classRecord.h"
+#include "classroom/classRelease.h"
+#include "classroom/classVoice.h"
 #include "go/board/boardTimer.h"
 #include "platform/rtl/streams.h"
 
@@ -39,18 +43,6 @@ struct TLaunchRecord {
 // Cuts the fields one after the other; missing fields stay empty.
 TLaunchRecord ReadLaunchRecord(const QString& Text);
 
-// A board frame waiting for the voice: its class time and the inflated frame after it.
-struct TQueuedBoardFrame {
-    uint32_t TimeS = 0;
-    std::unique_ptr<TMemoryStream> Data;
-};
-
-// A record note with its time.
-struct TSinglePuInfo {
-    uint32_t theTimeS = 0;
-    QString theMsg;
-};
-
 // What the form is started with.
 struct TYYFormSetup {
     QString LaunchRecord; // the first command-line argument
@@ -64,6 +56,12 @@ struct TYYFormSetup {
     bool RunsLinkThread = true;
     // Ends the program; by default the application's event loop ends as soon as it runs.
     std::function<void()> OnEndProgram;
+    // Makes the voice output; by default the audio device.
+    TVoicePlayerFactory VoicePlayerFactory;
+    // A monotonic clock in ms, for the wait for the first voice; by default the system's.
+    std::function<int64_t()> ClockMs;
+    // Payloads that inflate to more bytes than this are dropped.
+    int64_t MaxInflatedSize = DefaultMaxInflatedSize;
 };
 
 class TYYForm : public QWidget {
@@ -93,9 +91,36 @@ public:
     TThreadForTCP_New* LinkThread() { return theTCPThreadForBoard.get(); }
     TClassBoardFrame* Frame() { return BoardFrame.get(); }
 
-    // The release step of the tick, after the frame dispatch.
+    // The class clock in ms: the voice position + TimeDely + LocalDropDur. Board frames and
+    // choice mode follow it.
+    int64_t VoiceClock() const;
+    // The recording's clock: the voice position + LocalDropDur; every stamp of the class file.
+    int64_t RecordClock() const;
+    // The voice player's position in ms; 0 without a player.
+    int64_t VoicePosition() const;
+    // A voice player exists.
+    bool AssignedSource() const { return bool(thePlayerThread); }
+    // Closes the voice player and forgets it (leaving, the end).
+    void CloseVoicePlayer();
+    // 0 silences the voice, 1 restores it; nothing without a player.
+    void SetVoiceVolume(int32_t Value);
+    // Milliseconds since the room was entered last; -1 before the first entry.
+    int64_t SinceRoomEntryMs() const;
+
+    // The recording: record 6 (homework closed) and record 12 (pause v) at the recording's
+    // clock.
+    void WriteHomeworkClosedRecord();
+    void WritePauseRecord(uint8_t v);
+    // Saves the recording as "vexa/Source_" + Name + ".dat" under the program folder, Name
+    // being a room id or letters, digits, "_" and "-". The old file of that name stays until
+    // the new one is whole; false (the old file untouched) when the name is refused or the
+    // write fails.
+    bool SaveClassFile(const QString& Name);
+    TClassRecordWriter& Recorder() { return FRecorder; }
+
+    // Runs after the release step of each tick.
     std::function<void()> OnReleaseStep;
-    // Closes the voice player at leaving and at the end.
+    // Runs when the voice player is closed at leaving and at the end.
     std::function<void()> OnCloseVoicePlayer;
 
     QWidget* Layout1 = nullptr; // holds the start picture
@@ -115,11 +140,11 @@ public:
     int32_t TimeDely = 0;        // class time in ms at which this student joined
     std::unique_ptr<TMemoryStream> CurrentWorkData; // homework kept until the frame exists
     QString CurrentWorkAction;
-    std::deque<TQueuedBoardFrame> QipanDataList;            // board frames waiting for the voice
-    std::vector<std::unique_ptr<TSinglePuInfo>> PuInfoList; // record notes
-    bool AssignedSource = false;                            // a voice player exists
-    std::unique_ptr<TMemoryStream> HeadStream;              // the WAV header pieces
-    int32_t theStartCount = 1;                              // 1 + WAV header pieces received
+    std::deque<TQueuedBoardFrame> QipanDataList;              // board frames waiting for the voice
+    TPuInfoList PuInfoList;                                   // record notes
+    std::unique_ptr<TAVPlayerSimulateThread> thePlayerThread; // the voice player, or none
+    std::unique_ptr<TMemoryStream> HeadStream;                // the WAV header pieces
+    int32_t theStartCount = 1;                                // 1 + WAV header pieces received
     int32_t theRID = 0;
     QString theRName;
     QString theTeacherName;
@@ -140,6 +165,9 @@ private:
     void failStart();
     void dropLinkThread();
     void freeQueuedClass();
+    // Type 99: the payload made ready, recorded, then handed to the voice or the board.
+    void onDataFrame(TMemoryStream& Frame);
+    int64_t nowMs() const;
 
     TYYFormSetup FSetup;
     TClassroomState FState;
@@ -149,6 +177,10 @@ private:
     std::vector<std::unique_ptr<TThreadForTCP_New>> FDroppedThreads;
     std::array<TFrameHandler, 256> FHandlers;
     bool FEndRequested = false;
+    TClassRecordWriter FRecorder{theDataStream};
+    TClassVoice FVoice;
+    TClassRelease FRelease{*this};
+    int64_t FEnteredAtMs = -1; // when the room was entered last
 };
 
 } // namespace classroom

@@ -1,16 +1,13 @@
 // The classroom link as a peer drives it: the input is the byte stream the server sends, cut
 // into reads of sizes taken from its first bytes. It runs through the main form's link cycle
 // and dispatcher, and through a small assembler whose buffer many frames overflow.
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
 #include "classroom/MainUnit.h"
 #include "classroom/frameAssembler.h"
-#include "platform/rtl/paths.h"
-#include "platform/ui/messageBox.h"
+#include "qtFuzzEnvironment.h"
 
 namespace {
 // Hands out the input's reads and takes every write.
@@ -36,27 +33,11 @@ private:
     bool FOpen = false;
 };
 
-struct TEnvironment {
-    int Argc = 1;
-    char Name[8] = "fuzz";
-    char* Argv[2] = {Name, nullptr};
-    QApplication* App = nullptr;
-    TMessageRecorder Recorder;
-    QTemporaryDir Folder;
-
-    TEnvironment()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = new QApplication(Argc, Argv);
-        SetMessageService(&Recorder);
-        SetProgramFolder(Folder.path());
-    }
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static TEnvironment* env = new TEnvironment;
+    static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     env->Recorder.Clear();
     if (Size < 2)
         return 0;

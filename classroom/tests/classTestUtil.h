@@ -7,13 +7,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "classroom/MainUnit.h"
+#include "platform/media/voicePlayer.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "recordingFrame.h"
 
 namespace class_test {
 
@@ -126,65 +130,27 @@ inline std::unique_ptr<TMemoryStream> Body(uint8_t Type, const QByteArray& Rest 
     return std::make_unique<TMemoryStream>(QByteArray(1, char(Type)) + Rest);
 }
 
-// A board frame that writes every call it receives into Calls.
-class TRecordingFrame : public classroom::TClassBoardFrame {
+// A voice player the form owns that plays through a test player the test keeps, so the test
+// can read it after the form has closed and freed its player.
+class TSharedTestPlayer : public media::TVoicePlayer {
 public:
-    TRecordingFrame(QWidget* Host, std::shared_ptr<QStringList> Calls)
-        : TClassBoardFrame(Host), FCalls(std::move(Calls))
+    explicit TSharedTestPlayer(std::shared_ptr<media::TTestVoicePlayer> Player)
+        : FPlayer(std::move(Player))
     {
     }
-
-    void ClearTheFrame() override { log("ClearTheFrame"); }
-    void SetWaitNotice(int32_t index) override { log("SetWaitNotice", index); }
-    void SetRoomInfo(const QString& inStr) override { log("SetRoomInfo", inStr); }
-    void SetSocketError() override { log("SetSocketError"); }
-    void SetCurrentStatus(const QString& inStr) override { log("SetCurrentStatus", inStr); }
-    void NoticetheTeacherComingOrLeave(int32_t Index) override { log("Notice", Index); }
-    void SetCurrentStudentNum(int32_t nn) override { log("SetCurrentStudentNum", nn); }
-    void ReceiveStudentList(const QString& inStr) override { log("ReceiveStudentList", inStr); }
-    void AStudentComeIn(const QString& inStr) override { log("AStudentComeIn", inStr); }
-    void AStudentLeave(const QString& inStr) override { log("AStudentLeave", inStr); }
-    void ReceiveUserMsg(const QString& inStr, uint8_t isAdmin) override
+    bool Open(media::TPcmFormat Format, int32_t Rate, int32_t Channels) override
     {
-        log("ReceiveUserMsg", inStr + " " + QString::number(isAdmin));
+        return FPlayer->Open(Format, Rate, Channels);
     }
-    void SomeoneDisableSendMsg(const QString& inStr) override { log("Disable", inStr); }
-    void SetCanSendMsg(bool inValue) override { log("SetCanSendMsg", int(inValue)); }
-    void SetClassEnd(bool inB) override { log("SetClassEnd", int(inB)); }
-    void SetClassPause(int32_t inValue, int32_t theT) override
-    {
-        log("SetClassPause", QString("%1 %2").arg(inValue).arg(theT));
-    }
-    void ReceiveSpecialActive(uint8_t inA) override { log("ReceiveSpecialActive", inA); }
-    void StartToCount() override { log("StartToCount"); }
-    void SetStartTime(int32_t inValue) override { log("SetStartTime", inValue); }
-    void SetSecondCount(int32_t inValue) override { log("SetSecondCount", inValue); }
-    void SetClassWorkStatus(int32_t Index) override { log("SetClassWorkStatus", Index); }
-    void ReadClassWorkFromStream(TMemoryStream&) override { log("ReadClassWorkFromStream"); }
-    void ReceiveWorkActions(const QString& inStr) override { log("ReceiveWorkActions", inStr); }
-    void SetScore(int32_t inValue) override { log("SetScore", inValue); }
-    void ReadFrameImageFromStream(TMemoryStream&) override { log("ReadFrameImageFromStream"); }
-    void SetWriteCount(uint8_t inByte) override { log("SetWriteCount", inByte); }
-    void SetPuInfo(const QString& inStr) override { log("SetPuInfo", inStr); }
-    void ReceivePlayInfo(TMemoryStream&) override { log("ReceivePlayInfo"); }
-    void ReceivePuInfo(TMemoryStream&) override { log("ReceivePuInfo"); }
-    void ReceiveAstep(TMemoryStream&) override { log("ReceiveAstep"); }
-    void ReceiveFinishSignal(TMemoryStream&) override { log("ReceiveFinishSignal"); }
-    void setcolor(uint8_t color) override { log("setcolor", color); }
-    void SetSelectPoint(int32_t inValue, const QString& str) override
-    {
-        log("SetSelectPoint", QString::number(inValue) + " " + str);
-    }
+    bool IsOpen() const override { return FPlayer->IsOpen(); }
+    void Append(const char* Data, int64_t Count) override { FPlayer->Append(Data, Count); }
+    void SetVolume(int32_t Value) override { FPlayer->SetVolume(Value); }
+    int32_t Volume() const override { return FPlayer->Volume(); }
+    double Position() const override { return FPlayer->Position(); }
+    void Close() override { FPlayer->Close(); }
 
 private:
-    void log(const char* Op) { FCalls->append(QString::fromLatin1(Op)); }
-    void log(const char* Op, const QString& Arg)
-    {
-        FCalls->append(QString::fromLatin1(Op) + " " + Arg);
-    }
-    void log(const char* Op, int Arg) { log(Op, QString::number(Arg)); }
-
-    std::shared_ptr<QStringList> FCalls;
+    std::shared_ptr<media::TTestVoicePlayer> FPlayer;
 };
 
 // The record of the tests' student for room 5 of a server at 127.0.0.1:8004.
@@ -192,18 +158,26 @@ inline const char* const TestRecord = "stu`学生甲``127.0.0.1`8004`5`围棋一
 inline const char* const TestPassword = "pass5";
 
 // A main form on a scripted link whose cycles and ticks the test runs by hand, in an empty
-// temporary program folder, with a recording board frame.
+// temporary program folder, with a recording board frame, a test voice player and a clock
+// the test moves.
 struct TFormRig {
     QTemporaryDir Folder;
     std::shared_ptr<TScript> Script = std::make_shared<TScript>();
     std::shared_ptr<QStringList> Calls = std::make_shared<QStringList>();
     int FramesMade = 0;
     int EndRequests = 0;
+    // The voice players the form made, the latest last.
+    std::vector<std::shared_ptr<media::TTestVoicePlayer>> Players;
+    int64_t NowMs = 0;
     std::unique_ptr<classroom::TYYForm> Form;
+
+    // The latest voice player, or none.
+    media::TTestVoicePlayer* Player() { return Players.empty() ? nullptr : Players.back().get(); }
 
     explicit TFormRig(const QString& Record = QString::fromUtf8(TestRecord),
                       const QString& Password = QString::fromLatin1(TestPassword),
-                      bool RunsLinkThread = false)
+                      bool RunsLinkThread = false,
+                      const std::function<void(classroom::TYYFormSetup&)>& Adjust = {})
     {
         SetProgramFolder(Folder.path());
         MessageRecorder()->Clear();
@@ -217,6 +191,13 @@ struct TFormRig {
         };
         setup.RunsLinkThread = RunsLinkThread;
         setup.OnEndProgram = [this] { ++EndRequests; };
+        setup.VoicePlayerFactory = [this]() -> std::unique_ptr<media::TVoicePlayer> {
+            Players.push_back(std::make_shared<media::TTestVoicePlayer>());
+            return std::make_unique<TSharedTestPlayer>(Players.back());
+        };
+        setup.ClockMs = [this] { return NowMs; };
+        if (Adjust)
+            Adjust(setup);
         Form = std::make_unique<classroom::TYYForm>(std::move(setup));
     }
     ~TFormRig()

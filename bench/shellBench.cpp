@@ -1,0 +1,135 @@
+// The main client's shell: one pump tick with empty queues while a hall connector stands,
+// and the time from the start of the main form to its window on the screen, against a local
+// page server that answers at once (the start-up requests come before the window).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <thread>
+
+#include "client/shell/main.h"
+#include "platform/net/tests/loopback.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/stringList.h"
+
+namespace {
+
+// The start-up pages, answered at once by a plain responder thread: one request a
+// connection, the body chosen by the path.
+class TInstantPages {
+public:
+    TInstantPages() : FThread([this] { Serve(); }) {}
+    ~TInstantPages()
+    {
+        FStop = true;
+        FThread.join();
+    }
+    int Port() const { return FListener.Port(); }
+
+private:
+    static QByteArray Body(const QByteArray& Path)
+    {
+        if (Path == "/getschool.php")
+            return StringToAnsi(QStringLiteral("23|第一小学|a\r\n24|二中|b\r\n"));
+        if (Path == "/dudizuzaduz/index.htm")
+            return StringToAnsi(QStringLiteral("欢迎"));
+        if (Path == "/tarnorz/players.htm")
+            return "200|80|90|300|10";
+        if (Path == "/dudizuzaduz/yhzx/dingwei_ziji.php")
+            return "3";
+        return "1";
+    }
+    void Serve()
+    {
+        while (!FStop) {
+            loopback::TPeer peer = FListener.Accept(50);
+            if (!peer.Valid())
+                continue;
+            QByteArray request;
+            while (!request.contains("\r\n\r\n")) {
+                const QByteArray more = peer.Receive(1, 1000);
+                if (more.isEmpty())
+                    break;
+                request += more;
+            }
+            const QByteArray path = request.split(' ').value(1).split('?').value(0);
+            const QByteArray body = Body(path);
+            peer.Send("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        }
+    }
+
+    loopback::TListener FListener;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+struct TShellStart {
+    QTemporaryDir Dir;
+    TInstantPages Pages;
+    TForm2::TOptions Options;
+
+    TShellStart()
+    {
+        Options.ProgramFolder = Dir.path() + u'/';
+        for (QString& host : Options.Settings.MirrorHosts)
+            host = QStringLiteral("127.0.0.1");
+        Options.Settings.MainWebHost = QStringLiteral("127.0.0.1");
+        Options.Settings.WebPort = Pages.Port();
+        Options.KeyFile = Dir.path() + QStringLiteral("/protect.key");
+        Options.Terminate = [] {};
+        QDir().mkpath(Dir.path() + QStringLiteral("/system"));
+        TStringList accounts;
+        accounts.Add(QStringLiteral("amy Amy pw 1"));
+        accounts.SaveToFile(Dir.path() + QStringLiteral("/system/newaccount.txt"));
+    }
+};
+
+void BM_PumpTickEmptyQueues(benchmark::State& state)
+{
+    TShellStart start;
+    TForm2 form(start.Options);
+    loopback::TListener hall;
+    form.Hall.SetAccount(QStringLiteral("amy"), QStringLiteral("pw"));
+    form.Hall.HallIP = QStringLiteral("127.0.0.1");
+    form.Hall.HallPort = hall.Port();
+    form.Hall.ConnectHall();
+    loopback::TPeer peer = hall.Accept();
+    for (auto _ : state)
+        form.Timer6Timer();
+    state.counters["connected"] = form.Hall.FMainHallSocket ? 1 : 0;
+}
+BENCHMARK(BM_PumpTickEmptyQueues)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowAppearsAfterTheStartupRequests(benchmark::State& state)
+{
+    TShellStart start;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TForm2 form(start.Options);
+        form.show();
+        while (!form.windowHandle() || !form.windowHandle()->isExposed())
+            QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_WindowAppearsAfterTheStartupRequests)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
