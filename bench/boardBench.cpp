@@ -5,8 +5,8 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include "benchGame.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
+#include "randomGame.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void Run(benchmark::State& State, bool Numbers)
     board.resize(800, 800);
     board.pu = &record;
     board.Clear();
-    for (const QString& m : BenchGame())
+    for (const QString& m : RandomGame(300))
         board.ReceiveStep(m);
     board.SetWriteCount(Numbers);
     QImage screen(800, 800, QImage::Format_ARGB32_Premultiplied);

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include "benchGame.h"
+#include "randomGame.h"
 #include "classroom/vg_boards_lesson.h"
 #include "platform/rtl/streams.h"
 
@@ -22,7 +22,7 @@ void BM_ReplayLessonFrames(benchmark::State& State)
     teacher.resize(800, 800);
     teacher.pu = &lesson;
     teacher.Clear();
-    const QStringList moves = BenchGame();
+    const QStringList moves = RandomGame(300);
     for (const QString& m : moves)
         teacher.ReceiveStep(m);
     teacher.SetWriteCount(true);

@@ -8,11 +8,13 @@
 //
 // Each form of the board is a subclass in a namespace named for its use that overrides only
 // what differs. What it makes and decides comes from the TBoardForm passed to the constructor:
-// the rules and number boards, the repetition rule, the margin, label, back-buffer and size
-// rules, and the plain answers (the click guard after a mark deletion, the move indicator on a
-// received move, a frame drawn alone, label boxes of a third of a step). How it draws, where it
-// puts the indicators and what a click does are the seams below, the only virtual operations of the
-// board:
+// the rules and number boards, the repetition rule and the kind of history it judges, the
+// margin, label, back-buffer and size rules, and the plain answers (the click guard after a
+// mark deletion, the move indicator on a received move and over marks, the indicators in the
+// cell's corner, a frame drawn alone, label boxes of a third of a step, the style writers'
+// rebuild, the counting reports, the board size a frame's marker names). How it draws, where
+// it puts the indicators and what a click does are the seams below, the only virtual
+// operations of the board:
 //
 //   drawing passes   FillBoardPicture, DrawGrid, DrawLabels, ColumnLabelBox, RowLabelBox,
 //                    DrawStarPoints, StoneBox, RebuildsBoardPicture, DrawCountingOverlay,
@@ -148,9 +150,10 @@ public:
     // picture and redraw; otherwise SetQiziType redraws over the picture it has and
     // SetQiziAndBoardtype only stores.
     virtual bool RebuildsOnStyle() const { return false; }
-    // Whether every DoRemove reports the areas, a take-back of every mark that found none
-    // included; otherwise that one sends nothing.
-    virtual bool ReportsEveryRemove() const { return false; }
+    // Whether every DoRemove shows the areas: it redraws (DrawOutArea) and reports them, a
+    // take-back of every mark that found none included. Otherwise the areas are counted
+    // without a redraw, and that take-back sends nothing.
+    virtual bool ShowsEveryRemove() const { return false; }
     // Whether setDeadString with a method other than 1 and 2 answers the black groups followed
     // by the white ones; otherwise an empty text.
     virtual bool DeadStringsOfBothColours() const { return false; }
@@ -310,7 +313,7 @@ public:
     // "UNDOR " over an empty point; the host answers with DoRemove
     // Marks the group at a two-letter point dead (theway 1), takes back its mark (2) or every
     // mark (0), keeps BlackDead and WhiteDead in step and sends "CALCCH " with both areas (not
-    // when theway 0 found nothing marked, unless the form reports every remove); any other way
+    // when theway 0 found nothing marked, unless the form shows every remove); any other way
     // only counts.
     void DoRemove(uint8_t theway, const QString& inStep);
     // Marks the group at a point key ("D16") dead; its size plus 1000 when black, 0 for none.

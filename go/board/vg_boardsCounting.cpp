@@ -128,7 +128,7 @@ void TvgWQBoard::DoRemove(uint8_t theway, const QString& inStep)
         if (dollar >= 0) {
             SetBlackDead(FBlackDead - StrToInt(Trim(counts.left(dollar))));
             SetWhiteDead(FWhiteDead - StrToInt(Trim(counts.mid(dollar + 1))));
-        } else if (!FForm.ReportsEveryRemove()) {
+        } else if (!FForm.ShowsEveryRemove()) {
             return;
         }
     } else if (theway == 1) {
@@ -138,7 +138,10 @@ void TvgWQBoard::DoRemove(uint8_t theway, const QString& inStep)
         adjust(key.isEmpty() ? 0 : UndoRemove(key), -1);
     }
     int32_t black = 0, white = 0;
-    CountArea(black, white);
+    if (FForm.ShowsEveryRemove())
+        DrawOutArea(black, white);
+    else
+        CountArea(black, white);
     SendOut(QStringLiteral("CALCCH ") + QString::number(black) + u' ' + QString::number(white));
 }
 

@@ -41,24 +41,7 @@ QList<bool> InkMask(const QImage& I, const QRect& Box)
     return mask;
 }
 
-class EditorClicks : public EditorTest {
-protected:
-    // Hovers the point, then presses and releases the left button on the move indicator with
-    // the keys of Down and Up held.
-    QStringList IndicatorClick(int Column, int Row, Qt::KeyboardModifiers Down,
-                               Qt::KeyboardModifiers Up)
-    {
-        const QPointF c = Board->Geometry().Centre(Column, Row);
-        Board->MouseMove(0, float(c.x()), float(c.y()));
-        const QPointF at(2, 2);
-        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Down);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Up);
-        return WordsOf([&] {
-            QCoreApplication::sendEvent(Indicator.get(), &press);
-            QCoreApplication::sendEvent(Indicator.get(), &release);
-        });
-    }
-};
+class EditorClicks : public EditorTest {};
 
 } // namespace
 

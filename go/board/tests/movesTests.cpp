@@ -4,17 +4,6 @@
 
 using namespace board_test;
 
-namespace {
-
-// A ko on the upper left: black takes at C2 (column 3, row 2); white to play.
-const QStringList KoTaken = {Move(1, 2, 1),   Move(2, 3, 1), Move(1, 1, 2),
-                             Move(2, 2, 2),   Move(1, 2, 3), Move(2, 3, 3),
-                             Move(1, 10, 10), Move(2, 4, 2), Move(1, 3, 2)};
-// Black captures the white corner stone with its third move.
-const QStringList Capture = {Move(1, 2, 1), Move(2, 1, 1), Move(1, 1, 2)};
-
-} // namespace
-
 TEST_F(BoardTest, HostCommandsSendTheirWordsInOrder)
 {
     TBoard* b = Board.get();

@@ -1,7 +1,6 @@
 #pragma once
-// The game the board benchmarks replay: 300 random legal moves (seeded), mostly near the move
-// before, so that fights and captures happen.
-
+// The move texts of a seeded game of random legal moves, mostly near the move before, so that
+// it has fights and captures; the benchmarks of the boards replay it.
 #include <QStringList>
 #include <algorithm>
 #include <random>
@@ -9,7 +8,7 @@
 #include "go/record/New_aliasBoard.h"
 #include "go/record/qipuText.h"
 
-inline QStringList BenchGame()
+inline QStringList RandomGame(int Moves)
 {
     QStringList moves;
     std::mt19937 random(3);
@@ -19,7 +18,7 @@ inline QStringList BenchGame()
             Msg.clear();
     };
     uint8_t colour = 1, lastX = 9, lastY = 9;
-    while (moves.size() < 300) {
+    while (moves.size() < Moves) {
         uint8_t x = random() % 19, y = random() % 19;
         if (random() % 4 != 0) {
             x = uint8_t(std::clamp(int(lastX) + int(random() % 5) - 2, 0, 18));
