@@ -6,9 +6,9 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include "randomGame.h"
 #include "classroom/vg_boards_lesson.h"
 #include "platform/rtl/streams.h"
+#include "randomGame.h"
 
 namespace {
 

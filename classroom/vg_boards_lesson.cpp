@@ -66,6 +66,13 @@ void TvgWQBoard::ReportFailure(TBoardOp Operation, const QString& Text)
     go::TvgWQBoard::ReportFailure(Operation, Text);
 }
 
+void TvgWQBoard::ResetFormState()
+{
+    allchoose.fill(QString());
+    CurrentGraphStr.clear();
+    SelectedPosition.clear();
+}
+
 // ----- host operations
 
 void TvgWQBoard::SetShowCor(bool Value)

@@ -114,6 +114,8 @@ protected:
     void writeBoardToImage(TSelfDefinedData& theImage) const override;
     // A frame that cannot be read is shown in a message box like every other failure.
     void ReportFailure(TBoardOp Operation, const QString& Text) override;
+    // Clear takes the last frame's marks and choices and the ring with the position.
+    void ResetFormState() override;
 
     // ----- QWidget
     void paintEvent(QPaintEvent* Event) override;

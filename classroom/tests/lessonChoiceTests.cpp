@@ -78,6 +78,13 @@ TEST_F(LessonChoiceTest, TheAnswerIsRingedInRed)
     EXPECT_GT(RingPixels(*Board, 3, 3), 30);
     Board->SetSelectPosition("");
     EXPECT_EQ(RingPixels(*Board, 3, 3), 0);
+    // Clearing the board (a new stay in the room) takes the question with it.
+    Board->checkchosen("a");
+    Board->Clear();
+    EXPECT_EQ(RingPixels(*Board, 3, 3), 0);
+    EXPECT_EQ(InCell(3, 3, pixels::Blue), 0);
+    Board->ischoose = true;
+    EXPECT_EQ(WordsOf([&] { Click(3, 3); }), QStringList());
 }
 
 TEST_F(LessonChoiceTest, EveryFrameBringsItsOwnChoices)

@@ -76,7 +76,7 @@ struct TShapeStyle {
     QColor Pen;                  // the outline, one pixel wide
     QColor Fill;                 // laid over an ellipse or a rectangle; none when invalid
     bool StraightStroke = false; // a free stroke joins its points by straight lines
-    QColor EllipseFill;          // laid over an ellipse instead of Fill, when valid
+    QColor EllipseFill = {};     // laid over an ellipse instead of Fill, when valid
     double FillOpacity = 0.6;    // the opacity of the fill
 };
 
