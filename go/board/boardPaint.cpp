@@ -165,9 +165,11 @@ void DrawShape(QPainter& P, TDrawingType Tool, std::span<const TRealPoint> Point
     P.setRenderHint(QPainter::Antialiasing);
     P.setOpacity(0.8);
     P.strokePath(path, QPen(Style.Pen, 1));
-    if (box && Style.Fill.isValid()) {
-        P.setOpacity(0.6);
-        P.fillPath(path, Style.Fill);
+    const QColor fill =
+        Tool == tdCircle && Style.EllipseFill.isValid() ? Style.EllipseFill : Style.Fill;
+    if (box && fill.isValid()) {
+        P.setOpacity(Style.FillOpacity);
+        P.fillPath(path, fill);
     }
     P.restore();
 }

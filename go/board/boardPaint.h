@@ -76,12 +76,14 @@ struct TShapeStyle {
     QColor Pen;                  // the outline, one pixel wide
     QColor Fill;                 // laid over an ellipse or a rectangle; none when invalid
     bool StraightStroke = false; // a free stroke joins its points by straight lines
+    QColor EllipseFill = {};     // laid over an ellipse instead of Fill, when valid
+    double FillOpacity = 0.6;    // the opacity of the fill
 };
 
 // Draws one shape of Tool, antialiased at opacity 0.8, with Points multiplied by Scale: a line
 // between the first two points, the ellipse or the rectangle in the box they span, or a free
 // stroke through every point (the free-hand path, or straight lines). The fill goes over the
-// outline at opacity 0.6. Fewer points than the tool needs, or another tool, draw nothing.
+// outline at its opacity. Fewer points than the tool needs, or another tool, draw nothing.
 void DrawShape(QPainter& P, TDrawingType Tool, std::span<const TRealPoint> Points, double Scale,
                const TShapeStyle& Style);
 

@@ -147,7 +147,8 @@ TBoardGeometry TvgWQBoard::Geometry() const
 
 void TvgWQBoard::ReportFailure(TBoardOp Operation, const QString& Text)
 {
-    (void)Operation;
+    if (Operation == TBoardOp::ReadFrame)
+        throw;
     MessageDlg(Text);
 }
 

@@ -12,19 +12,22 @@
 // margin, label, back-buffer and size rules, and the plain answers (the click guard after a
 // mark deletion, the move indicator on a received move and over marks, the indicators in the
 // cell's corner, a frame drawn alone, label boxes of a third of a step, the style writers'
-// rebuild, the counting reports). How it draws, where it puts the indicators and what a click
-// does are the seams below, the only virtual operations of the board:
+// rebuild, the counting reports, the board size a frame's marker names). How it draws, where
+// it puts the indicators and what a click does are the seams below, the only virtual
+// operations of the board:
 //
 //   drawing passes   FillBoardPicture, DrawGrid, DrawLabels, ColumnLabelBox, RowLabelBox,
 //                    DrawStarPoints, StoneBox, RebuildsBoardPicture, DrawCountingOverlay,
-//                    DrawFrameOverlays, DrawBranchMarks, DrawChosenPoints, DrawLetterMark,
-//                    DrawingColour, DrawingFill, DrawPendingShape, NumberLook, NumbersAfterGoto
+//                    DrawFrameOverlays, DrawBranchMarks, ShownMarks, DrawChosenPoints,
+//                    DrawLetterMark, DrawOverRecord, DrawingColour, DrawingFill, DrawingStyle,
+//                    DrawPendingShape, NumberLook, NumbersAfterGoto
 //   indicators       GestureGeometry, GestureIndicatorRect, SetIndicatorRect,
 //                    HoverIndicatorRect, ParkedIndicatorRect, SetActiveIndicatorRect,
 //                    ActiveIndicatorRect, ActiveIndicator1Rect, UpdateIndicatorAt
 //   clicks           IndicatorClick, IndicatorMouseDown, IndicatorMouseUp, ProposalColour,
 //                    ProposesOnClick, CountingClick, SecondaryRelease, MouseClick
 //   rules and frames OtherRulesMessage, FindBoardShape, writeBoardToImage, FrameBoardSize,
+//                    KeepFrameState,
 //                    DrawOutBoardImage
 //   form state       ResetFormState, SetStoneStyles, ReportFailure
 //   whole operations SetBoardsize, SetBoardType, SetShowCor, SetQiziType, SetQiziAndBoardtype,
@@ -154,6 +157,10 @@ public:
     // Whether setDeadString with a method other than 1 and 2 answers the black groups followed
     // by the white ones; otherwise an empty text.
     virtual bool DeadStringsOfBothColours() const { return false; }
+    // Whether a board frame's size marker names the board's size (19 lines without one): the
+    // board takes that size, and the record's, before the frame's position is shown.
+    // Otherwise frames are read at the board's own size and a marker reads as empty points.
+    virtual bool FrameSizeFromMarker() const { return false; }
 
     // The plain form.
     static const TBoardForm& Base();
@@ -173,6 +180,7 @@ enum class TBoardOp : uint8_t {
     SetCurrentActive,
     MouseMove,
     DoGesture,
+    ReadFrame,
 };
 
 // How a form writes move numbers: the square of the text, its font and its colours.
@@ -332,12 +340,15 @@ public:
     void WriteFrameImageToStream(uint32_t TimeStamp, TMemoryStream& OutStream,
                                  int64_t& IndexStorage);
     // Shows the frame at the stream's position (after its time stamp). The whole frame is read
-    // and checked against the board first: a short or malformed frame raises EReadError and
-    // leaves the board as it was. The stream is left at the frame's end either way.
+    // and checked against the board first: a short or malformed frame leaves the board as it
+    // was and goes to ReportFailure (TBoardOp::ReadFrame), which in this form raises the
+    // EReadError to the caller. The stream is left at the frame's end either way.
     void ReadFrameImageFromStream(TMemoryStream& inStream);
     // Packs the rules board's points (this form writes no size marker).
     virtual void writeBoardToImage(TSelfDefinedData& theImage) const;
-    // Puts a frame's position onto the rules board (its own size; a marker reads as empty).
+    // Puts a frame's position onto the rules board, at the size the frame names when the
+    // form's frames carry it (FrameSizeFromMarker), else at the board's own size (a marker
+    // reads as empty points).
     virtual void DrawOutBoardImage(const TSelfDefinedData& inImage);
     // The pixel place of a mark point: a column letter, then a row letter (counted from the
     // bottom) or a decimal row; (0, 0) for an empty text or no point.
@@ -407,6 +418,9 @@ protected:
     virtual void DrawFrameOverlays(QPainter& P, const TBoardFrame& Frame);
     // The marks of the continuations of the current node; this form draws none.
     virtual void DrawBranchMarks(QPainter& P, const TBoardGeometry& G);
+    // The mark text a redraw draws over the record's position: the marks of the position
+    // shown (the current node's, or the initial position's).
+    virtual QString ShownMarks() const;
     // Marks of a mark string: shapes 0 to 4 and letters a to z.
     void DrawGraph(QPainter& P, const QString& Text);
     // Chosen-point markers drawn before the marks; false stops DrawGraph. This form has none.
@@ -414,6 +428,8 @@ protected:
     // One letter mark.
     virtual void DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
                                 const QColor& Colour);
+    // What is drawn over the record's marks and drawings; this form draws nothing.
+    virtual void DrawOverRecord(QPainter& P, const TBoardGeometry& G);
     // The record's drawings of the position shown.
     void DrawRecordDrawings(QPainter& P);
     // A drawing list with pen Pen, red from the Selected drawing on.
@@ -424,6 +440,10 @@ protected:
     // The fill inside ellipses and rectangles, laid at opacity 0.6 over their outline; none
     // when invalid, as in this form.
     virtual QColor DrawingFill() const { return {}; }
+    // How the drawings of pen Pen are drawn: the stored ones of the record and of a frame
+    // (Stored), or a drawing in progress. This form fills stored ellipses and rectangles with
+    // DrawingFill and leaves a drawing in progress unfilled.
+    virtual TShapeStyle DrawingStyle(const QColor& Pen, bool Stored) const;
     // The drawing in progress (the drawing tools): blue, at whole pixels.
     virtual void DrawPendingShape(QPainter& P);
     // The drawing in progress of a board frame.
@@ -516,8 +536,9 @@ protected:
     virtual void ResetFormState() {}
     // Sets the style of the stone controls a host placed on the board; the board makes none.
     virtual void SetStoneStyles(uint8_t a) { (void)a; }
-    // A failure inside Operation, Text naming it: a message box. A form that stays silent for
-    // an operation returns; one that lets it reach the caller rethrows (throw;).
+    // A failure inside Operation, Text naming it: a message box, except that a frame that
+    // cannot be read (ReadFrame) reaches the caller. A form that stays silent for an operation
+    // returns; one that lets it reach the caller rethrows (throw;).
     virtual void ReportFailure(TBoardOp Operation, const QString& Text);
 
     // ----- moves and the history
@@ -572,8 +593,12 @@ protected:
     void CountArea(int32_t& BlackMu, int32_t& WhiteMu);
     // What the board shows as a board frame.
     TBoardFrame CurrentFrame(uint32_t TimeStamp) const;
-    // The board size a frame with this position is checked against: this form's own.
+    // The board size a frame with this position is checked against: the size its marker
+    // names (19 lines without one) when the form's frames carry it, else the board's own.
     virtual int32_t FrameBoardSize(const TSelfDefinedData& Position) const;
+    // What the form keeps of a frame that was read and checked, once its position and numbers
+    // are on the board and before it is drawn; this form keeps nothing.
+    virtual void KeepFrameState(const TBoardFrame& Frame);
 
     // ----- shared components
     // Reads the stone package beside the program, when present and none is held yet; a

@@ -154,6 +154,13 @@ void TvgWQBoard::NumbersAfterGoto()
 
 void TvgWQBoard::DrawCountingOverlay(QPainter&, const TBoardGeometry&) {}
 
+void TvgWQBoard::DrawOverRecord(QPainter&, const TBoardGeometry&) {}
+
+QString TvgWQBoard::ShownMarks() const
+{
+    return pu ? pu->GetCurrentGraph() : QString();
+}
+
 void TvgWQBoard::DrawBranchMarks(QPainter&, const TBoardGeometry&) {}
 
 bool TvgWQBoard::DrawChosenPoints(const TBoardGeometry&)
@@ -228,6 +235,11 @@ void TvgWQBoard::DrawGraph(QPainter& P, const QString& Text)
     });
 }
 
+TShapeStyle TvgWQBoard::DrawingStyle(const QColor& Pen, bool Stored) const
+{
+    return {Pen, Stored ? DrawingFill() : QColor()};
+}
+
 QColor TvgWQBoard::DrawingColour(bool AtInitial) const
 {
     (void)AtInitial;
@@ -249,14 +261,13 @@ void TvgWQBoard::DrawDrawingList(QPainter& P, const TDrawingList& list, QColor p
                                  TDrawingSelection selected)
 {
     const double W = width();
-    const QColor fill = DrawingFill();
     for (qsizetype e = 0; e < list.size(); ++e) {
         const TDrawPoint& d = list[e];
         const std::span<const TRealPoint> points(d.Data);
         if (d.DrawMethod == tdFree) {
             if (selected.Element == e)
                 pen = QColor::fromRgba(DrawingRed);
-            DrawShape(P, tdFree, points, W, {pen, fill});
+            DrawShape(P, tdFree, points, W, DrawingStyle(pen, true));
             continue;
         }
         // Each pair of points is one shape; the pen turns red at the selected pair.
@@ -264,7 +275,7 @@ void TvgWQBoard::DrawDrawingList(QPainter& P, const TDrawingList& list, QColor p
             if (selected.Element == e &&
                 (selected.Point == qsizetype(k) || (selected.Point < 0 && k == 0)))
                 pen = QColor::fromRgba(DrawingRed);
-            DrawShape(P, d.DrawMethod, points.subspan(k, 2), W, {pen, fill});
+            DrawShape(P, d.DrawMethod, points.subspan(k, 2), W, DrawingStyle(pen, true));
         }
     }
 }
@@ -389,12 +400,13 @@ void TvgWQBoard::SelfDraw(const TBoardFrame* Frame)
                 DrawingLayer->raise();
             } else {
                 DrawBranchMarks(p, g);
-                DrawGraph(p, pu->GetCurrentGraph());
+                DrawGraph(p, ShownMarks());
                 GraphLayer->setGeometry(rect());
                 GraphLayer->raise();
                 GraphLayer->show();
                 DrawRecordDrawings(p);
                 DrawingLayer->raise();
+                DrawOverRecord(p, g);
                 if (ShowsPendingDrawing())
                     DrawPendingShape(p);
             }

@@ -35,6 +35,9 @@ QString TvgWQBoard::DrawBranchLetters(QPainter& P, const TBoardGeometry& G, cons
     P.setFont(Font);
     P.setPen(Colour);
     for (const TStepNode* move : moves) {
+        // The alphabet ends the labels.
+        if (letter > u'Z')
+            break;
         if (!G.OnBoard(move->x, move->y))
             continue;
         const QString key = PointLetters(move->x, move->y);

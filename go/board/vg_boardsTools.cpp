@@ -169,7 +169,7 @@ void TvgWQBoard::DrawPendingShape(QPainter& P)
     const auto at = [W](TRealPoint q) {
         return TRealPoint{float(RoundHalfEven(q.x * W)), float(RoundHalfEven(q.y * W))};
     };
-    const TShapeStyle style{QColor::fromRgba(PendingBlue), {}};
+    const TShapeStyle style = DrawingStyle(QColor::fromRgba(PendingBlue), false);
     if (DrawingType == tdFree) {
         QList<TRealPoint> pixels;
         pixels.reserve(FSegment.size());

@@ -87,23 +87,6 @@ void TvgWQBoard::IndicatorClick()
     ProposeMove(mColor);
 }
 
-int32_t TvgWQBoard::FrameBoardSize(const TSelfDefinedData& Position) const
-{
-    const int32_t marked = MarkedBoardSize(Position);
-    return marked != 0 ? marked : PackedLines;
-}
-
-void TvgWQBoard::DrawOutBoardImage(const TSelfDefinedData& inImage)
-{
-    const int32_t size = FrameBoardSize(inImage);
-    if (size != FBoardSize) {
-        SetBoardsize(size);
-        if (pu)
-            pu->BoardSize = size;
-    }
-    go::TvgWQBoard::DrawOutBoardImage(inImage);
-}
-
 QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const
 {
     return G.Cell(Column, Row);

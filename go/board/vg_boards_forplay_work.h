@@ -23,6 +23,7 @@ public:
     bool IndicatorsInCellCorner() const override { return true; }
     // A frame is drawn alone.
     bool FrameHidesRecord() const override { return true; }
+    bool FrameSizeFromMarker() const override { return true; }
 
     // The study board's form.
     static const TBoardForm& Study();
@@ -50,8 +51,6 @@ public:
     // Follows a move of the record at the point (unless a colour is forced with addStonetype),
     // else proposes a move: addStonetype, or the colour after the current move's.
     void IndicatorClick() override;
-    // Takes the size a frame's marker names (19 without one) before unpacking.
-    void DrawOutBoardImage(const TSelfDefinedData& inImage) override;
 
 protected:
     QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const override;
@@ -61,7 +60,6 @@ protected:
                         const QColor& Colour) override;
     TNumberLook NumberLook(int32_t n, const TBoardGeometry& G) const override;
     void NumbersAfterGoto() override {}
-    int32_t FrameBoardSize(const TSelfDefinedData& Position) const override;
     // Creation and a new board size let their failures reach the caller.
     void ReportFailure(TBoardOp Operation, const QString& Text) override;
 };

@@ -343,4 +343,20 @@ public:
 
 } // namespace forkecheng
 
+// The voice classroom's lesson boards: the game room's rules board, and move numbers that
+// keep the last number when a line's first move stands on no point.
+namespace lesson {
+
+using TaliasRealBoard = forplay::TaliasRealBoard;
+
+class TNewNumericBoard : public forplay::TNewNumericBoard {
+public:
+    using forplay::TNewNumericBoard::TNewNumericBoard;
+
+protected:
+    int32_t NumberBeforeLine() const override { return lastNumber; }
+};
+
+} // namespace lesson
+
 } // namespace go
