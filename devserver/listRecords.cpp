@@ -1,5 +1,7 @@
 #include "devserver/listRecords.h"
 
+#include <zlib.h>
+
 #include "devserver/wire.h"
 
 namespace devserver {
@@ -57,6 +59,18 @@ QByteArray SnapshotRecords(const TServerState& State, int32_t* Count)
     if (Count)
         *Count = count;
     return out.Data();
+}
+
+QByteArray Deflate(const QByteArray& Bytes)
+{
+    uLongf size = compressBound(uLong(Bytes.size()));
+    QByteArray out(qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(Bytes.constData()), uLong(Bytes.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(qsizetype(size));
+    return out;
 }
 
 } // namespace devserver

@@ -22,4 +22,8 @@ constexpr uint8_t SnapshotGameType = 5;
 // number of records.
 QByteArray SnapshotRecords(const TServerState& State, int32_t* Count = nullptr);
 
+// The zlib form of Bytes (what the snapshot and the game server's lists carry); empty when
+// zlib fails.
+QByteArray Deflate(const QByteArray& Bytes);
+
 } // namespace devserver
