@@ -33,15 +33,17 @@ QByteArray EncodeText(const QString& Text, TEncoding Encoding)
     return StringToAnsi(Text);
 }
 
+// The code page is opened once per thread: opening it costs far more than a short text, and
+// the server rows are decoded one field at a time.
 QString AnsiToString(const QByteArray& Bytes)
 {
-    QStringDecoder dec("GBK");
+    thread_local QStringDecoder dec("GBK", QStringConverter::Flag::Stateless);
     return dec.isValid() ? dec.decode(Bytes) : QString::fromLatin1(Bytes);
 }
 
 QByteArray StringToAnsi(const QString& Text)
 {
-    QStringEncoder enc("GBK");
+    thread_local QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
     return enc.isValid() ? enc.encode(Text) : Text.toLatin1();
 }
 
@@ -83,13 +85,27 @@ QString TruncateAnsi(const QString& Text, int MaxBytes)
 {
     if (MaxBytes <= 0)
         return {};
-    QStringEncoder enc("GBK");
+    // Most texts are ASCII, one byte a character.
+    bool ascii = true;
+    for (const QChar c : Text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return Text.left(MaxBytes);
+    thread_local QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return Text.left(MaxBytes);
+    if (QByteArray(enc.encode(Text)).size() <= MaxBytes)
+        return Text;
     int bytes = 0;
     int i = 0;
     while (i < Text.size()) {
         // A surrogate pair is one character.
         const int len = (Text[i].isHighSurrogate() && i + 1 < Text.size()) ? 2 : 1;
-        const int n = enc.isValid() ? int(QByteArray(enc.encode(Text.mid(i, len))).size()) : len;
+        const int n = int(QByteArray(enc.encode(Text.mid(i, len))).size());
         if (bytes + n > MaxBytes)
             break;
         bytes += n;

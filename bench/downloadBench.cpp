@@ -1,0 +1,199 @@
+// The download thread: a 20 MB file from a loopback peer that sends 64 KB chunks, received
+// into memory (target at least 200 MB/s); and the cost of parsing one 64 KB chunk of an
+// announced file while 0, 16 or 48 MB are already held, which must not grow with the bytes
+// held.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtEndian>
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "updater/DownloadUnit.h"
+
+namespace {
+constexpr int64_t FileSize = 20 << 20;
+constexpr int64_t ChunkSize = 64 << 10;
+
+QByteArray frame(uint8_t Type, const QByteArray& Payload)
+{
+    QByteArray out(5, Qt::Uninitialized);
+    qToLittleEndian<uint32_t>(uint32_t(Payload.size() + 1), out.data());
+    out[4] = char(Type);
+    return out + Payload;
+}
+
+QByteArray u32(uint32_t Value)
+{
+    QByteArray out(4, Qt::Uninitialized);
+    qToLittleEndian<uint32_t>(Value, out.data());
+    return out;
+}
+
+bool sendAll(int Fd, const QByteArray& Bytes)
+{
+    qsizetype done = 0;
+    while (done < Bytes.size()) {
+        const ssize_t n =
+            ::send(Fd, Bytes.constData() + done, size_t(Bytes.size() - done), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A download server on a thread of its own: accepts one client, says it is accepted, and
+// answers every request with the whole file in 64 KB chunks.
+class TPeer {
+public:
+    TPeer()
+    {
+        FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(FListen, 1);
+        socklen_t len = sizeof a;
+        ::getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len);
+        Port = ntohs(a.sin_port);
+        QByteArray chunk(ChunkSize, 'x');
+        for (int64_t at = 0; at < FileSize; at += ChunkSize)
+            FReply += frame(5, chunk);
+        FReply = frame(4, u32(uint32_t(FileSize))) + FReply + frame(6, {});
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TPeer()
+    {
+        ::shutdown(FListen, SHUT_RDWR);
+        ::close(FListen);
+        if (FClient >= 0)
+            ::shutdown(FClient, SHUT_RDWR);
+        FThread.join();
+        if (FClient >= 0)
+            ::close(FClient);
+    }
+
+    int32_t Port = 0;
+
+private:
+    void Serve()
+    {
+        FClient = ::accept(FListen, nullptr, nullptr);
+        if (FClient < 0 || !sendAll(FClient, frame(8, u32(1))))
+            return;
+        QByteArray in;
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = ::recv(FClient, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            in.append(buffer, n);
+            while (in.size() >= 4) {
+                const uint32_t size = qFromLittleEndian<uint32_t>(in.constData());
+                if (in.size() < qsizetype(size) + 4)
+                    break;
+                in.remove(0, size + 4);
+                if (!sendAll(FClient, FReply))
+                    return;
+            }
+        }
+    }
+
+    int FListen = -1;
+    std::atomic<int> FClient{-1};
+    QByteArray FReply;
+    std::thread FThread;
+};
+
+bool waitFor(const std::atomic<bool>& Flag)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Flag) {
+        if (t.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+} // namespace
+
+static void BM_Download20MB(benchmark::State& state)
+{
+    TPeer peer;
+    updater::TDownloadThread thread;
+    thread.FreeOnTerminate = false;
+    thread.DisconnectOnClean = false;
+    std::atomic<bool> accepted{false};
+    std::atomic<bool> finished{false};
+    thread.OnSendOut = [&](int32_t Head, const QString& Msg) {
+        if (Head == 1 && Msg == u"1")
+            accepted = true;
+        if (Head == 6)
+            finished = true;
+    };
+    thread.SetIPAndPort(QStringLiteral("127.0.0.1"), peer.Port);
+    thread.ConnecteTo();
+    thread.start();
+    if (!waitFor(accepted)) {
+        state.SkipWithError("no verdict");
+        return;
+    }
+    for (auto _ : state) {
+        finished = false;
+        thread.StartToDownloadFile(QStringLiteral("big.zip"), QString(), QString(), 0, true);
+        if (!waitFor(finished)) {
+            state.SkipWithError("no end mark");
+            break;
+        }
+        if (thread.FSize() != FileSize)
+            state.SkipWithError("wrong size");
+        thread.Clean();
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize);
+    thread.CloseTheSocket();
+}
+BENCHMARK(BM_Download20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// One 64 KB chunk parsed while state.range(0) MB of a file announced 16 MB larger are held.
+static void BM_ChunkAfterHeld(benchmark::State& state)
+{
+    const int64_t held = state.range(0) << 20;
+    const QByteArray chunk = frame(5, QByteArray(ChunkSize, 'y'));
+    updater::TDownloadThread thread;
+    thread.FreeOnTerminate = false;
+    auto refill = [&] {
+        thread.Clean();
+        thread.ParseBytes(frame(4, u32(uint32_t(held + (16 << 20)))));
+        for (int64_t at = 0; at < held; at += ChunkSize)
+            thread.ParseBytes(chunk);
+    };
+    refill();
+    int64_t parsed = 0;
+    for (auto _ : state) {
+        thread.ParseBytes(chunk);
+        if (++parsed % 256 == 0) {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * ChunkSize);
+}
+BENCHMARK(BM_ChunkAfterHeld)->Arg(0)->Arg(16)->Arg(48)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,537 @@
+// The lobby's two lists: rebuilding the rows from the collections, the user list's filters,
+// painting headers and rows, the column under the mouse and the clicks.
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <array>
+#include <span>
+
+#include "client/net/LinkSocketUnit.h"
+#include "client/net/mainhall.h"
+#include "common/myUtils.h"
+#include "common/selfListView.h"
+#include "platform/rtl/paths.h"
+#include "platform/ui/messageBox.h"
+#include "platform/ui/scrollBar.h"
+
+namespace {
+
+// Column widths in per cent of a row's width.
+constexpr std::array<int, 8> UserColumns = {5, 15, 10, 10, 15, 10, 30, 5};
+constexpr std::array<int, 7> GameColumns = {5, 10, 29, 29, 12, 8, 7};
+constexpr int ChallengeColumn = 7;
+constexpr int WatchColumn = 6;
+constexpr float RowHeight = 25;
+
+// A row of the lobby's lists, knowing its place for the alternating background.
+class TLobbyRow : public TSelfListItem {
+public:
+    ~TLobbyRow() override { ReportDeletion(); }
+    int32_t Position = 0;
+};
+
+// Adds a row of Width for Data to List and Rows, with the list's painter and mouse handlers.
+template <class TPaint, class TMove, class TUp>
+TLobbyRow* addRow(TSelfListView& List, std::vector<TSelfListItem*>& Rows, void* Data, float Width,
+                  TPaint Paint, TMove Move, TUp Up)
+{
+    auto row = std::make_unique<TLobbyRow>();
+    row->SetFWidth(Width);
+    row->SetFHeight(RowHeight);
+    row->SetData(Data);
+    row->Position = int32_t(Rows.size());
+    TLobbyRow* r = row.get();
+    row->OnDrawItem = [Paint](TListObject* Sender, QPainter& Canvas, const QRectF& DST, float&) {
+        Paint(Sender, Canvas, DST);
+    };
+    row->OnMouseMove = [Move, r](TListObject*, TShiftState, float X, float) { Move(r, X); };
+    row->OnMouseUp = [Up, r](TListObject*, TMouseButton Button, TShiftState, float, float) {
+        Up(r, Button);
+    };
+    List.Add(std::move(row));
+    Rows.push_back(r);
+    return r;
+}
+
+// The left and right edges of column Index for a row Width wide.
+QRectF column(std::span<const int> Widths, size_t Index, const QRectF& Row)
+{
+    float left = float(Row.left());
+    for (size_t i = 0; i < Index; ++i)
+        left += float(Row.width()) * float(Widths[i]) / 100;
+    return QRectF(left, Row.top(), Row.width() * Widths[Index] / 100, Row.height());
+}
+
+// The column under x (row coordinates, ends inclusive, the first match wins), or -1.
+int32_t columnAt(std::span<const int> Widths, float Width, float X)
+{
+    float left = 0;
+    for (size_t i = 0; i < Widths.size(); ++i) {
+        const float right = left + Width * float(Widths[i]) / 100;
+        if (X >= left && X <= right)
+            return int32_t(i);
+        left = right;
+    }
+    return -1;
+}
+
+// The score of a position of the range boxes.
+int32_t rangeScore(int32_t Position)
+{
+    if (Position <= 0)
+        return 100;
+    if (Position == 1)
+        return 1100;
+    return 2100 + 200 * (Position - 2);
+}
+
+const QColor HoverColour(0xFFF0F8FF);
+const QColor OddColour(0xFFE6E6E6);
+const QColor OwnColour(0xFFE3D34B);
+const QColor SelectedColour(0xFFEFAB28);
+const QColor FriendColour(0xFFD999AE);
+const QColor BlockedColour(0xFFA5A2A4);
+const QColor HeaderColour(0xFFEAEBED);
+const QColor HeaderTextColour(0xFF00649E);
+const QColor NameColour(0xFF3333CC);
+const QColor TextColour(0xFF333333);
+const QColor PlaceColour(0xFFCC6666);
+
+void drawCentred(QPainter& Canvas, const QRectF& Area, const QString& Text, const QColor& Colour)
+{
+    Canvas.setPen(Colour);
+    Canvas.drawText(Area, Qt::AlignCenter | Qt::TextSingleLine, Text);
+}
+
+void drawPictureCentred(QPainter& Canvas, const QRectF& Area, const QImage& Picture)
+{
+    if (Picture.isNull())
+        return;
+    Canvas.drawImage(QPointF(Area.center().x() - Picture.width() / 2.0,
+                             Area.center().y() - Picture.height() / 2.0),
+                     Picture);
+}
+
+bool playsNothing(int32_t Role)
+{
+    return (Role >= 1 && Role <= 6) || Role == 9;
+}
+
+} // namespace
+
+// --- Rebuilding ---
+
+void TmainhallFrame::RebuildUserList()
+{
+    if (!WorkListView)
+        return;
+    try {
+        const double scroll = ScrollBar1->Value();
+        QString selectedName;
+        if (WorkListView->Selected && WorkListView->Selected->Data())
+            selectedName = static_cast<TSingleUser*>(WorkListView->Selected->Data())->username;
+        WorkListView->ClearAll();
+        AllItemList.clear();
+        FLastUserHover = FLastUserSelected = nullptr;
+
+        const TSingleUser* self = FindUserById(selfUserId);
+        if (AllUsers.empty() || !self)
+            return;
+        NowCanClick = false;
+        const float width = float(std::max(1, WorkListView->width() - 14));
+        for (const THallUserEntry& e : AllUsers) {
+            TSingleUser* user = e.User.get();
+            if (user != self && !admittedByFilter(*user, *self))
+                continue;
+            user->Itemtype = 1;
+            TLobbyRow* r = addRow(
+                *WorkListView, AllItemList, user, width,
+                [this](TListObject* S, QPainter& C, const QRectF& D) { paintUserRow(S, C, D); },
+                [this](TSelfListItem* R, float X) { UserRowMouseMove(R, X); },
+                [this](TSelfListItem* R, TMouseButton B) { UserRowMouseUp(R, B); });
+            if (!selectedName.isEmpty() && user->username == selectedName)
+                WorkListView->Selected = r;
+        }
+        FLastUserSelected = WorkListView->Selected;
+        Label5->setText(QStringLiteral("当前窗口人数:") + QString::number(AllItemList.size()));
+        ScrollBar1->SetValue(scroll);
+        WorkListView->Repaint();
+    } catch (...) {
+    }
+    NowCanClick = true;
+}
+
+void TmainhallFrame::RebuildGameList()
+{
+    if (!GameListView)
+        return;
+    try {
+        const double scroll = ScrollBar2->Value();
+        int32_t selectedId = -1;
+        const bool hadSelection = GameListView->Selected && GameListView->Selected->Data();
+        if (hadSelection)
+            selectedId = static_cast<TSingleMatch*>(GameListView->Selected->Data())->id;
+        GameListView->ClearAll();
+        AllGameList.clear();
+        FLastGameHover = FLastGameSelected = nullptr;
+        const float width = float(std::max(1, GameListView->width() - 15));
+        for (const THallGameEntry& e : AllMatches) {
+            TSingleMatch* match = e.Match.get();
+            TLobbyRow* r = addRow(
+                *GameListView, AllGameList, match, width,
+                [this](TListObject* S, QPainter& C, const QRectF& D) { paintGameRow(S, C, D); },
+                [this](TSelfListItem* R, float X) { GameRowMouseMove(R, X); },
+                [this](TSelfListItem* R, TMouseButton B) { GameRowMouseUp(R, B); });
+            if (hadSelection && match->id == selectedId)
+                GameListView->Selected = r;
+        }
+        FLastGameSelected = GameListView->Selected;
+        Text5->setText(QStringLiteral("对局列表( ") + QString::number(AllGameList.size()) +
+                       QStringLiteral(" 对局进行中)"));
+        ScrollBar2->SetValue(scroll);
+        GameListView->Repaint();
+    } catch (...) {
+    }
+}
+
+bool TmainhallFrame::admittedByFilter(const TSingleUser& User, const TSingleUser& Self) const
+{
+    switch (CurListType) {
+    case 0:
+        break;
+    case 1:
+        return User.groupid == selfSchoolId;
+    case 2:
+        return BlackList.contains(User.username) || FriendList.contains(User.username);
+    case 3:
+        return User.roleid == 2 || User.roleid == 3 ||
+               (User.roleid == 1 && User.groupid == selfSchoolId);
+    default:
+        return false;
+    }
+    const int32_t score = User.levelscore;
+    if (ComboBox18->currentIndex() == 1) {
+        const int32_t own = Self.levelscore;
+        int32_t low = 0, high = -1;
+        if (own < 0) {
+            return false;
+        } else if (own < 1000) {
+            high = 999;
+        } else if (own < 2200) {
+            low = 1000;
+            high = 2199;
+        } else if (own < 3200) {
+            low = 2200;
+            high = 3199;
+        } else {
+            low = std::max(3200, own - 300);
+            high = own + 299;
+        }
+        return score >= low && score <= high;
+    }
+    if (ComboBox18->currentIndex() == 2) {
+        const int32_t a = std::min(ComboBox19->currentIndex(), ComboBox20->currentIndex());
+        const int32_t b = std::max(ComboBox19->currentIndex(), ComboBox20->currentIndex());
+        const int32_t low = rangeScore(a) - 100;
+        const int32_t high = b == ComboBox19->count() - 1 ? 10000 : rangeScore(b) + 99;
+        return score >= low && score <= high;
+    }
+    return true;
+}
+
+void TmainhallFrame::SetListType(int32_t Type)
+{
+    CurListType = Type;
+    ComboBox18->setVisible(Type == 0);
+    jibieLayout->setVisible(Type == 0 && ComboBox18->currentIndex() == 2);
+    colourListButtons();
+    RebuildUserList();
+}
+
+void TmainhallFrame::colourListButtons()
+{
+    QPushButton* buttons[4] = {Button4, Button5, Button6, Button7};
+    for (int i = 0; i < 4; ++i) {
+        QPalette p = buttons[i]->palette();
+        p.setColor(QPalette::ButtonText,
+                   i == CurListType ? QColor(0xFFFF0000) : QColor(0xFF0000FF));
+        buttons[i]->setPalette(p);
+    }
+}
+
+void TmainhallFrame::FilterChanged()
+{
+    if (ComboBox18->currentIndex() == 2) {
+        PresetRange();
+        jibieLayout->setVisible(CurListType == 0);
+    } else {
+        jibieLayout->hide();
+    }
+    RebuildUserList();
+}
+
+void TmainhallFrame::PresetRange()
+{
+    const TSingleUser* self = FindUserById(selfUserId);
+    if (!self)
+        return;
+    const int32_t s = self->levelscore;
+    int32_t from, to;
+    if (s < 2200) {
+        from = 0;
+        to = 2;
+    } else if (s < 3200) {
+        from = 3;
+        to = 7;
+    } else {
+        const int32_t c = (s - 3000) / 200 + 7;
+        from = std::min(c - 2, 23);
+        to = std::min(c + 2, 23);
+    }
+    const QSignalBlocker block19(ComboBox19), block20(ComboBox20);
+    ComboBox19->setCurrentIndex(from);
+    ComboBox20->setCurrentIndex(to);
+}
+
+QString TmainhallFrame::UserRowText(const TSingleUser& User)
+{
+    const QChar sep(u';');
+    return QString::number(User.ID) + sep + User.username + sep + User.aliasname + sep + User.rank +
+           sep + QString::number(User.levelscore) + sep + QString::number(User.wins) + sep +
+           QString::number(User.lost) + sep + u'0' + sep + QString::number(User.groupid) + sep +
+           User.where + sep + u'0' + sep + QString::number(User.roleid) + sep + u'1' + sep +
+           QString::number(User.brave) + sep + u'0';
+}
+
+// --- The mouse ---
+
+void TmainhallFrame::UserRowMouseMove(TSelfListItem* Row, float X)
+{
+    CurUserColumnSelect = columnAt(UserColumns, Row->Width(), X);
+    WorkListView->SetCursor(CurUserColumnSelect == ChallengeColumn ? TCursor::crHandPoint
+                                                                   : TCursor::crDefault);
+}
+
+void TmainhallFrame::GameRowMouseMove(TSelfListItem* Row, float X)
+{
+    CurGameColumnSelect = columnAt(GameColumns, Row->Width(), X);
+    GameListView->SetCursor(CurGameColumnSelect == WatchColumn ? TCursor::crHandPoint
+                                                               : TCursor::crDefault);
+}
+
+void TmainhallFrame::UserRowMouseUp(TSelfListItem* Row, TMouseButton Button)
+{
+    if (!NowCanClick || !Row->Data())
+        return;
+    const TSingleUser user = *static_cast<TSingleUser*>(Row->Data());
+    if (Button == Qt::RightButton) {
+        ShowUserMenu(UserRowText(user));
+        return;
+    }
+    if (CurUserColumnSelect != ChallengeColumn)
+        return;
+    if (selfRoleID == 6) {
+        ShowMessage(QStringLiteral("家长帐号,禁止挑战！"));
+        return;
+    }
+    if (!ChallengeSendAllowed) {
+        ShowMessage(QStringLiteral("请不要频繁发出挑战申请！"));
+        return;
+    }
+    if (selfRoleID == 0) {
+        for (const auto& room : LocalRooms) {
+            if (room->gameType == 1) {
+                ShowMessage(
+                    QStringLiteral("你有对局还在进行中，请先结束对局，再向其他小朋友发出挑战！"));
+                return;
+            }
+        }
+    }
+    if (selfBrave < 80)
+        MessageDlg(QStringLiteral("你的勇气低于80，挑战其他小棋手时可能被拒绝！请熟悉平台操作，"
+                                  "谨守棋道规范！"),
+                   TMsgButtons::OK, QStringLiteral("警告"));
+    if (user.canDare)
+        ChallengeUser(user.ID);
+}
+
+void TmainhallFrame::GameRowMouseUp(TSelfListItem* Row, TMouseButton)
+{
+    if (!Row->Data() || CurGameColumnSelect != WatchColumn)
+        return;
+    const int32_t id = static_cast<TSingleMatch*>(Row->Data())->id;
+    if (TLocalRoom* room = FindRoom(id);
+        room && room->TabItem() && TabControl1->indexOf(room->TabItem()) >= 0) {
+        TabControl1->setCurrentWidget(room->TabItem());
+        return;
+    }
+    if (TcpConnector)
+        TcpConnector->Send_350019(int16_t(id));
+}
+
+void TmainhallFrame::listChanged(TSelfListView* List)
+{
+    // Rows keep their pictures; the rows whose hover or selection changed are painted again.
+    const bool users = List == WorkListView;
+    TCustomSelfListItem*& hover = users ? FLastUserHover : FLastGameHover;
+    TCustomSelfListItem*& selected = users ? FLastUserSelected : FLastGameSelected;
+    const auto refresh = [](TCustomSelfListItem*& Last, TCustomSelfListItem* Now) {
+        if (Last == Now)
+            return;
+        if (Last)
+            Last->Invalidate();
+        if (Now)
+            Now->Invalidate();
+        Last = Now;
+    };
+    if (List == WorkListView || List == GameListView) {
+        refresh(hover, List->MouseInItem);
+        refresh(selected, List->Selected);
+    }
+    List->Repaint();
+}
+
+// --- Painting ---
+
+const QImage& TmainhallFrame::picture(const QString& Relative) const
+{
+    auto it = FPictures.find(Relative);
+    if (it == FPictures.end())
+        it = FPictures.insert(Relative, QImage(ProgramPath(Relative)));
+    return *it;
+}
+
+void TmainhallFrame::paintUserHeader(QPainter& Canvas, const QRectF& DST)
+{
+    Canvas.fillRect(DST, HeaderColour);
+    const QRectF cells(DST.left(), DST.top(), std::max(1, WorkListView->width() - 14),
+                       DST.height());
+    Canvas.setFont(FUserHeaderFont);
+    static const char16_t* const Titles[] = {u"",      u"姓名", u"级别", u"积分",
+                                             u"胜/负", u"来自", u"学校"};
+    for (size_t i = 0; i < UserColumns.size(); ++i) {
+        const QRectF c = column(UserColumns, i, cells);
+        if (i == 0) {
+            drawPictureCentred(Canvas, c, picture(QStringLiteral("radiz/h0.bmp")));
+        } else if (i == size_t(ChallengeColumn)) {
+            drawCentred(Canvas, c, QStringLiteral("挑战"), HeaderTextColour);
+        } else {
+            const QImage& pic = picture(QStringLiteral("radiz/h%1.png").arg(i));
+            const float area = float(c.width()) - (i == 4 ? 30 : 20);
+            const float left = float(c.left()) + (area - float(pic.width())) / 2;
+            if (!pic.isNull())
+                Canvas.drawImage(QPointF(left, c.center().y() - pic.height() / 2.0), pic);
+            const float textLeft = left + float(pic.width()) + (i == 1 ? 5 : 2);
+            Canvas.setPen(HeaderTextColour);
+            Canvas.drawText(QRectF(textLeft, c.top(), c.right() - textLeft, c.height()),
+                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                            QString::fromUtf16(Titles[i]));
+        }
+    }
+}
+
+void TmainhallFrame::paintGameHeader(QPainter& Canvas, const QRectF& DST)
+{
+    Canvas.fillRect(DST, HeaderColour);
+    const QRectF cells(DST.left(), DST.top(), std::max(1, GameListView->width() - 15),
+                       DST.height());
+    Canvas.setFont(FGameHeaderFont);
+    static const char* const Pictures[] = {"radiz/h11.bmp", "radiz/h7.bmp", "radiz/h9.bmp",
+                                           "radiz/h8.bmp"};
+    for (size_t i = 0; i < 4; ++i)
+        drawPictureCentred(Canvas, column(GameColumns, i, cells),
+                           picture(QString::fromLatin1(Pictures[i])));
+    drawCentred(Canvas, column(GameColumns, 4, cells), QStringLiteral("让子"), HeaderTextColour);
+    drawCentred(Canvas, column(GameColumns, 6, cells), QStringLiteral("观战"), HeaderTextColour);
+}
+
+void TmainhallFrame::paintUserRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
+{
+    const auto* row = dynamic_cast<TLobbyRow*>(Sender);
+    if (!row || !row->Data())
+        return;
+    const TSingleUser& user = *static_cast<const TSingleUser*>(row->Data());
+
+    QColor back = WorkListView->MouseInItem == row ? HoverColour
+                  : row->Position % 2              ? OddColour
+                                                   : QColor(Qt::white);
+    if (user.username == username)
+        back = OwnColour;
+    else if (WorkListView->Selected == row)
+        back = SelectedColour;
+    else if (FriendList.contains(user.username))
+        back = FriendColour;
+    else if (BlackList.contains(user.username))
+        back = BlockedColour;
+    Canvas.fillRect(DST, back);
+
+    Canvas.setFont(FRowFont);
+    if (user.roleid != 0)
+        drawPictureCentred(Canvas, column(UserColumns, 0, DST),
+                           picture(QStringLiteral("radiz/sf%1.bmp").arg(user.roleid)));
+    drawCentred(Canvas, column(UserColumns, 1, DST), user.aliasname, NameColour);
+    drawCentred(Canvas, column(UserColumns, 2, DST), user.rank, TextColour);
+    drawCentred(Canvas, column(UserColumns, 3, DST), QString::number(user.levelscore), TextColour);
+    drawCentred(Canvas, column(UserColumns, 4, DST),
+                QString::number(user.wins) + u'/' + QString::number(user.lost), TextColour);
+    drawCentred(Canvas, column(UserColumns, 5, DST), user.where, PlaceColour);
+    const QRectF school = column(UserColumns, 6, DST);
+    const QImage& badge = picture(QStringLiteral("school/b%1.bmp").arg(user.groupid));
+    if (!badge.isNull())
+        Canvas.drawImage(QRectF(school.left() + 5, school.center().y() - 8.5, 17, 17), badge);
+    Canvas.setPen(NameColour);
+    Canvas.drawText(QRectF(school.left() + 23, school.top(), school.width() - 23, school.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    GetSchoolName(QString::number(user.groupid)));
+    if (user.username != username && !playsNothing(user.roleid) && user.canDare)
+        drawPictureCentred(Canvas, column(UserColumns, ChallengeColumn, DST),
+                           picture(QStringLiteral("radiz/tz.png")));
+}
+
+void TmainhallFrame::paintGameRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
+{
+    const auto* row = dynamic_cast<TLobbyRow*>(Sender);
+    if (!row || !row->Data())
+        return;
+    const TSingleMatch& game = *static_cast<const TSingleMatch*>(row->Data());
+
+    QColor back = GameListView->MouseInItem == row ? HoverColour
+                  : row->Position % 2              ? OddColour
+                                                   : QColor(Qt::white);
+    if (GameListView->Selected == row)
+        back = SelectedColour;
+    Canvas.fillRect(DST, back);
+
+    Canvas.setFont(FRowFont);
+    const bool capture = game.MatchType == tmtLowerClass;
+    if (capture)
+        drawPictureCentred(Canvas, column(GameColumns, 0, DST),
+                           picture(QStringLiteral("radiz/14.bmp")));
+    drawCentred(Canvas, column(GameColumns, 1, DST), QString::number(game.id), NameColour);
+    const auto player = [this](const TSingleUser* p, const QString& name, const QString& rank) {
+        if (p && FindUserById(p->ID) == p)
+            return p->aliasname + u'[' + p->rank + u']';
+        return name + u'[' + rank + u']';
+    };
+    drawCentred(Canvas, column(GameColumns, 2, DST),
+                player(game.blackPlayer, game.bsbroken_aliasName, game.bsbroken_rank), TextColour);
+    drawCentred(Canvas, column(GameColumns, 3, DST),
+                player(game.whitePlayer, game.wsbroken_aliasName, game.wsbroken_rank), TextColour);
+    drawCentred(Canvas, column(GameColumns, 4, DST),
+                capture ? QStringLiteral("吃") + QString::number(game.handi) + u'子'
+                        : QString::number(game.handi),
+                TextColour);
+    static const char* const Status[] = {"radiz/gs3.bmp", "radiz/gs4.bmp", "radiz/gs5.bmp",
+                                         "radiz/gs2.bmp", nullptr,         "radiz/gs1.bmp",
+                                         "radiz/gs1.bmp"};
+    if (game.MatchStatus < std::size(Status) && Status[game.MatchStatus])
+        drawPictureCentred(Canvas, column(GameColumns, 5, DST),
+                           picture(QString::fromLatin1(Status[game.MatchStatus])));
+    const bool own = game.whitePlayer ? game.whitePlayer->username == username
+                                      : game.blackPlayer && game.blackPlayer->username == username;
+    if (!own)
+        drawPictureCentred(Canvas, column(GameColumns, WatchColumn, DST),
+                           picture(QStringLiteral("radiz/gk.bmp")));
+}

@@ -1,0 +1,30 @@
+// The update bookkeeping files: the input is the text of configs/downloaded.ini; every line is
+// decoded and cut as the apply step cuts it, its paths are confined, and it is recorded into a
+// second list by the replace-or-append rule.
+#include <cstddef>
+#include <cstdint>
+
+#include "common/localLine.h"
+#include "platform/rtl/encoding.h"
+#include "platform/rtl/stringList.h"
+#include "updater/updateBook.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    TStringList lines;
+    lines.SetText(DecodeFileText(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size))));
+    updater::TUpdateBook book(QStringLiteral("/nonexistent/program"));
+    TStringList recorded;
+    for (const QString& line : lines.Lines()) {
+        const updater::TVersionRecord record = updater::TVersionRecord::Cut(DecodeLocalLine(line));
+        const QString package = book.PackagePath(record.Name);
+        const QString folder = book.DestinationFolder(record.Destination);
+        if (!package.isEmpty() && !package.startsWith(book.TempFolder()))
+            __builtin_trap();
+        if (!folder.isEmpty() && !folder.startsWith(book.ProgramFolder()))
+            __builtin_trap();
+        if (!record.Name.isEmpty())
+            updater::ReplaceOrAppend(recorded, record);
+    }
+    return 0;
+}
