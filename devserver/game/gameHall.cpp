@@ -110,30 +110,22 @@ QByteArray TGameHall::Population() const
     return PopulationFrame(counts);
 }
 
-void TGameHall::SendUserList(TGameConnection& C)
+void TGameHall::SendList(TGameConnection& C, uint8_t Kind)
 {
-    const TServerState& s = FContext.State;
     QByteArray records;
-    for (const TAccount* a : s.ListedUsers())
-        records += UserRecord(*a, s.OnlineStatus(*a));
+    const uint8_t type = Kind == KindUserList ? SnapshotUserType : SnapshotGameType;
+    ForEachListedRecord(FContext.State, [&](uint8_t Type, const QByteArray& Record) {
+        if (Type == type)
+            records += Record;
+    });
     const bool compress = FContext.Settings.Number(QStringLiteral("game_compress")) != 0;
-    for (const QByteArray& f : ListFrames(KindUserList, records, compress))
+    const QList<QByteArray> frames = ListFrames(Kind, records, compress);
+    for (const QByteArray& f : frames)
         C.Peer().Send(f);
-}
-
-void TGameHall::SendGameList(TGameConnection& C)
-{
-    const TServerState& s = FContext.State;
-    QByteArray records;
-    for (const TGame& g : s.ListedGames()) {
-        const TAccount* white = s.FindAccount(g.White);
-        const TAccount* black = s.FindAccount(g.Black);
-        if (white && black)
-            records += GameRecord(g, white->Id, black->Id);
-    }
-    const bool compress = FContext.Settings.Number(QStringLiteral("game_compress")) != 0;
-    for (const QByteArray& f : ListFrames(KindGameList, records, compress))
-        C.Peer().Send(f);
+    C.Peer().Log(QStringLiteral("kind %1: %2 bytes of records in %3 parts")
+                     .arg(Kind)
+                     .arg(records.size())
+                     .arg(frames.size()));
 }
 
 // --- accounts -------------------------------------------------------------------------
@@ -250,20 +242,20 @@ void TGameHall::Request(TGameConnection& C, const TRequest& R)
                                     QString::number(FContext.Ports.value("snapshot")) + u'`';
             C.Peer().Send(Text16Frame(KindAddresses, address.toLatin1()));
         } else {
-            SendUserList(C);
+            SendList(C, KindUserList);
         }
         return;
     case OpGameList:
         if (!snapshot) {
-            SendGameList(C);
+            SendList(C, KindGameList);
             OfferRejoin(C);
         }
         return;
     case OpSnapshotUsers:
-        SendUserList(C);
+        SendList(C, KindUserList);
         return;
     case OpSnapshotGames:
-        SendGameList(C);
+        SendList(C, KindGameList);
         OfferRejoin(C);
         return;
     case OpSnapshotDone:

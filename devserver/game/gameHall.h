@@ -77,8 +77,8 @@ private:
     void ToRoom(const TGameRoom& Room, const QByteArray& Frame);
     void ToPlayers(const TGameRoom& Room, const QByteArray& Frame);
     QByteArray Population() const;
-    void SendUserList(TGameConnection& C);
-    void SendGameList(TGameConnection& C);
+    // The user list (kind 4) or the game list (kind 5), in parts.
+    void SendList(TGameConnection& C, uint8_t Kind);
     void OfferRejoin(TGameConnection& C);
     void EnterHall(TGameConnection& C);
 
