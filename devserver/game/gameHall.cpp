@@ -223,6 +223,9 @@ void TGameHall::OfferRejoin(TGameConnection& C)
                                                                 : KindRejoin;
         C.Peer().Send(GameStateFrame(frameKind, id, room->Terms().Handicap, room->ClockValue(White),
                                      room->ClockValue(Black), room->Moves().toLatin1()));
+        // A game that is being counted is counted in the reopened room too.
+        if (room->Stage() == TGameRoom::TStage::Counting)
+            C.Peer().Send(GameByteFrame(KindCounting, id, 3));
         PlayerBack(*room, seat);
         return;
     }

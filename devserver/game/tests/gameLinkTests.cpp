@@ -313,6 +313,46 @@ TEST(GameLinkSnapshot, SnapshotModeSendsTheAddressAndTheFallbackSendsTheLists)
     EXPECT_EQ(userRows(ListRecords({fallback[0]})).first(), "1001 stu3300");
 }
 
+TEST(GameLinkSnapshot, ARejoinInSnapshotModeComesWithTheListsDone)
+{
+    TServerFixture server(QString(), {"game_lists=snapshot", "game_silence_ms=0"});
+    ASSERT_TRUE(server.Started());
+    const auto enter = [&](TGameClient& C, const char* Name, const char* Password) {
+        ASSERT_TRUE(C.Login(Name, Password, false));
+        C.Send(OpPopulation);
+        ASSERT_TRUE(C.Expect(KindPopulation));
+    };
+    auto black = std::make_unique<TGameClient>(server);
+    TGameClient white(server);
+    enter(*black, "stu3300", "pass3300");
+    enter(white, "stu3350", "pass3350");
+    const auto reply = devserver::test::HttpGet(
+        Host, server.Port("web"), "/_dev/start?black=stu3300&white=stu3350&time=600");
+    ASSERT_EQ(reply.Status, 200);
+    black->Send(OpMove, TWireWriter().I16(5).Data() + Text16("QD"));
+    ASSERT_TRUE(white.Expect(KindMove));
+    black.reset();
+    ASSERT_TRUE(white.Expect(KindPlayerGone));
+    ASSERT_TRUE(white.Expect(KindGameStage)); // 3000: away
+    TGameClient again(server);
+    ASSERT_TRUE(again.Login("stu3300", "pass3300", false));
+    again.Send(OpUserList, TWireWriter().U8(1).Data());
+    again.Send(OpGameList, TWireWriter().U8(1).Data());
+    again.Send(OpPopulation);
+    const QList<TFrame> first = again.Until(KindPopulation);
+    for (const TFrame& f : first)
+        EXPECT_NE(f.Type, KindRejoin);
+    // The snapshot is loaded: the client asks for the population and says so.
+    again.Send(OpPopulation);
+    again.Send(OpSnapshotDone);
+    const auto rejoin = again.Expect(KindRejoin);
+    ASSERT_TRUE(rejoin);
+    EXPECT_EQ(Fields(rejoin->Body, "ggg6"), "5 600 600 B[QD];");
+    const auto stage = white.Expect(KindGameStage);
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(Fields(stage->Body, "gg"), "5 1");
+}
+
 TEST_F(GameLink, ChatGoesWhereItsRoleMaySend)
 {
     auto student = LogIn("stu3300");

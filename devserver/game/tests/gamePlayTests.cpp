@@ -442,6 +442,25 @@ TEST_F(Play, APlayerWhoseLinkClosedRejoinsAfterItsLists)
     EXPECT_EQ(Move(devserver::game::White, "DP"), "5 592 600 W[DP]");
 }
 
+TEST_F(Play, APlayerRejoiningWhileTheGameIsCountedCountsAgain)
+{
+    Begin();
+    ASSERT_TRUE(Moves({"WW", "WW"}));
+    for (uint8_t s : {devserver::game::Black, devserver::game::White})
+        Seat(s).Send(OpCount, TWireWriter().I16(5).U8(1).Data());
+    ASSERT_TRUE(Black->Expect(KindCounting));
+    Black->Peer.Close();
+    ASSERT_TRUE(White->Expect(KindPlayerGone));
+    Black = LogIn("stu3300");
+    QList<uint8_t> kinds;
+    for (const TFrame& f : Black->Taken)
+        kinds << f.Type;
+    ASSERT_TRUE(kinds.contains(KindRejoin));
+    const qsizetype at = kinds.indexOf(KindCounting, kinds.indexOf(KindRejoin));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(Fields(Black->Taken[at].Body, "gb"), "5 3");
+}
+
 TEST_F(Play, TheWaitForAGonePlayerEndsWithAWinOnCheck)
 {
     Begin();

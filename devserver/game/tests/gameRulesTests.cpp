@@ -190,3 +190,23 @@ TEST(GameRoom, ALateMoveIsALossOnTime)
     EXPECT_EQ(room.Move(Black, "QD", 10000 + 90000, text), TGameRoom::TMove::TimeLoss);
     EXPECT_TRUE(room.RunOut(Black));
 }
+
+TEST(GameRoom, TheCaptureGamesDrawRuleHoldsAtItsMoveWithNoTargetTaken)
+{
+    for (const auto& [target, moves, holds] :
+         std::vector<std::tuple<int, int, bool>>{{3, 50, true}, {3, 49, false}, {5, 80, true},
+                                                 {5, 50, false}, {4, 50, false}}) {
+        TGameRoom room(5, {TGameKind::Capture, 300, target}, "b", "w", 0);
+        QString text;
+        // Quiet moves along the lower rows: nothing is taken.
+        for (int i = room.MoveCount(); i < moves; ++i) {
+            const int k = (i - 4) / 2;
+            const QChar row = QLatin1Char(i % 2 == 0 ? "ACE"[k / 13] : "NLK"[k / 13]);
+            const QString point = QString(QChar(u'A' + (k % 13 < 8 ? k % 13 : k % 13 + 1))) + row;
+            ASSERT_EQ(room.Move(i % 2 == 0 ? Black : White, point, 0, text),
+                      TGameRoom::TMove::Played)
+                << point.toStdString();
+        }
+        EXPECT_EQ(room.AtCaptureDrawRule(), holds) << target << " " << moves;
+    }
+}
