@@ -3,40 +3,21 @@
 // widget painted, at 800 x 800, offscreen. A second run draws the move numbers as well.
 #include <QApplication>
 #include <QImage>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <random>
 
+#include "bench/benchGame.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/qipuText.h"
 
 namespace {
 
-// The move texts of a game of 300 random legal moves (seeded), with fights and captures.
+// The move texts of the 300-move game played by the rules (benchGame.h).
 QStringList Game()
 {
     QStringList moves;
-    std::mt19937 random(3);
-    go::work::TaliasRealBoard board(19);
-    board.OnMessage = [](QString& Msg) {
-        if (Msg == u"6")
-            Msg.clear();
-    };
-    uint8_t colour = 1, lastX = 9, lastY = 9;
-    while (moves.size() < 300) {
-        uint8_t x = random() % 19, y = random() % 19;
-        if (random() % 4 != 0) {
-            x = uint8_t(std::clamp(int(lastX) + int(random() % 5) - 2, 0, 18));
-            y = uint8_t(std::clamp(int(lastY) + int(random() % 5) - 2, 0, 18));
-        }
-        if (board.inStep(x, y, colour, 0)) {
-            moves.append(QString(colour == 1 ? "B[" : "W[") + go::GetCorLetter(x + 1) +
-                         go::GetCorLetter(y + 1) + "]");
-            colour = uint8_t(3 - colour);
-            lastX = x;
-            lastY = y;
-        }
-    }
+    for (const bench::TMove& m : bench::RulesGame(300, 3).Moves)
+        moves.append(QString(m.Colour == 1 ? "B[" : "W[") + go::GetCorLetter(m.x + 1) +
+                     go::GetCorLetter(m.y + 1) + "]");
     return moves;
 }
 

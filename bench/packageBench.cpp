@@ -1,5 +1,9 @@
-// A 50 MB package of 2,000 members: opening it, reading 100 members by name, and zlib's own
-// inflation of the same members for comparison.
+// A 50 MB package of 2,000 members, in pairs that do the same work: opening the package (read
+// the file, inflate every member into one buffer, read the index) beside reading the file and
+// zlib's own inflation of every member into one buffer; and reading 100 members by name from an
+// open package (find each, copy its inflated bytes into the target) beside copying the same
+// 100 members' bytes into the target without a lookup. Opening and reading 100 members, as a
+// screen does, is measured as well.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,11 +25,11 @@ QString memberName(int i)
         .arg(i, 4, 10, QLatin1Char('0'));
 }
 
-// The package on disk, with each member's stored zlib stream kept for the baseline.
+// The package on disk, and all its members inflated back to back for the copy baseline.
 struct TFixture {
     QTemporaryDir dir;
     QString path;
-    QList<QByteArray> packed;
+    QByteArray inflated;
     int64_t fileSize = 0;
 
     TFixture()
@@ -41,14 +45,9 @@ struct TFixture {
         path = dir.filePath("big.dat");
         WritePackage(path, members, 1);
         fileSize = QFile(path).size();
-        for (const TPackageMember& m : members) {
-            uLongf len = compressBound(m.Data.size());
-            QByteArray out(int(len), Qt::Uninitialized);
-            compress(reinterpret_cast<Bytef*>(out.data()), &len,
-                     reinterpret_cast<const Bytef*>(m.Data.constData()), m.Data.size());
-            out.resize(int(len));
-            packed.append(out);
-        }
+        inflated.reserve(int64_t(MemberCount) * MemberSize);
+        for (const TPackageMember& m : members)
+            inflated += m.Data;
     }
 };
 
@@ -82,41 +81,42 @@ static void BM_OpenPackage(benchmark::State& state)
 }
 BENCHMARK(BM_OpenPackage)->Unit(benchmark::kMillisecond);
 
-// zlib alone inflating every member into a buffer of the known size.
-static void BM_InflateAllMembers(benchmark::State& state)
+// The baseline of BM_OpenPackage: the file read, then zlib alone inflating every member back
+// to back into one new buffer, as the package holds them.
+static void BM_ReadFileAndInflateAllMembers(benchmark::State& state)
 {
     TFixture& f = fixture();
-    QByteArray out(MemberSize, Qt::Uninitialized);
     for (auto _ : state) {
-        for (const QByteArray& p : f.packed) {
-            uLongf len = MemberSize;
-            uncompress(reinterpret_cast<Bytef*>(out.data()), &len,
-                       reinterpret_cast<const Bytef*>(p.constData()), p.size());
-            benchmark::DoNotOptimize(out.data());
+        QFile file(f.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("package not readable");
+            break;
         }
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(MemberCount) * MemberSize);
-}
-BENCHMARK(BM_InflateAllMembers)->Unit(benchmark::kMillisecond);
-
-// zlib alone inflating every member back to back into one new buffer, as a package is held.
-static void BM_InflateAllMembersIntoOneBuffer(benchmark::State& state)
-{
-    TFixture& f = fixture();
-    for (auto _ : state) {
+        const QByteArray bytes = file.readAll();
         QByteArray out(int64_t(MemberCount) * MemberSize, Qt::Uninitialized);
-        int64_t at = 0;
-        for (const QByteArray& p : f.packed) {
-            uLongf len = MemberSize;
-            uncompress(reinterpret_cast<Bytef*>(out.data() + at), &len,
-                       reinterpret_cast<const Bytef*>(p.constData()), p.size());
-            at += len;
+        // The members lie back to back from the file's start; each stream ends itself.
+        int64_t at = 0, from = 0;
+        for (int m = 0; m < MemberCount; ++m) {
+            z_stream zs{};
+            inflateInit(&zs);
+            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + from));
+            zs.avail_in = uInt(bytes.size() - from);
+            zs.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+            zs.avail_out = MemberSize;
+            const int rc = inflate(&zs, Z_FINISH);
+            at += int64_t(zs.total_out);
+            from += int64_t(zs.total_in);
+            inflateEnd(&zs);
+            if (rc != Z_STREAM_END)
+                break;
         }
+        if (at != int64_t(MemberCount) * MemberSize)
+            state.SkipWithError("the members did not inflate");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(state.iterations() * int64_t(MemberCount) * MemberSize);
 }
-BENCHMARK(BM_InflateAllMembersIntoOneBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileAndInflateAllMembers)->Unit(benchmark::kMillisecond);
 
 // Opening the package and reading 100 members by name, as a screen does.
 static void BM_OpenAndRead100(benchmark::State& state)
@@ -134,7 +134,8 @@ static void BM_OpenAndRead100(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndRead100)->Unit(benchmark::kMillisecond);
 
-// 100 reads by name from an open package, in both reader forms.
+// 100 reads by name from an open package, in both reader forms: each finds its member and
+// copies its inflated bytes into the emptied target.
 template <class Record> static void BM_Read100(benchmark::State& state)
 {
     TFixture& f = fixture();
@@ -154,22 +155,22 @@ template <class Record> static void BM_Read100(benchmark::State& state)
 BENCHMARK(BM_Read100<tZipRecord>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read100<forzuoye::tZipRecord>)->Unit(benchmark::kMicrosecond);
 
-// zlib inflating the same 100 members, the cost a read by name is measured against.
-static void BM_Inflate100(benchmark::State& state)
+// The baseline of BM_Read100: the same 100 members' inflated bytes copied into the emptied
+// target, without finding them by name.
+static void BM_Copy100(benchmark::State& state)
 {
     TFixture& f = fixture();
-    QByteArray out(MemberSize, Qt::Uninitialized);
     for (auto _ : state) {
+        TMemoryStream target;
         for (int i = 0; i < ReadCount; ++i) {
-            const QByteArray& p = f.packed[i * (MemberCount / ReadCount) + 7];
-            uLongf len = MemberSize;
-            uncompress(reinterpret_cast<Bytef*>(out.data()), &len,
-                       reinterpret_cast<const Bytef*>(p.constData()), p.size());
-            benchmark::DoNotOptimize(out.data());
+            const int64_t member = i * (MemberCount / ReadCount) + 7;
+            target.Clear();
+            target.WriteBuffer(f.inflated.constData() + member * MemberSize, MemberSize);
         }
+        benchmark::DoNotOptimize(target.Memory());
     }
     state.SetItemsProcessed(state.iterations() * ReadCount);
 }
-BENCHMARK(BM_Inflate100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Copy100)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,55 +1,17 @@
 // Replaying a 300-move game with captures into a cleared 19-line rules board, as a board
-// control does on every navigation (moves taken from the record: theWay 1).
-#include <algorithm>
+// control does on every navigation (moves taken from the record: theWay 1). The game is played
+// by the rules first (benchGame.h), so it holds no move a board would refuse, and it captures
+// at least 0.3 stones a move.
 #include <benchmark/benchmark.h>
-#include <random>
-#include <vector>
 
+#include "bench/benchGame.h"
 #include "go/record/New_aliasBoard.h"
 
 namespace {
 
-// One move of the game: 0-based point and colour.
-struct TMove {
-    uint8_t x, y, Colour;
-};
-
-// A game of 300 random legal moves (seeded), with the number of stones it captures.
-struct TGame {
-    std::vector<TMove> Moves;
-    int32_t Captured = 0;
-};
-
-const TGame& Game()
+const bench::TGame& Game()
 {
-    static const TGame Made = [] {
-        TGame g;
-        std::mt19937 Random(3);
-        go::work::TaliasRealBoard Board(19);
-        // Every position counts as new; the prisoner reports give the captures.
-        Board.OnMessage = [&g](QString& Msg) {
-            if (Msg == u"6")
-                Msg.clear();
-            else if (Msg.startsWith(u"22 "))
-                g.Captured += Msg.mid(5).toInt();
-        };
-        // Most moves answer near the last one, so fights and captures happen.
-        uint8_t Colour = 1, LastX = 9, LastY = 9;
-        while (g.Moves.size() < 300) {
-            uint8_t x = Random() % 19, y = Random() % 19;
-            if (Random() % 4 != 0) {
-                x = uint8_t(std::clamp(int(LastX) + int(Random() % 5) - 2, 0, 18));
-                y = uint8_t(std::clamp(int(LastY) + int(Random() % 5) - 2, 0, 18));
-            }
-            if (Board.inStep(x, y, Colour, 0)) {
-                g.Moves.push_back({x, y, Colour});
-                Colour = 3 - Colour;
-                LastX = x;
-                LastY = y;
-            }
-        }
-        return g;
-    }();
+    static const bench::TGame Made = bench::RulesGame(300, 3);
     return Made;
 }
 
@@ -61,17 +23,23 @@ void Handler(QString& Msg)
 
 template <class TBoard> void Replay(benchmark::State& State)
 {
-    const TGame& g = Game();
+    const bench::TGame& g = Game();
+    if (g.Moves.size() != 300 || g.CapturesPerMove() < 0.3) {
+        State.SkipWithError("the game is not a 300-move game of 0.3 captures a move");
+        return;
+    }
     TBoard Board(19);
     Board.OnMessage = Handler;
     for (auto _ : State) {
         Board.clear();
-        for (const TMove& m : g.Moves)
+        for (const bench::TMove& m : g.Moves)
             Board.inStep(m.x, m.y, m.Colour, 1);
         benchmark::DoNotOptimize(Board.Board[9][9]);
     }
     State.counters["moves"] = double(g.Moves.size());
     State.counters["captured"] = g.Captured;
+    State.counters["captured_per_move"] = g.CapturesPerMove();
+    State.counters["refused_repeats"] = g.RefusedRepeats;
 }
 
 } // namespace

@@ -1,4 +1,7 @@
-// Inflating a 10 MB zlib stream through DecompressStream beside zlib's own uncompress.
+// Inflating a 10 MB zlib stream through DecompressStream (into a target that grows, its size
+// not known) beside zlib's own uncompress of the same stream into a buffer of the known size:
+// the pair does the same inflation, so the difference is what DecompressStream adds. Copying a
+// sized 10 MB stream with CopySizedStream is measured alone.
 #include <QByteArray>
 #include <benchmark/benchmark.h>
 #include <random>

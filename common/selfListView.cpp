@@ -515,14 +515,15 @@ int32_t TCustomSelfListView::Delete(TCustomSelfListItem* inItem)
 void TCustomSelfListView::FreeAllRows()
 {
     FFreeing = true;
-    // Each top-level row takes its subtree with it; nested rows belong to their parents.
+    // Each top-level row takes its subtree with it; nested rows belong to their parents. The
+    // top-level rows are picked out before any is freed, since freeing one frees the nested
+    // rows listed after it.
     std::vector<TCustomSelfListItem*> rows;
     rows.swap(AllItems);
     FListed.clear();
-    for (TCustomSelfListItem* row : rows) {
-        if (row && !row->parent)
-            delete row;
-    }
+    std::erase_if(rows, [](const TCustomSelfListItem* row) { return !row || row->parent; });
+    for (TCustomSelfListItem* row : rows)
+        delete row;
     FFreeing = false;
     ++FRemovals;
     Selected = nullptr;

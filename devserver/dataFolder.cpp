@@ -32,6 +32,17 @@ QString EDataError::Text() const
     return QString::fromStdString(what());
 }
 
+QString Utf8FileText(const QByteArray& Bytes, const QString& File)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(Bytes);
+    if (decoder.hasError())
+        throw EDataError(File, 0, QStringLiteral("is not UTF-8 text"));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 QString TManifestEntry::Line() const
 {
     return QStringLiteral("%1 %2 %3 %4 %5").arg(Name).arg(Version).arg(Third, Destination, Remote);
@@ -49,23 +60,11 @@ int lineAt(const QByteArray& Bytes, qsizetype Offset)
     return line;
 }
 
-// Text of a data file: UTF-8, without a byte-order mark.
-QString utf8Text(const QByteArray& Bytes, const QString& File)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(Bytes);
-    if (decoder.hasError())
-        throw EDataError(File, 0, QStringLiteral("is not UTF-8 text"));
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
 // Calls Line with each non-blank trimmed line of a text file and its number.
 void forEachLine(const QByteArray& Bytes, const QString& File,
                  const std::function<void(const QString&, int)>& Line, int From = 0)
 {
-    const QStringList lines = utf8Text(Bytes, File).split(u'\n');
+    const QStringList lines = Utf8FileText(Bytes, File).split(u'\n');
     for (int i = From; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (!line.isEmpty())
@@ -424,7 +423,7 @@ QList<TGame> ParseGames(const QByteArray& Bytes, const QString& File,
 void ParseSchools(const QByteArray& Bytes, const QString& File, int& Version,
                   QList<TSchool>& Schools)
 {
-    const QStringList lines = utf8Text(Bytes, File).split(u'\n');
+    const QStringList lines = Utf8FileText(Bytes, File).split(u'\n');
     Schools.clear();
     bool ok = false;
     Version = lines.isEmpty() ? 0 : lines[0].trimmed().toInt(&ok);
@@ -524,7 +523,7 @@ QList<TManifestEntry> ParseManifest(const QByteArray& Bytes, const QString& File
 
 QString ParseNotice(const QByteArray& Bytes, const QString& File)
 {
-    const QString text = utf8Text(Bytes, File);
+    const QString text = Utf8FileText(Bytes, File);
     if (!hasGbkForm(text)) {
         const QStringList lines = text.split(u'\n');
         for (int i = 0; i < lines.size(); ++i) {

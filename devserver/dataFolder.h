@@ -125,6 +125,9 @@ QList<TManifestEntry> ParseManifest(const QByteArray& Bytes, const QString& File
 // The notice (UTF-8 in the folder, served in GBK, so every character must have a GBK form).
 QString ParseNotice(const QByteArray& Bytes, const QString& File);
 
+// The text of a data file: UTF-8, a byte-order mark dropped; anything else raises EDataError.
+QString Utf8FileText(const QByteArray& Bytes, const QString& File);
+
 // Loads and checks the whole folder, zipping each listed folder of updates/.
 TDataFolder LoadDataFolder(const QString& Dir);
 

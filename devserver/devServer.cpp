@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "devserver/classroom/classroomServer.h"
 #include "devserver/dispatchService.h"
 #include "devserver/downloadServer.h"
 #include "devserver/hallServer.h"
@@ -26,6 +27,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<TSnapshotServer>(*FContext));
     AddModule(std::make_unique<TDispatchService>(*FContext));
     AddModule(std::make_unique<THallServer>(*FContext));
+    AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
 }
 
 TDevServer::~TDevServer()
@@ -64,6 +66,8 @@ bool TDevServer::Start(QString& Fault)
     }
     try {
         c.State = TServerState(LoadDataFolder(FOptions.DataDir));
+        for (const auto& m : FModules)
+            m->LoadData(c.State.Data());
     } catch (const EDataError& e) {
         Fault = e.Text();
         return false;

@@ -21,17 +21,6 @@ enum : uint8_t {
 };
 constexpr int HelloBytes = 8;
 
-// Compares without stopping at the first difference.
-bool sameText(const QByteArray& A, const QByteArray& B)
-{
-    if (A.size() != B.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < A.size(); ++i)
-        diff |= uint8_t(A[i]) ^ uint8_t(B[i]);
-    return diff == 0;
-}
-
 class THallHandler : public TLinkHandler {
 public:
     explicit THallHandler(TSession& Session)
@@ -126,7 +115,7 @@ private:
             fault = QStringLiteral("refuse");
         else if (!account)
             fault = QStringLiteral("unknown account");
-        else if (!sameText(Password, account->Password.toLatin1()))
+        else if (!SameBytes(Password, account->Password.toLatin1()))
             fault = QStringLiteral("wrong password");
         if (!fault.isEmpty()) {
             FSession.Log(QStringLiteral("kind 1 login of \"%1\" refused: %2").arg(Name, fault));

@@ -11,6 +11,7 @@ namespace devserver {
 
 class TServerContext;
 class TWebPages;
+struct TDataFolder;
 
 // One stand-in of the server: a link with its name (in switches, logs and settings), its
 // port, its own fault switches, and a handler for each connection. Later links (the game
@@ -27,6 +28,9 @@ public:
     virtual QList<TSwitchDecl> OwnSwitches() const { return {}; }
     // The link opens with a challenge (so it takes "acceptany").
     virtual bool HasHandshake() const { return false; }
+    // Reads the link's own files of the data folder once the folder itself has been read; a
+    // bad file raises EDataError, which stops the server.
+    virtual void LoadData(const TDataFolder& Data) { (void)Data; }
     // Adds the pages the link serves besides its port (a directory page, control pages).
     virtual void AddPages(TWebPages& Pages) { (void)Pages; }
     // Called once every port is known, before the first connection.

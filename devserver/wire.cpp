@@ -131,6 +131,16 @@ QByteArray TWireReader::Rest()
     return Bytes(Remaining());
 }
 
+bool SameBytes(const QByteArray& A, const QByteArray& B)
+{
+    if (A.size() != B.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        diff |= uint8_t(A[i]) ^ uint8_t(B[i]);
+    return diff == 0;
+}
+
 QByteArray ToUtf16Be(const QString& Text)
 {
     QByteArray b;

@@ -63,6 +63,10 @@ private:
     qsizetype FPos = 0;
 };
 
+// Whether A and B hold the same bytes, compared without stopping at the first difference (for
+// passwords).
+bool SameBytes(const QByteArray& A, const QByteArray& B);
+
 // Big-endian UTF-16 bytes of a text, and back (an odd last byte is ignored).
 QByteArray ToUtf16Be(const QString& Text);
 QString FromUtf16Be(const QByteArray& Bytes);

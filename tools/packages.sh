@@ -14,11 +14,12 @@ radiz_packages=(
     jq inotify-tools
 )
 
-# Installs the packages of the list that are missing (apt-get update once, then one install).
+# Installs the packages of the list, and those named as arguments, that are missing (apt-get
+# update once, then one install).
 radiz_install_missing_packages()
 {
     local missing=() p sudo=""
-    for p in "${radiz_packages[@]}"; do
+    for p in "${radiz_packages[@]}" "$@"; do
         dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

@@ -204,6 +204,19 @@ TEST(DecompressStream, InflatesAndAppendsAtThePosition)
     EXPECT_EQ(target.Bytes(), "head" + data);
 }
 
+TEST(DecompressStream, AGapBeforeThePositionIsZeroFilled)
+{
+    const QByteArray data("inflated");
+    TMemoryStream src(zlibCompress(data));
+    // The target held other bytes before it was cut short, so its spare room is not zero.
+    TMemoryStream target(QByteArray(64, '\xAA'));
+    target.SetSize(2);
+    target.SetPosition(10);
+    DecompressStream(target, src);
+    EXPECT_EQ(target.Bytes(), QByteArray(2, '\xAA') + QByteArray(8, '\0') + data);
+    EXPECT_EQ(target.Position(), 18);
+}
+
 TEST(DecompressStream, DamagedInputEmptiesTargetWithoutRaising)
 {
     const QByteArray good = zlibCompress(QByteArray(5000, 'q'));

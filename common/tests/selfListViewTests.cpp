@@ -611,6 +611,45 @@ TEST_F(TreeList, ClearAllEmptiesTheListAndStopsAFling)
     EXPECT_FLOAT_EQ(bar.Max(), 80) << "the list is built again";
 }
 
+// A row that counts its own destruction.
+class TCountedRow : public TSelfListItem {
+public:
+    explicit TCountedRow(int& Freed) : FFreed(Freed) {}
+    ~TCountedRow() override { ++FFreed; }
+
+private:
+    int& FFreed;
+};
+
+TEST(TreeListRows, ClearingOrDestroyingAListFreesEveryNestedRowOnce)
+{
+    // Two top-level rows, each with two children that have a child of their own: the rows
+    // freed with a top-level row stand after it in the list.
+    for (const bool destroy : {false, true}) {
+        int freed = 0;
+        auto list = std::make_unique<TSelfListView>();
+        for (int top = 0; top < 2; ++top) {
+            TSelfListItem* row = list->Add(std::make_unique<TCountedRow>(freed));
+            for (int k = 0; k < 2; ++k)
+                row->AddItem(std::make_unique<TCountedRow>(freed))
+                    ->AddItem(std::make_unique<TCountedRow>(freed));
+        }
+        ASSERT_EQ(list->Count(), 10);
+        if (destroy) {
+            list.reset();
+        } else {
+            list->ClearAll();
+            EXPECT_EQ(list->Count(), 0);
+            list->Add(std::make_unique<TCountedRow>(freed))
+                ->AddItem(std::make_unique<TCountedRow>(freed));
+            EXPECT_EQ(list->Count(), 2) << "the list is built again";
+            list->ClearAll();
+            freed -= 2;
+        }
+        EXPECT_EQ(freed, 10) << (destroy ? "destroyed" : "cleared");
+    }
+}
+
 TEST_F(TreeList, ARowWithoutPainterDrawsTheTimeInRedOnWhite)
 {
     auto row = std::make_unique<TSelfListItem>();

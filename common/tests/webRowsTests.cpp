@@ -1,3 +1,4 @@
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 

@@ -391,8 +391,9 @@ void TvgWQBoard::ReceiveStep(const QString& inStr)
 
 void TvgWQBoard::Undo()
 {
-    // At the initial position the record's Undo clears the drawings there.
-    if (!pu->Undo())
+    // At the initial position the record's Undo clears the drawings there. Without a record
+    // there is nothing to take back.
+    if (!pu || !pu->Undo())
         return;
     CopyToDrawBoard();
     // The replay rebuilds the prisoner counts of the shorter path.

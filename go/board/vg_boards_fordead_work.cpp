@@ -4,27 +4,9 @@ namespace go::answer {
 
 TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::work::TvgWQBoard(Owner) {}
 
-void TvgWQBoard::KeepPicksHere()
-{
-    const go::TStepNode* here = pu ? pu->GetCurrentStep() : nullptr;
-    if (pu == FPicksRecord && here == FPicksNode)
-        return;
-    CurrentChosePoint.clear();
-    FPicksRecord = pu;
-    FPicksNode = here;
-}
-
-bool TvgWQBoard::DrawChosenPoints(const TBoardGeometry& G)
-{
-    KeepPicksHere();
-    return go::work::TvgWQBoard::DrawChosenPoints(G);
-}
-
 void TvgWQBoard::SetCurrentChosenPoint()
 {
     const go::TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-    FPicksRecord = pu;
-    FPicksNode = node;
     CurrentChosePoint = pu ? ChosenPointAnswer(node ? node : pu->InitStep.get()) : QString();
     SelfDraw();
 }
@@ -65,7 +47,6 @@ void TvgWQBoard::IndicatorClick()
     if (!CanClick || !Geometry().OnBoard(CurX, CurY))
         return;
     if (go::TStepNode* node = pu ? pu->GetCurrentStep() : nullptr) {
-        KeepPicksHere();
         if (ChoosePoint(node, PointLetters(CurX, CurY)))
             return;
         if (go::TStepNode* followed = node->CheckNode(PointKey(CurX, CurY))) {

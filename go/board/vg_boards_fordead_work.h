@@ -4,9 +4,9 @@
 // reply. A click on a move that asks for chosen points picks one and judges the picks so far;
 // a click on a continuation of the record plays that move and the record's reply at once and
 // reports both ("FSTEP "); a click that matches no move of the record is reported ("NULL",
-// then "FSTEP ") before it is proposed for the colour to play. Picks belong to the position
-// they were made at: showing another position drops them. A mark deletion pauses clicks for
-// half a second.
+// then "FSTEP ") before it is proposed for the colour to play. The picks stay while the host
+// moves through the record, until it clears the board or shows another answer. A mark
+// deletion pauses clicks for half a second.
 
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 
@@ -42,18 +42,8 @@ public:
     void DeleteGraphOnCor(const QString& inCor) override;
 
 protected:
-    // Drops picks made at another position first.
-    bool DrawChosenPoints(const TBoardGeometry& G) override;
-
-    // Empties the picks when the record or its current move is not the one they were made at.
-    void KeepPicksHere();
     // Makes Followed the current move, reports it, and plays and reports its reply.
     void PlayFollowed(go::TStepNode* Followed);
-
-private:
-    // The record and the move the picks were made at; compared, never followed.
-    const go::TAliasQipu* FPicksRecord = nullptr;
-    const go::TStepNode* FPicksNode = nullptr;
 };
 
 } // namespace go::answer

@@ -93,7 +93,7 @@ struct TJieGroup {
 // Puts back the font, pen and brush a drawing routine found.
 class TStateKeeper {
 public:
-    explicit TStateKeeper(TPrintCanvas& Canvas) : Canvas(Canvas), Saved(Canvas.State()) {}
+    explicit TStateKeeper(TPrintCanvas& Target) : Canvas(Target), Saved(Target.State()) {}
     ~TStateKeeper() { Canvas.SetState(Saved); }
     TStateKeeper(const TStateKeeper&) = delete;
     TStateKeeper& operator=(const TStateKeeper&) = delete;

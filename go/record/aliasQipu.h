@@ -87,7 +87,7 @@ public:
     // stores, so what is edited and shown there is what is saved and loaded.
     TDrawingList& InitDrawing() { return InitStep->DrawingData; }
     const TDrawingList& InitDrawing() const { return InitStep->DrawingData; }
-    bool isOnInit = true;                // stands at the initial position; CurrentStep then ignored
+    bool isOnInit = true;          // stands at the initial position; CurrentStep then ignored
     QString RefDataURL;            // link of the drawing block: "#" or empty inside the stream
     TEditType QipuType = teNormal; // the record kind
     QByteArray DrawingDataStream;  // the drawing block being written or read
@@ -202,7 +202,8 @@ public:
     // Reads a record from a file as LoadFromStream does, but a file of tag 4000 is read as
     // legacy lines. A file that cannot be opened raises EFOpenError.
     void LoadFromFile(const QString& FileName);
-    // Writes the plain main line as SGF in the legacy code page; no file for an empty line.
+    // Writes the plain main line as SGF in the legacy code page, or in UTF-8 with CA[UTF-8]
+    // when a text does not fit it; no file for an empty line.
     void SaveToSgfFile(const QString& FileName);
     // The section text: header, board, drawing link, initial position and move tree. Empties
     // DrawingDataStream and fills it with the drawings written; an empty link becomes "#".

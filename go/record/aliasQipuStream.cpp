@@ -229,6 +229,14 @@ void TAliasQipu::SaveToSgfFile(const QString& FileName)
     TStringList sgf;
     sgf.SetText(ConvertQipuToSgf(lines));
     sgf.Encoding = TEncoding::Ansi;
+    // Text the legacy code page cannot hold (a Korean name) would come out as "?": such a
+    // file is written in UTF-8, declared in the root, without a byte-order mark.
+    const QString text = sgf.Text();
+    if (AnsiToString(StringToAnsi(text)) != text) {
+        sgf.Insert(1, QStringLiteral("CA[UTF-8]"));
+        sgf.Encoding = TEncoding::UTF8;
+        sgf.WriteBOM = false;
+    }
     sgf.SaveToFile(FileName);
 }
 

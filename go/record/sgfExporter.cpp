@@ -35,16 +35,16 @@ QString escaped(const QString& Value)
     return s;
 }
 
-// The name and rank properties of a player line: the name before its first "[", the rank
-// after it without the closing "]"; a bare name has an empty rank.
-void addPlayer(QStringList& Out, const QString& Line, const char* Name, const char* Rank)
+// The line of a player: the name property (the text before the first "[") followed by the
+// rank property (the text after it without the closing "]"); a bare name has an empty rank.
+QString playerLine(const QString& Line, const char* Name, const char* Rank)
 {
     const qsizetype open = Line.indexOf(u'[');
     QString rank = open < 0 ? QString() : Line.mid(open + 1);
     if (rank.endsWith(u']'))
         rank.chop(1);
-    Out << QLatin1String(Name) + u'[' + escaped(Line.left(open)) + u']';
-    Out << QLatin1String(Rank) + u'[' + escaped(rank) + u']';
+    return QLatin1String(Name) + u'[' + escaped(Line.left(open)) + u']' + QLatin1String(Rank) +
+           u'[' + escaped(rank) + u']';
 }
 
 // Text with every Break removed, the text after each trimmed at its front.
@@ -132,8 +132,8 @@ QString ConvertQipuToSgf(const QString& Qipu)
     out << QStringLiteral("(;SZ[") + escaped(Trim(line(0))) + u']';
     out << QStringLiteral("EV[") + escaped(line(5)) + u']';
     out << QStringLiteral("DT[") + escaped(line(1)) + u']';
-    addPlayer(out, line(2), "PW", "WR");
-    addPlayer(out, line(3), "PB", "BR");
+    out << playerLine(line(2), "PW", "WR");
+    out << playerLine(line(3), "PB", "BR");
     out << QStringLiteral("KM[]");
     out << QStringLiteral("RE[") + escaped(line(7)) + QStringLiteral("];");
     const QString moves = JoinBrokenLines(lines.Lines().mid(11).join(QStringLiteral("\r\n")));

@@ -18,8 +18,8 @@ QChar ToSgfRowLetter(QChar Letter);
 // before it is joined to the text before it.
 QString JoinBrokenLines(const QString& Text);
 
-// The SGF text of a legacy line text: the root node's lines SZ, EV, DT, PW, WR, PB, BR, KM
-// (empty) and RE, a node per move (a handicap node holds HA and the 19-line star points as
+// The SGF text of a legacy line text: the root node's lines SZ, EV, DT, PW with WR, PB with
+// BR, KM (empty) and RE, a node per move (a handicap node holds HA and the 19-line star points as
 // AB), and an empty last node; lines joined and ended by CR LF. "]" and "\" in the header
 // values are escaped. A move that carries setup stones keeps them as AB and AW; a unit with a
 // letter that has no SGF letter is left out.

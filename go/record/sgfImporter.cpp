@@ -60,6 +60,46 @@ QString decodeChinese(const QByteArray& Bytes, const char* Codec)
     return text;
 }
 
+// Whether Bytes hold a character beyond ASCII and are valid UTF-8 throughout: no stray trail
+// byte, no overlong form, no surrogate, nothing beyond U+10FFFF, no sequence cut short.
+bool isUtf8WithNonAscii(const QByteArray& Bytes)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(Bytes.constData());
+    const qsizetype n = Bytes.size();
+    bool wide = false;
+    for (qsizetype i = 0; i < n;) {
+        const uint8_t c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        wide = true;
+        // The length of the sequence and the range its second byte must lie in.
+        int length = 0;
+        uint8_t low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (n - i < length || b[i + 1] < low || b[i + 1] > high)
+            return false;
+        for (int k = 2; k < length; ++k)
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF)
+                return false;
+        i += length;
+    }
+    return wide;
+}
+
 // ----- the first game tree, as ranges of the text
 
 struct TSgfValue {
@@ -555,6 +595,17 @@ QString DecodeSgfBytes(const QByteArray& Bytes)
         return QString::fromUtf8(Bytes);
     if (label == "gb2312" || label == "gbk" || label == "gb18030")
         return decodeChinese(Bytes, "GB18030");
+    if (label.isEmpty()) {
+        if (isUtf8WithNonAscii(Bytes))
+            return QString::fromUtf8(Bytes);
+    } else if (label != "hz-gb-2312") {
+        // Any other charset Qt knows (Shift_JIS, EUC-KR, Big5, ...) decodes the whole file:
+        // only its own decoder tells a trail byte that equals "\" or "]" from the ASCII one.
+        // HZ files keep their ASCII text: the converter decodes their player names itself.
+        QStringDecoder decoder(label.constData(), QStringConverter::Flag::Stateless);
+        if (decoder.isValid())
+            return decoder.decode(Bytes);
+    }
     return decodeChinese(Bytes, "GBK");
 }
 

@@ -19,8 +19,11 @@ namespace go {
 // PB, WR, BR. A non-numeric SZ raises EConvertError, and Header and Qipu stay as they were.
 void ConvertSgfToQipu(TStream& Sgf, QStringList& Header, QString& Qipu);
 
-// The text of an SGF file: a byte-order mark decides; without one a CA naming UTF-8, or one of
-// GB2312, GBK and GB18030 (read as GB18030, which they are part of); else the legacy code page.
+// The text of an SGF file: a byte-order mark decides; without one a CA naming UTF-8, one of
+// GB2312, GBK and GB18030 (read as GB18030, which they are part of), or any other charset
+// Qt's decoders know (HZ-GB-2312 aside, whose names the converter decodes); without a CA,
+// UTF-8 when the bytes are valid UTF-8 holding a character beyond ASCII; else the legacy code
+// page.
 QString DecodeSgfBytes(const QByteArray& Bytes);
 
 // The record letter of an SGF coordinate letter, either case: A to H give "A" to "H", I to S

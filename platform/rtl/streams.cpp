@@ -75,7 +75,7 @@ void TMemoryStream::SetSize(int64_t NewSize)
 void TMemoryStream::Extend(int64_t NewSize)
 {
     if (NewSize > FData.size())
-        FData.resize(NewSize);
+        FData.resize(NewSize, '\0');
 }
 
 void TMemoryStream::Clear()
@@ -88,7 +88,8 @@ void TMemoryStream::LoadFromFile(const QString& FileName)
 {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
     FData = f.readAll();
     FPosition = 0;
 }
@@ -97,7 +98,8 @@ void TMemoryStream::SaveToFile(const QString& FileName) const
 {
     QFile f(FileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFOpenError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+        throw EFOpenError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
     if (f.write(FData) != FData.size())
         throw EWriteError(QStringLiteral("Stream write error"));
 }

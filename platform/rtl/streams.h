@@ -54,8 +54,8 @@ public:
     void Clear();
     // Makes room for Capacity bytes without changing the size.
     void Reserve(int64_t Capacity) { FData.reserve(Capacity); }
-    // Makes the stream at least NewSize bytes long without clearing the new bytes, for a
-    // writer that fills them at once through Memory().
+    // Makes the stream at least NewSize bytes long, the new bytes zero, for a writer that fills
+    // them through Memory() (a gap it leaves stays zero, as with Write past the end).
     void Extend(int64_t NewSize);
     const char* Memory() const { return FData.constData(); }
     char* Memory() { return FData.data(); }
@@ -66,8 +66,8 @@ public:
     void SaveToStream(TStream& Target) const;
 
 private:
-    QByteArray FData;   // the bytes
-    int64_t FPosition = 0;  // may stand past the end; a write there fills the gap with zeros
+    QByteArray FData;      // the bytes
+    int64_t FPosition = 0; // may stand past the end; a write there fills the gap with zeros
 };
 
 enum class TFileMode { fmOpenRead, fmOpenReadWrite, fmCreate };

@@ -158,7 +158,7 @@ QFont CanvasQFont(const TCanvasFont& Font, const QPaintDevice* Device);
 // owned; while it is not active, drawing does nothing.
 class TPainterCanvas : public TPrintCanvas {
 public:
-    explicit TPainterCanvas(QPainter* Painter = nullptr) : Painter(Painter) {}
+    explicit TPainterCanvas(QPainter* P = nullptr) : Painter(P) {}
 
     // Switches to another painter (the next document of a printer).
     void SetPainter(QPainter* P) { Painter = P; }

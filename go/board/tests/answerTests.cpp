@@ -1,5 +1,5 @@
-// The right-answer board: chosen points judged as they are picked, picks that stay with their
-// move, continuations followed with the record's reply at once, points of no continuation
+// The right-answer board: chosen points judged as they are picked, picks that stay through
+// navigation, continuations followed with the record's reply at once, points of no continuation
 // reported and proposed for the colour to play, and clicks back after a mark deletion.
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -82,31 +82,45 @@ TEST_F(AnswerTest, ChosenPointsAreJudgedAsTheyArePicked)
     EXPECT_EQ(Work.GetCurrentStep()->x, 10);
 }
 
-TEST_F(AnswerTest, PicksStayWithTheirMove)
+TEST_F(AnswerTest, PicksStayUntilTheBoardIsClearedOrAnotherAnswerShown)
 {
-    Play({"B[KK]", "W[LL]", "B[MM]"});
+    Play({"B[KK]", "W[LL]", "B[MM]", "W[NN]"});
     Board->GotoStep(-4);
     Answer("DD");
     Board->GotoStep(-3);
     Answer("EE");
     Board->GotoStep(-2);
     EXPECT_EQ(WordsOf([&] { Click(4, 4); }), QStringList({"CHOSENOK"}));
-    // The next move asks for its own point: the pick made before is gone.
+    // The next move asks for its own point; the pick made before stays, marked, and counts
+    // against the new answer.
     Board->GotoStep(-3);
-    EXPECT_EQ(Board->GetCurrentChosenPoint(), "");
-    EXPECT_TRUE(Board->ChosenPointMarkers().isEmpty());
-    EXPECT_EQ(WordsOf([&] { Click(5, 5); }), QStringList({"CHOSENOK"}));
-    // Shown answers go the same way; the initial position shows its own.
+    EXPECT_EQ(Board->GetCurrentChosenPoint(), "DD");
+    EXPECT_EQ(Board->ChosenPointMarkers().size(), 1);
+    EXPECT_EQ(WordsOf([&] { Click(5, 5); }), QStringList({"CHOSENWRONG"}));
+    // A followed continuation keeps them too.
+    Board->GotoStep(-3);
+    Click(13, 13);
+    ASSERT_EQ(Work.GetCurrentStep()->x, 13);
+    EXPECT_EQ(Board->GetCurrentChosenPoint(), "DDEE");
+    EXPECT_EQ(Board->ChosenPointMarkers().size(), 2);
+    // Another answer shown replaces them, and stays in turn.
+    Board->GotoStep(-2);
+    Board->GotoStep(-2);
     Board->SetCurrentChosenPoint();
     EXPECT_EQ(Board->GetCurrentChosenPoint(), "EE");
     Board->GotoStep(-2);
-    EXPECT_EQ(Board->GetCurrentChosenPoint(), "");
+    EXPECT_EQ(Board->GetCurrentChosenPoint(), "EE");
+    EXPECT_EQ(Board->ChosenPointMarkers().size(), 1);
+    // The initial position shows its own.
     Work.InitStep->SetTag(u'G', "QQRR");
     Work.isOnInit = true;
     Board->GotoStep(0);
     Board->SetCurrentChosenPoint();
     EXPECT_EQ(Board->GetCurrentChosenPoint(), "QQRR");
     EXPECT_EQ(Board->ChosenPointMarkers().size(), 2);
+    Board->Clear();
+    EXPECT_EQ(Board->GetCurrentChosenPoint(), "");
+    EXPECT_TRUE(Board->ChosenPointMarkers().isEmpty());
 }
 
 TEST_F(AnswerTest, AFollowedMoveIsAnsweredAtOnce)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "viewerTestUtil.h"
 
@@ -39,6 +40,37 @@ QList<bool> InkMask(const QImage& I, const QRect& Box)
         for (int x = Box.left(); x <= Box.right(); ++x)
             mask.append(Blue(I.pixel(x, y)));
     return mask;
+}
+
+// The pixels in which two masks of Side x Side differ, B moved by at most one pixel either way
+// and the best shift counting, so that a letter drawn a fraction of a pixel further off counts
+// as the same letter however its position was rounded.
+int InkDistance(const QList<bool>& A, const QList<bool>& B, int Side)
+{
+    int best = int(A.size());
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int differ = 0;
+            for (int y = 0; y < Side; ++y)
+                for (int x = 0; x < Side; ++x) {
+                    const int bx = x + dx, by = y + dy;
+                    const bool b =
+                        bx >= 0 && by >= 0 && bx < Side && by < Side && B[by * Side + bx];
+                    differ += A[y * Side + x] != b ? 1 : 0;
+                }
+            best = std::min(best, differ);
+        }
+    return best;
+}
+
+// The index of the mask among Letters that Mask is closest to.
+qsizetype ClosestLetter(const QList<bool>& Mask, const QList<QList<bool>>& Letters, int Side)
+{
+    qsizetype closest = 0;
+    for (qsizetype k = 1; k < Letters.size(); ++k)
+        if (InkDistance(Mask, Letters[k], Side) < InkDistance(Mask, Letters[closest], Side))
+            closest = k;
+    return closest;
 }
 
 class EditorClicks : public EditorTest {
@@ -206,7 +238,7 @@ TEST_F(EditorTest, ContinuationsAreLetteredInTheirOrder)
     ASSERT_EQ(Record.GetCurrentStep()->x, 5);
     Board->Undo();
     ASSERT_EQ(Board->CurrentWritedStr, "FF");
-    EXPECT_EQ(InkMask(img, cell(6)), letters[0]);
+    EXPECT_EQ(ClosestLetter(InkMask(img, cell(6)), letters, 20), 0);
     // A move with only a next move has no letters at all.
     Board->Clear();
     Play({"B[DD]", "W[EE]"});

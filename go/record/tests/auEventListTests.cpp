@@ -63,7 +63,7 @@ const QByteArray UnsortedBlock = QByteArray::fromHex("03000000 32000000"
 
 template <typename TList> class AuEventListForms : public ::testing::Test {
 protected:
-    TList List;
+    TList Subject;
 };
 
 using TForms = ::testing::Types<forzuoye::TAuEventList, forkecheng::TAuEventList>;
@@ -71,7 +71,7 @@ TYPED_TEST_SUITE(AuEventListForms, TForms);
 
 TYPED_TEST(AuEventListForms, InsertionKeepsTimeOrderAndEqualTimesInArrivalOrder)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     List.AddItem(100, 1);
     List.AddItem(50, 2);
     List.AddItem(100, 3);
@@ -102,7 +102,7 @@ TYPED_TEST(AuEventListForms, InsertionKeepsTimeOrderAndEqualTimesInArrivalOrder)
 
 TYPED_TEST(AuEventListForms, PlaybackSearchStepsToTheDueNextPointOrTakesOneWithinTenMs)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     List.AddItem(1000);
     EXPECT_EQ(List.GetItem(1010, true), List.Head());
     EXPECT_EQ(List.GetItem(990, true), List.Head());
@@ -125,7 +125,7 @@ TYPED_TEST(AuEventListForms, PlaybackSearchStepsToTheDueNextPointOrTakesOneWithi
 
 TYPED_TEST(AuEventListForms, MoveToWithoutJumpAdvancesOncePerPoint)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     Fill(List, {0, 1000, 2000}, 0);
     TSingleAuEventPoint* p = List.MoveTo(1005, true, false);
     ASSERT_NE(p, nullptr);
@@ -146,7 +146,7 @@ TYPED_TEST(AuEventListForms, MoveToWithoutJumpAdvancesOncePerPoint)
 
 TYPED_TEST(AuEventListForms, MoveToWithJumpAfterTheLastPointFindsNothing)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     Fill(List, {0, 1000, 2000}, 0);
     EXPECT_EQ(List.MoveTo(2500, true, true), nullptr);
     EXPECT_EQ(List.CurrentNode()->TimePoint, 0u);
@@ -157,7 +157,7 @@ TYPED_TEST(AuEventListForms, MoveToWithJumpAfterTheLastPointFindsNothing)
 
 TYPED_TEST(AuEventListForms, SearchByIdentifierWalksBothWays)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     for (uint32_t t : {100u, 200u, 300u}) {
         auto p = std::make_unique<TSingleAuEventPoint>();
         p->TimePoint = t;
@@ -195,7 +195,7 @@ const TCheckStep CheckWalk[] = {
 
 TYPED_TEST(AuEventListForms, CheckPointFollowsPlaybackAndReportsEachEndOnce)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     EXPECT_FALSE(List.CheckPoint(0));
     Fill(List, {1000, 2000, 3000}, 1000);
     List.presion = 50;
@@ -208,7 +208,7 @@ TYPED_TEST(AuEventListForms, CheckPointFollowsPlaybackAndReportsEachEndOnce)
 
 TYPED_TEST(AuEventListForms, DeleteMovesHeadAndCursorToNeighbours)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     Fill(List, {100, 200, 300, 400}, 200);
     List.DeleteItem(List.CurrentNode());
     EXPECT_EQ(List.CurrentNode()->TimePoint, 300u);
@@ -231,7 +231,7 @@ TYPED_TEST(AuEventListForms, DeleteMovesHeadAndCursorToNeighbours)
 
 TYPED_TEST(AuEventListForms, EmptyListWritesNothingAndACountOfZeroStillSetsTheTolerance)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     EXPECT_TRUE(Saved(List).isEmpty());
     Fill(List, {5, 6}, 5);
     Load(List, QByteArray::fromHex("00000000 32000000"));
@@ -245,7 +245,7 @@ TYPED_TEST(AuEventListForms, EmptyListWritesNothingAndACountOfZeroStillSetsTheTo
 
 TYPED_TEST(AuEventListForms, LoadSortsThePointsAndLeavesTheCursorOnTheOneReadLast)
 {
-    auto& List = this->List;
+    auto& List = this->Subject;
     List.AddItem(9999);
     Load(List, UnsortedBlock);
     EXPECT_EQ(Points(List),
@@ -266,7 +266,7 @@ TYPED_TEST(AuEventListForms, ACountBeyondTheStreamFailsTheReadAtOnce)
     };
     for (const QByteArray& Bytes : Bad) {
         SCOPED_TRACE(Bytes.toHex().toStdString());
-        auto& List = this->List;
+        auto& List = this->Subject;
         Fill(List, {1, 2}, 1);
         List.presion = 3;
         TMemoryStream Stream(Bytes);
@@ -284,8 +284,8 @@ TYPED_TEST(AuEventListForms, ACountBeyondTheStreamFailsTheReadAtOnce)
     // Every shorter prefix of a good block fails with the stream's read error, never more.
     for (qsizetype n = 0; n < UnsortedBlock.size(); ++n) {
         TMemoryStream Stream(UnsortedBlock.left(n));
-        EXPECT_THROW(this->List.LoadFromStream(Stream), EReadError) << n;
-        EXPECT_EQ(this->List.Count(), 0u);
+        EXPECT_THROW(this->Subject.LoadFromStream(Stream), EReadError) << n;
+        EXPECT_EQ(this->Subject.Count(), 0u);
     }
 }
 

@@ -136,8 +136,8 @@ TEST(PrintBoard, DrawsTheExampleAsNumberedStonesOnTheGrid)
     EXPECT_EQ(rec.Calls[0].Rect, QRectF(10, 20, 380, 380));
     const QList<TCanvasCall> lines = rec.Of(TCanvasOp::DrawLine);
     ASSERT_EQ(lines.size(), 38);
-    EXPECT_EQ(lines[0].Points, QPolygonF({{20, 30}, {20, 390}}));
-    EXPECT_EQ(lines[1].Points, QPolygonF({{20, 30}, {380, 30}}));
+    EXPECT_EQ(lines[0].Points, QPolygonF(QList<QPointF>{{20, 30}, {20, 390}}));
+    EXPECT_EQ(lines[1].Points, QPolygonF(QList<QPointF>{{20, 30}, {380, 30}}));
     EXPECT_EQ(lines[0].State.Stroke.Thickness, 2);
 
     // Nine star points of radius 380 div 150 = 2 on the 4-10-16 lines.
@@ -333,7 +333,8 @@ TEST(PrintBoard, CoordinatesAddAMarginWithRowNumbersAndColumnLetters)
     // 20 cells of 19 units: the first line one and a half cells in.
     const QList<TCanvasCall> lines = rec.Of(TCanvasOp::DrawLine);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines[0].Points, QPolygonF({{10 + 28.5, 20 + 28.5}, {10 + 28.5, 20 + 370.5}}));
+    EXPECT_EQ(lines[0].Points,
+              QPolygonF(QList<QPointF>{{10 + 28.5, 20 + 28.5}, {10 + 28.5, 20 + 370.5}}));
     const QList<TCanvasCall> frame = rec.Of(TCanvasOp::DrawRect);
     ASSERT_EQ(frame.size(), 1);
     EXPECT_EQ(frame[0].Rect, QRectF(QPointF(11, 21), QPointF(389, 399)));
@@ -342,7 +343,7 @@ TEST(PrintBoard, CoordinatesAddAMarginWithRowNumbersAndColumnLetters)
     EXPECT_EQ(texts.mid(0, 3), QStringList({"19", "18", "17"}));
     EXPECT_EQ(texts[18], "1");
     EXPECT_EQ(texts.mid(19, 10), QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "J", "K"}));
-    const TCanvasCall& top = rec.Of(TCanvasOp::FillText)[18];
+    const TCanvasCall top = rec.Of(TCanvasOp::FillText).value(18);
     EXPECT_EQ(top.State.Font, (TCanvasFont{QStringLiteral("Times New Roman"), 9, true}));
     EXPECT_NEAR(top.Rect.top(), 20 + 19 + 19 / 3.0, 0.01);
 }
@@ -375,10 +376,10 @@ TEST(PrintBoard, ShapeMarksFollowTheirGeometryAndRestoreTheCanvas)
     // Size 40: g = nearest(14) = 14, r = nearest(9.898) = 10, nearest(14 x 0.866) = 12.
     const TCase cases[] = {
         {0, TCanvasOp::DrawPolygon, QPolygonF({{100, 86}, {88, 107}, {112, 107}})},
-        {1, TCanvasOp::DrawRect, QPolygonF({{90, 90}, {110, 110}})},
-        {2, TCanvasOp::DrawEllipse, QPolygonF({{86, 86}, {114, 114}})},
-        {3, TCanvasOp::DrawLine, QPolygonF({{100, 86}, {100, 114}})},
-        {4, TCanvasOp::DrawLine, QPolygonF({{90, 90}, {110, 110}})},
+        {1, TCanvasOp::DrawRect, QPolygonF(QList<QPointF>{{90, 90}, {110, 110}})},
+        {2, TCanvasOp::DrawEllipse, QPolygonF(QList<QPointF>{{86, 86}, {114, 114}})},
+        {3, TCanvasOp::DrawLine, QPolygonF(QList<QPointF>{{100, 86}, {100, 114}})},
+        {4, TCanvasOp::DrawLine, QPolygonF(QList<QPointF>{{90, 90}, {110, 110}})},
     };
     for (const TCase& t : cases) {
         TCanvasRecorder rec;

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 
 #include "go/record/sgfExporter.h"
+#include "go/record/sgfImporter.h"
 #include "go/record/tests/qipuTestUtil.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/streams.h"
 
 using namespace go;
 using namespace qipu_test;
@@ -26,9 +28,17 @@ void buildGame(TAliasQipu& q)
     q.LoadFromString_EX("B[Z4];W[QD]<C fine/C>;B[WW];");
 }
 
-const char* const GameSgf = "(;SZ[19]\r\nEV[名人战]\r\nDT[2024-05-01]\r\nPW[王]\r\nWR[9段]\r\n"
-                            "PB[李]\r\nBR[3段]\r\nKM[]\r\nRE[B+R];\r\nHA[4]AB[pp][dd][pd][dp];\r\n"
+// Each player's name and rank share one line.
+const char* const GameSgf = "(;SZ[19]\r\nEV[名人战]\r\nDT[2024-05-01]\r\nPW[王]WR[9段]\r\n"
+                            "PB[李]BR[3段]\r\nKM[]\r\nRE[B+R];\r\nHA[4]AB[pp][dd][pd][dp];\r\n"
                             "W[pd];\r\nB[tt];\r\n)\r\n";
+
+QByteArray readFile(const QString& Name)
+{
+    QFile f(Name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name.toStdString();
+    return f.readAll();
+}
 
 } // namespace
 
@@ -50,15 +60,14 @@ TEST(SgfExport, ValuesAreEscaped)
     q.MatchResult = "W+0.5]";
     q.LoadFromString_EX("B[DD];");
     EXPECT_EQ(ConvertQipuToSgf(q.SaveToString()),
-              QString("(;SZ[19]\r\nEV[a\\]b]\r\nDT[C:\\\\games]\r\nPW[x\\\\y\\]z]\r\nWR[1\\]d]\r\n"
-                      "PB[bare]\r\nBR[]\r\nKM[]\r\nRE[W+0.5\\]];\r\nB[dd];\r\n)\r\n"));
+              QString("(;SZ[19]\r\nEV[a\\]b]\r\nDT[C:\\\\games]\r\nPW[x\\\\y\\]z]WR[1\\]d]\r\n"
+                      "PB[bare]BR[]\r\nKM[]\r\nRE[W+0.5\\]];\r\nB[dd];\r\n)\r\n"));
 }
 
 TEST(SgfExport, UnitsOfTheLineText)
 {
     const QString header = "19\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\n0\r\n\r\n";
-    const QString root =
-        "(;SZ[19]\r\nEV[]\r\nDT[]\r\nPW[]\r\nWR[]\r\nPB[]\r\nBR[]\r\nKM[]\r\nRE[];\r\n";
+    const QString root = "(;SZ[19]\r\nEV[]\r\nDT[]\r\nPW[]WR[]\r\nPB[]BR[]\r\nKM[]\r\nRE[];\r\n";
     struct {
         const char* moves;
         const char* sgf;
@@ -88,13 +97,42 @@ TEST(SgfExport, FileInTheLegacyCodePage)
     TAliasQipu q;
     buildGame(q);
     q.SaveToSgfFile(file);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), StringToAnsi(GameSgf));
+    // The bytes written before files could be UTF-8, with the name and rank of each player
+    // since joined on one line.
+    QFile before(QStringLiteral(TEST_DATA_DIR "/sgf/gbkExport.sgf"));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    QByteArray expected = before.readAll();
+    expected.replace("]\r\nWR[", "]WR[").replace("]\r\nBR[", "]BR[");
+    EXPECT_EQ(readFile(file), expected);
+    EXPECT_EQ(expected, StringToAnsi(GameSgf));
 
     // A record without a plain line writes no file.
     TAliasQipu empty;
     const QString none = dir.filePath("none.sgf");
     empty.SaveToSgfFile(none);
     EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST(SgfExport, TextBeyondTheLegacyCodePageIsWrittenInUtf8AndReadBack)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("korean.sgf");
+    TAliasQipu q;
+    buildGame(q);
+    q.WPlayer = "이세돌[9단]";
+    q.SaveToSgfFile(file);
+    const QByteArray bytes = readFile(file);
+    EXPECT_TRUE(bytes.startsWith("(;SZ[19]\r\nCA[UTF-8]\r\nEV[")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QString("PW[이세돌]WR[9단]").toUtf8()));
+    EXPECT_TRUE(bytes.contains(QString("EV[名人战]").toUtf8()));
+
+    TMemoryStream in(bytes);
+    QStringList header;
+    QString qipu;
+    ConvertSgfToQipu(in, header, qipu);
+    ASSERT_EQ(header.size(), 9);
+    EXPECT_EQ(header[5], QString("이세돌"));
+    EXPECT_EQ(header[7], QString("9단"));
+    EXPECT_EQ(header[1], QString("名人战"));
+    EXPECT_EQ(header[6], QString("李"));
 }

@@ -82,6 +82,36 @@ TEST(SgfImport, ChineseCodePagesAreDecodedBeforeTheText)
     EXPECT_EQ(importBytes(named).Header[6], QString("黑方"));
 }
 
+TEST(SgfImport, EveryDeclaredCharsetAndUndeclaredUtf8AreRead)
+{
+    // Several names and comments end in a trail byte equal to "\\" or "]" in their charset
+    // (表 95 5C, 余 97 5D, 也 A4 5D, 許 B3 5C, 運 DF 5C); the UTF-8 names end in a byte that a
+    // two-byte code page would pair with the closing bracket.
+    const struct {
+        const char* File;
+        const char* Event;
+        const char* Black;
+        const char* White;
+        const char* Comment;
+    } files[] = {
+        {"shiftJis.sgf", "本因坊", "山田表", "余十", "黒番予"},
+        {"eucKr.sgf", "명인전", "이세돌", "박정환", "흑선"},
+        {"big5.sgf", "名人戰", "王也", "許功", "黑先么"},
+        {"utf8.sgf", "명인전", "李昌鎬", "이세돌", "黑先"},
+        {"gbk.sgf", "第一届", "王運", "李誠", "黑先運"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.File);
+        const TImported r = importBytes(fixture(f.File));
+        ASSERT_EQ(r.Header.size(), 9);
+        EXPECT_EQ(r.Header[1], QString(f.Event));
+        EXPECT_EQ(r.Header[6], QString(f.Black));
+        EXPECT_EQ(r.Header[5], QString(f.White));
+        const QString moves = "B[QD]<C " + QString(f.Comment) + "/C>;W[DQ]; ";
+        EXPECT_EQ(r.Qipu, markup(moves));
+    }
+}
+
 TEST(SgfImport, CompressedPointListsAreExpanded)
 {
     const TImported r = importBytes(fixture("compressed.sgf"));

@@ -1,6 +1,7 @@
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/ui/paintBox.h"
@@ -89,7 +90,8 @@ TEST(PaintBox, ATouchPansAndATapAlsoClicks)
     box.resize(200, 200);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    QPointingDevice* touch = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* touch = device.get();
 
     QTest::touchEvent(&box, touch).press(0, {50, 100});
     QTest::touchEvent(&box, touch).move(0, {50, 80});

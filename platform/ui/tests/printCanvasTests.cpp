@@ -150,7 +150,7 @@ TEST(CanvasRecorder, StoresEachCallWithTheStateItWasDrawnIn)
     ASSERT_EQ(recorder.Calls.size(), 2);
     const TCanvasCall& line = recorder.Calls[0];
     EXPECT_EQ(line.Op, TCanvasOp::DrawLine);
-    EXPECT_EQ(line.Points, QPolygonF({{1, 2}, {5, 2}}));
+    EXPECT_EQ(line.Points, QPolygonF(QList<QPointF>{{1, 2}, {5, 2}}));
     EXPECT_EQ(line.State.Stroke.Thickness, 2);
     const TCanvasCall& text = recorder.Calls[1];
     EXPECT_EQ(text.Text, QStringLiteral("总  谱"));

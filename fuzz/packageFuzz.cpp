@@ -1,0 +1,28 @@
+// The package reader: the input is a whole package file, read by both reader forms; every
+// member it lists is then read by name.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "common/zipPackage.h"
+#include "fuzz/fuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    const QString file =
+        fuzz::WriteScratchFile("package.dat", reinterpret_cast<const char*>(Data), Size);
+    if (file.isEmpty())
+        return 0;
+    std::unique_ptr<forzuoye::tZipRecord> homework;
+    try {
+        forzuoye::UpPackage(file, homework);
+    } catch (const Exception&) {
+        // A package that does not hold together.
+    }
+    std::unique_ptr<tZipRecord> main;
+    UpPackage(file, main);
+    fuzz::ReadEveryListedMember(*main, homework.get());
+    fuzz::ForgetMessages();
+    return 0;
+}
