@@ -238,7 +238,7 @@ public:
     {
         for (int k = 0; k < n; ++k)
             Line(QStringLiteral("250001 12 600 600 %1[%2]")
-                     .arg(k % 2 ? u'W' : u'B')
+                     .arg(QChar(k % 2 ? u'W' : u'B'))
                      .arg(WalkPoint(k)));
     }
     // The k-th point of the walk: columns by colour bands, so no group is ever surrounded.
@@ -259,7 +259,11 @@ public:
         return w;
     }
     // The log's lines.
-    QStringList Log() const { return Room->Memo1->toPlainText().split(u'\n'); }
+    QStringList Log() const
+    {
+        const QString text = Room->Memo1->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(u'\n');
+    }
     // The board of the room.
     go::forplay::TvgWQBoard& Board() const { return *Room->selfBoard; }
     // The rules board's value at the 1-based point.

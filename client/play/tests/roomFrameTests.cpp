@@ -181,8 +181,8 @@ TEST_F(FrameTest, NoTimerTicksAfterFreeAll)
     Owner->NewGame(taBTSelfblack);
     R().Image16Click(); // the network check's countdown
     R().FreeAll();
-    for (go::TBoardTimer* t : {R().Timer1.get(), R().Timer2.get(), R().Timer4.get(),
-                               R().donghuaTimer.get()})
+    for (go::TBoardTimer* t :
+         {R().Timer1.get(), R().Timer2.get(), R().Timer4.get(), R().donghuaTimer.get()})
         EXPECT_FALSE(t->Enabled());
     const int black = R().blackTime();
     Owner->TakeWords();
@@ -287,6 +287,19 @@ TEST_F(QuestionTest, AnAnswerAfterTheGameEndedSendsNothing)
         c.Ask(*owner.Room);
         EXPECT_TRUE(owner.TakeWords().isEmpty()) << c.Name;
     }
+}
+
+TEST_F(QuestionTest, TheSubmitQuestionAnsweredAfterTheEndSendsNoResult)
+{
+    Owner->Join(taBTSelfblack, "B[CC];", 13);
+    Owner->Line("250012 12 3");
+    ASSERT_FALSE(R().selfResultStr.isEmpty());
+    Owner->TakeWords();
+    Service.Meanwhile = [&] { Owner->Line("240004 12 -3.5"); };
+    R().Image14Click();
+    EXPECT_EQ(Service.Shown.size(), 1);
+    EXPECT_TRUE(Owner->TakeWords().isEmpty());
+    EXPECT_TRUE(R().canTijiao);
 }
 
 class EmptyFolderTest : public RoomTest {
