@@ -388,6 +388,8 @@ private:
     // Counts games and resets: a question answered in another game sends nothing.
     uint32_t FGameSerial = 0;
     bool FReleased = false;
+    // The move being received drew the game by rule: the clock is not restarted.
+    bool FClockHeld = false;
 };
 
 template <class F> void TMatchWindow::Guarded(F&& Body)

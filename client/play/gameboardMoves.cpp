@@ -70,6 +70,7 @@ void TMatchWindow::ReceiveStep(const QString& inStr)
         }
         const bool seat = FBoardType == taBTSelfblack || FBoardType == taBTSelfwhite;
         bool countAsked = false;
+        FClockHeld = false;
         if (inStr.contains(u"[WW]")) {
             ++HavePassed;
             const bool black = inStr.startsWith(u'B');
@@ -99,8 +100,9 @@ void TMatchWindow::ReceiveStep(const QString& inStr)
         CurrentColor =
             FBoardType == taBTObserve ? selfPu->GetLastColor() : selfBoard->GetCurrentColor();
         ShowTurnMarker();
-        // After two passes the clock stays stopped until the server's answer.
-        if (!countAsked && !Timer1->Enabled())
+        // After two passes, or a capture game drawn by its rule, the clock stays stopped
+        // until the server's answer.
+        if (!countAsked && !FClockHeld && !Timer1->Enabled())
             Timer1->Start();
         if (FBoardType == taBTCalc)
             Timer1->Stop();

@@ -60,6 +60,7 @@ void TMatchWindow::CaptureGameDrawRule()
         QStringLiteral("由于在规定着手内双方未吃到规定的棋子数，对局判为和棋，双方吃子数各增加") +
         QString::number(handi) + QStringLiteral(" 个！！"));
     Timer1->Stop();
+    FClockHeld = true;
     SendOut(QStringLiteral("CHIZI ") + QString::number(handi) + u' ' + QString::number(handi));
     SendOut(QStringLiteral("AGREEPEACE"));
 }

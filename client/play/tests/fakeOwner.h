@@ -232,21 +232,23 @@ public:
         Clocks(600);
         Room->LoadStepsBuffer(Moves);
     }
-    // n alternating moves from black, as the server echoes them (points off a diagonal walk
-    // that never captures on 19 lines).
+    // n alternating moves from black, as the server echoes them, continuing the walk of the
+    // earlier calls: black fills the left columns and white the right ones, an empty column
+    // between them, so nothing is ever captured.
     void PlayMoves(int n)
     {
-        for (int k = 0; k < n; ++k)
+        for (int i = 0; i < n; ++i, ++Walked)
             Line(QStringLiteral("250001 12 600 600 %1[%2]")
-                     .arg(QChar(k % 2 ? u'W' : u'B'))
-                     .arg(WalkPoint(k)));
+                     .arg(QChar(Walked % 2 ? u'W' : u'B'))
+                     .arg(WalkPoint(Walked, Board().BoardSize())));
     }
-    // The k-th point of the walk: columns by colour bands, so no group is ever surrounded.
-    static QString WalkPoint(int k)
+    // The k-th point of the walk on a board of Size lines.
+    static QString WalkPoint(int k, int Size)
     {
         static const QString letters = QStringLiteral("ABCDEFGHJKLMNOPQRST");
-        const int column = (k % 2 ? 10 : 0) + (k / 2) % 9;
-        const int row = (k / 2) / 9 % 19;
+        const int band = (Size - 1) / 2; // columns of one colour
+        const int column = (k % 2 ? band + 1 : 0) + (k / 2) % band;
+        const int row = (k / 2) / band % Size;
         return QString(letters[column]) + letters[row];
     }
 
@@ -282,6 +284,7 @@ public:
     QPointer<TMatchWindow> Room;
     QStringList Words;
     bool Echo = false;     // answer "STEP p" as the server does
+    int Walked = 0;        // moves PlayMoves has played
     bool TabActive = true; // the room's tab is the active one
     std::map<QString, TPerson> People = {
         {"7", {"7", "小明", "3级", "0"}},
