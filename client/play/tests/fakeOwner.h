@@ -182,11 +182,11 @@ public:
             if (Room)
                 Room->Setboardtype(taBTLocal);
         } else if (code == u"240006" || code == u"250024") {
-            Room->AddUserIn(People[id].Entry());
+            Room->AddUserIn(People[rest.trimmed()].Entry());
         } else if (code == u"240007") {
-            Room->AddUserOut(People[id].Entry());
+            Room->AddUserOut(People[rest.trimmed()].Entry());
         } else if (code == u"230007") {
-            // 230007 user id, game id, Base64 text
+            // 230007 user id, game id, Base64 text: the user id stands where the game id does
             QString game;
             CutFirstField(rest, u' ', game);
             Room->AddKibitz(People[id].Name + u' ' + Base64DecodeText(rest.trimmed()));
