@@ -239,6 +239,20 @@ void TMatchWindow::CreateControls()
     Edit1 = new QLineEdit(r);
     Edit1->setPlaceholderText(QStringLiteral("输入文字..."));
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Guarded([&] { Button1Click(); }); });
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->addAction(QStringLiteral("复制"), this, [this] {
+        Edit1->copy();
+        Edit1->setFocus();
+    });
+    PopupMenu2->addAction(QStringLiteral("粘贴"), this, [this] {
+        Edit1->paste();
+        Edit1->setFocus();
+    });
+    PopupMenu2->addSeparator();
+    PopupMenu2->addAction(QStringLiteral("全选"), this, [this] { Edit1->selectAll(); });
+    Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Edit1, &QLineEdit::customContextMenuRequested, this,
+            [this](const QPoint& At) { PopupMenu2->popup(Edit1->mapToGlobal(At)); });
     Button1 = new QPushButton(QStringLiteral("发送"), r);
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
 

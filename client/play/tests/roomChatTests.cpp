@@ -125,9 +125,10 @@ TEST_F(ChatTest, IncomingLines)
     EXPECT_EQ(Owner->Log().last(), "[小明的评论]:好棋 <b>");
 
     // Outside lines show only while the room is visible and in a game.
+    R().hide();
     R().AddOutSpeaker("[学校公告]：放学");
     EXPECT_NE(Owner->Log().last(), "[学校公告]：放学");
-    Owner->Tab->show();
+    R().show();
     R().AddOutSpeaker("[学校公告]：放学");
     EXPECT_EQ(Owner->Log().last(), "[学校公告]：放学");
     Owner->Line("240004 12 1");
