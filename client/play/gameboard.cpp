@@ -101,6 +101,12 @@ TMatchWindow::~TMatchWindow()
 {
     // The lock of the network check never stays behind a room that is gone.
     ReleaseNetCheck();
+    // The boards go before the room's other members; no word of theirs reaches it then.
+    for (go::forplay::TvgWQBoard* board : {selfBoard.get(), tmpBoardForNow.get()})
+        if (board)
+            board->OnSendOut = nullptr;
+    for (go::TBoardTimer* t : AllTimers())
+        t->Stop();
 }
 
 // ----- controls and layout
@@ -559,6 +565,9 @@ void TMatchWindow::Setboardtype(TAliasBoardType Value)
         default:
             break;
         }
+        // The owner may have released the room on a word of the counting entry.
+        if (!selfBoard)
+            return;
         FillChatTargets();
         selfBoard->SetBoardType(Value);
     });

@@ -85,12 +85,12 @@ struct TPerson {
 
 class TFakeOwner {
 public:
-    explicit TFakeOwner(std::shared_ptr<play::TRoomShared> Shared = {},
-                        const play::TRoomPolicy& Policy = play::TRoomPolicy::Lobby())
-        : Shared(Shared ? std::move(Shared) : std::make_shared<play::TRoomShared>()), Policy(Policy)
+    explicit TFakeOwner(std::shared_ptr<play::TRoomShared> Values = {},
+                        const play::TRoomPolicy& Form = play::TRoomPolicy::Lobby())
+        : Shared(Values ? std::move(Values) : std::make_shared<play::TRoomShared>()), Policy(Form)
     {
         Tab = new QWidget;
-        Room = new TMatchWindow(Tab, this->Shared, Policy);
+        Room = new TMatchWindow(Tab, Shared, Policy);
         Room->SetManualTimers();
         Room->selfUserName = QStringLiteral("me");
         Room->StartShowBoard();
