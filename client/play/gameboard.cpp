@@ -464,8 +464,12 @@ void TMatchWindow::ClearAll()
         brokenLayout->hide();
         Layout7->hide();
         Layout8->hide();
-        if (selfBoard)
+        if (selfBoard) {
             selfBoard->Clear();
+            // The end of the last game blocked the clicks; a watching room of the next game
+            // must take them for its marks.
+            selfBoard->CanClick = true;
+        }
         if (selfPu)
             selfPu->ClearAll();
         isPlaying = isObserving = false;
