@@ -182,16 +182,16 @@ void TvgWQBoard::CountingWordAt(int32_t Column, int32_t Row)
 {
     if (!selfBoard->OnBoard(Column - 1, Row - 1))
         return;
-    const uint8_t stone = selfBoard->Board[Row - 1][Column - 1];
-    if (stone == 0)
-        return;
-    // A stone marked dead carries the square of the area it lies in.
+    // A stone marked dead is off the rules board; the area map still names it (60 and more)
+    // and draws it with the square of the area it lies in.
     TSqureBoard areas;
     int32_t black = 0, white = 0;
     selfBoard->OutAreaBoard(areas, black, white);
     const bool dead = areas[Row - 1][Column - 1] >= 60;
-    SendOut((dead ? QStringLiteral("UNDOR ") : QStringLiteral("STONE ")) +
-            PointLetters(Column, Row));
+    if (dead)
+        SendOut(QStringLiteral("UNDOR ") + PointLetters(Column, Row));
+    else if (selfBoard->Board[Row - 1][Column - 1] != 0)
+        SendOut(QStringLiteral("STONE ") + PointLetters(Column, Row));
 }
 
 void TvgWQBoard::IndicatorClick()
@@ -205,7 +205,7 @@ void TvgWQBoard::IndicatorClick()
 
 void TvgWQBoard::CountingClick(float X, float Y)
 {
-    // The release over a visible indicator has asked already.
+    // A release over the visible indicator has asked through its click already.
     if (Indicators.selfIndicator && !Indicators.selfIndicator->isHidden())
         return;
     int32_t i = 0, j = 0;
