@@ -15,6 +15,7 @@ namespace board_test {
 // A form with its rules board and history in reach.
 template <class TForm> struct TFormOf : TForm {
     using go::TvgWQBoard::AddBoardShapeString;
+    using go::TvgWQBoard::getCurrentBoardShape;
     using go::TvgWQBoard::SelfDraw;
     using TForm::TForm;
 
