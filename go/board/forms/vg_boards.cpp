@@ -121,8 +121,9 @@ void TvgWQBoard::hideIndicator()
 {
     if (!Indicators.selfActiveIndicator)
         return;
-    Indicators.HideLastMove();
+    // The redraw places them on the current move; they stay hidden until the next one.
     SelfDraw();
+    Indicators.HideLastMove();
 }
 
 // ----- pointer input

@@ -47,7 +47,8 @@ public:
     // ----- indicators
     // The small marker while numbers are shown, else the large one, on the current move.
     void SetCurrentActive() override;
-    // Hides both last-move indicators and redraws; nothing before one was lent.
+    // Redraws and hides both last-move indicators until the next redraw; nothing before one
+    // was lent.
     void hideIndicator();
 
     // ----- pointer input
