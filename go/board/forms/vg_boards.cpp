@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "go/board/recordPrintout.h"
 #include "go/record/qipuText.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
@@ -108,6 +109,11 @@ void TvgWQBoard::KeepFrameState(const TBoardFrame& Frame)
 {
     LastStepX = Frame.LastColumn;
     LastStepY = Frame.LastRow;
+}
+
+void TvgWQBoard::printout(const QString& info)
+{
+    PrintLessonRecord(pu, info);
 }
 
 // ----- indicators

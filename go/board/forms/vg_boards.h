@@ -44,6 +44,10 @@ public:
     void WriteFrameImageToStream(uint32_t TimeStamp, TMemoryStream& OutStream,
                                  int64_t& IndexStorage, int32_t inBoardsize);
 
+    // Prints the record with the header fields of the lesson boards' print text
+    // (recordPrintout.h); the record's own header stays.
+    void printout(const QString& info);
+
     // ----- indicators
     // The small marker while numbers are shown, else the large one, on the current move.
     void SetCurrentActive() override;

@@ -203,6 +203,13 @@ void TvgWQBoard::IndicatorClick()
     go::TvgWQBoard::IndicatorClick();
 }
 
+void TvgWQBoard::DoGesture(QPointF Location, bool& Handled)
+{
+    go::TvgWQBoard::DoGesture(Location, Handled);
+    if (Handled && FBoardType == taBTCalc)
+        CountingWordAt(CurX, CurY);
+}
+
 void TvgWQBoard::CountingClick(float X, float Y)
 {
     // A release over the visible indicator has asked through its click already.

@@ -68,6 +68,8 @@ public:
     // nothing over an empty point. Otherwise follows a continuation with "1", or proposes
     // "STEP " unless the press asked for a setup stone.
     void IndicatorClick() override;
+    // A tap moves the move indicator there, or while counting asks as the click does.
+    void DoGesture(QPointF Location, bool& Handled) override;
 
     // ----- state readers
     // The coordinate labels on the board, column labels first; empty while ShowCor is off.

@@ -216,3 +216,13 @@ TEST_F(CourseTest, TheLastMoveIndicatorsFollowTheNumbersSwitch)
     Board->hideIndicator();
     EXPECT_TRUE(small.isHidden());
 }
+
+TEST_F(CourseTest, PrintingTakesTheLessonBoardsPrintText)
+{
+    TPdfPrintSetup setup;
+    Record.BoardSize = 19;
+    Play(DistinctMoves(60));
+    Board->printout(QStringLiteral("0`-1`张三`李四`60`赛`日`果"));
+    EXPECT_EQ(setup.Pdf.DocumentCount(), 2);
+    EXPECT_EQ(Record.BPlayer, QString());
+}

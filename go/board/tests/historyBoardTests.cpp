@@ -141,6 +141,10 @@ TEST_F(HistoryTest, CountingAsksForStonesOnly)
     Board->CurX = 16;
     Board->CurY = 16;
     EXPECT_EQ(WordsOf([&] { Board->IndicatorClick(); }), QStringList({"STONE QQ"}));
+    bool handled = false;
+    EXPECT_EQ(WordsOf([&] { Board->DoGesture(Board->Geometry().Centre(4, 4), handled); }),
+              QStringList({"UNDOR DD"}));
+    EXPECT_TRUE(handled);
     // The dead stone carries the square of the area it lies in.
     EXPECT_GT(pixels::Count(Board->BoardBackGround(), QRect(78, 78, 5, 5),
                             [](QRgb p) { return qGray(p) > 200; }),
