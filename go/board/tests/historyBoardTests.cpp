@@ -151,6 +151,16 @@ TEST_F(HistoryTest, CountingAsksForStonesOnly)
               10);
 }
 
+TEST_F(HistoryTest, TheDeadStringNamesWhatTheLastMoveTook)
+{
+    Play(Capture);
+    EXPECT_EQ(Board->CurrentDeadString, "A1;");
+    Play({Move(2, 10, 10)});
+    EXPECT_EQ(Board->CurrentDeadString, "");
+    Board->GotoStep(-2);
+    EXPECT_EQ(Board->CurrentDeadString, "A1;");
+}
+
 TEST_F(HistoryTest, TheEffectsStandOnTheirCellsAndEndOnTime)
 {
     go::TStoneEffect& capture = Board->CaptureEffect();
