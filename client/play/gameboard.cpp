@@ -101,6 +101,12 @@ TMatchWindow::~TMatchWindow()
 {
     // The lock of the network check never stays behind a room that is gone.
     ReleaseNetCheck();
+    // The boards go before the room's other members; no word of theirs reaches it then.
+    for (go::forplay::TvgWQBoard* board : {selfBoard.get(), tmpBoardForNow.get()})
+        if (board)
+            board->OnSendOut = nullptr;
+    for (go::TBoardTimer* t : AllTimers())
+        t->Stop();
 }
 
 // ----- controls and layout
@@ -239,6 +245,20 @@ void TMatchWindow::CreateControls()
     Edit1 = new QLineEdit(r);
     Edit1->setPlaceholderText(QStringLiteral("输入文字..."));
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Guarded([&] { Button1Click(); }); });
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->addAction(QStringLiteral("复制"), this, [this] {
+        Edit1->copy();
+        Edit1->setFocus();
+    });
+    PopupMenu2->addAction(QStringLiteral("粘贴"), this, [this] {
+        Edit1->paste();
+        Edit1->setFocus();
+    });
+    PopupMenu2->addSeparator();
+    PopupMenu2->addAction(QStringLiteral("全选"), this, [this] { Edit1->selectAll(); });
+    Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Edit1, &QLineEdit::customContextMenuRequested, this,
+            [this](const QPoint& At) { PopupMenu2->popup(Edit1->mapToGlobal(At)); });
     Button1 = new QPushButton(QStringLiteral("发送"), r);
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
 
@@ -444,8 +464,12 @@ void TMatchWindow::ClearAll()
         brokenLayout->hide();
         Layout7->hide();
         Layout8->hide();
-        if (selfBoard)
+        if (selfBoard) {
             selfBoard->Clear();
+            // The end of the last game blocked the clicks; a watching room of the next game
+            // must take them for its marks.
+            selfBoard->CanClick = true;
+        }
         if (selfPu)
             selfPu->ClearAll();
         isPlaying = isObserving = false;
@@ -545,6 +569,9 @@ void TMatchWindow::Setboardtype(TAliasBoardType Value)
         default:
             break;
         }
+        // The owner may have released the room on a word of the counting entry.
+        if (!selfBoard)
+            return;
         FillChatTargets();
         selfBoard->SetBoardType(Value);
     });

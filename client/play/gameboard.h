@@ -296,7 +296,8 @@ public:
     QLineEdit* Edit1;
     QPushButton* Button1;
     TRoomButton* Text8;
-    QMenu* PopupMenu1;
+    QMenu* PopupMenu1; // the ready phrases
+    QMenu* PopupMenu2; // the chat line's edit menu
     QWidget* studentLayout;
     TRoomButton *Text9, *Text10;
     QWidget* teacherLayout;

@@ -80,8 +80,10 @@ void TMatchWindow::AddKibitz(const QString& inStr)
 
 void TMatchWindow::AddOutSpeaker(const QString& inStr)
 {
+    // The room's own visibility: the owner hides an idle room it keeps for reuse, while the
+    // rooms of the tabs not in front stay visible rooms.
     const TAliasBoardType mode = FBoardType;
-    if (isVisible() &&
+    if (!isHidden() &&
         (mode == taBTObserve || mode == taBTSelfblack || mode == taBTSelfwhite || mode == taBTCalc))
         AddInformation(inStr);
 }

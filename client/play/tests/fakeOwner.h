@@ -85,12 +85,12 @@ struct TPerson {
 
 class TFakeOwner {
 public:
-    explicit TFakeOwner(std::shared_ptr<play::TRoomShared> Shared = {},
-                        const play::TRoomPolicy& Policy = play::TRoomPolicy::Lobby())
-        : Shared(Shared ? std::move(Shared) : std::make_shared<play::TRoomShared>()), Policy(Policy)
+    explicit TFakeOwner(std::shared_ptr<play::TRoomShared> Values = {},
+                        const play::TRoomPolicy& Form = play::TRoomPolicy::Lobby())
+        : Shared(Values ? std::move(Values) : std::make_shared<play::TRoomShared>()), Policy(Form)
     {
         Tab = new QWidget;
-        Room = new TMatchWindow(Tab, this->Shared, Policy);
+        Room = new TMatchWindow(Tab, Shared, Policy);
         Room->SetManualTimers();
         Room->selfUserName = QStringLiteral("me");
         Room->StartShowBoard();
@@ -182,11 +182,11 @@ public:
             if (Room)
                 Room->Setboardtype(taBTLocal);
         } else if (code == u"240006" || code == u"250024") {
-            Room->AddUserIn(People[id].Entry());
+            Room->AddUserIn(People[rest.trimmed()].Entry());
         } else if (code == u"240007") {
-            Room->AddUserOut(People[id].Entry());
+            Room->AddUserOut(People[rest.trimmed()].Entry());
         } else if (code == u"230007") {
-            // 230007 user id, game id, Base64 text
+            // 230007 user id, game id, Base64 text: the user id stands where the game id does
             QString game;
             CutFirstField(rest, u' ', game);
             Room->AddKibitz(People[id].Name + u' ' + Base64DecodeText(rest.trimmed()));

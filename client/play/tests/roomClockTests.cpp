@@ -120,7 +120,9 @@ TEST_F(ClockTest, OnlyTheClockToMoveRunsAndATickRepaintsNoBoard)
     Owner->NewGame(taBTSelfblack);
     Owner->Line("250001 12 600 590 B[QD]");
     const QImage before = Owner->Board().BoardBackGround().copy();
+    const qint64 key = Owner->Board().BoardBackGround().cacheKey();
     R().AdvanceTimers(3000);
+    EXPECT_EQ(Owner->Board().BoardBackGround().cacheKey(), key);
     EXPECT_EQ(R().whiteTime(), 597);
     EXPECT_EQ(R().blackTime(), 590);
     EXPECT_EQ(R().wpTimeText->text(), "0:09:57");

@@ -109,6 +109,33 @@ TEST_F(FrameTest, AReusedRoomStartsAFreshGameAndKeepsItsLog)
     EXPECT_EQ(R().HavePassed, 1);
 }
 
+TEST_F(FrameTest, AReusedRoomTakesClicksAgain)
+{
+    Owner->NewGame(taBTSelfblack);
+    Owner->Line("240004 12 1");
+    ASSERT_FALSE(Owner->Board().CanClick);
+    R().ClearAll();
+    Owner->Join(taBTObserve, "B[CC];", 13);
+    Owner->Line("250012 12 3");
+    Owner->TakeWords();
+    Owner->Click(3, 3);
+    EXPECT_EQ(Owner->TakeWords(), QStringList{"STONE CC"});
+}
+
+TEST_F(FrameTest, TheBoardIsASquareCentredInItsArea)
+{
+    for (QSize size : {QSize(1012, 715), QSize(700, 900), QSize(1400, 600)}) {
+        R().resize(size);
+        R().show();
+        const QRect area = R().Rectangle1->geometry();
+        const QRect board = Owner->Board().geometry();
+        EXPECT_EQ(board.width(), board.height());
+        EXPECT_EQ(board.width(), qMin(area.width(), area.height()));
+        EXPECT_LE(qAbs(board.center().x() - area.width() / 2), 1) << size.width();
+        EXPECT_LE(qAbs(board.center().y() - area.height() / 2), 1) << size.width();
+    }
+}
+
 TEST_F(FrameTest, ChangeQipanTakesBothStonePicturesOrNone)
 {
     Folder->Picture("radiz/black2.png", Qt::black);
