@@ -3,35 +3,26 @@
 // hold the own account, two players and their games, with one played and one watched room
 // open. The first byte picks the reader: 0 the server's lines, 1 the rooms' words (lines
 // alternate between the two rooms). Each line of the rest is one input.
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
 #include "client/net/mainhall.h"
+#include "fuzz/fuzzSupport.h"
 #include "platform/media/sound.h"
 #include "platform/os/settings.h"
 #include "platform/rtl/paths.h"
-#include "platform/ui/messageBox.h"
 
 namespace {
-// What every input shares, made once and kept for the run.
-struct TEnvironment {
-    int Argc = 1;
-    char Name[8] = "fuzz";
-    char* Argv[2] = {Name, nullptr};
-    QApplication* App = nullptr;
-    TMessageRecorder Messages;
+// The program folder, the sound recorder and the settings, made once for the run.
+struct TLobbyPlace {
     TSoundRecorder Sounds;
     QTemporaryDir Folder;
     TPlatformSettings Settings;
 
-    TEnvironment()
+    TLobbyPlace()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = new QApplication(Argc, Argv);
-        SetMessageService(&Messages);
         SetSoundRecorder(&Sounds);
         SetProgramFolder(Folder.path());
         QDir(Folder.path()).mkpath(QStringLiteral("system"));
@@ -48,7 +39,8 @@ void feed(TmainhallFrame& Lobby, const QString& Line)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static TEnvironment* env = new TEnvironment;
+    fuzz::StartHeadlessApplication();
+    static TLobbyPlace* env = new TLobbyPlace;
     if (Size == 0)
         return 0;
     const QByteArray in(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
@@ -58,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         lobby.SetServerInfo(QStringLiteral("127.0.0.1"), 0, QStringLiteral("me"),
                             QStringLiteral("pw"));
         feed(lobby, QStringLiteral("210003 --start--"));
-        for (const char* row : {"1 me me 3300 3 4 7 x 1_100 0_1 1 1 1",
-                                "2 a a 3300 3 4 7 x 1_100 0_1 1 1 1",
-                                "3 b b 1200 3 4 7 x 1_100 0_1 1 1 1"})
+        for (const char* row :
+             {"1 me me 3300 3 4 7 x 1_100 0_1 1 1 1", "2 a a 3300 3 4 7 x 1_100 0_1 1 1 1",
+              "3 b b 1200 3 4 7 x 1_100 0_1 1 1 1"})
             feed(lobby, QStringLiteral("210003 ") + QLatin1String(row));
         feed(lobby, QStringLiteral("210003 --stop--"));
         feed(lobby, QStringLiteral("210004 --start--"));
@@ -95,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         QCoreApplication::sendPostedEvents();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    env->Messages.Clear();
+    fuzz::ForgetMessages();
     env->Sounds.Files.clear();
     return 0;
 }
