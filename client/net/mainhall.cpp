@@ -122,11 +122,10 @@ TmainhallFrame::TmainhallFrame(const TPlatformSettings& Settings, QWidget* Paren
     Timer12 = timer(15000, &TmainhallFrame::Timer12Timer);
     Timer13 = timer(10000, &TmainhallFrame::Timer13Timer);
     Timer14 = timer(30000, &TmainhallFrame::Timer14Timer);
-    // The challenge countdowns and the automatic challenge's progress; their ticks belong to
-    // the challenge unit.
-    Timer10 = timer(1000, nullptr);
-    Timer11 = timer(1000, nullptr);
-    autotiaozhanTimer = timer(300, nullptr);
+    // The challenge countdowns and the automatic challenge's progress.
+    Timer10 = timer(1000, &TmainhallFrame::Timer10Timer);
+    Timer11 = timer(1000, &TmainhallFrame::Timer11Timer);
+    autotiaozhanTimer = timer(300, &TmainhallFrame::autotiaozhanTimerTimer);
 
     Decoder.OnLine = [this](QString& Line) { TreatHallLine(Line); };
 }
@@ -241,6 +240,7 @@ void TmainhallFrame::buildForm()
 
     auto* options = new QVBoxLayout;
     Image12 = new TClickLabel(QStringLiteral("自动挑战"), gamelistLayout);
+    Image12->OnClick = [this] { Image12Click(); };
     Label6 = new TClickLabel(QStringLiteral("[修改挑战条件]"), gamelistLayout);
     Label6->OnClick = [this] { OpenChallengeSettings(); };
     CheckBox1 = new QCheckBox(QStringLiteral("拒绝挑战"), gamelistLayout);
@@ -304,7 +304,7 @@ void TmainhallFrame::buildPanels()
     l->addWidget(ComboBox22);
     auto* autoButtons = new QHBoxLayout;
     button(QStringLiteral("取消"), autoLayout, autoButtons, [this] { CancelChallengeSettings(); });
-    button(QStringLiteral("确定并保存"), autoLayout, autoButtons, [] {});
+    button(QStringLiteral("确定并保存"), autoLayout, autoButtons, [this] { Button1Click(); });
     l->addLayout(autoButtons);
     connect(ComboBox21, &QComboBox::currentIndexChanged, this, [this] { FilterChanged(); });
     connect(ComboBox22, &QComboBox::currentIndexChanged, this, [this] { FilterChanged(); });
@@ -324,7 +324,7 @@ void TmainhallFrame::buildPanels()
     ComboBox3 = comboBox(ColourItems, 0, btzNormalLayout);
     ComboBox4 = comboBox(handicapItems(), 0, btzNormalLayout);
     ComboBox5 = comboBox({QStringLiteral("3次")}, 0, btzNormalLayout);
-    ComboBox6 = comboBox({QStringLiteral("30秒"), QStringLiteral("60秒")}, 0, btzNormalLayout);
+    ComboBox6 = comboBox({QStringLiteral("30秒")}, 0, btzNormalLayout);
     ProgressBar3 = new QProgressBar(btzNormalLayout);
     ProgressBar3->setRange(0, 15);
     ProgressBar3->setValue(15);
@@ -333,7 +333,7 @@ void TmainhallFrame::buildPanels()
                                          ComboBox4, ComboBox5, ComboBox6, ProgressBar3})
         l->addWidget(w);
     auto* btz = new QHBoxLayout;
-    button(QStringLiteral("接受"), btzNormalLayout, btz, [] {});
+    button(QStringLiteral("接受"), btzNormalLayout, btz, [this] { Image13Click(); });
     button(QStringLiteral("拒绝"), btzNormalLayout, btz, [this] { NormalAnswerRefuse(); });
     l->addLayout(btz);
 
@@ -355,7 +355,7 @@ void TmainhallFrame::buildPanels()
                                                       ComboBox8, ComboBox9, ProgressBar4})
         l->addWidget(w);
     auto* chizi = new QHBoxLayout;
-    button(QStringLiteral("接受"), btzChiziLayout, chizi, [] {});
+    button(QStringLiteral("接受"), btzChiziLayout, chizi, [this] { Image15Click(); });
     button(QStringLiteral("关闭"), btzChiziLayout, chizi, [this] { CaptureAnswerClose(); });
     l->addLayout(chizi);
 
@@ -370,7 +370,7 @@ void TmainhallFrame::buildPanels()
                                                       ComboBox16, ComboBox17})
         l->addWidget(w);
     auto* tz = new QHBoxLayout;
-    button(QStringLiteral("发送"), tzNormalLayout, tz, [] {});
+    button(QStringLiteral("发送"), tzNormalLayout, tz, [this] { Image3Click(); });
     button(QStringLiteral("关闭"), tzNormalLayout, tz, [this] { tzNormalLayout->hide(); });
     l->addLayout(tz);
 
@@ -384,7 +384,7 @@ void TmainhallFrame::buildPanels()
     for (QWidget* w : std::initializer_list<QWidget*>{Text1, ComboBox10, ComboBox11, ComboBox12})
         l->addWidget(w);
     auto* tc = new QHBoxLayout;
-    button(QStringLiteral("发送"), tzChiziLayout, tc, [] {});
+    button(QStringLiteral("发送"), tzChiziLayout, tc, [this] { Image1Click(); });
     button(QStringLiteral("关闭"), tzChiziLayout, tc, [this] { tzChiziLayout->hide(); });
     l->addLayout(tc);
 
@@ -480,6 +480,8 @@ void TmainhallFrame::ReadChallengeSettings()
         ComboBox22->setCurrentIndex(colour == QLatin1String("B")   ? 1
                                     : colour == QLatin1String("W") ? 2
                                                                    : 0);
+        oldcombo21Index = ComboBox21->currentIndex();
+        oldcombo22Index = ComboBox22->currentIndex();
     } catch (...) {
         // A damaged file leaves the boxes as they are.
     }
@@ -612,6 +614,11 @@ void TmainhallFrame::releaseRoom(TLocalRoom& Room)
 {
     Room.SetGameIndex(-1);
     Room.gameType = -1;
+    // The window says nothing more and its timers stop before its tab goes.
+    if (play::TMatchWindow* window = Room.SelfMatchWindow()) {
+        window->OnSendOut = nullptr;
+        window->FreeAll();
+    }
     if (QWidget* tab = Room.TabItem()) {
         const int index = TabControl1->indexOf(tab);
         if (index > 0)
@@ -941,17 +948,24 @@ void TmainhallFrame::FillCaptureAnswerPanel(const QString& Conditions)
     ComboBox8->setCurrentIndex(colour == QLatin1String("X")   ? 0
                                : colour == QLatin1String("B") ? 2
                                                               : 1);
+    // The answer box offers 30 and 60 minutes as well, so such a challenge is answered as
+    // it was made.
+    static constexpr std::pair<int32_t, int32_t> MinuteItems[] = {
+        {5, 0}, {10, 1}, {15, 2}, {30, 4}, {60, 5}};
     const int32_t minutes = f[1].toInt() / 60;
-    ComboBox7->setCurrentIndex(minutes == 5 ? 0 : minutes == 10 ? 1 : minutes == 15 ? 2 : 3);
+    int32_t item = 3;
+    for (const auto& [minute, index] : MinuteItems) {
+        if (minutes == minute)
+            item = index;
+    }
+    ComboBox7->setCurrentIndex(item);
     ComboBox9->setCurrentIndex(f[2].toInt() == 5 ? 1 : 0);
 }
 
 void TmainhallFrame::NormalAnswerRefuse()
 {
     btzNormalLayout->hide();
-    ProgressBar3->setValue(15);
-    NormalAnswerCountdown = 15;
-    Timer10->stop();
+    resetAnswer(false);
     if (TcpConnector)
         TcpConnector->Send_330008(tzUsername);
 }
@@ -959,9 +973,7 @@ void TmainhallFrame::NormalAnswerRefuse()
 void TmainhallFrame::CaptureAnswerClose()
 {
     btzChiziLayout->hide();
-    ProgressBar4->setValue(15);
-    CaptureAnswerCountdown = 15;
-    Timer11->stop();
+    resetAnswer(true);
 }
 
 void TmainhallFrame::OpenChallengeSettings()
@@ -1042,15 +1054,11 @@ void TmainhallFrame::resizeFrame()
     }
 }
 
-// --- Room and challenge operations of the room and challenge units ---
+// --- Operations of the user panel's unit ---
 
-void TmainhallFrame::ChallengeUser(int32_t) {}
 void TmainhallFrame::ShowUserMenu(const QString&) {}
 void TmainhallFrame::ChatRowCommand(QString&) {}
-void TmainhallFrame::EndRoomGame(const QString&) {}
-void TmainhallFrame::ResumeOwnGame(int32_t) {}
-void TmainhallFrame::SetRoomMatchType(int32_t, int32_t) {}
-void TmainhallFrame::CloseAutoChallenge() {}
+void TmainhallFrame::SendFriendRequest(const QString&, int32_t, int32_t) {}
 
 // --- Queries ---
 

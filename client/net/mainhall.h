@@ -32,6 +32,7 @@
 
 #include "client/net/hallPacketDecoder.h"
 #include "client/net/localRoom.h"
+#include "client/play/roomShared.h"
 #include "common/BasicClass.h"
 #include "common/matchlist.h"
 #include "common/userlist.h"
@@ -202,19 +203,68 @@ public:
     // The change handler of "拒绝挑战".
     void RefuseChallengesChanged();
 
-    // --- Room and challenge operations; the rooms and the challenge units override them ---
+    // --- Room and challenge operations (virtual, so tests can record them) ---
 
-    // Opens the challenge dialog for the user with this id.
+    // Opens the challenge panel for the user with this id, after the level rules.
     virtual void ChallengeUser(int32_t UserId);
     // The user menu for a user row text.
     virtual void ShowUserMenu(const QString& RowText);
     // A chat line was clicked ("highgame ", "askteacher ", "chat ").
     virtual void ChatRowCommand(QString& Command);
-    // The room of a game gets the game's end, or goes on after a break, or learns its type.
+    // The room of a game gets the game's end ("<id> <end text>"), or goes on after a break,
+    // or learns its type.
     virtual void EndRoomGame(const QString& Text);
     virtual void ResumeOwnGame(int32_t GameId);
     virtual void SetRoomMatchType(int32_t GameId, int32_t MatchType);
     virtual void CloseAutoChallenge();
+    // The friend-list request of the user panel: Action 1 adds, 2 removes; List 1 friends,
+    // 2 blocked users.
+    virtual void SendFriendRequest(const QString& UserName, int32_t Action, int32_t List);
+
+    // --- Challenges (mainhallChallenge.cpp) ---
+
+    // Presets colour and handicap of the sending panel for a level difference (own minus
+    // the opponent's).
+    void SuggestConditions(int32_t Difference);
+    // Fills an answer panel from a received challenge: the challenger's id and the
+    // conditions; Kind 1 normal, 2 low-level, 3 capture practice.
+    void ShowChallengePanel(const QString& Line, int32_t Kind);
+    // A received challenge line (after its code), by kind as above.
+    void ReceiveChallenge(const QString& Rest, int32_t Kind);
+    // "230008 ": the shown name of a user who declined.
+    void ChallengeDeclined(const QString& ShownName);
+    // Sends challenges to every suitable listed player, at most tiaozhanLimit.
+    void AutoChallenge();
+    void PlayChallengeSound();
+    // The panels' buttons.
+    void Image3Click();  // send from tzNormalLayout
+    void Image1Click();  // send from tzChiziLayout
+    void Image13Click(); // answer from btzNormalLayout
+    void Image15Click(); // answer from btzChiziLayout
+    void Image12Click(); // start the automatic challenge
+    void Button1Click(); // save the automatic challenge's settings
+    // The search panel's "对局申请" for a user name.
+    void ChallengeByName(const QString& UserName);
+
+    // --- Rooms (mainhallRooms.cpp) ---
+
+    // Makes the window of a new room inside its tab; tests put a recording window here.
+    using TRoomWindowFactory = std::function<play::TMatchWindow*(QWidget* Tab)>;
+    TRoomWindowFactory RoomWindowFactory;
+    // What the lobby's rooms share (network-check lock, stone type).
+    std::shared_ptr<play::TRoomShared> RoomShared = std::make_shared<play::TRoomShared>();
+
+    // The handler of every room's numbered lines: acts locally or sends the line's frame.
+    void SendRoomLine(QString& Line);
+    // Opens (or reuses a free) room for a game and makes its tab the active one.
+    TLocalRoom* OpenRoom(int32_t GameId, const QString& Caption, int32_t GameType);
+    // A running game of the own account after a reconnect; Kind 1 normal, 2 low-level,
+    // 3 capture practice (its line carries the target).
+    void RejoinGame(const QString& Rest, int32_t Kind);
+    // A game started by an accepted challenge, by kind as above.
+    void StartChallengeGame(const QString& Rest, int32_t Kind);
+    // A game to watch; CarriesTarget for the capture-practice line.
+    void OpenWatchRoom(const QString& Rest, bool CarriesTarget);
 
     // --- Queries ---
 
@@ -247,6 +297,9 @@ public:
     void Timer12Timer(); // parent accounts' child status
     void Timer13Timer(); // one reconnect attempt
     void Timer14Timer(); // ages the list of recent refusals
+    void Timer10Timer() { answerTick(false); } // countdown of the normal answer panel
+    void Timer11Timer() { answerTick(true); }  // countdown of the capture answer panel
+    void autotiaozhanTimerTimer();             // automatic challenge's progress
 
     // --- State (the names the lobby's code uses) ---
 
@@ -287,6 +340,7 @@ public:
     int32_t oldcombo21Index = 1, oldcombo22Index = 0;
     QString gamecondition;
     int32_t tzUsername = -1;
+    uint8_t TzCurrentState = 0; // 0 the normal game's panels, 1 the same for the low-level game
     bool formerChallengeStatus = true;
     bool NowCanShowchildStatus = true;
     bool GameCanEnter = false, HasShowGameCanEnter = false;
@@ -452,7 +506,60 @@ private:
     void defer(std::function<void()> Work);
     bool handling() const { return FHandlingDepth > 0; }
 
+    // Rooms: the tab finish after a tab was removed, taking a room out of the list (its
+    // window and tab are freed by a queued call, never inside the room's own word), and the
+    // window's controls for a played room.
+    void tabFinish();
+    // The first room holding no game whose window the user has closed, or null.
+    TLocalRoom* freeRoom() const;
+    void closeRoom(TLocalRoom* Room);
+    void disposeClosedRooms();
+    void setPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game);
+    // The game's description and komi from its match type and handicap.
+    void setGameDescription(play::TMatchWindow& Window, const TSingleMatch& Game, bool Watching);
+    void setClock(play::TMatchWindow& Window, bool White, const QString& Field, int32_t FreeTime);
+    void setPlayButtons(play::TMatchWindow& Window, int32_t Kind, bool Rejoin);
+    // The room of the game id that begins Rest (cut off), or null.
+    TLocalRoom* roomOfLine(QString& Rest);
+    // Acts on the window of the room of the game id that begins Rest; failures are dropped.
+    void roomEvent(QString& Rest, const std::function<void(play::TMatchWindow&, QString&)>& Act);
+    void observerChange(QString& Rest, bool In);
+    void startSendGuard();
+    // Cuts the user id that begins Rest; the listed user, or null.
+    TSingleUser* cutListedUser(QString& Rest) const;
+    // An answer panel's countdown back to 15 with its timer stopped, and one tick of it.
+    void resetAnswer(bool Capture);
+    void answerTick(bool Capture);
+
     // The code handlers (the line after the code).
+    void on210005(QString& Rest) { RejoinGame(Rest, 1); }
+    void on211005(QString& Rest) { RejoinGame(Rest, 3); }
+    void on212005(QString& Rest) { RejoinGame(Rest, 2); }
+    void on230004(QString& Rest) { StartChallengeGame(Rest, 1); }
+    void on231004(QString& Rest) { StartChallengeGame(Rest, 3); }
+    void on232004(QString& Rest) { StartChallengeGame(Rest, 2); }
+    void on250019(QString& Rest) { OpenWatchRoom(Rest, false); }
+    void on251019(QString& Rest) { OpenWatchRoom(Rest, true); }
+    void on252019(QString& Rest) { OpenWatchRoom(Rest, false); }
+    void on230002(QString& Rest) { ReceiveChallenge(Rest, 1); }
+    void on232002(QString& Rest) { ReceiveChallenge(Rest, 2); }
+    void on231002(QString& Rest) { ReceiveChallenge(Rest, 3); }
+    void on230008(QString& Rest) { ChallengeDeclined(Rest.trimmed()); }
+    void on230007(QString& Rest);
+    void on240006(QString& Rest) { observerChange(Rest, true); }
+    void on240007(QString& Rest) { observerChange(Rest, false); }
+    void on250001(QString& Rest);
+    void on250005(QString& Rest);
+    void on250010(QString& Rest);
+    void on250011(QString& Rest);
+    void on250012(QString& Rest);
+    void on250013(QString& Rest);
+    void on250014(QString& Rest);
+    void on250021(QString& Rest);
+    void on250024(QString& Rest);
+    void on250030(QString& Rest);
+    void on250031(QString& Rest);
+    void on260008(QString& Rest);
     void on260001(QString& Rest);
     void on230005(QString& Rest);
     void on230006(QString& Rest);
@@ -490,6 +597,9 @@ private:
     const QFont FUserHeaderFont = SizedFont(12, QStringLiteral("微软雅黑"));
     const QFont FGameHeaderFont = SizedFont(11, QStringLiteral("微软雅黑"));
     int32_t FChatBottom = 0; // where the next chat line goes: the lines' heights, 2 apart
+    // Rooms taken out of LocalRooms, freed (window, tab, room) by the next queued call.
+    std::vector<std::unique_ptr<TLocalRoom>> FClosedRooms;
+    bool FDisposeQueued = false;
     // Rows the lists last painted as hovered or selected, to repaint them when that changes.
     TCustomSelfListItem* FLastUserHover = nullptr;
     TCustomSelfListItem* FLastUserSelected = nullptr;

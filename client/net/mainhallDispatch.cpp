@@ -137,56 +137,34 @@ void TmainhallFrame::treatLine(QString& Line)
     using THandler = void (TmainhallFrame::*)(QString&);
     struct TCodeRow {
         QStringView Code;
-        THandler Handler; // null: no effect here (yet)
+        THandler Handler; // null: no effect here
     };
     // The codes of the game server's lines. The room codes (rejoining, watching, a room's
-    // events, room chat, connection checks, a game started by a challenge) and the challenge
-    // codes (received, declined) are handled by the room and challenge units.
+    // events, room chat, connection checks, a game started by a challenge) are handled in
+    // mainhallRooms.cpp, the challenge codes (received, declined) in mainhallChallenge.cpp.
     static constexpr TCodeRow Codes[] = {
-        {u"210005", nullptr},
-        {u"211005", nullptr},
-        {u"212005", nullptr},
-        {u"260001", &TmainhallFrame::on260001},
-        {u"230005", &TmainhallFrame::on230005},
-        {u"230006", &TmainhallFrame::on230006},
-        {u"230007", nullptr},
-        {u"230008", nullptr},
-        {u"230004", nullptr},
-        {u"231004", nullptr},
-        {u"232004", nullptr},
-        {u"240001", &TmainhallFrame::on240001},
-        {u"240002", &TmainhallFrame::on240002},
-        {u"240003", &TmainhallFrame::on240003},
-        {u"241003", &TmainhallFrame::on241003},
-        {u"242003", &TmainhallFrame::on241003},
-        {u"240004", &TmainhallFrame::on240004},
-        {u"240005", &TmainhallFrame::on240005},
-        {u"240006", nullptr},
-        {u"240007", nullptr},
-        {u"250019", nullptr},
-        {u"251019", nullptr},
-        {u"252019", nullptr},
-        {u"250023", &TmainhallFrame::noEffect},
-        {u"250005", nullptr},
-        {u"250001", nullptr},
-        {u"250012", nullptr},
-        {u"250010", nullptr},
-        {u"250011", nullptr},
-        {u"250013", nullptr},
-        {u"250014", nullptr},
-        {u"250021", nullptr},
-        {u"250024", nullptr},
-        {u"250030", nullptr},
-        {u"250031", nullptr},
-        {u"210012", &TmainhallFrame::noEffect},
-        {u"230002", nullptr},
-        {u"231002", nullptr},
-        {u"232002", nullptr},
-        {u"240012", &TmainhallFrame::noEffect},
-        {u"240008", &TmainhallFrame::on240008},
-        {u"260008", nullptr},
-        {u"280001", &TmainhallFrame::on280001},
-        {u"800001", &TmainhallFrame::noEffect},
+        {u"210005", &TmainhallFrame::on210005}, {u"211005", &TmainhallFrame::on211005},
+        {u"212005", &TmainhallFrame::on212005}, {u"260001", &TmainhallFrame::on260001},
+        {u"230005", &TmainhallFrame::on230005}, {u"230006", &TmainhallFrame::on230006},
+        {u"230007", &TmainhallFrame::on230007}, {u"230008", &TmainhallFrame::on230008},
+        {u"230004", &TmainhallFrame::on230004}, {u"231004", &TmainhallFrame::on231004},
+        {u"232004", &TmainhallFrame::on232004}, {u"240001", &TmainhallFrame::on240001},
+        {u"240002", &TmainhallFrame::on240002}, {u"240003", &TmainhallFrame::on240003},
+        {u"241003", &TmainhallFrame::on241003}, {u"242003", &TmainhallFrame::on241003},
+        {u"240004", &TmainhallFrame::on240004}, {u"240005", &TmainhallFrame::on240005},
+        {u"240006", &TmainhallFrame::on240006}, {u"240007", &TmainhallFrame::on240007},
+        {u"250019", &TmainhallFrame::on250019}, {u"251019", &TmainhallFrame::on251019},
+        {u"252019", &TmainhallFrame::on252019}, {u"250023", &TmainhallFrame::noEffect},
+        {u"250005", &TmainhallFrame::on250005}, {u"250001", &TmainhallFrame::on250001},
+        {u"250012", &TmainhallFrame::on250012}, {u"250010", &TmainhallFrame::on250010},
+        {u"250011", &TmainhallFrame::on250011}, {u"250013", &TmainhallFrame::on250013},
+        {u"250014", &TmainhallFrame::on250014}, {u"250021", &TmainhallFrame::on250021},
+        {u"250024", &TmainhallFrame::on250024}, {u"250030", &TmainhallFrame::on250030},
+        {u"250031", &TmainhallFrame::on250031}, {u"210012", &TmainhallFrame::noEffect},
+        {u"230002", &TmainhallFrame::on230002}, {u"231002", &TmainhallFrame::on231002},
+        {u"232002", &TmainhallFrame::on232002}, {u"240012", &TmainhallFrame::noEffect},
+        {u"240008", &TmainhallFrame::on240008}, {u"260008", &TmainhallFrame::on260008},
+        {u"280001", &TmainhallFrame::on280001}, {u"800001", &TmainhallFrame::noEffect},
     };
     for (const TCodeRow& row : Codes) {
         if (hasCode(line, row.Code)) {

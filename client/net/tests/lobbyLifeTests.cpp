@@ -294,7 +294,7 @@ TEST_F(LobbyLife, ReceivedChallengePanelsAreFilledFromTheConditions)
     EXPECT_EQ(Lobby->ComboBox9->currentText(), QStringLiteral("5"));
     Lobby->FillCaptureAnswerPanel(QStringLiteral("B 1800 4"));
     EXPECT_EQ(Lobby->ComboBox8->currentText(), QStringLiteral("执白"));
-    EXPECT_EQ(Lobby->ComboBox7->currentText(), QStringLiteral("20分钟"));
+    EXPECT_EQ(Lobby->ComboBox7->currentText(), QStringLiteral("30分钟")); // the box offers it
     EXPECT_EQ(Lobby->ComboBox9->currentText(), QStringLiteral("3"));
 
     // Refusing the ordinary challenge declines it; closing the capture one sends nothing.

@@ -206,8 +206,13 @@ public:
     using TmainhallFrame::TmainhallFrame;
     void ChallengeUser(int32_t UserId) override { Challenged.append(UserId); }
     void ShowUserMenu(const QString& RowText) override { Menus.append(RowText); }
+    void SendFriendRequest(const QString& UserName, int32_t Action, int32_t List) override
+    {
+        FriendRequests.append(UserName + u' ' + QString::number(Action) + u' ' +
+                              QString::number(List));
+    }
     QList<int32_t> Challenged;
-    QStringList Menus;
+    QStringList Menus, FriendRequests;
 };
 
 // A room that records what its window was told.
