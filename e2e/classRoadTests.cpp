@@ -165,6 +165,7 @@ struct TStudentForm {
     int Ends = 0;
     bool RunsCycles = false; // the test runs the link's cycles
     int64_t LongestTickUs = 0;
+    int64_t LongestLoadedTickUs = 0; // the longest tick while 100 frames or more were queued
     int MostQueued = 0;
 
     // Starts the form of Account for Room; with ByHand the test runs the link's cycles.
@@ -213,15 +214,20 @@ struct TStudentForm {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (Player)
             Player->SetPositionMs(VoiceGivenMs());
+        int queued = 0;
         if (classroom::TThreadForTCP_New* link = Form->LinkThread()) {
             if (RunsCycles)
                 link->RunCycle();
-            MostQueued = std::max(MostQueued, int(link->QueuedFrames()));
+            queued = link->QueuedFrames();
+            MostQueued = std::max(MostQueued, queued);
         }
         QElapsedTimer tick;
         tick.start();
         Form->Timer1Timer();
-        LongestTickUs = std::max<int64_t>(LongestTickUs, tick.nsecsElapsed() / 1000);
+        const int64_t us = tick.nsecsElapsed() / 1000;
+        LongestTickUs = std::max(LongestTickUs, us);
+        if (queued >= 100)
+            LongestLoadedTickUs = std::max(LongestLoadedTickUs, us);
         NowMs += 25;
     }
 
@@ -347,6 +353,7 @@ struct TClassOutcome {
     TSavedClass Saved;
     int64_t WallMs = 0;
     int64_t LongestTickUs = 0;
+    int64_t LongestLoadedTickUs = 0;
     int MostQueued = 0;
 };
 
@@ -379,6 +386,7 @@ TClassOutcome RunSeededClass(const QStringList& Faults = {}, const QStringList& 
     out.Requests = server.RequestTypes();
     out.Saved = ReadSavedClass(server.Folder.filePath("vexa/Source_1.dat"));
     out.LongestTickUs = student.LongestTickUs;
+    out.LongestLoadedTickUs = student.LongestLoadedTickUs;
     out.MostQueued = student.MostQueued;
     return out;
 }
@@ -389,9 +397,12 @@ TEST(ClassRoad, SeededClassRunsFromTheCountdownToItsSavedRecording)
     ASSERT_TRUE(out.Ended);
     RecordProperty("class_wall_ms", int(out.WallMs));
     RecordProperty("longest_tick_us", int(out.LongestTickUs));
+    RecordProperty("longest_tick_us_100_queued", int(out.LongestLoadedTickUs));
     RecordProperty("most_queued", out.MostQueued);
-    std::printf("class: %lld ms of wall time, longest tick %lld us, most frames queued %d\n",
-                (long long)out.WallMs, (long long)out.LongestTickUs, out.MostQueued);
+    std::printf("class: %lld ms of wall time; longest tick %lld us, %lld us while 100 or more "
+                "frames were queued (at most %d)\n",
+                (long long)out.WallMs, (long long)out.LongestTickUs,
+                (long long)out.LongestLoadedTickUs, out.MostQueued);
 
     // The class in order: the countdown, the teacher, the class clock, the boards, the pause,
     // the choice, the homework, praise, the end.
