@@ -243,6 +243,11 @@ struct TStudentForm {
         }
         return true;
     }
+    // Starts the form of the first student for Room and waits until it is in.
+    bool Join(const TClassServer& Server, uint32_t Room)
+    {
+        return Start(Server, Room) && Entered();
+    }
     bool Entered()
     {
         return PumpUntil([&] { return Frame && IndexOf("SetRoomInfo") >= 0; });
@@ -546,8 +551,7 @@ TEST(ClassRoad, InteractivePlayGoesThroughTheServer)
     TClassServer server;
     ASSERT_TRUE(server.Start());
     TStudentForm student;
-    ASSERT_TRUE(student.Start(server, 1));
-    ASSERT_TRUE(student.Entered());
+    ASSERT_TRUE(student.Join(server, 1)) << server.Log().toStdString();
     ASSERT_TRUE(server.Action(1, "play stu3300 game1.sgf 1"));
     ASSERT_TRUE(student.PumpUntil([&] { return student.IndexOf("ReceivePuInfo") >= 0; }))
         << server.Log().toStdString();
@@ -567,8 +571,7 @@ TEST(ClassRoad, OutLeavesTheRoomWithoutARecording)
     TClassServer server;
     ASSERT_TRUE(server.Start());
     TStudentForm student;
-    ASSERT_TRUE(student.Start(server, 1));
-    ASSERT_TRUE(student.Entered());
+    ASSERT_TRUE(student.Join(server, 1)) << server.Log().toStdString();
     student.Frame->Say(QStringLiteral("Out 1"));
     ASSERT_TRUE(student.PumpUntil([&] { return student.Ends > 0; })) << server.Log().toStdString();
     EXPECT_TRUE(server.RequestTypes().contains(3));
@@ -602,8 +605,7 @@ TEST(ClassRoad, SpeexClassAndClassWithoutVoiceShowTheirBoards)
         TClassServer server;
         ASSERT_TRUE(c.Fault ? server.Start({"--fault", c.Fault}) : server.Start());
         TStudentForm student;
-        ASSERT_TRUE(student.Start(server, c.Room));
-        ASSERT_TRUE(student.Entered());
+        ASSERT_TRUE(student.Join(server, c.Room)) << server.Log().toStdString();
         ASSERT_TRUE(student.RunClass(server, c.Room, c.WithVoice)) << server.Log().toStdString();
         EXPECT_EQ(student.CountCalls("ReadFrameImageFromStream"), c.Boards);
         const TSavedClass saved = ReadSavedClass(
