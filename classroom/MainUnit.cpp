@@ -531,7 +531,8 @@ void TYYForm::TreatClassStatus(const QString& Line)
         if (frame)
             frame->SetClassPause(v, 0);
         SetVoiceVolume(v == 1 ? 0 : 1);
-        WritePauseRecord(uint8_t(v));
+        // The record holds one byte; a value beyond it is no pause, so it must not become 1.
+        WritePauseRecord(v >= 0 && v <= 255 ? uint8_t(v) : 0);
     } else if (code == u"300014") {
         if (frame)
             frame->SomeoneDisableSendMsg(rest);

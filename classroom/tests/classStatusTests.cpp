@@ -127,6 +127,12 @@ TEST(ClassStatus, PauseSetsTheVolumeAndIsRecorded)
     EXPECT_EQ(room.Player()->Volume(), 1);
     EXPECT_EQ(room.Recorded().mid(before.size() + 10, 6), U32(6) + char(12) + char(0));
 
+    // A value past the record's byte resumes and is recorded as a resume.
+    const qsizetype at = room.Recorded().size();
+    room.Send(StatusBody("300013 257"));
+    EXPECT_EQ(room.Player()->Volume(), 1);
+    EXPECT_EQ(room.Recorded().mid(at, 6), U32(6) + char(12) + char(0));
+
     // A value that does not read changes nothing and records nothing.
     const QByteArray kept = room.Recorded();
     room.Send(StatusBody("300013 x"));
