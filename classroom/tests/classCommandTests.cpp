@@ -93,6 +93,8 @@ TEST(ClassCommands, LeaveEndsAtOnceAndSavesOnlyWhenAsked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Word);
+        // Counted past the form's end, which closes the player once more.
+        int voiceClosed = 0;
         TFormRig rig;
         rig.EnterRoom();
         const QString file = rig.Folder.filePath("vexa/Source_5.dat");
@@ -111,7 +113,6 @@ TEST(ClassCommands, LeaveEndsAtOnceAndSavesOnlyWhenAsked)
         const QByteArray recorded = rig.Form->theDataStream.Bytes() + "voice";
         rig.Form->theDataStream.WriteBuffer(QByteArray("voice"));
         const qsizetype written = rig.Script->Written().size();
-        int voiceClosed = 0;
         rig.Form->OnCloseVoicePlayer = [&] { ++voiceClosed; };
 
         rig.Form->OnClassBoardCommand(QString::fromUtf8(c.Word));
