@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <limits>
+#include <utility>
 
 #include "common/myUtils.h"
 #include "platform/rtl/exceptions.h"
@@ -14,27 +15,27 @@
 namespace classroom {
 
 namespace {
-// Frame types the form acts on itself.
+// The frame types of the server that the form reads.
 enum : uint8_t {
     stLoginResult = 1,
     stEnterRoomResult = 2,
-    stDisplaced = 5,
     stJoinTime = 3,
     stStatusLine = 4,
+    stDisplaced = 5,
     stLeaveResult = 6,
     stChatLine = 7,
     stMoveNumbers = 8,
     stHelloReply = 10,
     stJoinedLate = 12,
+    stRecordNote = 15,
     stWorkActions = 16,
+    stFormat = 17,
     stPraise = 18,
     stPlayBegins = 19,
     stPlayForMe = 23,
     stPlayMove = 25,
     stPlayEnds = 26,
     stPlayColour = 28,
-    stRecordNote = 15,
-    stFormat = 17,
     stChoiceMode = 29,
     stChoiceResult = 31,
     stData = 99,
