@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <limits>
+#include <utility>
 
 #include "common/myUtils.h"
 #include "platform/rtl/exceptions.h"
@@ -14,21 +15,79 @@
 namespace classroom {
 
 namespace {
-// Frame types the form acts on itself.
+// The frame types of the server that the form reads.
 enum : uint8_t {
     stLoginResult = 1,
     stEnterRoomResult = 2,
+    stJoinTime = 3,
+    stStatusLine = 4,
     stDisplaced = 5,
     stLeaveResult = 6,
+    stChatLine = 7,
+    stMoveNumbers = 8,
     stHelloReply = 10,
+    stJoinedLate = 12,
     stRecordNote = 15,
+    stWorkActions = 16,
     stFormat = 17,
+    stPraise = 18,
+    stPlayBegins = 19,
+    stPlayForMe = 23,
+    stPlayMove = 25,
+    stPlayEnds = 26,
+    stPlayColour = 28,
     stChoiceMode = 29,
     stChoiceResult = 31,
     stData = 99,
 };
 
 const QString StartTitle = QStringLiteral("提示");
+
+// The n bytes that follow in Frame, or false when the frame ends before them.
+bool takeBytes(TMemoryStream& Frame, int64_t n, QByteArray& Out)
+{
+    if (n < 0 || n > Frame.Remaining())
+        return false;
+    Out = Frame.Bytes().mid(qsizetype(Frame.Position()), qsizetype(n));
+    Frame.SetPosition(Frame.Position() + n);
+    return true;
+}
+
+// A u32 count and that many bytes, each byte one character; false when they run past the
+// frame.
+bool readCountedText(TMemoryStream& Frame, QString& Text)
+{
+    QByteArray bytes;
+    if (!takeBytes(Frame, int64_t(ReadCardinalFromStream(Frame)), bytes))
+        return false;
+    Text = QString::fromLatin1(bytes);
+    return true;
+}
+
+// Whether the Count bytes after the position are there; the frame is dropped otherwise.
+bool holds(TMemoryStream& Frame, int64_t Count, const char* What)
+{
+    if (Frame.Remaining() >= Count)
+        return true;
+    qWarning("classroom: a %s frame that runs past its body was dropped", What);
+    return false;
+}
+
+// A status line's numeric field: a whole decimal number of 32 bits.
+bool wholeNumber(const QString& Text, int32_t& Value)
+{
+    bool ok = false;
+    Value = Text.toInt(&ok, 10);
+    return ok;
+}
+
+// The first blank-separated field of Rest as a whole number.
+bool firstNumber(QString Rest, int32_t& Value)
+{
+    QString field;
+    CutFirstField(Rest, u' ', field);
+    return wholeNumber(field, Value);
+}
 } // namespace
 
 bool TLaunchRecord::RoomId(int32_t& Id) const
@@ -63,6 +122,7 @@ TYYForm::TYYForm(TYYFormSetup Setup, QWidget* Parent)
     SetFrameHandler(stRecordNote, [this](TMemoryStream& f) { FRelease.RecordNote(f); });
     SetFrameHandler(stChoiceMode, [this](TMemoryStream& f) { FRelease.ChoiceMode(f); });
     SetFrameHandler(stChoiceResult, [this](TMemoryStream& f) { FRelease.ChoiceResult(f); });
+    registerClassFrames();
 
     setWindowTitle(QStringLiteral("Dravik围棋语音平台 V 1.3.0.3"));
     Layout1 = new QWidget(this);
@@ -307,10 +367,279 @@ void TYYForm::onLeaveResult(TMemoryStream& Frame)
     CloseVoicePlayer();
 }
 
+void TYYForm::registerClassFrames()
+{
+    SetFrameHandler(stJoinTime, [this](TMemoryStream& f) { onJoinTime(f); });
+    SetFrameHandler(stStatusLine, [this](TMemoryStream& f) {
+        QByteArray text;
+        if (!takeBytes(f, int64_t(ReadCardinalFromStream(f)), text)) {
+            qWarning("classroom: a status line that runs past its frame was dropped");
+            return;
+        }
+        QString line;
+        DecodeUtf16BeText(text.constData(), text.size(), line);
+        TreatClassStatus(line);
+    });
+    SetFrameHandler(stChatLine, [this](TMemoryStream& f) {
+        QString text;
+        if (!readCountedText(f, text) || !holds(f, 1, "chat"))
+            return;
+        const uint8_t isAdmin = ReadByteFromStream(f);
+        if (BoardFrame)
+            BoardFrame->ReceiveUserMsg(text, isAdmin);
+    });
+    SetFrameHandler(stMoveNumbers, [this](TMemoryStream& f) {
+        const uint8_t on = ReadByteFromStream(f);
+        if (BoardFrame)
+            BoardFrame->SetWriteCount(on);
+    });
+    SetFrameHandler(stJoinedLate, [this](TMemoryStream&) { onJoinedLate(); });
+    SetFrameHandler(stWorkActions, [this](TMemoryStream& f) { onWorkActions(f); });
+    SetFrameHandler(stPraise, [this](TMemoryStream& f) {
+        const uint8_t kind = ReadByteFromStream(f);
+        if (BoardFrame)
+            BoardFrame->ReceiveSpecialActive(kind);
+    });
+    // The frames of interactive play are checked whole here; the board frame reads them.
+    SetFrameHandler(stPlayBegins, [this](TMemoryStream& f) {
+        if (!holds(f, 1, "play"))
+            return;
+        const uint8_t n = uint8_t(f.Bytes().at(qsizetype(f.Position())));
+        if (!holds(f, 1 + n, "play"))
+            return;
+        if (BoardFrame)
+            BoardFrame->ReceivePlayInfo(f);
+    });
+    SetFrameHandler(stPlayForMe, [this](TMemoryStream& f) {
+        if (!holds(f, 6, "record"))
+            return;
+        const int64_t start = f.Position();
+        f.SetPosition(start + 2);
+        const int64_t L = ReadCardinalFromStream(f);
+        f.SetPosition(start);
+        if (!holds(f, 6 + L, "record"))
+            return;
+        if (BoardFrame)
+            BoardFrame->ReceivePuInfo(f);
+    });
+    SetFrameHandler(stPlayMove, [this](TMemoryStream& f) {
+        if (holds(f, 3, "move") && BoardFrame)
+            BoardFrame->ReceiveAstep(f);
+    });
+    SetFrameHandler(stPlayEnds, [this](TMemoryStream& f) {
+        if (BoardFrame)
+            BoardFrame->ReceiveFinishSignal(f);
+    });
+    SetFrameHandler(stPlayColour, [this](TMemoryStream& f) {
+        const uint8_t colour = ReadByteFromStream(f);
+        if (BoardFrame)
+            BoardFrame->setcolor(colour);
+    });
+}
+
+void TYYForm::onJoinTime(TMemoryStream& Frame)
+{
+    TimeDely = ReadIntegerFromStream(Frame);
+    if (!BoardFrame)
+        return;
+    BoardFrame->SetWaitNotice(0);
+    if (TimeDely > 0)
+        BoardFrame->SetStartTime(TimeDely);
+    // What came before the board frame existed is shown now: the homework, then its actions.
+    std::unique_ptr<TMemoryStream> work = std::move(CurrentWorkData);
+    const QString actions = std::exchange(CurrentWorkAction, QString());
+    if (work)
+        BoardFrame->ReadClassWorkFromStream(*work);
+    if (!actions.isEmpty())
+        BoardFrame->ReceiveWorkActions(actions);
+}
+
+void TYYForm::onJoinedLate()
+{
+    if (BoardFrame)
+        BoardFrame->SetWaitNotice(1);
+    else
+        NeedWait = true;
+}
+
+void TYYForm::onWorkActions(TMemoryStream& Frame)
+{
+    QString text;
+    if (!readCountedText(Frame, text)) {
+        qWarning("classroom: homework actions that run past their frame were dropped");
+        return;
+    }
+    if (BoardFrame)
+        BoardFrame->ReceiveWorkActions(text);
+    else
+        CurrentWorkAction = text;
+}
+
+void TYYForm::TreatClassStatus(const QString& Line)
+{
+    QString rest = Line;
+    QString code;
+    CutFirstField(rest, u' ', code);
+    TClassBoardFrame* frame = BoardFrame.get();
+    // A numeric field that is not a whole number drops the line; the class goes on.
+    const auto dropped = [&] {
+        qWarning("classroom: status line %s dropped: its number does not read",
+                 qUtf8Printable(code));
+    };
+    int32_t v = 0;
+    if (code == u"300003") {
+        if (frame)
+            frame->ReceiveStudentList(rest);
+    } else if (code == u"300004") {
+        if (frame)
+            frame->AStudentComeIn(rest);
+    } else if (code == u"300005") {
+        if (!frame)
+            return;
+        frame->SetCurrentStatus(rest);
+        if (frame->ClassPause && AssignedSource())
+            SetVoiceVolume(0);
+    } else if (code == u"300006") {
+        if (!firstNumber(rest, v))
+            return dropped();
+        if (frame)
+            frame->NoticetheTeacherComingOrLeave(v);
+    } else if (code == u"300007") {
+        if (frame)
+            frame->AStudentLeave(rest);
+    } else if (code == u"300008") {
+        if (!firstNumber(rest, v))
+            return dropped();
+        if (frame)
+            frame->SetCurrentStudentNum(v);
+    } else if (code == u"300009") {
+        QString first;
+        CutFirstField(rest, u' ', first);
+        int32_t unused = 0;
+        if (!wholeNumber(first, unused) || !firstNumber(rest, v))
+            return dropped();
+        if (frame)
+            frame->SetClassWorkStatus(v);
+        if (v == 0)
+            WriteHomeworkClosedRecord();
+    } else if (code == u"300012") {
+        // "0" ends the class without keeping it; "1" asks whether to keep it.
+        if (frame && (rest == u"0" || rest == u"1"))
+            frame->SetClassEnd(rest == u"1");
+    } else if (code == u"300013") {
+        if (!firstNumber(rest, v))
+            return dropped();
+        if (frame)
+            frame->SetClassPause(v, 0);
+        SetVoiceVolume(v == 1 ? 0 : 1);
+        // The record holds one byte; a value beyond it is no pause, so it must not become 1.
+        WritePauseRecord(v >= 0 && v <= 255 ? uint8_t(v) : 0);
+    } else if (code == u"300014") {
+        if (frame)
+            frame->SomeoneDisableSendMsg(rest);
+    } else if (code == u"300015") {
+        FState.CanMuteOthers = firstNumber(rest, v) ? v : 0;
+    } else if (code == u"300016") {
+        QString first;
+        CutFirstField(rest, u' ', first);
+        FState.CanSendChat = first != u"1";
+        if (frame)
+            frame->SetCanSendMsg(FState.CanSendChat);
+    } else if (code == u"300017") {
+        if (!firstNumber(rest, v))
+            return dropped();
+        if (frame)
+            frame->SetScore(v);
+    }
+}
+
 void TYYForm::OnClassBoardCommand(QString Msg)
 {
-    // The words are turned into command lines and the end of the class by the word table.
-    Q_UNUSED(Msg);
+    QString rest = std::move(Msg);
+    QString word;
+    CutFirstField(rest, u' ', word);
+    if (word == u"Leave") {
+        QString flag;
+        CutFirstField(rest, u' ', flag);
+        leaveClass(flag);
+        return;
+    }
+    if (word == u"SecondCount") {
+        if (BoardFrame)
+            BoardFrame->SetSecondCount(TimeDely);
+        return;
+    }
+    if (word == u"Save") {
+        if (SaveClassFile(rest))
+            ShowMessage(QStringLiteral("数据保存成功!"));
+        else
+            qWarning("classroom: the class could not be saved under that name");
+        return;
+    }
+    TThreadForTCP_New* link = theTCPThreadForBoard.get();
+    if (!link)
+        return;
+    // The room id field of a word, up to Separator; the word does nothing when it does not
+    // read.
+    int32_t rid = 0;
+    const auto roomId = [&](QChar Separator) {
+        QString field;
+        CutFirstField(rest, Separator, field);
+        int64_t id = 0;
+        if (!DecimalInRange(field, 0, std::numeric_limits<int32_t>::max(), id))
+            return false;
+        rid = int32_t(id);
+        return true;
+    };
+    if (word == u"Out") {
+        // The room is the one of the launch record, whatever the text says.
+        link->LevelARoom(theRID);
+    } else if (word == u"MSG") {
+        if (roomId(u' '))
+            link->SendSpeakMsg(rid, rest);
+    } else if (word == u"Receive") {
+        if (roomId(u' '))
+            link->NoticeReceivedWork(rid);
+    } else if (word == u"Finish") {
+        if (roomId(u' '))
+            link->FinishClassWork(rid);
+    } else if (word == u"Action") {
+        if (roomId(u' '))
+            link->SendBoardActionToTeacher(rid, rest);
+    } else if (word == u"Forbiden") {
+        QString user, minutesText;
+        CutFirstField(rest, u' ', user);
+        CutFirstField(rest, u' ', minutesText);
+        int64_t minutes = 0;
+        if (DecimalInRange(minutesText, 0, std::numeric_limits<int32_t>::max(), minutes) &&
+            roomId(u' '))
+            link->DisableAUserSendMsg(user, int32_t(minutes), rid);
+    } else if (word == u"WeGo") {
+        // A move without its letters would go out as a broken frame.
+        if (roomId(u'`') && !rest.isEmpty())
+            link->SendWeGoMsg(rid, rest);
+    } else if (word == u"Answer") {
+        if (roomId(u'`'))
+            link->SendAnswerToTeacher(rid, rest);
+    }
+}
+
+void TYYForm::leaveClass(const QString& Flag)
+{
+    Layout2->hide();
+    if (BoardFrame)
+        BoardFrame->ClassPause = false;
+    SoundCount = 1;
+    QipanDataList.clear();
+    CurrentTimeS = 0;
+    PuInfoList.clear();
+    dropLinkThread();
+    CloseVoicePlayer();
+    // The end is only requested here: the event loop ends after this call, so the file is
+    // whole before the program stops. The name is the launch record's room.
+    RequestEnd();
+    if (Flag == u"1" && !SaveClassFile(QString::number(theRID)))
+        qWarning("classroom: the recorded class could not be saved");
 }
 
 int64_t TYYForm::nowMs() const

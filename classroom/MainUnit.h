@@ -78,8 +78,11 @@ public:
     void Timer1Timer();
     // Acts on one received frame body and frees it.
     void DispatchClassroomFrame(std::unique_ptr<TMemoryStream> Frame);
-    // The board frame's command words.
+    // The board frame's command words: a request for the server, the end of the class, the
+    // saving of the recording.
     void OnClassBoardCommand(QString Msg);
+    // A status line of the server: a six-digit code, then its fields separated by blanks.
+    void TreatClassStatus(const QString& Line);
     // Gives the frames of Type to Handler; types the form handles itself are not handed on.
     void SetFrameHandler(uint8_t Type, TFrameHandler Handler);
 
@@ -167,6 +170,14 @@ private:
     void freeQueuedClass();
     // Type 99: the payload made ready, recorded, then handed to the voice or the board.
     void onDataFrame(TMemoryStream& Frame);
+    // The frames of the class in the room: join time, status lines, chat, homework actions
+    // and interactive play.
+    void registerClassFrames();
+    void onJoinTime(TMemoryStream& Frame);
+    void onJoinedLate();
+    void onWorkActions(TMemoryStream& Frame);
+    // Leaves at once, then saves the recording when Flag is "1".
+    void leaveClass(const QString& Flag);
     int64_t nowMs() const;
 
     TYYFormSetup FSetup;
