@@ -6,12 +6,14 @@
 // is put in atari often, and other moves answer near the last one.
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "go/record/New_aliasBoard.h"
+#include "go/record/qipuText.h"
 
 namespace bench {
 
@@ -136,6 +138,16 @@ inline TGame RulesGame(int Count, uint32_t Seed)
         lastY = y;
     }
     return g;
+}
+
+// The game's moves as the move texts a board receives ("B[pd]").
+inline QStringList MoveTexts(const TGame& Game)
+{
+    QStringList moves;
+    for (const TMove& m : Game.Moves)
+        moves.append(QString(m.Colour == 1 ? "B[" : "W[") + go::GetCorLetter(m.x + 1) +
+                     go::GetCorLetter(m.y + 1) + "]");
+    return moves;
 }
 
 } // namespace bench

@@ -7,19 +7,8 @@
 
 #include "bench/benchGame.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
-#include "go/record/qipuText.h"
 
 namespace {
-
-// The move texts of the 300-move game played by the rules (benchGame.h).
-QStringList Game()
-{
-    QStringList moves;
-    for (const bench::TMove& m : bench::RulesGame(300, 3).Moves)
-        moves.append(QString(m.Colour == 1 ? "B[" : "W[") + go::GetCorLetter(m.x + 1) +
-                     go::GetCorLetter(m.y + 1) + "]");
-    return moves;
-}
 
 void Run(benchmark::State& State, bool Numbers)
 {
@@ -28,7 +17,7 @@ void Run(benchmark::State& State, bool Numbers)
     board.resize(800, 800);
     board.pu = &record;
     board.Clear();
-    for (const QString& m : Game())
+    for (const QString& m : bench::MoveTexts(bench::RulesGame(300, 3)))
         board.ReceiveStep(m);
     board.SetWriteCount(Numbers);
     QImage screen(800, 800, QImage::Format_ARGB32_Premultiplied);

@@ -60,7 +60,8 @@ template <class Pred> TSingleObserver* TObservers::find(Pred Is, bool& Backwards
             return n;
     }
     Backwards = false;
-    for (TSingleObserver* n = Current ? Current->nextNode : nullptr; n; n = n->nextNode) {
+    for (TSingleObserver* n = Current ? static_cast<TSingleObserver*>(Current->nextNode) : nullptr;
+         n; n = n->nextNode) {
         if (Is(n))
             return n;
     }

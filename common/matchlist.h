@@ -7,16 +7,25 @@
 #include <memory>
 
 #include "common/BasicClass.h"
+#include "common/ownedLink.h"
 #include "common/userlist.h"
 
-// One watcher of a game: a node of a doubly linked chain.
+class TObservers;
+
+// One watcher of a game: a node of a doubly linked chain. Only the chain (TObservers) links
+// its nodes: preNode and nextNode read the links.
 class TSingleObserver {
 public:
+    TSingleObserver() = default;
     virtual ~TSingleObserver();
+    TSingleObserver(const TSingleObserver&) = delete;
+    TSingleObserver& operator=(const TSingleObserver&) = delete;
 
-    TSingleUser* selfUser = nullptr;     // the watching user; not owned
-    TSingleObserver* preNode = nullptr;  // the node before; none at the first
-    TSingleObserver* nextNode = nullptr; // the node after; none at the last
+    TSingleUser* selfUser = nullptr; // the watching user; not owned
+    // The node before; none at the first.
+    TOwnedLink<TSingleObserver, TObservers, TSingleObserver> preNode;
+    // The node after; none at the last.
+    TOwnedLink<TSingleObserver, TObservers, TSingleObserver> nextNode;
 };
 
 // The users watching a game: a chain of nodes it owns, with a cursor.

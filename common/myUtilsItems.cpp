@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "common/myUtils.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 
@@ -22,10 +21,9 @@ void cutFields(const QString& Row, std::initializer_list<QString*> Fields, int32
         trimmed::CutFirstField(rest, u'`', *field);
     QString number;
     trimmed::CutFirstField(rest, u'`', number);
-    try {
-        Number = StrToInt(number);
-    } catch (const EConvertError&) {
-    }
+    int32_t value = 0;
+    if (TryStrToInt(number, value))
+        Number = value;
 }
 
 // The buffer at the control's size in whole pixels.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
@@ -71,8 +72,9 @@ TCustomSelfListItem::~TCustomSelfListItem()
 {
     try {
         ReportDeletion();
-    } catch (...) {
-        // A destructor lets nothing out; the row ends all the same.
+    } catch (const Exception&) {
+        // A host's handler that fails cannot keep the row alive: it ends all the same. Any
+        // other failure is a fault and ends the program.
     }
     // First to last; the list is emptied first so nothing sees half-freed children.
     std::vector<std::unique_ptr<TCustomSelfListItem>> children;
@@ -975,7 +977,8 @@ TSelfListItem::~TSelfListItem()
 {
     try {
         ReportDeletion();
-    } catch (...) {
+    } catch (const Exception&) {
+        // As in the base destructor: the row ends all the same.
     }
 }
 

@@ -66,7 +66,7 @@ struct TGame {
     int Id = 0;
     QString White; // account names
     QString Black;
-    int Type = 0; // match type: 0 normal, 4 low-level, 5 capture …
+    int Type = 0; // match type: 0 normal, 4 capture practice, 5 the 13-line game …
     int Handicap = 0;
     QString Komi;
     int Status = 0;

@@ -9,6 +9,7 @@
 #include "devserver/classroom/classroomServer.h"
 #include "devserver/dispatchService.h"
 #include "devserver/downloadServer.h"
+#include "devserver/game/gameServer.h"
 #include "devserver/hallServer.h"
 #include "devserver/platformPages.h"
 #include "devserver/serverContext.h"
@@ -28,6 +29,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<TDispatchService>(*FContext));
     AddModule(std::make_unique<THallServer>(*FContext));
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
+    AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
 }
 
 TDevServer::~TDevServer()

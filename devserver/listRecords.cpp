@@ -1,5 +1,8 @@
 #include "devserver/listRecords.h"
 
+#include <QSet>
+#include <zlib.h>
+
 #include "devserver/wire.h"
 
 namespace devserver {
@@ -38,25 +41,47 @@ QByteArray GameRecord(const TGame& Game, int32_t WhiteId, int32_t BlackId)
         .Data();
 }
 
+void ForEachListedRecord(const TServerState& State,
+                         const std::function<void(uint8_t, const QByteArray&)>& Record)
+{
+    const QList<TGame> games = State.ListedGames();
+    // A listed user is playing when it plays a listed game (status 5), else in the hall (1).
+    QSet<QString> playing;
+    for (const TGame& g : games)
+        playing << g.White << g.Black;
+    for (const TAccount* a : State.ListedUsers())
+        Record(SnapshotUserType, UserRecord(*a, playing.contains(a->Name) ? 5 : 1));
+    for (const TGame& g : games) {
+        const TAccount* white = State.FindAccount(g.White);
+        const TAccount* black = State.FindAccount(g.Black);
+        if (white && black)
+            Record(SnapshotGameType, GameRecord(g, white->Id, black->Id));
+    }
+}
+
 QByteArray SnapshotRecords(const TServerState& State, int32_t* Count)
 {
     TWireWriter out;
     int32_t count = 0;
-    const auto add = [&](uint8_t Type, const QByteArray& Record) {
+    ForEachListedRecord(State, [&](uint8_t Type, const QByteArray& Record) {
         out.U16(uint32_t(Record.size() + 1)).U8(Type).Bytes(Record);
         ++count;
-    };
-    for (const TAccount* a : State.ListedUsers())
-        add(SnapshotUserType, UserRecord(*a, State.OnlineStatus(*a)));
-    for (const TGame& g : State.ListedGames()) {
-        const TAccount* white = State.FindAccount(g.White);
-        const TAccount* black = State.FindAccount(g.Black);
-        if (white && black)
-            add(SnapshotGameType, GameRecord(g, white->Id, black->Id));
-    }
+    });
     if (Count)
         *Count = count;
     return out.Data();
+}
+
+QByteArray Deflate(const QByteArray& Bytes)
+{
+    uLongf size = compressBound(uLong(Bytes.size()));
+    QByteArray out(qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(Bytes.constData()), uLong(Bytes.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(qsizetype(size));
+    return out;
 }
 
 } // namespace devserver

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 #include "devserver/serverState.h"
 
@@ -13,13 +14,22 @@ namespace devserver {
 QByteArray UserRecord(const TAccount& Account, int OnlineStatus);
 QByteArray GameRecord(const TGame& Game, int32_t WhiteId, int32_t BlackId);
 
-// Record types in the snapshot.
+// Record types in the snapshot (and the kinds of the game server's lists' records).
 constexpr uint8_t SnapshotUserType = 4;
 constexpr uint8_t SnapshotGameType = 5;
+
+// Every listed user's record with its status (5 playing a listed game, 1 in the hall), then
+// every listed game's record: Record receives each with its type.
+void ForEachListedRecord(const TServerState& State,
+                         const std::function<void(uint8_t Type, const QByteArray& Record)>& Record);
 
 // The snapshot before compression: [u16 length][u8 type][record] for every listed user, then
 // every listed game, the length counting the type byte and the record; Count receives the
 // number of records.
 QByteArray SnapshotRecords(const TServerState& State, int32_t* Count = nullptr);
+
+// The zlib form of Bytes (what the snapshot and the game server's lists carry); empty when
+// zlib fails.
+QByteArray Deflate(const QByteArray& Bytes);
 
 } // namespace devserver

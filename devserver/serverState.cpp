@@ -1,13 +1,24 @@
 #include "devserver/serverState.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 namespace devserver {
 
-TServerState::TServerState(TDataFolder Data) : FData(std::move(Data)) {}
+TServerState::TServerState(TDataFolder Data) : FData(std::move(Data))
+{
+    for (qsizetype i = 0; i < FData.Accounts.size(); ++i) {
+        FByName.insert(FData.Accounts[i].Name, i);
+        FById.insert(FData.Accounts[i].Id, i);
+    }
+}
 
 TAccount* TServerState::FindAccount(const QString& Name)
 {
+    const qsizetype i = FByName.value(Name, -1);
+    if (i >= 0 && i < FData.Accounts.size() && FData.Accounts[i].Name == Name)
+        return &FData.Accounts[i];
+    // The list was changed after the state was made.
     for (TAccount& a : FData.Accounts) {
         if (a.Name == Name)
             return &a;
@@ -22,6 +33,9 @@ const TAccount* TServerState::FindAccount(const QString& Name) const
 
 const TAccount* TServerState::FindAccount(int32_t Id) const
 {
+    const qsizetype i = FById.value(Id, -1);
+    if (i >= 0 && i < FData.Accounts.size() && FData.Accounts[i].Id == Id)
+        return &FData.Accounts[i];
     for (const TAccount& a : FData.Accounts) {
         if (a.Id == Id)
             return &a;
@@ -32,12 +46,14 @@ const TAccount* TServerState::FindAccount(int32_t Id) const
 QList<const TAccount*> TServerState::ListedUsers() const
 {
     QList<const TAccount*> users;
+    QSet<QString> online;
     for (const QString& name : FOnline) {
+        online.insert(name);
         if (const TAccount* a = FindAccount(name))
             users << a;
     }
     for (const TAccount& a : FData.Accounts) {
-        if (a.Kind != TAccountKind::Active && !FOnline.contains(a.Name))
+        if (a.Kind != TAccountKind::Active && !online.contains(a.Name))
             users << &a;
     }
     return users;
@@ -50,9 +66,11 @@ QList<TGame> TServerState::ListedGames() const
 
 int TServerState::OnlineStatus(const TAccount& Account) const
 {
-    for (const TGame& g : ListedGames()) {
-        if (g.White == Account.Name || g.Black == Account.Name)
-            return 5;
+    for (const QList<TGame>* list : {&FRunning, &FData.Games}) {
+        for (const TGame& g : *list) {
+            if (g.White == Account.Name || g.Black == Account.Name)
+                return 5;
+        }
     }
     return 1;
 }

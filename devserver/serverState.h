@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -48,6 +49,9 @@ private:
     TDataFolder FData;
     QStringList FOnline;
     QList<TGame> FRunning;
+    // Where each account stands in the list, by name and by id (the lists hold thousands).
+    QHash<QString, qsizetype> FByName;
+    QHash<int32_t, qsizetype> FById;
 };
 
 } // namespace devserver

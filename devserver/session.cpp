@@ -119,10 +119,12 @@ void TSession::Flush()
         Pump();
 }
 
-void TSession::WriteBytes(const QByteArray& Bytes)
+void TSession::WriteBytes(const QByteArray& Bytes, bool Flush)
 {
     FQueued -= Bytes.size();
     FSocket->write(Bytes);
+    if (!Flush)
+        return;
     FSocket->flush();
     if (FSocket->bytesToWrite() > FContext.Settings.Number(QStringLiteral("write_queue_limit")))
         Abort(QStringLiteral("write queue limit passed (%1 bytes unsent)")
@@ -195,10 +197,12 @@ void TSession::Pump()
             FOut.pop_front();
             continue;
         }
+        // A reply's units are written one by one and handed to the system together, so a
+        // burst of replies costs one system call per connection and turn of the loop.
         TBatch batch = std::move(b);
         FOut.pop_front();
-        for (const QByteArray& unit : batch.Units) {
-            WriteBytes(unit);
+        for (qsizetype i = 0; i < batch.Units.size(); ++i) {
+            WriteBytes(batch.Units[i], i + 1 == batch.Units.size());
             if (FClosed || !UnitSent())
                 return;
         }

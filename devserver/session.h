@@ -93,7 +93,9 @@ private:
     void Pump();
     // Counts one unit sent; answers false once the connection closes after it.
     bool UnitSent();
-    void WriteBytes(const QByteArray& Bytes);
+    // Writes to the socket; with Flush, hands what is written to the system and applies the
+    // write-queue limit.
+    void WriteBytes(const QByteArray& Bytes, bool Flush = true);
     void Finish();
 
     TServerContext& FContext;

@@ -1,7 +1,5 @@
 #include "devserver/snapshotServer.h"
 
-#include <zlib.h>
-
 #include "devserver/listRecords.h"
 #include "devserver/serverContext.h"
 #include "devserver/wire.h"
@@ -108,15 +106,7 @@ bool ReadSnapshotRequest(const QByteArray& Body, QString& User)
 
 QByteArray CompressedSnapshot(const TServerState& State, int32_t& Count)
 {
-    const QByteArray records = SnapshotRecords(State, &Count);
-    uLongf size = compressBound(uLong(records.size()));
-    QByteArray out(qsizetype(size), '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(records.constData()), uLong(records.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    out.resize(qsizetype(size));
-    return out;
+    return Deflate(SnapshotRecords(State, &Count));
 }
 
 QList<TSwitchDecl> TSnapshotServer::OwnSwitches() const

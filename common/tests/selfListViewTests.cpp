@@ -6,6 +6,7 @@
 
 #include "common/selfListView.h"
 #include "common/tests/listTestUtils.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/testmain/syntheticInput.h"
 
@@ -586,6 +587,23 @@ TEST_F(TreeList, DeletingRowsForgetsThemAndCollapsesAParentLeftEmpty)
     list.Delete(p);
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Items(0)->Data(), &records[2]);
+}
+
+TEST(TreeListRow, ARowEndsWhenItsDeletionHandlerFails)
+{
+    // The runtime's failures of a handler stay inside the row's end; the row and its child
+    // are freed all the same.
+    int ended = 0;
+    {
+        auto row = std::make_unique<TSelfListItem>();
+        TSelfListItem* child = row->AddItem(std::make_unique<TSelfListItem>());
+        child->OnSubDeleted = [&ended](TListObject*) {
+            ++ended;
+            throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+        };
+        row->OnSubDeleted = child->OnSubDeleted;
+    }
+    EXPECT_EQ(ended, 2);
 }
 
 TEST_F(TreeList, ClearAllEmptiesTheListAndStopsAFling)

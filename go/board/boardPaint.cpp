@@ -116,9 +116,9 @@ float PointDistance(QPoint P, QPoint Q)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void AddFreePath(QPainterPath& Path, const QList<TRealPoint>& Points, double W)
+void AddFreePath(QPainterPath& Path, std::span<const TRealPoint> Points, double W)
 {
-    const qsizetype m = Points.size();
+    const qsizetype m = qsizetype(Points.size());
     if (m < 2)
         return;
     auto at = [&](qsizetype k) { return QPointF(Points[k].x * W, Points[k].y * W); };
@@ -134,6 +134,44 @@ void AddFreePath(QPainterPath& Path, const QList<TRealPoint>& Points, double W)
     }
     if (m > 2)
         Path.lineTo(at(m - 1));
+}
+
+void AddFreePath(QPainterPath& Path, const QList<TRealPoint>& Points, double W)
+{
+    AddFreePath(Path, std::span<const TRealPoint>(Points), W);
+}
+
+void DrawShape(QPainter& P, TDrawingType Tool, std::span<const TRealPoint> Points, double Scale,
+               const TShapeStyle& Style)
+{
+    const auto at = [Scale](TRealPoint p) { return QPointF(p.x * Scale, p.y * Scale); };
+    QPainterPath path;
+    const bool box = Tool == tdCircle || Tool == tdRectangle;
+    if (Tool == tdFree && !Style.StraightStroke) {
+        AddFreePath(path, Points, Scale);
+    } else if (Tool == tdFree) {
+        for (size_t k = 0; k < Points.size(); ++k)
+            k == 0 ? path.moveTo(at(Points[k])) : path.lineTo(at(Points[k]));
+    } else if (Points.size() >= 2 && Tool == tdLine) {
+        path.moveTo(at(Points[0]));
+        path.lineTo(at(Points[1]));
+    } else if (Points.size() >= 2 && box) {
+        const QRectF r = QRectF(at(Points[0]), at(Points[1])).normalized();
+        Tool == tdCircle ? path.addEllipse(r) : path.addRect(r);
+    }
+    if (path.elementCount() < 2)
+        return;
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setOpacity(0.8);
+    P.strokePath(path, QPen(Style.Pen, 1));
+    const QColor fill =
+        Tool == tdCircle && Style.EllipseFill.isValid() ? Style.EllipseFill : Style.Fill;
+    if (box && fill.isValid()) {
+        P.setOpacity(Style.FillOpacity);
+        P.fillPath(path, fill);
+    }
+    P.restore();
 }
 
 } // namespace go

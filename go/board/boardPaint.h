@@ -1,7 +1,8 @@
 #pragma once
 // Painting helpers shared by the forms of the board control: the pictures the board makes
 // itself when the program's picture files are missing (a wooden board, shaded stones), the
-// scaled stone pictures, and the free-hand path with its curve control points.
+// scaled stone pictures, the free-hand path with its curve control points, and the one
+// drawer of shapes.
 
 #include <QHash>
 #include <QImage>
@@ -11,8 +12,11 @@
 #include <QPointF>
 #include <QString>
 #include <cstdint>
+#include <span>
 
 #include "go/record/qipuTypes.h"
+
+class QPainter;
 
 namespace go {
 
@@ -64,6 +68,23 @@ float PointDistance(QPoint P, QPoint Q);
 // Adds the free-hand path through Points (fractions of the width W) to Path: one unbroken path
 // through every point, a line from the first to the second, a smoothed curve over each inner
 // stretch and a line from the last but one to the last. Fewer than two points add nothing.
+void AddFreePath(QPainterPath& Path, std::span<const TRealPoint> Points, double W);
 void AddFreePath(QPainterPath& Path, const QList<TRealPoint>& Points, double W);
+
+// How DrawShape draws a shape.
+struct TShapeStyle {
+    QColor Pen;                  // the outline, one pixel wide
+    QColor Fill;                 // laid over an ellipse or a rectangle; none when invalid
+    bool StraightStroke = false; // a free stroke joins its points by straight lines
+    QColor EllipseFill = {};     // laid over an ellipse instead of Fill, when valid
+    double FillOpacity = 0.6;    // the opacity of the fill
+};
+
+// Draws one shape of Tool, antialiased at opacity 0.8, with Points multiplied by Scale: a line
+// between the first two points, the ellipse or the rectangle in the box they span, or a free
+// stroke through every point (the free-hand path, or straight lines). The fill goes over the
+// outline at its opacity. Fewer points than the tool needs, or another tool, draw nothing.
+void DrawShape(QPainter& P, TDrawingType Tool, std::span<const TRealPoint> Points, double Scale,
+               const TShapeStyle& Style);
 
 } // namespace go

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 
 #include "go/record/qipuText.h"
@@ -12,9 +13,6 @@
 namespace go {
 
 namespace {
-
-// Entries the position cache keeps; the oldest go first.
-constexpr size_t CacheEntries = 64;
 
 // The two-character codes of a chosen-point list, in upper case (letters name the same point
 // in either case); false for an odd tail.
@@ -27,32 +25,45 @@ bool CutCodes(const QString& List, QStringList& Codes)
     return true;
 }
 
-} // namespace
-
-// ----- TMemImageNode
-
-bool TMemImageNode::makeNode(const QString& inStr, int32_t BZ, TSqureBoard& OutBoard)
+// Plays a move of Colour at the 1-based point or the row code of 250 to 253 onto Rules, then
+// the setup stones of a text of colour-letter-letter units; true for a stone move.
+bool PlaceOn(TaliasRealBoard& Rules, uint8_t Colour, uint8_t Column, uint8_t Row, QStringView Setup)
 {
-    if (selfBZ == 0) {
-        selfBZ = BZ;
-        puStr = inStr;
-        memImage.assign(BZ, TSingleLine(BZ, 0));
-        for (int32_t r = 0; r < BZ && r < int32_t(OutBoard.size()); ++r)
-            for (int32_t c = 0; c < BZ && c < int32_t(OutBoard[r].size()); ++c)
-                memImage[r][c] = OutBoard[r][c];
-        return false;
+    const bool coloured = Colour == 1 || Colour == 2;
+    bool stoneMove = false;
+    if (Row >= 250 && Row <= 253) {
+        if (coloured)
+            Rules.inStep(Column, Row, Colour, 1);
+    } else if (Rules.OnBoard(Column - 1, Row - 1)) {
+        // A point off the board (or none, 0 and 0) places nothing.
+        stoneMove = true;
+        if (coloured)
+            Rules.inStep(uint8_t(Column - 1), uint8_t(Row - 1), Colour, 1);
     }
-    if (inStr != puStr)
-        return false;
-    if (int32_t(OutBoard.size()) < selfBZ)
-        OutBoard.resize(selfBZ);
-    for (int32_t r = 0; r < selfBZ; ++r) {
-        if (int32_t(OutBoard[r].size()) < selfBZ)
-            OutBoard[r].resize(selfBZ);
-        std::copy(memImage[r].begin(), memImage[r].end(), OutBoard[r].begin());
+    Rules.CurrentColor = coloured ? uint8_t(3 - Colour) : Colour;
+    for (qsizetype k = 0; k + 3 <= Setup.size(); k += 3) {
+        const int c = GetCorNumber(Setup[k + 1]), r = GetCorNumber(Setup[k + 2]);
+        if (Rules.OnBoard(c - 1, r - 1))
+            Rules.inStep(uint8_t(c - 1), uint8_t(r - 1), Setup[k] == u'B' ? 1 : 2, 1);
     }
-    return true;
+    return stoneMove;
 }
+
+// The nodes from the first move to Node, in playing order: each line from its head to its end
+// node, entered from the node the line branches from.
+QVarLengthArray<const TStepNode*, 512> PathTo(const TStepNode* Node)
+{
+    QVarLengthArray<const TStepNode*, 512> path;
+    for (const TStepNode* end = Node; end;) {
+        for (const TStepNode* n = end; n; n = n->preNode)
+            path.append(n);
+        end = end->BranchNode();
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+} // namespace
 
 // ----- TBoardForm
 
@@ -69,11 +80,25 @@ std::unique_ptr<TNewNumericBoard> TBoardForm::NewNumericBoard(uint8_t Size) cons
 bool TBoardForm::FindBoardShape(const QStringList& History, const QString& Shape,
                                 int32_t& Index) const
 {
-    const qsizetype at = History.indexOf(Shape);
-    if (at < 0)
-        return false;
-    Index = int32_t(at) + 1;
-    return true;
+    switch (Repetition()) {
+    case TRepetitionRule::WholeHistory: {
+        const qsizetype at = History.indexOf(Shape);
+        if (at < 0)
+            return false;
+        Index = int32_t(at) + 1;
+        return true;
+    }
+    case TRepetitionRule::SecondNewest: {
+        const qsizetype back = History.size() - 2;
+        if (back < 0 || History[back] != Shape)
+            return false;
+        Index = int32_t(back);
+        return true;
+    }
+    case TRepetitionRule::Never:
+        break;
+    }
+    return false;
 }
 
 bool TBoardForm::AcceptsBoardSize(int32_t Value, int32_t Current) const
@@ -122,7 +147,8 @@ TBoardGeometry TvgWQBoard::Geometry() const
 
 void TvgWQBoard::ReportFailure(TBoardOp Operation, const QString& Text)
 {
-    (void)Operation;
+    if (Operation == TBoardOp::ReadFrame)
+        throw;
     MessageDlg(Text);
 }
 
@@ -166,9 +192,9 @@ void TvgWQBoard::SetBoardsize(int32_t Value)
         Step = QStringLiteral("333");
         Board_For_Draw.assign(Value, TSingleLine(Value, 0));
         Step = QStringLiteral("444");
-        if (selfIndicator) {
+        if (Indicators.selfIndicator) {
             Step = QStringLiteral("555");
-            selfIndicator->setGeometry(RoundedRect(ParkedIndicatorRect()));
+            Indicators.selfIndicator->setGeometry(RoundedRect(ParkedIndicatorRect()));
         }
         Step = QStringLiteral("666");
         InitBoard();
@@ -216,7 +242,7 @@ void TvgWQBoard::SetBoardType(TAliasBoardType Value)
     }
     FBoardType = Value;
     if (Value == taBTLocal) {
-        isshowIndicator = true;
+        Indicators.isshowIndicator = true;
         SelfDraw();
     }
 }
@@ -237,6 +263,8 @@ void TvgWQBoard::SetQiziType(const QString& Value)
     SetStoneStyles(uint8_t(style));
     FQiziType = Value.left(1);
     FBoardImgType = uint8_t(StrToInt(Value.mid(1, 1)));
+    if (FForm.RebuildsOnStyle())
+        InitBoard();
     SelfDraw();
 }
 
@@ -244,6 +272,10 @@ void TvgWQBoard::SetQiziAndBoardtype(const QString& Value)
 {
     FQiziType = Value.left(1);
     FBoardImgType = uint8_t(StrToInt(Value.mid(1, 1)));
+    if (FForm.RebuildsOnStyle()) {
+        InitBoard();
+        SelfDraw();
+    }
 }
 
 // ----- words
@@ -252,8 +284,8 @@ void TvgWQBoard::SendOut(const QString& Word)
 {
     if (!OnSendOut)
         return;
-    if (FHoldWords > 0) {
-        FHeldWords.append(Word);
+    if (FHeldWords.Holding()) {
+        FHeldWords.Keep(Word);
         return;
     }
     QString Msg = Word;
@@ -262,11 +294,7 @@ void TvgWQBoard::SendOut(const QString& Word)
 
 void TvgWQBoard::FlushWords()
 {
-    if (FHoldWords > 0)
-        return;
-    QStringList words;
-    words.swap(FHeldWords);
-    for (const QString& w : words)
+    for (const QString& w : FHeldWords.Release())
         SendOut(w);
 }
 
@@ -279,7 +307,7 @@ void TvgWQBoard::SetQiBuffer(const QImage& WB, const QImage& BB)
 
 void TvgWQBoard::ShowIndicator(bool ins)
 {
-    isshowIndicator = ins;
+    Indicators.isshowIndicator = ins;
     SelfDraw();
 }
 
@@ -325,8 +353,9 @@ void TvgWQBoard::GotoStep(int32_t index)
     const bool wasInit = AtInitialPosition();
     pu->GotoStep(index);
     if (AtInitialPosition()) {
-        // The path is empty: so is the history.
-        BoardShapeString.clear();
+        // The path is empty: so is the history that follows it.
+        if (!FForm.HistoryOfReceivedMoves())
+            BoardShapeString.clear();
         if (wasInit) {
             if (selfBoard->isCleared) {
                 NewNumericBoard->writeToCurrent(pu->GetCurrentStep(), 0);
@@ -356,41 +385,51 @@ void TvgWQBoard::GotoStep(int32_t index)
         SendOut(QStringLiteral("99"));
 }
 
+bool TvgWQBoard::ExtendsShownLine() const
+{
+    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+    return !node || (!node->nextNode && !(node->parent && node->parent->parent));
+}
+
 void TvgWQBoard::ReceiveStep(const QString& inStr)
 {
     if (!pu || Trim(inStr).isEmpty())
         return;
-    if (selfIndicator && HidesIndicatorOnReceive())
-        selfIndicator->hide();
-    const TStepNode* node = pu->GetCurrentStep();
-    const bool branches = node && (node->nextNode || (node->parent && node->parent->parent));
-    if (!branches) {
+    if (Indicators.selfIndicator && FForm.HidesIndicatorOnReceive())
+        Indicators.selfIndicator->hide();
+    if (ExtendsShownLine()) {
         // At the initial position or the end of a top-level line: the move extends the line
         // and the board shows it (a refused text moves nothing).
         const TStepNode* added = pu->AddToLast(inStr);
+        NoteReceivedPosition(added);
         GotoStep(added ? -5 : 0);
         return;
     }
-    // Inside a line or a variation: a new branch at the current node.
-    const uint8_t colour = inStr[0] == u'B' ? 1 : 2;
-    const QChar kind = inStr.size() > 2 ? inStr[2] : QChar();
-    uint8_t x = 0, y = 0;
-    if (kind == u'W' || kind == u'w') {
-        y = 250;
-    } else if (kind == u'Z' || kind == u'z') {
-        y = 251;
-        x = inStr.size() > 3 && inStr[3].isDigit() ? uint8_t(inStr[3].digitValue()) : 0;
-    } else if (inStr.size() > 3) {
-        x = GetCorNumber(inStr[2]);
-        y = GetCorNumber(inStr[3]);
-    }
-    if (y >= 250 || Geometry().OnBoard(x, y))
-        pu->AddStep(x, y, colour);
+    // Inside a line or a variation: a new branch at the current node (a pass keeps the row
+    // code of a pass played, as AddStep does).
+    const TMoveUnit unit = ReadMoveUnit(TrimView(inStr), {250, FBoardSize});
+    if (unit.Kind == TMoveKind::Point || unit.Kind == TMoveKind::Pass ||
+        unit.Kind == TMoveKind::Handicap)
+        NoteReceivedPosition(pu->AddStep(unit.Column, unit.Row, unit.Colour));
     GotoStep(0);
+}
+
+void TvgWQBoard::NoteReceivedPosition(const TStepNode* Added)
+{
+    if (!Added || !FForm.HistoryOfReceivedMoves())
+        return;
+    // Taken apart from the position shown, before the host hears of the move.
+    const QString shape = ShapeAtEndOf(Added);
+    if (!shape.isEmpty())
+        BoardShapeString.append(shape);
 }
 
 void TvgWQBoard::Undo()
 {
+    const TStepNode* last = pu ? pu->GetCurrentStep() : nullptr;
+    // Only a stone move made an entry of a history of received moves.
+    const bool dropsEntry =
+        FForm.HistoryOfReceivedMoves() && last && selfBoard->OnBoard(last->x - 1, last->y - 1);
     // At the initial position the record's Undo clears the drawings there. Without a record
     // there is nothing to take back.
     if (!pu || !pu->Undo())
@@ -400,7 +439,10 @@ void TvgWQBoard::Undo()
     FBlackDead = 0;
     FWhiteDead = 0;
     ClearPosition();
-    BoardShapeString.clear();
+    if (dropsEntry && !BoardShapeString.isEmpty())
+        BoardShapeString.removeLast();
+    else if (!FForm.HistoryOfReceivedMoves())
+        BoardShapeString.clear();
     OldPuStr.clear();
     if (const TStepNode* node = pu->GetCurrentStep()) {
         ReplayPath(node);
@@ -481,52 +523,20 @@ bool TvgWQBoard::AddShapeStone(int32_t Column, int32_t Row, uint8_t Colour)
 
 bool TvgWQBoard::PlaceMove(uint8_t Colour, uint8_t Column, uint8_t Row, QStringView Setup)
 {
-    const bool coloured = Colour == 1 || Colour == 2;
-    bool stoneMove = false;
-    if (Row >= 250 && Row <= 253) {
-        if (coloured)
-            selfBoard->inStep(Column, Row, Colour, 1);
-    } else {
-        if (isPlaying) {
-            LastStepX = Column;
-            LastStepY = Row;
-        }
-        // A point off the board (or none, 0 and 0) places nothing.
-        if (selfBoard->OnBoard(Column - 1, Row - 1)) {
-            stoneMove = true;
-            if (coloured)
-                selfBoard->inStep(uint8_t(Column - 1), uint8_t(Row - 1), Colour, 1);
-        }
+    if (isPlaying && (Row < 250 || Row > 253)) {
+        LastStepX = Column;
+        LastStepY = Row;
     }
-    selfBoard->CurrentColor = coloured ? uint8_t(3 - Colour) : Colour;
-    for (qsizetype k = 0; k + 3 <= Setup.size(); k += 3) {
-        const int c = GetCorNumber(Setup[k + 1]), r = GetCorNumber(Setup[k + 2]);
-        if (selfBoard->OnBoard(c - 1, r - 1))
-            selfBoard->inStep(uint8_t(c - 1), uint8_t(r - 1), Setup[k] == u'B' ? 1 : 2, 1);
-    }
-    return stoneMove;
+    return PlaceOn(*selfBoard, Colour, Column, Row, Setup);
 }
 
 bool TvgWQBoard::PutStep(const QString& Unit)
 {
-    if (Unit.isEmpty())
+    const TMoveUnit unit = ReadMoveUnit(Unit, {250, MaxBoardSize, true});
+    // Letters that name no point still give the colour to play; any other refusal plays
+    // nothing.
+    if (unit.Kind == TMoveKind::Refused && unit.Refusal != TMoveRefusal::Point)
         return false;
-    const uint8_t colour = Unit[0] == u'B' ? 1 : Unit[0] == u'W' ? 2 : 0;
-    const QChar kind = Unit.size() > 2 ? Unit[2] : QChar();
-    uint8_t column = 0, row = 0;
-    if (kind == u'W') {
-        row = 250;
-    } else if (kind == u'Z') {
-        row = 251;
-        column = Unit.size() > 3 && Unit[3].isDigit() ? uint8_t(Unit[3].digitValue()) : 0;
-    } else if (kind == u'V') {
-        row = 253;
-    } else if (kind == u'X') {
-        row = 252;
-    } else {
-        column = GetCorNumber(kind);
-        row = Unit.size() > 3 ? GetCorNumber(Unit[3]) : 0;
-    }
     // After the colour, "[" and two characters: "]" ends the unit, else setup stones follow.
     QStringView setup;
     if (Unit.size() > 4 && Unit[4] != u']') {
@@ -534,45 +544,50 @@ bool TvgWQBoard::PutStep(const QString& Unit)
         const qsizetype close = rest.indexOf(u']');
         setup = close < 0 ? rest : rest.left(close);
     }
-    return PlaceMove(colour, column, row, setup);
+    return PlaceMove(unit.Colour, unit.Column, unit.Row, setup);
 }
 
 void TvgWQBoard::ReplayPath(const TStepNode* Node)
 {
     ClearPosition();
-    BoardShapeString.clear();
+    const bool rebuilds = !FForm.HistoryOfReceivedMoves();
+    if (rebuilds)
+        BoardShapeString.clear();
     OldPuStr.clear();
-    // The path, from Node back to the first move: each line from its end node to its head,
-    // then on from the node the line branches from.
-    QVarLengthArray<const TStepNode*, 512> path;
-    for (const TStepNode* end = Node; end;) {
-        for (const TStepNode* n = end; n; n = n->preNode)
-            path.append(n);
-        end = end->parent ? end->parent->parent : nullptr;
-    }
-    ++FHoldWords;
+    FHeldWords.Hold();
     try {
-        for (qsizetype k = path.size() - 1; k >= 0; --k) {
-            const TStepNode* n = path[k];
-            if (PlaceMove(n->sColor, n->x, n->y, n->ShapeStr))
+        for (const TStepNode* n : PathTo(Node))
+            if (PlaceMove(n->sColor, n->x, n->y, n->ShapeStr) && rebuilds)
                 BoardShapeString.append(getCurrentBoardShape());
-        }
     } catch (...) {
-        --FHoldWords;
-        FHeldWords.clear();
+        FHeldWords.Drop();
         throw;
     }
-    --FHoldWords;
     FlushWords();
+}
+
+QString TvgWQBoard::ShapeAtEndOf(const TStepNode* Node) const
+{
+    // A rules board without a handler: its prisoner reports go nowhere.
+    const std::unique_ptr<TaliasRealBoard> scratch = FForm.NewRulesBoard(selfBoard->GetBoardSize());
+    bool stoneMove = false;
+    for (const TStepNode* n : PathTo(Node))
+        stoneMove = PlaceOn(*scratch, n->sColor, n->x, n->y, n->ShapeStr);
+    return stoneMove ? BoardShape(*scratch) : QString();
 }
 
 QString TvgWQBoard::getCurrentBoardShape() const
 {
-    const int32_t n = selfBoard->GetBoardSize();
+    return BoardShape(*selfBoard);
+}
+
+QString TvgWQBoard::BoardShape(const TaliasRealBoard& Rules)
+{
+    const int32_t n = Rules.GetBoardSize();
     QString s(n * n, Qt::Uninitialized);
     QChar* d = s.data();
     for (int32_t r = 0; r < n; ++r) {
-        const uint8_t* row = selfBoard->Board[r];
+        const uint8_t* row = Rules.Board[r];
         for (int32_t c = 0; c < n; ++c)
             *d++ = QChar(u'0' + row[c]);
     }
@@ -618,33 +633,24 @@ void TvgWQBoard::OtherRulesMessage(QString& Msg)
 
 // ----- the cache of DrawOutThings
 
-TMemImageNode* TvgWQBoard::FindCachedBoard(const QString& s)
+bool TvgWQBoard::FindCachedBoard(const QString& s)
 {
-    for (const auto& node : AllImages) {
-        if (node->BoardSize() != FBoardSize)
-            continue;
-        TSqureBoard position;
-        if (!node->makeNode(s, FBoardSize, position))
-            continue;
-        for (int32_t r = 0; r < FBoardSize; ++r)
-            for (int32_t c = 0; c < FBoardSize; ++c)
-                selfBoard->SetPoint(uint8_t(c), uint8_t(r), position[r][c]);
-        selfBoard->CurrentColor = node->NextColor;
-        return node.get();
-    }
-    return nullptr;
+    TSqureBoard position;
+    const TMemImageNode* node = AllImages.Find(s, FBoardSize, position);
+    if (!node)
+        return false;
+    for (int32_t r = 0; r < FBoardSize; ++r)
+        for (int32_t c = 0; c < FBoardSize; ++c)
+            selfBoard->SetPoint(uint8_t(c), uint8_t(r), position[r][c]);
+    selfBoard->CurrentColor = node->NextColor;
+    return true;
 }
 
 void TvgWQBoard::StoreCachedBoard(const QString& s)
 {
-    auto node = std::make_unique<TMemImageNode>();
     TSqureBoard position;
     selfBoard->CopyBoardOut(position);
-    node->makeNode(s, FBoardSize, position);
-    node->NextColor = selfBoard->CurrentColor;
-    AllImages.push_back(std::move(node));
-    if (AllImages.size() > CacheEntries)
-        AllImages.pop_front();
+    AllImages.Store(s, FBoardSize, std::move(position), selfBoard->CurrentColor);
 }
 
 void TvgWQBoard::DrawOutThings(const QString& Ps)
@@ -700,7 +706,7 @@ void TvgWQBoard::DrawOutThings(const QString& Ps)
     NewNumericBoard->Clear();
     // Dead marks belong to the position being replaced.
     selfBoard->RemovedString.clear();
-    const bool hit = FindCachedBoard(s) != nullptr;
+    const bool hit = FindCachedBoard(s);
     // Plays the units of Text; Report shows a failure with the step it came to.
     auto play = [this, &counter](QString Text, bool Report) {
         try {

@@ -7,10 +7,42 @@
 // its host as words through OnSendOut.
 //
 // Each form of the board is a subclass in a namespace named for its use that overrides only
-// what differs: what it makes and decides comes from a TBoardForm passed to the constructor
-// (rules and number boards, repetition rule, margin rule, back-buffer rule, size rule); how it
-// draws and what a click does are the virtual operations below. go/board/README.md names the
-// forms and the seams each one uses.
+// what differs. What it makes and decides comes from the TBoardForm passed to the constructor:
+// the rules and number boards, the repetition rule and the kind of history it judges, the
+// margin, label, back-buffer and size rules, and the plain answers (the click guard after a
+// mark deletion, the move indicator on a received move and over marks, the indicators in the
+// cell's corner, a frame drawn alone, label boxes of a third of a step, the style writers'
+// rebuild, the counting reports, the board size a frame's marker names). How it draws, where
+// it puts the indicators and what a click does are the seams below, the only virtual
+// operations of the board:
+//
+//   drawing passes   FillBoardPicture, DrawGrid, DrawLabels, ColumnLabelBox, RowLabelBox,
+//                    DrawStarPoints, StoneBox, RebuildsBoardPicture, DrawCountingOverlay,
+//                    DrawFrameOverlays, DrawBranchMarks, ShownMarks, DrawChosenPoints,
+//                    DrawLetterMark, DrawOverRecord, DrawingColour, DrawingFill, DrawingStyle,
+//                    DrawPendingShape, NumberLook, NumbersAfterGoto
+//   indicators       GestureGeometry, GestureIndicatorRect, SetIndicatorRect,
+//                    HoverIndicatorRect, ParkedIndicatorRect, SetActiveIndicatorRect,
+//                    ActiveIndicatorRect, ActiveIndicator1Rect, UpdateIndicatorAt
+//   clicks           IndicatorClick, IndicatorMouseDown, IndicatorMouseUp, ProposalColour,
+//                    ProposesOnClick, CountingClick, SecondaryRelease, MouseClick
+//   rules and frames OtherRulesMessage, FindBoardShape, writeBoardToImage, FrameBoardSize,
+//                    KeepFrameState,
+//                    DrawOutBoardImage
+//   form state       ResetFormState, SetStoneStyles, ReportFailure
+//   whole operations SetBoardsize, SetBoardType, SetShowCor, SetQiziType, SetQiziAndBoardtype,
+//                    LoadFromString, ReceiveStep, GotoStep, Undo, SetIndicator,
+//                    SetActiveIndicator, SetActiveIndicator1, SetCurrentActive, MouseDown,
+//                    MouseMove, MouseUp, DoGesture; an override calls the core for the shared
+//                    part
+// The shared looks a form's drawing override calls (DrawAreaSquares, DrawBranchLetters,
+// DrawCellLetter, the ThirdStep label boxes, LessonNumberLook, DrawShape of boardPaint.h) and
+// the shared components (StartClickGuard, LoadStonePackage, TBoardTimer, TStoneEffect) are
+// not seams. go/board/README.md names the forms and the seams each one uses.
+//
+// The board's state is in parts (boardState.h): the host's fields of the tools, the pointer
+// and the playback (bases of the board, so a host names them on the board), the indicator
+// buttons, the words held during a replay and the position cache (members).
 //
 // Words go to the host synchronously, and a handler may call back into the board (the host
 // plays a proposed move with ReceiveStep from inside its handler). Words raised while the
@@ -31,6 +63,7 @@
 #include "go/board/boardFrame.h"
 #include "go/board/boardGeometry.h"
 #include "go/board/boardPaint.h"
+#include "go/board/boardState.h"
 #include "go/board/boardTimer.h"
 #include "go/record/New_aliasBoard.h"
 #include "go/record/aliasQipu.h"
@@ -39,17 +72,6 @@ class QPainter;
 class TMemoryStream;
 
 namespace go {
-
-// The mark tool chosen by the host.
-enum TShapeClick : uint8_t {
-    tSNothing,
-    tSCircle,
-    tSTrigle,
-    tSCross,
-    tSItalCross,
-    tSRectangle,
-    tSStar,
-};
 
 // The button of a pointer event.
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
@@ -66,28 +88,16 @@ enum TShiftFlag : uint16_t {
 // A set of TShiftFlag values.
 using TShiftState = uint16_t;
 
-// One entry of the position cache: a move string and the position it leads to.
-class TMemImageNode {
-public:
-    TMemImageNode() = default;
-
-    // Stores the entry when it is empty (answers false); when it holds inStr, copies the stored
-    // position into OutBoard (answers true); otherwise answers false and changes nothing.
-    bool makeNode(const QString& inStr, int32_t BZ, TSqureBoard& OutBoard);
-    // Board size of the stored position, 0 while empty.
-    int32_t BoardSize() const { return selfBZ; }
-
-    // The move string whose position is stored.
-    QString puStr;
-    // The stored position, selfBZ x selfBZ.
-    TSqureBoard memImage;
-    // The colour to play after the string.
-    uint8_t NextColor = 1;
-
-private:
-    // Board size of the stored position, 0 while empty.
-    int32_t selfBZ = 0;
+// The repetition rules of the forms: which entries of the position history a proposed
+// position is compared with.
+enum class TRepetitionRule : uint8_t {
+    WholeHistory, // every entry; a repeat is answered with the first equal one's 1-based place
+    SecondNewest, // the entry at Count - 2 only (simple ko), answered with that 0-based index
+    Never,        // none: no position repeats
 };
+
+// The fill of the ellipses and rectangles of the record's drawings in the forms that fill them.
+inline constexpr QRgb DrawingFillGrey = 0xFFCCCCCC;
 
 // What a form of the board control makes and decides. One stateless instance per form, passed
 // to the board's constructor (so the rules board of the right kind exists from the start).
@@ -99,8 +109,15 @@ public:
     virtual std::unique_ptr<TaliasRealBoard> NewRulesBoard(uint8_t Size) const;
     // The move-number board of this form.
     virtual std::unique_ptr<TNewNumericBoard> NewNumericBoard(uint8_t Size) const;
-    // The repetition rule: whether Shape repeats an entry of History, Index receiving the
-    // answer's number. This form: the first equal entry of the whole history, 1-based.
+    // The repetition rule of this form (here the whole history).
+    virtual TRepetitionRule Repetition() const { return TRepetitionRule::WholeHistory; }
+    // Whether the position history is the list of the positions that received moves made
+    // (with those the host adds): ReceiveStep appends the position after a stone move, Undo of
+    // one drops the newest entry, Clear empties the list and navigation leaves it alone.
+    // Otherwise (this form) every replay rebuilds it from the path shown.
+    virtual bool HistoryOfReceivedMoves() const { return false; }
+    // Whether Shape repeats an entry of History by the rule, Index receiving the answer's
+    // number.
     virtual bool FindBoardShape(const QStringList& History, const QString& Shape,
                                 int32_t& Index) const;
     // Whether the one-step label margin (and the nearest-point rule) is used.
@@ -112,6 +129,38 @@ public:
     virtual bool KeepsBackBuffer() const { return false; }
     // Whether writing BoardSize with Value rebuilds the board (Current: the size now).
     virtual bool AcceptsBoardSize(int32_t Value, int32_t Current) const;
+    // Whether a mark deletion (DeleteGraphOnCor) starts the click guard, which switches clicks
+    // on again half a second later; otherwise they stay off until the host switches them on.
+    virtual bool GuardsClicksAfterMarkDeletion() const { return false; }
+    // Whether ReceiveStep hides the move indicator.
+    virtual bool HidesIndicatorOnReceive() const { return true; }
+    // Whether a board frame being drawn replaces the record's overlays and numbers; otherwise
+    // the record's are drawn over it.
+    virtual bool FrameHidesRecord() const { return false; }
+    // Whether the labels stand in the unrounded boxes of a third of a step
+    // (ThirdStepColumnLabelBox, ThirdStepRowLabelBox) rather than in the rounded ones.
+    virtual bool ThirdStepLabelBoxes() const { return false; }
+    // Whether the move indicator (SetIndicator, and a new board size at (9, 9)) and the first
+    // last-move indicator stand with their corner on the corner of the point's cell
+    // (CornerIndicatorRect, SetActiveIndicatorRect) rather than where this form puts them.
+    virtual bool IndicatorsInCellCorner() const { return false; }
+    // Whether the hover also hides the move indicator over a mark of the current move.
+    virtual bool HidesIndicatorOverMarks() const { return false; }
+    // Whether the stone style writers (SetQiziType, SetQiziAndBoardtype) rebuild the board
+    // picture and redraw; otherwise SetQiziType redraws over the picture it has and
+    // SetQiziAndBoardtype only stores.
+    virtual bool RebuildsOnStyle() const { return false; }
+    // Whether every DoRemove shows the areas: it redraws (DrawOutArea) and reports them, a
+    // take-back of every mark that found none included. Otherwise the areas are counted
+    // without a redraw, and that take-back sends nothing.
+    virtual bool ShowsEveryRemove() const { return false; }
+    // Whether setDeadString with a method other than 1 and 2 answers the black groups followed
+    // by the white ones; otherwise an empty text.
+    virtual bool DeadStringsOfBothColours() const { return false; }
+    // Whether a board frame's size marker names the board's size (19 lines without one): the
+    // board takes that size, and the record's, before the frame's position is shown.
+    // Otherwise frames are read at the board's own size and a marker reads as empty points.
+    virtual bool FrameSizeFromMarker() const { return false; }
 
     // The plain form.
     static const TBoardForm& Base();
@@ -131,6 +180,7 @@ enum class TBoardOp : uint8_t {
     SetCurrentActive,
     MouseMove,
     DoGesture,
+    ReadFrame,
 };
 
 // How a form writes move numbers: the square of the text, its font and its colours.
@@ -142,7 +192,7 @@ struct TNumberLook {
 };
 
 // The drawn board control, core of every form.
-class TvgWQBoard : public QWidget {
+class TvgWQBoard : public QWidget, public TBoardTools, public TBoardPointer, public TBoardPlayback {
 public:
     explicit TvgWQBoard(QWidget* Owner = nullptr, const TBoardForm& Form = TBoardForm::Base());
     ~TvgWQBoard() override;
@@ -226,7 +276,8 @@ public:
     // click, press and release reach IndicatorClick, IndicatorMouseDown and IndicatorMouseUp
     // unless it carries the property "boardIndicatorHandled" already.
     virtual void SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j);
-    // The last-move indicator (hidden until the next paint).
+    // The last-move indicator (hidden until the next paint); it lets the pointer through to
+    // the board.
     virtual void SetActiveIndicator(QWidget* theIndi, int32_t i, int32_t j);
     // The second last-move indicator.
     virtual void SetActiveIndicator1(QWidget* theIndi, int32_t i, int32_t j);
@@ -255,15 +306,16 @@ public:
     // otherwise.
     QString CheckIfHasGraph() const;
     // Removes the mark at a two-letter point from the position shown (the current move, or the
-    // initial position), or all its marks for "allgraph"; switches clicks off (the host
-    // switches them on again). Nothing is redrawn.
-    virtual void DeleteGraphOnCor(const QString& inCor);
+    // initial position), or all its marks for "allgraph"; switches clicks off (the form's
+    // click guard, or the host, switches them on again). Nothing is redrawn.
+    void DeleteGraphOnCor(const QString& inCor);
 
     // ----- counting (BoardType taBTCalc): a release proposes "STONE " over a stone and
     // "UNDOR " over an empty point; the host answers with DoRemove
     // Marks the group at a two-letter point dead (theway 1), takes back its mark (2) or every
-    // mark (0), keeps BlackDead and WhiteDead in step and sends "CALCCH " with both areas
-    // (not when theway 0 found nothing marked).
+    // mark (0), keeps BlackDead and WhiteDead in step and sends "CALCCH " with both areas (not
+    // when theway 0 found nothing marked, unless the form shows every remove); any other way
+    // only counts.
     void DoRemove(uint8_t theway, const QString& inStep);
     // Marks the group at a point key ("D16") dead; its size plus 1000 when black, 0 for none.
     int32_t RemoveDead(const QString& inStep);
@@ -279,7 +331,8 @@ public:
     // The area of each colour, then a redraw.
     void DrawOutArea(int32_t& BlackMu, int32_t& WhiteMu);
     // The stones of one colour (method 1 black, 2 white) among the two-letter points of
-    // instr, one point per group of neighbouring listed stones, each code followed by ";".
+    // instr, one point per group of neighbouring listed stones, each code followed by ";";
+    // for another method empty, or both colours, black first, when the form says so.
     QString setDeadString(const QString& instr, int32_t method) const;
 
     // ----- board frames (the codec of boardFrame.h)
@@ -287,12 +340,15 @@ public:
     void WriteFrameImageToStream(uint32_t TimeStamp, TMemoryStream& OutStream,
                                  int64_t& IndexStorage);
     // Shows the frame at the stream's position (after its time stamp). The whole frame is read
-    // and checked against the board first: a short or malformed frame raises EReadError and
-    // leaves the board as it was. The stream is left at the frame's end either way.
+    // and checked against the board first: a short or malformed frame leaves the board as it
+    // was and goes to ReportFailure (TBoardOp::ReadFrame), which in this form raises the
+    // EReadError to the caller. The stream is left at the frame's end either way.
     void ReadFrameImageFromStream(TMemoryStream& inStream);
     // Packs the rules board's points (this form writes no size marker).
     virtual void writeBoardToImage(TSelfDefinedData& theImage) const;
-    // Puts a frame's position onto the rules board (its own size; a marker reads as empty).
+    // Puts a frame's position onto the rules board, at the size the frame names when the
+    // form's frames carry it (FrameSizeFromMarker), else at the board's own size (a marker
+    // reads as empty points).
     virtual void DrawOutBoardImage(const TSelfDefinedData& inImage);
     // The pixel place of a mark point: a column letter, then a row letter (counted from the
     // bottom) or a decimal row; (0, 0) for an empty text or no point.
@@ -308,48 +364,25 @@ public:
     // The move numbers.
     const TNewNumericBoard& NumericBoard() const { return *NewNumericBoard; }
     // The position history, oldest first: the positions after each stone move on the path
-    // from the start of the record to its current node.
+    // from the start of the record to its current node, or those of the moves received
+    // (HistoryOfReceivedMoves).
     const QStringList& PositionHistory() const { return BoardShapeString; }
     // The layout at the control's current size.
     TBoardGeometry Geometry() const;
     // The stone package read at creation by the forms that read one; null when none.
     const forzuoye::tZipRecord* StonePackage() const { return qiziFilePackage.get(); }
     // The move indicator, null when none.
-    QAbstractButton* MoveIndicator() const { return selfIndicator; }
+    QAbstractButton* MoveIndicator() const { return Indicators.selfIndicator; }
     // The layers over the back buffer.
     QWidget* graphLayer() const { return GraphLayer; }
     QWidget* drawingLayer() const { return DrawingLayer; }
     QWidget* numericLayer() const { return NumericLayer; }
 
-    // ----- public fields the hosts set and read
+    // ----- public fields the hosts set and read (with those of the tools, the pointer and
+    // the playback, boardState.h)
     TAliasQipu* pu = nullptr;                   // the record shown; the host's
-    bool CanClick = true;                       // presses and releases are taken
     int32_t CountStart = 0;                     // subtracted from the move numbers drawn
     TAliasBoardType OriBoardType = taBTNothing; // the mode to return to after counting
-    bool isPlaying = false;                     // marks and drawings come from the playback fields
-    QString currentbs;                          // playback position text; not drawn
-    QString currentGs;                          // playback marks
-    QString currentCs;                          // playback comment; not drawn
-    QByteArray oldPoints;                       // playback drawing records
-    TRealPoint DownedPoint;                     // playback start of the shape in progress
-    TDrawingType DrawingType = tdNothing;       // drawing tool
-    TShapeClick CurrentShape = tSNothing;       // mark tool
-    QString MousePos;                           // key of the point under the pointer ("D16")
-    bool MouseIsDown = false;                   // a press is in progress
-    TRealPoint MouseRealPos;                    // pointer while drawing, fractions of the width
-    TRealPoint MouseDownPos;                    // start of the drawing, fractions of the width
-    QList<TRealPoint> FSegment;                 // free stroke so far, fractions of the width
-    TRealPoint rememberPos;                     // last hover position in pixels
-    bool NowIsDrawing = false;                  // drawing mode on
-    bool addGraphAlpha = false;                 // letter tool on
-    bool addgraphShape = false;                 // shape tool on
-    uint8_t addStonetype = 0;                   // colour forced on proposals; 0 alternate
-    bool NowShowMoveIndicator = true;           // the move indicator shows under the pointer
-    bool NowShiftClicked = false;               // Shift or Ctrl held at the last indicator press
-    int32_t CurX = -1;                          // hovered column, 1-based; -1 before any hover
-    int32_t CurY = -1;                          // hovered row, 1-based; -1 before any hover
-    int32_t LastStepX = 0;                      // column of the last move played while isPlaying
-    int32_t LastStepY = 0;                      // row of the last move played while isPlaying
     QString FPrjPath;                           // the program folder, ending in "/"
 
 protected:
@@ -383,11 +416,11 @@ protected:
     // The drawing, drawings and marks of a board frame being drawn (its numbers are on the
     // number board by then).
     virtual void DrawFrameOverlays(QPainter& P, const TBoardFrame& Frame);
-    // Whether a frame being drawn replaces the record's overlays and numbers; this form draws
-    // the record's over it.
-    virtual bool FrameHidesRecord() const { return false; }
     // The marks of the continuations of the current node; this form draws none.
     virtual void DrawBranchMarks(QPainter& P, const TBoardGeometry& G);
+    // The mark text a redraw draws over the record's position: the marks of the position
+    // shown (the current node's, or the initial position's).
+    virtual QString ShownMarks() const;
     // Marks of a mark string: shapes 0 to 4 and letters a to z.
     void DrawGraph(QPainter& P, const QString& Text);
     // Chosen-point markers drawn before the marks; false stops DrawGraph. This form has none.
@@ -395,6 +428,8 @@ protected:
     // One letter mark.
     virtual void DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
                                 const QColor& Colour);
+    // What is drawn over the record's marks and drawings; this form draws nothing.
+    virtual void DrawOverRecord(QPainter& P, const TBoardGeometry& G);
     // The record's drawings of the position shown.
     void DrawRecordDrawings(QPainter& P);
     // A drawing list with pen Pen, red from the Selected drawing on.
@@ -405,6 +440,10 @@ protected:
     // The fill inside ellipses and rectangles, laid at opacity 0.6 over their outline; none
     // when invalid, as in this form.
     virtual QColor DrawingFill() const { return {}; }
+    // How the drawings of pen Pen are drawn: the stored ones of the record and of a frame
+    // (Stored), or a drawing in progress. This form fills stored ellipses and rectangles with
+    // DrawingFill and leaves a drawing in progress unfilled.
+    virtual TShapeStyle DrawingStyle(const QColor& Pen, bool Stored) const;
     // The drawing in progress (the drawing tools): blue, at whole pixels.
     virtual void DrawPendingShape(QPainter& P);
     // The drawing in progress of a board frame.
@@ -425,9 +464,14 @@ protected:
     // points, and dead stones drawn again with the square of the area they lie in.
     void DrawAreaSquares(QPainter& P, const TBoardGeometry& G);
     // The letters A, B, C ... on the next move and the first moves of the variations (a point
-    // labelled once); answers the keys of the labelled points.
+    // labelled once), placed by Align in the point's cell, on a white cell when OnWhite;
+    // answers the keys of the labelled points.
     QString DrawBranchLetters(QPainter& P, const TBoardGeometry& G, const QFont& Font,
-                              const QColor& Colour);
+                              const QColor& Colour, Qt::Alignment Align = Qt::AlignCenter,
+                              bool OnWhite = false);
+    // The continuation letters of the lesson look: blue Times bold of the width / 800 x 30 on
+    // a white cell, centred across and set to its bottom; answers the keys.
+    QString DrawLessonBranchLetters(QPainter& P, const TBoardGeometry& G);
     // A letter mark in Times bold of PixelSize, placed by Align in the point's cell; the cell is
     // washed white at opacity Wash first (0: not washed).
     void DrawCellLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
@@ -460,6 +504,14 @@ protected:
     // Where the last-move indicators go for the move at (c, r).
     virtual QRectF ActiveIndicatorRect(int32_t c, int32_t r) const;
     virtual QRectF ActiveIndicator1Rect(int32_t c, int32_t r) const;
+    // The move indicator with its corner on the corner of point (i, j)'s cell, two thirds of a
+    // step wide: where the forms that put it there place it for SetIndicator, and for a new
+    // board size at (9, 9).
+    QRectF CornerIndicatorRect(int32_t i, int32_t j) const;
+    // The last-move indicators chosen by the move numbers: the first (ActiveIndicatorRect)
+    // while they are written, else the second (ActiveIndicator1Rect), on the current move and
+    // shown when Shown; the other is hidden, and both are without a current move.
+    void ShowLastMoveByCount(bool Shown);
 
     // ----- behaviour seams
     // Decides, while hovering point (i, j), whether the move indicator hides; this form hides
@@ -468,8 +520,6 @@ protected:
     // What follows the redraw of a GotoStep that replayed: the numbers layer to the front
     // with move numbers on, else the number board cleared.
     virtual void NumbersAfterGoto();
-    // Whether ReceiveStep hides the move indicator.
-    virtual bool HidesIndicatorOnReceive() const { return true; }
     // The colour a proposal is checked for: addStonetype, else the colour to play.
     virtual uint8_t ProposalColour() const;
     // Whether a click that follows no continuation goes on to propose; this form: always.
@@ -486,8 +536,9 @@ protected:
     virtual void ResetFormState() {}
     // Sets the style of the stone controls a host placed on the board; the board makes none.
     virtual void SetStoneStyles(uint8_t a) { (void)a; }
-    // A failure inside Operation, Text naming it: a message box. A form that stays silent for
-    // an operation returns; one that lets it reach the caller rethrows (throw;).
+    // A failure inside Operation, Text naming it: a message box, except that a frame that
+    // cannot be read (ReadFrame) reaches the caller. A form that stays silent for an operation
+    // returns; one that lets it reach the caller rethrows (throw;).
     virtual void ReportFailure(TBoardOp Operation, const QString& Text);
 
     // ----- moves and the history
@@ -500,8 +551,21 @@ protected:
     // Clears the rules board and replays the path from the start of the record to Node,
     // rebuilding the history from it.
     void ReplayPath(const TStepNode* Node);
+    // The position string after the path from the start of the record to Node, played on a
+    // rules board of its own: the board shown, its counts and its words are left alone. Empty
+    // when Node's own move places no stone (a pass, a handicap, a point off the board).
+    QString ShapeAtEndOf(const TStepNode* Node) const;
+    // Whether a received move extends the line shown: the record stands at its initial
+    // position, or its current move ends a top-level line.
+    bool ExtendsShownLine() const;
+    // Appends the position after a received move, Added, to a history of received moves
+    // (HistoryOfReceivedMoves); nothing for a move that places no stone, or for a history that
+    // follows the path.
+    void NoteReceivedPosition(const TStepNode* Added);
     // The current position string: one digit per point, rows from the top.
     QString getCurrentBoardShape() const;
+    // The position string of a rules board.
+    static QString BoardShape(const TaliasRealBoard& Rules);
     // Appends a position string to the history.
     void AddBoardShapeString(const QString& s);
     // Whether s repeats an entry of the history: the form's rule (a form whose rule needs
@@ -529,8 +593,12 @@ protected:
     void CountArea(int32_t& BlackMu, int32_t& WhiteMu);
     // What the board shows as a board frame.
     TBoardFrame CurrentFrame(uint32_t TimeStamp) const;
-    // The board size a frame with this position is checked against: this form's own.
+    // The board size a frame with this position is checked against: the size its marker
+    // names (19 lines without one) when the form's frames carry it, else the board's own.
     virtual int32_t FrameBoardSize(const TSelfDefinedData& Position) const;
+    // What the form keeps of a frame that was read and checked, once its position and numbers
+    // are on the board and before it is drawn; this form keeps nothing.
+    virtual void KeepFrameState(const TBoardFrame& Frame);
 
     // ----- shared components
     // Reads the stone package beside the program, when present and none is held yet; a
@@ -541,8 +609,9 @@ protected:
     void StartClickGuard();
 
     // ----- the cache of DrawOutThings
-    // The entry holding s at the current board size, its position put onto the rules board.
-    TMemImageNode* FindCachedBoard(const QString& s);
+    // Whether the cache holds s at the current board size; its position is then put onto the
+    // rules board with its colour to play.
+    bool FindCachedBoard(const QString& s);
     // Stores the position the rules board holds as the position of s.
     void StoreCachedBoard(const QString& s);
 
@@ -553,8 +622,6 @@ protected:
     void FlushWords();
     // Runs Body; a failure inside is reported with Text and the board carries on.
     template <class F> void Guarded(TBoardOp Operation, const char* Text, F&& Body);
-    // Places a widget (rounded) and sets its visibility, touching it only when that changes.
-    static void PlaceWidget(QWidget* W, const QRectF& R);
     // Keeps a last-move indicator in Slot and puts it, hidden, at (i, j) (the second
     // indicator's place when Second); a missing button is reported.
     void InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theIndi, int32_t i, int32_t j,
@@ -584,10 +651,7 @@ protected:
     uint8_t FBoardImgType = 2;                         // number of the board picture
     float stepSize = 0;                                // grid step of the last board picture
     float realwidth = 0;                               // shorter side at the last board picture
-    bool isshowIndicator = true;                       // the last-move indicator shows
-    QPointer<QAbstractButton> selfIndicator;           // move indicator; the host's
-    QPointer<QWidget> selfActiveIndicator;             // last-move indicator; the host's
-    QPointer<QWidget> selfActiveIndicator1;            // second last-move indicator; the host's
+    TBoardIndicators Indicators;                       // the host's indicator buttons
     std::unique_ptr<TaliasRealBoard> selfBoard;        // rules board
     std::unique_ptr<TNewNumericBoard> NewNumericBoard; // move numbers
     TSqureBoard Board_For_Draw;                        // the position before the latest change
@@ -600,17 +664,15 @@ protected:
     QWidget* GraphLayer = nullptr;                     // layer of the chosen-point markers
     QWidget* DrawingLayer = nullptr;                   // layer over the marks
     QWidget* NumericLayer = nullptr;                   // layer over the drawings
-    QString OldPuStr; // the move string last shown by DrawOutThings
-    std::deque<std::unique_ptr<TMemImageNode>> AllImages;  // the position cache, oldest first
+    QString OldPuStr;         // the move string last shown by DrawOutThings
+    TPositionCache AllImages; // the positions DrawOutThings played
     std::unique_ptr<forzuoye::tZipRecord> qiziFilePackage; // the stone package, when read
     std::unique_ptr<TBoardTimer> selfTimer;                // the click guard, made on first use
 
 private:
     const TBoardForm& FForm;
-    // Replays running; words wait while it is above 0.
-    int32_t FHoldWords = 0;
-    // The words waiting.
-    QStringList FHeldWords;
+    // The words raised during a replay.
+    THeldWords FHeldWords;
 };
 
 template <class F> void TvgWQBoard::Guarded(TBoardOp Operation, const char* Text, F&& Body)

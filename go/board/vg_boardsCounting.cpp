@@ -125,10 +125,12 @@ void TvgWQBoard::DoRemove(uint8_t theway, const QString& inStep)
     if (theway == 0) {
         const QString counts = UndoRemoveAll();
         const qsizetype dollar = counts.indexOf(u'$');
-        if (dollar < 0)
+        if (dollar >= 0) {
+            SetBlackDead(FBlackDead - StrToInt(Trim(counts.left(dollar))));
+            SetWhiteDead(FWhiteDead - StrToInt(Trim(counts.mid(dollar + 1))));
+        } else if (!FForm.ShowsEveryRemove()) {
             return;
-        SetBlackDead(FBlackDead - StrToInt(Trim(counts.left(dollar))));
-        SetWhiteDead(FWhiteDead - StrToInt(Trim(counts.mid(dollar + 1))));
+        }
     } else if (theway == 1) {
         adjust(RemoveDead(KeyOfLetters(step)), 1);
     } else if (theway == 2) {
@@ -136,13 +138,19 @@ void TvgWQBoard::DoRemove(uint8_t theway, const QString& inStep)
         adjust(key.isEmpty() ? 0 : UndoRemove(key), -1);
     }
     int32_t black = 0, white = 0;
-    CountArea(black, white);
+    if (FForm.ShowsEveryRemove())
+        DrawOutArea(black, white);
+    else
+        CountArea(black, white);
     SendOut(QStringLiteral("CALCCH ") + QString::number(black) + u' ' + QString::number(white));
 }
 
 QString TvgWQBoard::setDeadString(const QString& instr, int32_t method) const
 {
-    if (instr.size() < 2 || (method != 1 && method != 2))
+    if (method != 1 && method != 2)
+        return FForm.DeadStringsOfBothColours() ? setDeadString(instr, 1) + setDeadString(instr, 2)
+                                                : QString();
+    if (instr.size() < 2)
         return {};
     QString list;
     for (qsizetype k = 0; k + 2 <= instr.size(); k += 2) {

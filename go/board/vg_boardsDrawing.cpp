@@ -4,8 +4,8 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cstring>
 
+#include "go/board/playbackDrawing.h"
 #include "go/record/qipuText.h"
 #include "platform/rtl/sysUtils.h"
 
@@ -20,63 +20,6 @@ constexpr QRgb MarkOnOther = 0xFF000000;
 // The drawings: their pen, and the pen from the selected drawing on.
 constexpr QRgb DrawingBlue = 0xFF0000FF;
 constexpr QRgb DrawingRed = 0xFFFF0000;
-
-// Bounded little-endian reads from the playback drawing records.
-class TRecordReader {
-public:
-    explicit TRecordReader(const QByteArray& Bytes) : FBytes(Bytes) {}
-
-    bool Skip(qsizetype n)
-    {
-        if (n < 0 || FBytes.size() - FPos < n)
-            return false;
-        FPos += n;
-        return true;
-    }
-    bool Byte(uint8_t& v)
-    {
-        if (FBytes.size() - FPos < 1)
-            return false;
-        v = uint8_t(FBytes[FPos++]);
-        return true;
-    }
-    bool Int32(int32_t& v)
-    {
-        if (FBytes.size() - FPos < 4)
-            return false;
-        std::memcpy(&v, FBytes.constData() + FPos, 4);
-        FPos += 4;
-        return true;
-    }
-    bool Point(TRealPoint& p)
-    {
-        if (FBytes.size() - FPos < 8)
-            return false;
-        std::memcpy(&p.x, FBytes.constData() + FPos, 4);
-        std::memcpy(&p.y, FBytes.constData() + FPos + 4, 4);
-        FPos += 8;
-        return true;
-    }
-    // L bytes of points (L / 8 of them); false when fewer bytes are left.
-    bool Points(int32_t L, QList<TRealPoint>& Out)
-    {
-        if (L < 0 || FBytes.size() - FPos < L)
-            return false;
-        for (int32_t k = 0; k + 8 <= L; k += 8) {
-            TRealPoint p;
-            Point(p);
-            Out.append(p);
-        }
-        FPos += L % 8;
-        return true;
-    }
-    qsizetype Pos() const { return FPos; }
-    void SetPos(qsizetype Pos) { FPos = std::min(Pos, FBytes.size()); }
-
-private:
-    const QByteArray& FBytes;
-    qsizetype FPos = 0;
-};
 
 } // namespace
 
@@ -124,12 +67,16 @@ void TvgWQBoard::DrawGrid(QPainter& P, const TBoardGeometry& G)
 
 QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
+    if (FForm.ThirdStepLabelBoxes())
+        return ThirdStepColumnLabelBox(G, k, Text);
     const double s = G.Step(), side = RoundHalfEven(s / 3);
     return {k * s - s / 6, 0, side, std::max(side, Text.height())};
 }
 
 QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
 {
+    if (FForm.ThirdStepLabelBoxes())
+        return ThirdStepRowLabelBox(G, k, Text);
     const double s = G.Step(), side = RoundHalfEven(s / 3);
     return {2, k * s - s / 6, std::max(side, Text.width()), std::max(side, Text.height())};
 }
@@ -207,6 +154,13 @@ void TvgWQBoard::NumbersAfterGoto()
 
 void TvgWQBoard::DrawCountingOverlay(QPainter&, const TBoardGeometry&) {}
 
+void TvgWQBoard::DrawOverRecord(QPainter&, const TBoardGeometry&) {}
+
+QString TvgWQBoard::ShownMarks() const
+{
+    return pu ? pu->GetCurrentGraph() : QString();
+}
+
 void TvgWQBoard::DrawBranchMarks(QPainter&, const TBoardGeometry&) {}
 
 bool TvgWQBoard::DrawChosenPoints(const TBoardGeometry&)
@@ -281,6 +235,11 @@ void TvgWQBoard::DrawGraph(QPainter& P, const QString& Text)
     });
 }
 
+TShapeStyle TvgWQBoard::DrawingStyle(const QColor& Pen, bool Stored) const
+{
+    return {Pen, Stored ? DrawingFill() : QColor()};
+}
+
 QColor TvgWQBoard::DrawingColour(bool AtInitial) const
 {
     (void)AtInitial;
@@ -302,47 +261,23 @@ void TvgWQBoard::DrawDrawingList(QPainter& P, const TDrawingList& list, QColor p
                                  TDrawingSelection selected)
 {
     const double W = width();
-    const QColor fill = DrawingFill();
-    P.save();
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setOpacity(0.8);
     for (qsizetype e = 0; e < list.size(); ++e) {
         const TDrawPoint& d = list[e];
+        const std::span<const TRealPoint> points(d.Data);
         if (d.DrawMethod == tdFree) {
             if (selected.Element == e)
                 pen = QColor::fromRgba(DrawingRed);
-            QPainterPath path;
-            AddFreePath(path, d.Data, W);
-            P.strokePath(path, QPen(pen, 1));
+            DrawShape(P, tdFree, points, W, DrawingStyle(pen, true));
             continue;
         }
-        for (qsizetype k = 0; k + 1 < d.Data.size(); k += 2) {
-            if (selected.Element == e && (selected.Point == k || (selected.Point < 0 && k == 0)))
+        // Each pair of points is one shape; the pen turns red at the selected pair.
+        for (size_t k = 0; k + 1 < points.size(); k += 2) {
+            if (selected.Element == e &&
+                (selected.Point == qsizetype(k) || (selected.Point < 0 && k == 0)))
                 pen = QColor::fromRgba(DrawingRed);
-            const QPointF a(d.Data[k].x * W, d.Data[k].y * W);
-            const QPointF b(d.Data[k + 1].x * W, d.Data[k + 1].y * W);
-            const QRectF box = QRectF(a, b).normalized();
-            P.setPen(QPen(pen, 1));
-            P.setBrush(Qt::NoBrush);
-            if (d.DrawMethod == tdLine) {
-                P.drawLine(a, b);
-                continue;
-            }
-            QPainterPath shape;
-            if (d.DrawMethod == tdCircle)
-                shape.addEllipse(box);
-            else if (d.DrawMethod == tdRectangle)
-                shape.addRect(box);
-            P.drawPath(shape);
-            // The fill goes over the outline, lighter.
-            if (fill.isValid() && !shape.isEmpty()) {
-                P.setOpacity(0.6);
-                P.fillPath(shape, fill);
-                P.setOpacity(0.8);
-            }
+            DrawShape(P, d.DrawMethod, points.subspan(k, 2), W, DrawingStyle(pen, true));
         }
     }
-    P.restore();
 }
 
 TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const
@@ -395,126 +330,32 @@ void TvgWQBoard::DrawPlayingDrawings(QPainter& P)
 {
     if (oldPoints.isEmpty())
         return;
-    TRecordReader in(oldPoints);
-    TDrawingList list;
-    // The shape in progress: its kind (0 none), current point and free-stroke points.
-    uint8_t shape = 0;
-    TRealPoint current;
-    QList<TRealPoint> stroke;
-    uint8_t kind = 0;
-    bool haveKind = false;
-    bool more = true;
-    while (more) {
-        if (!haveKind && (!in.Skip(4) || !in.Byte(kind)))
-            break;
-        haveKind = false;
-        switch (kind) {
-        case 0: {
-            int32_t n = 0;
-            if (!in.Skip(4) || !in.Int32(n)) {
-                more = false;
-                break;
-            }
-            TDrawingList read;
-            if (n != 0 && in.Skip(4)) {
-                const qsizetype end = in.Pos() + std::max(n, 0);
-                while (in.Pos() < end) {
-                    uint8_t method = 0;
-                    int32_t L = 0;
-                    TDrawPoint d;
-                    if (!in.Byte(method) || !in.Int32(L) || L <= 0 || !in.Points(L, d.Data))
-                        break;
-                    d.DrawMethod = TDrawingType(method);
-                    read.append(d);
-                }
-                in.SetPos(end);
-            }
-            list = read;
-            int32_t next = 0;
-            if (!in.Skip(4) || !in.Int32(next) || next == -1) {
-                more = false;
-                break;
-            }
-            kind = uint8_t(next & 0xFF);
-            haveKind = true;
-            break;
-        }
-        case 1: {
-            TRealPoint p;
-            if (in.Skip(4) && in.Skip(1) && in.Skip(4) && in.Point(p))
-                DownedPoint = p;
-            more = false;
-            break;
-        }
-        case 2:
-            more = false;
-            break;
-        case 3: {
-            uint8_t s = 0;
-            if (in.Skip(4) && in.Byte(s)) {
-                if (s >= 1 && s <= 3 && in.Skip(4) && in.Point(current)) {
-                    shape = s;
-                } else if (s == 4) {
-                    int32_t L = 0;
-                    if (in.Skip(4) && in.Int32(L) && in.Skip(4) && in.Points(L, stroke) &&
-                        in.Skip(4) && in.Point(current))
-                        shape = 4;
-                }
-            }
-            more = false;
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    const TPlaybackDrawing read = ReadPlaybackDrawing(oldPoints);
+    if (read.HasPressed)
+        DownedPoint = read.Pressed;
     const double W = width();
-    P.save();
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setOpacity(0.8);
-    P.setPen(QPen(QColor::fromRgba(DrawingBlue), 1));
-    P.setBrush(Qt::NoBrush);
-    for (const TDrawPoint& d : list) {
+    const TShapeStyle style{QColor::fromRgba(DrawingBlue), {}};
+    for (const TDrawPoint& d : read.Drawings) {
+        const std::span<const TRealPoint> points(d.Data);
         if (d.DrawMethod == tdFree) {
-            QPainterPath path;
-            AddFreePath(path, d.Data, W);
-            P.drawPath(path);
+            DrawShape(P, tdFree, points, W, style);
             continue;
         }
-        for (qsizetype k = 0; k + 1 < d.Data.size(); k += 2) {
-            const QPointF a(d.Data[k].x * W, d.Data[k].y * W);
-            const QPointF b(d.Data[k + 1].x * W, d.Data[k + 1].y * W);
-            if (d.DrawMethod == tdLine) {
-                QPainterPath segment(a);
-                segment.lineTo(b);
-                P.drawPath(segment);
-            } else if (d.DrawMethod == tdCircle) {
-                P.drawEllipse(QRectF(a, b).normalized());
-            } else if (d.DrawMethod == tdRectangle) {
-                P.drawRect(QRectF(a, b).normalized());
-            }
-        }
+        for (size_t k = 0; k + 1 < points.size(); k += 2)
+            DrawShape(P, d.DrawMethod, points.subspan(k, 2), W, style);
     }
-    if (shape != 0) {
-        TRealPoint start = DownedPoint;
-        if (start.x + start.y == 0)
-            start = current;
-        const QPointF a(start.x * W, start.y * W), b(current.x * W, current.y * W);
-        if (shape == 1) {
-            P.drawLine(a, b);
-        } else if (shape == 2) {
-            P.drawEllipse(QRectF(a, b).normalized());
-        } else if (shape == 3) {
-            P.drawRect(QRectF(a, b).normalized());
-        } else if (!stroke.isEmpty()) {
+    if (read.Shape == tdFree) {
+        // The stroke in progress starts at the pressed point and is joined by straight lines.
+        QList<TRealPoint> stroke = read.Stroke;
+        if (!stroke.isEmpty())
             stroke[0] = DownedPoint;
-            QPainterPath path(QPointF(stroke[0].x * W, stroke[0].y * W));
-            for (qsizetype k = 1; k < stroke.size(); ++k)
-                path.lineTo(stroke[k].x * W, stroke[k].y * W);
-            P.drawPath(path);
-        }
+        DrawShape(P, tdFree, stroke, W, {style.Pen, {}, true});
+    } else if (read.Shape != tdNothing) {
+        // A pressed point at (0, 0) is none: the shape starts at the current point.
+        const TRealPoint start = DownedPoint.x + DownedPoint.y == 0 ? read.Current : DownedPoint;
+        const TRealPoint ends[] = {start, read.Current};
+        DrawShape(P, read.Shape, ends, W, style);
     }
-    P.restore();
 }
 
 void TvgWQBoard::RedrawPlayingOverlays()
@@ -550,7 +391,7 @@ void TvgWQBoard::SelfDraw(const TBoardFrame* Frame)
         DrawCountingOverlay(p, g);
         if (Frame)
             DrawFrameOverlays(p, *Frame);
-        const bool frameOnly = Frame && FrameHidesRecord();
+        const bool frameOnly = Frame && FForm.FrameHidesRecord();
         if (pu && !frameOnly) {
             if (isPlaying) {
                 DrawPlayingGraph(p);
@@ -559,13 +400,14 @@ void TvgWQBoard::SelfDraw(const TBoardFrame* Frame)
                 DrawingLayer->raise();
             } else {
                 DrawBranchMarks(p, g);
-                DrawGraph(p, pu->GetCurrentGraph());
+                DrawGraph(p, ShownMarks());
                 GraphLayer->setGeometry(rect());
                 GraphLayer->raise();
                 GraphLayer->show();
                 DrawRecordDrawings(p);
                 DrawingLayer->raise();
-                if (NowIsDrawing && DrawingType != tdNothing)
+                DrawOverRecord(p, g);
+                if (ShowsPendingDrawing())
                     DrawPendingShape(p);
             }
         }

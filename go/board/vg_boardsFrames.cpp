@@ -33,7 +33,7 @@ TBoardFrame TvgWQBoard::CurrentFrame(uint32_t TimeStamp) const
         frame.LastColumn = node->x;
         frame.LastRow = node->y;
     }
-    frame.Drawing = {DrawingType, MouseDownPos, FSegment, MouseRealPos};
+    frame.Drawing = PendingDrawing();
     if (const TDrawingList* drawings = ShownDrawings())
         frame.Drawings = *drawings;
     if (pu) {
@@ -53,12 +53,11 @@ TBoardFrame TvgWQBoard::CurrentFrame(uint32_t TimeStamp) const
         }
     }
     // The labels A, B, C ... of the moves that branch on; a move on no point keeps its letter
-    // but writes no item.
+    // but writes no item, and moves past the 26th have no letter.
     const QList<const TStepNode*> moves = BranchMoves(node);
-    for (qsizetype k = 0; k < moves.size(); ++k)
+    for (qsizetype k = 0; k < std::min<qsizetype>(moves.size(), 26); ++k)
         if (selfBoard->OnBoard(moves[k]->x - 1, moves[k]->y - 1))
-            frame.Marks.append(
-                {uint8_t('A' + std::min<qsizetype>(k, 25)), moves[k]->x, moves[k]->y});
+            frame.Marks.append({uint8_t('A' + k), moves[k]->x, moves[k]->y});
     if (FWriteCount && NewNumericBoard) {
         TFrameNumbers& numbers = frame.Numbers;
         numbers.Present = true;
@@ -85,12 +84,25 @@ void TvgWQBoard::WriteFrameImageToStream(uint32_t TimeStamp, TMemoryStream& OutS
 
 int32_t TvgWQBoard::FrameBoardSize(const TSelfDefinedData& Position) const
 {
-    (void)Position;
-    return FBoardSize;
+    if (!FForm.FrameSizeFromMarker())
+        return FBoardSize;
+    const int32_t marked = MarkedBoardSize(Position);
+    return marked != 0 ? marked : PackedLines;
+}
+
+void TvgWQBoard::KeepFrameState(const TBoardFrame& Frame)
+{
+    (void)Frame;
 }
 
 void TvgWQBoard::DrawOutBoardImage(const TSelfDefinedData& inImage)
 {
+    const int32_t size = FrameBoardSize(inImage);
+    if (size != FBoardSize) {
+        SetBoardsize(size);
+        if (pu)
+            pu->BoardSize = size;
+    }
     const int32_t n = selfBoard->GetBoardSize();
     TSqureBoard points(n, TSingleLine(n, 0));
     UnpackBoard(inImage, points);
@@ -107,8 +119,13 @@ void TvgWQBoard::ReadFrameImageFromStream(TMemoryStream& inStream)
         return;
     // The whole frame is read and checked before anything of the board changes.
     TBoardFrame frame;
-    ReadBoardFrame(inStream, frame);
-    CheckFramePoints(frame, FrameBoardSize(frame.Position));
+    try {
+        ReadBoardFrame(inStream, frame);
+        CheckFramePoints(frame, FrameBoardSize(frame.Position));
+    } catch (const std::exception&) {
+        ReportFailure(TBoardOp::ReadFrame, QStringLiteral("Error in ReadFrameImageFromStream"));
+        return;
+    }
     DrawOutBoardImage(frame.Position);
     const TFrameNumbers& numbers = frame.Numbers;
     if (!numbers.Points.isEmpty()) {
@@ -118,6 +135,7 @@ void TvgWQBoard::ReadFrameImageFromStream(TMemoryStream& inStream)
             NewNumericBoard->SetNumber(p.Column, p.Row, p.Number);
         FWriteCount = true;
     }
+    KeepFrameState(frame);
     SelfDraw(&frame);
     if (!numbers.Points.isEmpty())
         NumericLayer->raise();
@@ -132,33 +150,13 @@ void TvgWQBoard::DrawFrameOverlays(QPainter& P, const TBoardFrame& Frame)
 
 void TvgWQBoard::DrawFrameDrawing(QPainter& P, const TFrameDrawing& D)
 {
-    const double W = width();
-    const QPointF a(D.Start.x * W, D.Start.y * W), b(D.Current.x * W, D.Current.y * W);
-    P.save();
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setOpacity(0.8);
-    P.setPen(QPen(QColor::fromRgba(FrameBlue), 1));
-    P.setBrush(Qt::NoBrush);
-    switch (D.Tool) {
-    case tdLine:
-        P.drawLine(a, b);
-        break;
-    case tdCircle:
-        P.drawEllipse(QRectF(a, b).normalized());
-        break;
-    case tdRectangle:
-        P.drawRect(QRectF(a, b).normalized());
-        break;
-    case tdFree: {
-        QPainterPath path;
-        AddFreePath(path, D.Stroke + QList<TRealPoint>{D.Current}, W);
-        P.drawPath(path);
-        break;
+    const TShapeStyle style = DrawingStyle(QColor::fromRgba(FrameBlue), false);
+    if (D.Tool == tdFree) {
+        DrawShape(P, tdFree, D.Stroke + QList<TRealPoint>{D.Current}, width(), style);
+        return;
     }
-    default:
-        break;
-    }
-    P.restore();
+    const TRealPoint ends[] = {D.Start, D.Current};
+    DrawShape(P, D.Tool, ends, width(), style);
 }
 
 void TvgWQBoard::GetSPosition(const QString& inStr, QPoint& sPosition) const

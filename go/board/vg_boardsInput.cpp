@@ -44,13 +44,6 @@ TMouseButton ButtonOf(Qt::MouseButton Button)
 
 // ----- indicators
 
-void TvgWQBoard::PlaceWidget(QWidget* W, const QRectF& R)
-{
-    const QRect r = RoundedRect(R);
-    if (W->geometry() != r)
-        W->setGeometry(r);
-}
-
 void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force, bool Presses)
 {
     QObject* owner = Button->property(OwnerProperty).value<QObject*>();
@@ -69,6 +62,8 @@ void TvgWQBoard::WireIndicator(QAbstractButton* Button, bool Force, bool Presses
 
 QRectF TvgWQBoard::SetIndicatorRect(int32_t i, int32_t j) const
 {
+    if (FForm.IndicatorsInCellCorner())
+        return CornerIndicatorRect(i, j);
     const TBoardGeometry g = Geometry();
     const double s = g.Step();
     if (g.Margin())
@@ -85,6 +80,8 @@ QRectF TvgWQBoard::HoverIndicatorRect(int32_t i, int32_t j) const
 
 QRectF TvgWQBoard::ParkedIndicatorRect() const
 {
+    if (FForm.IndicatorsInCellCorner())
+        return CornerIndicatorRect(9, 9);
     const TBoardGeometry g = Geometry();
     const double t = g.Step();
     const double at = g.Margin() ? 9 * t - t / 3 : 8 * t;
@@ -99,6 +96,8 @@ QRectF TvgWQBoard::SetActiveIndicatorRect(int32_t i, int32_t j) const
 
 QRectF TvgWQBoard::ActiveIndicatorRect(int32_t c, int32_t r) const
 {
+    if (FForm.IndicatorsInCellCorner())
+        return SetActiveIndicatorRect(c, r);
     const TBoardGeometry g = Geometry();
     const double s = g.Step(), d = s / 3, e = 8 * s / 21;
     return {g.Line(c) - d, g.Line(r) - e, d, d};
@@ -112,6 +111,12 @@ QRectF TvgWQBoard::ActiveIndicator1Rect(int32_t c, int32_t r) const
     return {x - s / 3, y - 8 * s / 21, 2 * s / 3, 2 * s / 3};
 }
 
+QRectF TvgWQBoard::CornerIndicatorRect(int32_t i, int32_t j) const
+{
+    const TBoardGeometry g = Geometry();
+    return {g.Cell(i, j).topLeft(), QSizeF(g.Step() / 1.5, g.Step() / 1.5)};
+}
+
 void TvgWQBoard::SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j)
 {
     Guarded(TBoardOp::SetIndicator, "Error in SetIndicator", [&] {
@@ -119,11 +124,11 @@ void TvgWQBoard::SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j)
             i = CurX;
         if (CurY != -1)
             j = CurY;
-        selfIndicator = theIndi;
+        Indicators.selfIndicator = theIndi;
         if (!theIndi)
             return;
         WireIndicator(theIndi, false);
-        PlaceWidget(theIndi, SetIndicatorRect(i, j));
+        TBoardIndicators::Place(theIndi, SetIndicatorRect(i, j));
     });
 }
 
@@ -138,19 +143,22 @@ void TvgWQBoard::InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theInd
             i = LastStepX;
             j = LastStepY;
         }
-        PlaceWidget(theIndi, Second ? ActiveIndicator1Rect(i, j) : SetActiveIndicatorRect(i, j));
+        // It only marks: a click over it is the board's (a counting click on the last stone).
+        theIndi->setAttribute(Qt::WA_TransparentForMouseEvents);
+        TBoardIndicators::Place(theIndi,
+                                Second ? ActiveIndicator1Rect(i, j) : SetActiveIndicatorRect(i, j));
         theIndi->hide();
     });
 }
 
 void TvgWQBoard::SetActiveIndicator(QWidget* theIndi, int32_t i, int32_t j)
 {
-    InstallActiveIndicator(selfActiveIndicator, theIndi, i, j, false);
+    InstallActiveIndicator(Indicators.selfActiveIndicator, theIndi, i, j, false);
 }
 
 void TvgWQBoard::SetActiveIndicator1(QWidget* theIndi, int32_t i, int32_t j)
 {
-    InstallActiveIndicator(selfActiveIndicator1, theIndi, i, j, true);
+    InstallActiveIndicator(Indicators.selfActiveIndicator1, theIndi, i, j, true);
 }
 
 void TvgWQBoard::SetCurrentActive()
@@ -158,20 +166,36 @@ void TvgWQBoard::SetCurrentActive()
     Guarded(TBoardOp::SetCurrentActive, "Error in SetCurrentActive", [this] {
         const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
         if (!node) {
-            for (QWidget* w : {selfActiveIndicator.data(), selfActiveIndicator1.data()})
-                if (w && !w->isHidden())
-                    w->hide();
+            Indicators.HideLastMove();
             return;
         }
-        QWidget* w = selfActiveIndicator;
-        if (!w)
+        if (QWidget* w = Indicators.selfActiveIndicator) {
+            const QPoint at = LastMovePoint(*node);
+            TBoardIndicators::ShowAt(w, ActiveIndicatorRect(at.x(), at.y()),
+                                     Indicators.isshowIndicator);
+        }
+    });
+}
+
+void TvgWQBoard::ShowLastMoveByCount(bool Shown)
+{
+    Guarded(TBoardOp::SetCurrentActive, "Error in SetCurrentActive", [&] {
+        const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+        if (!node) {
+            Indicators.HideLastMove();
             return;
-        const int32_t c = isPlaying ? LastStepX : node->x;
-        const int32_t r = isPlaying ? LastStepY : node->y;
-        PlaceWidget(w, ActiveIndicatorRect(c, r));
-        w->raise();
-        if (w->isHidden() == isshowIndicator)
-            w->setVisible(isshowIndicator);
+        }
+        const QPoint at = LastMovePoint(*node);
+        QWidget* small = Indicators.selfActiveIndicator;
+        QWidget* large = Indicators.selfActiveIndicator1;
+        QWidget* other = FWriteCount ? large : small;
+        if (QWidget* shown = FWriteCount ? small : large)
+            TBoardIndicators::ShowAt(shown,
+                                     FWriteCount ? ActiveIndicatorRect(at.x(), at.y())
+                                                 : ActiveIndicator1Rect(at.x(), at.y()),
+                                     Shown);
+        if (other && !other->isHidden())
+            other->hide();
     });
 }
 
@@ -246,16 +270,19 @@ void TvgWQBoard::IndicatorClick()
 void TvgWQBoard::UpdateIndicatorAt(int32_t i, int32_t j)
 {
     if (selfBoard->OnBoard(i - 1, j - 1) && selfBoard->Board[j - 1][i - 1] != 0)
-        selfIndicator->hide();
+        Indicators.selfIndicator->hide();
+    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
+    if (FForm.HidesIndicatorOverMarks() && node && node->CheckInGraph(PointLetters(i, j)))
+        Indicators.selfIndicator->hide();
 }
 
 void TvgWQBoard::MouseMove(TShiftState Shift, float X, float Y)
 {
     (void)Shift;
     Guarded(TBoardOp::MouseMove, "Error in MouseMove", [&] {
-        if (!selfIndicator)
+        if (!Indicators.selfIndicator)
             return;
-        selfIndicator->setVisible(NowShowMoveIndicator);
+        Indicators.selfIndicator->setVisible(NowShowMoveIndicator);
         const TBoardGeometry g = Geometry();
         int32_t i = 0, j = 0;
         if (!g.Locate(X, Y, i, j))
@@ -263,7 +290,7 @@ void TvgWQBoard::MouseMove(TShiftState Shift, float X, float Y)
         CurX = i;
         CurY = j;
         UpdateIndicatorAt(i, j);
-        PlaceWidget(selfIndicator, HoverIndicatorRect(i, j));
+        TBoardIndicators::Place(Indicators.selfIndicator, HoverIndicatorRect(i, j));
         const float W = float(width());
         if (DrawingType != tdNothing && MouseIsDown) {
             MouseRealPos = {X / W, Y / W};
@@ -328,7 +355,7 @@ void TvgWQBoard::MouseUp(TMouseButton Button, TShiftState Shift, float X, float 
         SendOut(QStringLiteral("changed"));
         return;
     }
-    if (selfIndicator && !selfIndicator->isHidden())
+    if (Indicators.selfIndicator && !Indicators.selfIndicator->isHidden())
         IndicatorClick();
     if (FBoardType == taBTCalc)
         CountingClick(X, Y);
@@ -355,10 +382,10 @@ void TvgWQBoard::DoGesture(QPointF Location, bool& Handled)
         CurX = i;
         CurY = j;
         Handled = true;
-        if (FBoardType == taBTCalc || !selfIndicator)
+        if (FBoardType == taBTCalc || !Indicators.selfIndicator)
             return;
-        PlaceWidget(selfIndicator, GestureIndicatorRect(g, i, j));
-        WireIndicator(selfIndicator, true);
+        TBoardIndicators::Place(Indicators.selfIndicator, GestureIndicatorRect(g, i, j));
+        WireIndicator(Indicators.selfIndicator, true);
     });
 }
 

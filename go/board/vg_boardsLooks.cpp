@@ -23,7 +23,7 @@ QList<const TStepNode*> BranchMoves(const TStepNode* Node)
 }
 
 QString TvgWQBoard::DrawBranchLetters(QPainter& P, const TBoardGeometry& G, const QFont& Font,
-                                      const QColor& Colour)
+                                      const QColor& Colour, Qt::Alignment Align, bool OnWhite)
 {
     const QList<const TStepNode*> moves = BranchMoves(pu ? pu->GetCurrentStep() : nullptr);
     if (moves.isEmpty())
@@ -35,6 +35,9 @@ QString TvgWQBoard::DrawBranchLetters(QPainter& P, const TBoardGeometry& G, cons
     P.setFont(Font);
     P.setPen(Colour);
     for (const TStepNode* move : moves) {
+        // The alphabet ends the labels.
+        if (letter > u'Z')
+            break;
         if (!G.OnBoard(move->x, move->y))
             continue;
         const QString key = PointLetters(move->x, move->y);
@@ -45,11 +48,20 @@ QString TvgWQBoard::DrawBranchLetters(QPainter& P, const TBoardGeometry& G, cons
         if (labelled)
             continue;
         keys += key;
-        P.drawText(G.Cell(move->x, move->y), Qt::AlignCenter | Qt::TextDontClip, QString(letter));
+        const QRectF cell = G.Cell(move->x, move->y);
+        if (OnWhite)
+            P.fillRect(cell, Qt::white);
+        P.drawText(cell, Align | Qt::TextDontClip, QString(letter));
         letter = QChar(letter.unicode() + 1);
     }
     P.restore();
     return keys;
+}
+
+QString TvgWQBoard::DrawLessonBranchLetters(QPainter& P, const TBoardGeometry& G)
+{
+    return DrawBranchLetters(P, G, MarkLetterFont(WidthScaled(30)), QColor::fromRgba(0xFF0000FF),
+                             Qt::AlignHCenter | Qt::AlignBottom, true);
 }
 
 void TvgWQBoard::DrawCellLetter(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,

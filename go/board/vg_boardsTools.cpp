@@ -156,50 +156,30 @@ void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
     TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
     if (pu && !node)
         node = pu->InitStep.get();
-    if (Trim(inCor).isEmpty() || !node)
-        return;
-    if (inCor == u"allgraph")
-        node->SetGraph_EX(QString());
-    else
-        node->SetGraph_EX(WithoutMarkAt(node->GraphStr, inCor));
+    if (!Trim(inCor).isEmpty() && node)
+        node->SetGraph_EX(inCor == u"allgraph" ? QString() : WithoutMarkAt(node->GraphStr, inCor));
+    if (FForm.GuardsClicksAfterMarkDeletion())
+        StartClickGuard();
 }
 
 void TvgWQBoard::DrawPendingShape(QPainter& P)
 {
     const double W = width();
     // The positions in whole pixels.
-    auto at = [W](TRealPoint q) { return QPointF(RoundHalfEven(q.x * W), RoundHalfEven(q.y * W)); };
-    P.save();
-    P.setRenderHint(QPainter::Antialiasing);
-    P.setOpacity(0.8);
-    P.setPen(QPen(QColor::fromRgba(PendingBlue), 1));
-    P.setBrush(Qt::NoBrush);
-    const QRectF box = QRectF(at(MouseDownPos), at(MouseRealPos)).normalized();
-    switch (DrawingType) {
-    case tdLine:
-        P.drawLine(at(MouseDownPos), at(MouseRealPos));
-        break;
-    case tdCircle:
-        P.drawEllipse(box);
-        break;
-    case tdRectangle:
-        P.drawRect(box);
-        break;
-    case tdFree: {
+    const auto at = [W](TRealPoint q) {
+        return TRealPoint{float(RoundHalfEven(q.x * W)), float(RoundHalfEven(q.y * W))};
+    };
+    const TShapeStyle style = DrawingStyle(QColor::fromRgba(PendingBlue), false);
+    if (DrawingType == tdFree) {
         QList<TRealPoint> pixels;
-        for (const TRealPoint& p : FSegment) {
-            const QPointF q = at(p);
-            pixels.append({float(q.x()), float(q.y())});
-        }
-        QPainterPath path;
-        AddFreePath(path, pixels, 1);
-        P.drawPath(path);
-        break;
+        pixels.reserve(FSegment.size());
+        for (const TRealPoint& p : FSegment)
+            pixels.append(at(p));
+        DrawShape(P, tdFree, pixels, 1, style);
+        return;
     }
-    default:
-        break;
-    }
-    P.restore();
+    const TRealPoint ends[] = {at(MouseDownPos), at(MouseRealPos)};
+    DrawShape(P, DrawingType, ends, 1, style);
 }
 
 } // namespace go

@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t CaptureEffectMs = 40;
 constexpr int32_t CaptureFrames = 9;
 constexpr int32_t CaptureImages = 101;
-// The fill of ellipses and rectangles.
-constexpr QRgb DrawingGrey = 0xFFCCCCCC;
 
 } // namespace
 
@@ -144,12 +142,6 @@ QImage* TvgWQBoard::MakeASnapShot()
     return BufferRef;
 }
 
-void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
-{
-    go::TvgWQBoard::DeleteGraphOnCor(inCor);
-    StartClickGuard();
-}
-
 void TvgWQBoard::ResetFormState()
 {
     FCaptureEffect.Stop();
@@ -233,14 +225,13 @@ void TvgWQBoard::SetCurrentActive()
         return;
     }
     Guarded(TBoardOp::SetCurrentActive, "Error in SetCurrentActive", [&] {
-        QWidget* shown = FWriteCount ? selfActiveIndicator.data() : selfActiveIndicator1.data();
-        QWidget* other = FWriteCount ? selfActiveIndicator1.data() : selfActiveIndicator.data();
+        QWidget* shown = FWriteCount ? Indicators.selfActiveIndicator.data()
+                                     : Indicators.selfActiveIndicator1.data();
+        QWidget* other = FWriteCount ? Indicators.selfActiveIndicator1.data()
+                                     : Indicators.selfActiveIndicator.data();
         if (shown) {
-            PlaceWidget(shown, ActiveIndicatorRect(isPlaying ? LastStepX : node->x,
-                                                   isPlaying ? LastStepY : node->y));
-            shown->raise();
-            if (shown->isHidden())
-                shown->show();
+            const QPoint at = LastMovePoint(*node);
+            TBoardIndicators::ShowAt(shown, ActiveIndicatorRect(at.x(), at.y()), true);
         }
         if (other && !other->isHidden())
             other->hide();
@@ -254,16 +245,6 @@ TBoardGeometry TvgWQBoard::BufferGeometry() const
     const bool margin = Form().UsesMargin(FShowCor);
     const double side = double(stepSize) * (margin ? FBoardSize + 1 : FBoardSize);
     return TBoardGeometry(FBoardSize, side, side, margin);
-}
-
-QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepColumnLabelBox(G, k, Text);
-}
-
-QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepRowLabelBox(G, k, Text);
 }
 
 QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const
@@ -318,7 +299,7 @@ void TvgWQBoard::DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Ce
 
 QColor TvgWQBoard::DrawingFill() const
 {
-    return QColor::fromRgba(DrawingGrey);
+    return QColor::fromRgba(DrawingFillGrey);
 }
 
 TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const

@@ -19,12 +19,15 @@
 
 namespace go::viewer {
 
-// What the viewer board decides: a new size only when it differs, and a back buffer that stays
-// until the control's width changes.
+// What the viewer board decides: a new size only when it differs, a back buffer that stays
+// until the control's width changes, and clicks paused for half a second after a mark
+// deletion.
 class TBoardForm : public go::TBoardForm {
 public:
     bool AcceptsBoardSize(int32_t Value, int32_t Current) const override;
     bool KeepsBackBuffer() const override { return true; }
+    bool ThirdStepLabelBoxes() const override { return true; }
+    bool GuardsClicksAfterMarkDeletion() const override { return true; }
 
     // The viewer board's form.
     static const TBoardForm& Viewer();
@@ -55,8 +58,6 @@ public:
     // Redraws, then copies the region of the record's stones, three points wider on every
     // side, stretched into BufferRef made square; BufferRef, or null when there is none.
     QImage* MakeASnapShot();
-    // Also pauses clicks for half a second.
-    void DeleteGraphOnCor(const QString& inCor) override;
 
     // ----- indicators and clicks
     // Presses and releases on the move indicator have no effect of their own here.
@@ -80,8 +81,6 @@ public:
 
 protected:
     // ----- drawing
-    QRectF ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
-    QRectF RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
     // Measured with the step of the board picture, so the stones stand on its grid.
     QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const override;
     void DrawCountingOverlay(QPainter& P, const TBoardGeometry& G) override;

@@ -16,16 +16,6 @@ constexpr QRgb BranchBlue = 0xFF0000FF;
 
 // ----- TBoardForm
 
-bool TBoardForm::FindBoardShape(const QStringList& History, const QString& Shape,
-                                int32_t& Index) const
-{
-    const qsizetype back = History.size() - 2;
-    if (back < 0 || History[back] != Shape)
-        return false;
-    Index = int32_t(back);
-    return true;
-}
-
 const TBoardForm& TBoardForm::Editor()
 {
     static const TBoardForm form;
@@ -103,19 +93,9 @@ void TvgWQBoard::IndicatorClick()
 
 QRectF TvgWQBoard::SetIndicatorRect(int32_t i, int32_t j) const
 {
-    const TBoardGeometry g = Geometry();
-    if (!g.Margin())
+    if (!Geometry().Margin())
         return go::viewer::TvgWQBoard::SetIndicatorRect(i, j);
-    const double s = g.Step();
-    return {s * i - s / 2, s * j - s / 2, s / 1.5, s / 1.5};
-}
-
-void TvgWQBoard::UpdateIndicatorAt(int32_t i, int32_t j)
-{
-    go::viewer::TvgWQBoard::UpdateIndicatorAt(i, j);
-    const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-    if (node && node->CheckInGraph(PointLetters(i, j)))
-        selfIndicator->hide();
+    return CornerIndicatorRect(i, j);
 }
 
 // ----- drawing

@@ -13,12 +13,13 @@
 
 namespace go::editor {
 
-// What the editing board decides beside the viewer's rules: simple ko.
+// What the editing board decides beside the viewer's rules: simple ko, a move indicator that
+// stays when a move is received and steps aside from the marks of the current move.
 class TBoardForm : public go::viewer::TBoardForm {
 public:
-    // Only the position two stone moves back repeats, answered with its 0-based place.
-    bool FindBoardShape(const QStringList& History, const QString& Shape,
-                        int32_t& Index) const override;
+    bool HidesIndicatorOnReceive() const override { return false; }
+    TRepetitionRule Repetition() const override { return TRepetitionRule::SecondNewest; }
+    bool HidesIndicatorOverMarks() const override { return true; }
 
     // The editing board's form.
     static const TBoardForm& Editor();
@@ -51,9 +52,6 @@ public:
 protected:
     // With labels, the indicator's corner half a step before the point.
     QRectF SetIndicatorRect(int32_t i, int32_t j) const override;
-    // Also hidden over a mark of the current move.
-    void UpdateIndicatorAt(int32_t i, int32_t j) override;
-    bool HidesIndicatorOnReceive() const override { return false; }
     // Blue letters A, B, C on the continuations, whatever IsShowBranch says.
     void DrawBranchMarks(QPainter& P, const TBoardGeometry& G) override;
     // Unwashed, at 0.8 of a step.

@@ -2,19 +2,19 @@
 
 namespace go::answer {
 
-TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::work::TvgWQBoard(Owner) {}
+const TBoardForm& TBoardForm::Answer()
+{
+    static const TBoardForm form;
+    return form;
+}
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::work::TvgWQBoard(Owner, TBoardForm::Answer()) {}
 
 void TvgWQBoard::SetCurrentChosenPoint()
 {
     const go::TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
     CurrentChosePoint = pu ? ChosenPointAnswer(node ? node : pu->InitStep.get()) : QString();
     SelfDraw();
-}
-
-void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
-{
-    go::work::TvgWQBoard::DeleteGraphOnCor(inCor);
-    StartClickGuard();
 }
 
 void TvgWQBoard::PlayFollowed(go::TStepNode* Followed)
@@ -37,8 +37,8 @@ void TvgWQBoard::PlayFollowed(go::TStepNode* Followed)
     } else {
         GotoStep(0);
     }
-    if (selfIndicator)
-        selfIndicator->hide();
+    if (Indicators.selfIndicator)
+        Indicators.selfIndicator->hide();
 }
 
 void TvgWQBoard::IndicatorClick()

@@ -26,6 +26,16 @@ inline int32_t CompareChosenPoints(const QString& P, const QString& A)
     return CompareChosenPointSets(P, A);
 }
 
+// What the right-answer board decides beside the work board's forms: clicks paused for half a
+// second after a mark deletion.
+class TBoardForm : public go::work::TBoardForm {
+public:
+    bool GuardsClicksAfterMarkDeletion() const override { return true; }
+
+    // The right-answer board's form.
+    static const TBoardForm& Answer();
+};
+
 // The teacher's right-answer board.
 class TvgWQBoard : public go::work::TvgWQBoard {
 public:
@@ -38,8 +48,6 @@ public:
     void IndicatorClick() override;
     // The chosen-point answer of the position shown (the initial position's there) as picked.
     void SetCurrentChosenPoint() override;
-    // Also pauses clicks for half a second.
-    void DeleteGraphOnCor(const QString& inCor) override;
 
 protected:
     // Makes Followed the current move, reports it, and plays and reports its reply.

@@ -24,7 +24,9 @@ const TBoardForm& TBoardForm::Work()
     return form;
 }
 
-TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::TvgWQBoard(Owner, TBoardForm::Work())
+TvgWQBoard::TvgWQBoard(QWidget* Owner) : TvgWQBoard(Owner, TBoardForm::Work()) {}
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form) : go::TvgWQBoard(Owner, Form)
 {
     FNextStepTimer.OnTimer = [this] {
         FNextStepTimer.Stop();
@@ -86,7 +88,7 @@ void TvgWQBoard::UpdateIndicatorAt(int32_t i, int32_t j)
     if (!node)
         return;
     if (!ChosenPointAnswer(node).isEmpty())
-        selfIndicator->show();
+        Indicators.selfIndicator->show();
     else
         go::TvgWQBoard::UpdateIndicatorAt(i, j);
 }
@@ -118,12 +120,12 @@ void TvgWQBoard::LoadFromString(const QString& inStr)
 
 void TvgWQBoard::SetIndicator_EX(QAbstractButton* theIndi, int32_t i, int32_t j)
 {
-    selfIndicator = theIndi;
+    Indicators.selfIndicator = theIndi;
     if (!theIndi)
         return;
     WireIndicator(theIndi, false, false);
     const double s = TBoardGeometry(FBoardSize, width(), height(), true).Step();
-    PlaceWidget(theIndi, QRectF(s * i - s / 3, s * j - s / 3, s / 1.5, s / 1.5));
+    TBoardIndicators::Place(theIndi, QRectF(s * i - s / 3, s * j - s / 3, s / 1.5, s / 1.5));
 }
 
 void TvgWQBoard::SetCurrentChosenPoint()
@@ -145,8 +147,8 @@ bool TvgWQBoard::ChoosePoint(const go::TStepNode* Node, const QString& Point)
     SendOut(verdict < 0    ? QStringLiteral("CHOSENWRONG")
             : verdict == 1 ? QStringLiteral("CHOSENVALID")
                            : QStringLiteral("CHOSENOK"));
-    if (selfIndicator)
-        selfIndicator->hide();
+    if (Indicators.selfIndicator)
+        Indicators.selfIndicator->hide();
     SelfDraw();
     return true;
 }
@@ -191,8 +193,8 @@ void TvgWQBoard::IndicatorClick()
                     now->NodeEnd = tneError;
                 }
             }
-            if (selfIndicator)
-                selfIndicator->hide();
+            if (Indicators.selfIndicator)
+                Indicators.selfIndicator->hide();
             return;
         }
         if (NeedResponse) {

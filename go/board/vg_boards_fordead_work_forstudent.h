@@ -60,6 +60,9 @@ public:
     void LoadFromString(const QString& inStr) override;
 
 protected:
+    // A form derived from this one, with its own policy.
+    TvgWQBoard(QWidget* Owner, const TBoardForm& Form);
+
     bool DrawChosenPoints(const TBoardGeometry& G) override;
     void UpdateIndicatorAt(int32_t i, int32_t j) override;
     // The exercise state and a pending reply.

@@ -87,42 +87,9 @@ void TvgWQBoard::IndicatorClick()
     ProposeMove(mColor);
 }
 
-void TvgWQBoard::DeleteGraphOnCor(const QString& inCor)
-{
-    go::TvgWQBoard::DeleteGraphOnCor(inCor);
-    StartClickGuard();
-}
-
-int32_t TvgWQBoard::FrameBoardSize(const TSelfDefinedData& Position) const
-{
-    const int32_t marked = MarkedBoardSize(Position);
-    return marked != 0 ? marked : PackedLines;
-}
-
-void TvgWQBoard::DrawOutBoardImage(const TSelfDefinedData& inImage)
-{
-    const int32_t size = FrameBoardSize(inImage);
-    if (size != FBoardSize) {
-        SetBoardsize(size);
-        if (pu)
-            pu->BoardSize = size;
-    }
-    go::TvgWQBoard::DrawOutBoardImage(inImage);
-}
-
 QRectF TvgWQBoard::StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const
 {
     return G.Cell(Column, Row);
-}
-
-QRectF TvgWQBoard::ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepColumnLabelBox(G, k, Text);
-}
-
-QRectF TvgWQBoard::RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const
-{
-    return ThirdStepRowLabelBox(G, k, Text);
 }
 
 void TvgWQBoard::DrawCountingOverlay(QPainter& P, const TBoardGeometry& G)
@@ -149,24 +116,6 @@ void TvgWQBoard::DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Ce
 TNumberLook TvgWQBoard::NumberLook(int32_t n, const TBoardGeometry& G) const
 {
     return LessonNumberLook(n, G, 0.7);
-}
-
-QRectF TvgWQBoard::SetIndicatorRect(int32_t i, int32_t j) const
-{
-    const double s = Geometry().Step();
-    return {s * i - s / 2, s * j - s / 2, s / 1.5, s / 1.5};
-}
-
-QRectF TvgWQBoard::ParkedIndicatorRect() const
-{
-    const double t = Geometry().Step();
-    return {9 * t - t / 2, 9 * t - t / 2, t / 1.5, t / 1.5};
-}
-
-QRectF TvgWQBoard::ActiveIndicatorRect(int32_t c, int32_t r) const
-{
-    const double s = Geometry().Step();
-    return {s * c - s / 2, s * r - s / 2, s / 3, s / 3};
 }
 
 } // namespace go::study

@@ -18,6 +18,12 @@ public:
     bool UsesMargin(bool ShowCor) const override;
     bool DrawsLabels(bool ShowCor) const override;
     bool KeepsBackBuffer() const override { return true; }
+    bool ThirdStepLabelBoxes() const override { return true; }
+    bool GuardsClicksAfterMarkDeletion() const override { return true; }
+    bool IndicatorsInCellCorner() const override { return true; }
+    // A frame is drawn alone.
+    bool FrameHidesRecord() const override { return true; }
+    bool FrameSizeFromMarker() const override { return true; }
 
     // The study board's form.
     static const TBoardForm& Study();
@@ -45,26 +51,15 @@ public:
     // Follows a move of the record at the point (unless a colour is forced with addStonetype),
     // else proposes a move: addStonetype, or the colour after the current move's.
     void IndicatorClick() override;
-    // Also starts the click guard.
-    void DeleteGraphOnCor(const QString& inCor) override;
-    // Takes the size a frame's marker names (19 without one) before unpacking.
-    void DrawOutBoardImage(const TSelfDefinedData& inImage) override;
 
 protected:
     QRectF StoneBox(const TBoardGeometry& G, int32_t Column, int32_t Row) const override;
-    QRectF ColumnLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
-    QRectF RowLabelBox(const TBoardGeometry& G, int32_t k, QSizeF Text) const override;
     void DrawCountingOverlay(QPainter& P, const TBoardGeometry& G) override;
     void DrawBranchMarks(QPainter& P, const TBoardGeometry& G) override;
     void DrawLetterMark(QPainter& P, const TBoardGeometry& G, QPointF Centre, QChar Letter,
                         const QColor& Colour) override;
     TNumberLook NumberLook(int32_t n, const TBoardGeometry& G) const override;
     void NumbersAfterGoto() override {}
-    bool FrameHidesRecord() const override { return true; }
-    int32_t FrameBoardSize(const TSelfDefinedData& Position) const override;
-    QRectF SetIndicatorRect(int32_t i, int32_t j) const override;
-    QRectF ParkedIndicatorRect() const override;
-    QRectF ActiveIndicatorRect(int32_t c, int32_t r) const override;
     // Creation and a new board size let their failures reach the caller.
     void ReportFailure(TBoardOp Operation, const QString& Text) override;
 };

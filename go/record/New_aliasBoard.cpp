@@ -608,17 +608,13 @@ void TNewNumericBoard::writeFromString(const QString& inStr)
         const QString Unit = CutNextStep(Rest);
         if (Unit.isEmpty())
             return;
-        if (Unit.size() < 4)
-            continue;
-        // Passes, handicap placements and the legacy marker units use no number.
-        const QChar Column = Unit[2];
-        if (Column == u'W' || Column == u'Z' || Column == u'X' || Column == u'V')
-            continue;
-        const int x = GetCorNumber(Column), y = GetCorNumber(Unit[3]);
-        if (x == 0 || y == 0)
+        // Passes, handicap placements and the legacy marker units use no number; the colour
+        // letter is not read.
+        const TMoveUnit Move = ReadMoveUnit(Unit, {250, MaxBoardSize, true, true});
+        if (Move.Kind != TMoveKind::Point)
             continue;
         // A point beyond this board keeps its number but is not written.
-        NumberPoint(++k, x, y);
+        NumberPoint(++k, Move.Column, Move.Row);
     }
     lastNumber = k;
 }

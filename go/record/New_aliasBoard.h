@@ -299,26 +299,26 @@ public:
 
 } // namespace work
 
-// The forms of the study board and the student-side boards.
+// The other families' forms. Only the full form sends "23 ": the history and homework boards
+// of the main client (fordead) have it; the study and student-side boards (forstudent), the
+// game-room board (forplay) and the course and voice-lesson boards (forkecheng) have the work
+// board's.
 namespace forstudent {
-
-// Never sends "23 ", like the work board's.
 using TaliasRealBoard = work::TaliasRealBoard;
-// The move-number board as the full form has it.
 using TNewNumericBoard = go::TNewNumericBoard;
-
 } // namespace forstudent
 
-// The main client's forms: one for each family of board controls.
+namespace fordead {
+using TaliasRealBoard = go::TaliasRealBoard;
+using TNewNumericBoard = go::TNewNumericBoard;
+} // namespace fordead
 
-// The game-room play board's form.
 namespace forplay {
 
-// Never sends "23 ".
 using TaliasRealBoard = work::TaliasRealBoard;
 
-// Offers no Reset: the play board makes new boards when its size changes, so no number of the
-// old size survives.
+// The game-room board's move numbers offer no Reset: the play board makes new boards when its
+// size changes, so no number of the old size survives.
 class TNewNumericBoard : public go::TNewNumericBoard {
 public:
     using go::TNewNumericBoard::TNewNumericBoard;
@@ -329,21 +329,12 @@ private:
 
 } // namespace forplay
 
-// The history and homework boards' form: the full rules board with its "23 " report.
-namespace fordead {
-
-using TaliasRealBoard = go::TaliasRealBoard;
-using TNewNumericBoard = go::TNewNumericBoard;
-
-} // namespace fordead
-
-// The course and voice-lesson boards' form.
 namespace forkecheng {
 
-// Never sends "23 ".
 using TaliasRealBoard = work::TaliasRealBoard;
 
-// Clearing is guarded: a failure shows "error in TNewNumericBoard.Clear" and goes no further.
+// The lesson boards' move numbers guard Clear: a failure shows "error in
+// TNewNumericBoard.Clear" and goes no further.
 class TNewNumericBoard : public go::TNewNumericBoard {
 public:
     using go::TNewNumericBoard::TNewNumericBoard;
@@ -351,5 +342,21 @@ public:
 };
 
 } // namespace forkecheng
+
+// The voice classroom's lesson boards: the game room's rules board, and move numbers that
+// keep the last number when a line's first move stands on no point.
+namespace lesson {
+
+using TaliasRealBoard = forplay::TaliasRealBoard;
+
+class TNewNumericBoard : public forplay::TNewNumericBoard {
+public:
+    using forplay::TNewNumericBoard::TNewNumericBoard;
+
+protected:
+    int32_t NumberBeforeLine() const override { return lastNumber; }
+};
+
+} // namespace lesson
 
 } // namespace go

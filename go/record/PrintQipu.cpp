@@ -151,9 +151,13 @@ QString PrintMoveText(const QString& Moves, int32_t BoardSize)
     text = CutBlocks(text, QLatin1StringView("<C"), QLatin1StringView("/C>"));
     text = CutBlocks(text, QLatin1StringView("<T"), QLatin1StringView("/T>"));
     text = reverseQipu(text, BoardSize);
-    // A handicap placement "B[Z4]" becomes its stone list; its ";" stays.
-    if (text.size() >= 4 && (text[2] == u'Z' || text[2] == u'z'))
-        text.replace(0, 5, HandicapList(text[3].digitValue()));
+    // A handicap placement "B[Z4]" becomes its stone list, one of another count nothing; its
+    // ";" stays.
+    const TMoveUnit first = ReadMoveUnit(text);
+    if (first.Kind == TMoveKind::Handicap)
+        text.replace(0, 5, HandicapList(first.Column));
+    else if (first.Refusal == TMoveRefusal::HandicapCount)
+        text.remove(0, 5);
     return text;
 }
 

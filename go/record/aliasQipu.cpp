@@ -154,6 +154,8 @@ TStepNode* TAliasQipu::AddToLast(const QString& inStr)
 
 void TAliasQipu::UndoAtInitialPosition()
 {
+    if (!FForm.UndoClearsInitialPosition())
+        return;
     InitDrawing().clear();
     InitStep->ClearGraph();
 }
@@ -599,7 +601,7 @@ void TAliasQipu::LoadStringText(const QString& inStr, bool Convert, bool Clear)
 
 void TAliasQipu::LoadFromString(const QString& inStr)
 {
-    LoadStringText(inStr, true, true);
+    LoadStringText(inStr, FForm.LoadConvertsLegacyMarkers(), FForm.LoadReplacesTree());
 }
 
 void TAliasQipu::LoadFromString_EX(const QString& inStr)

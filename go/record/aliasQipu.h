@@ -7,9 +7,9 @@
 // changes through OnSendOut with the change words "0" to "4".
 //
 // This is the base form of the record. The other forms derive from it in namespaces named for
-// their use (go::forplay::TAliasQipu, ...): a form passes its TQipuForm to the constructor when
-// its nodes or lines carry more (their own TStepNode or TSteps kinds), and overrides the
-// virtual operations below where its behaviour differs.
+// their use (go::forplay::TAliasQipu, ...): a form passes its TQipuForm to the constructor,
+// which names its node and line kinds and its plain choices, and overrides the virtual
+// operations below only where its behaviour differs beyond them.
 
 #include <QString>
 #include <memory>
@@ -23,8 +23,18 @@ namespace go {
 
 struct TLegacyQipuLines;
 
-// What a form of the record makes: its node and line kinds and how its readers code a pass.
-// One stateless instance a form, shared by all its records.
+// How the loaders read a record stream by its tag.
+enum class TStreamRead : uint8_t {
+    Base64Text,  // the drawing block, then a counted Base64 section text
+    AnsiText,    // the drawing block, then the section text to the end, legacy code page
+    LegacyLines, // the whole stream as the legacy line text
+    Nothing,     // refused: nothing is read and the record stays as it was
+};
+
+// What a form of the record makes and decides: its node and line kinds, how its readers code a
+// pass, and the plain choices its record reads (Undo at the initial position, LoadFromString,
+// streams of tag 4000), so that a form states its differences in one place. One stateless
+// instance a form, shared by all its records.
 class TQipuForm {
 public:
     virtual ~TQipuForm() = default;
@@ -34,6 +44,15 @@ public:
     virtual std::unique_ptr<TSteps> NewLine() const;
     // The row code of a pass read from a move text; a pass played with AddStep keeps its own.
     virtual uint8_t TextPassRow() const { return 250; }
+    // Whether Undo at the initial position clears its drawings and marks; otherwise they stay.
+    virtual bool UndoClearsInitialPosition() const { return true; }
+    // Whether LoadFromString converts legacy variation markers before it reads the text.
+    virtual bool LoadConvertsLegacyMarkers() const { return true; }
+    // Whether LoadFromString replaces the tree; otherwise the text is read into one more
+    // top-level line (a text with line blocks still replaces the lines).
+    virtual bool LoadReplacesTree() const { return true; }
+    // How the stream loaders read a stream of tag 4000.
+    virtual TStreamRead Tag4000Read() const { return TStreamRead::AnsiText; }
 
     // The base form.
     static const TQipuForm& Base();
@@ -53,6 +72,16 @@ public:
     {
         return std::make_unique<TNode>(inx, iny, mColor);
     }
+};
+
+// The choices of the forms whose LoadFromString adds a line (TBaseForm gives the rest): the
+// text read as it is into one more top-level line, and the initial position's drawings and
+// marks kept by Undo.
+template <class TBaseForm> class TLineAddingForm : public TBaseForm {
+public:
+    bool UndoClearsInitialPosition() const override { return false; }
+    bool LoadConvertsLegacyMarkers() const override { return false; }
+    bool LoadReplacesTree() const override { return false; }
 };
 
 // The form of the main client's records: a pass read from a move text is coded 254 (a pass
@@ -176,9 +205,10 @@ public:
     QString GetXing();
     QString GetRefZhengjie();
 
-    // Loads a record markup text after converting legacy variation markers, replacing the
-    // tree; a text with "<V" blocks and no marker loads nothing (use LoadFromString_EX for
-    // those). The legacy line text that SaveToString writes loads its header fields and moves.
+    // Loads a record markup text, as the form says: after converting legacy variation markers
+    // (then a text with "<V" blocks and no marker loads nothing; use LoadFromString_EX for
+    // those), replacing the tree or adding a top-level line. The legacy line text that
+    // SaveToString writes loads its header fields and moves.
     virtual void LoadFromString(const QString& inStr);
     // Loads a record markup text as it is, replacing the tree; "0" when a node was read.
     void LoadFromString_EX(const QString& inStr);
@@ -214,19 +244,14 @@ public:
     void RequestDataOffs(const TStepNode* Sender, uint32_t& offs);
 
 protected:
-    // How the loaders read a record stream by its tag.
-    enum class TStreamRead : uint8_t {
-        Base64Text,  // the drawing block, then a counted Base64 section text
-        AnsiText,    // the drawing block, then the section text to the end, legacy code page
-        LegacyLines, // the whole stream as the legacy line text
-        Nothing,     // refused: nothing is read and the record stays as it was
-    };
-    // How LoadFromStream reads a stream of Tag: 3000 Base64Text, 2000 and 4000 AnsiText, any
-    // other LegacyLines.
+    using TStreamRead = go::TStreamRead;
+    // How LoadFromStream reads a stream of Tag: 3000 Base64Text, 2000 AnsiText, 4000 as the
+    // form says, any other LegacyLines.
     virtual TStreamRead StreamTagRead(int32_t Tag) const;
     // Told the section text decoded from a stream or file of tag 3000, before it is read.
     virtual void DecodedStreamText(const QString& Text);
-    // Undo at the initial position (no current move): clears the initial drawings and marks.
+    // Undo at the initial position (no current move): clears the initial drawings and marks
+    // when the form says so.
     virtual void UndoAtInitialPosition();
     // Raises a change word.
     void SendOut(const char* Word);

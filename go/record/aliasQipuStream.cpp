@@ -145,8 +145,10 @@ TAliasQipu::TStreamRead TAliasQipu::StreamTagRead(int32_t Tag) const
 {
     if (Tag == TagBase64)
         return TStreamRead::Base64Text;
-    if (Tag == TagAnsi || Tag == TagLesson)
+    if (Tag == TagAnsi)
         return TStreamRead::AnsiText;
+    if (Tag == TagLesson)
+        return FForm.Tag4000Read();
     return TStreamRead::LegacyLines;
 }
 

@@ -20,9 +20,4 @@ int32_t TAliasQipu::GetFirstAnswerColor() const
     return fordead::GetFirstAnswerColor(*Content);
 }
 
-void TAliasQipu::LoadFromString(const QString& inStr)
-{
-    LoadStringText(inStr, false, true);
-}
-
 } // namespace go::fordead

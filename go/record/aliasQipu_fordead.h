@@ -13,20 +13,21 @@ namespace go::fordead {
 // nothing.
 int32_t GetFirstAnswerColor(const TSubSteps& Lines);
 
+// The problem form's choices: passes read from text are row 254, Undo keeps the initial
+// position's drawings and marks, and LoadFromString reads the text as it is, replacing the tree.
+class TQipuForm : public TMainClientForm {
+public:
+    bool UndoClearsInitialPosition() const override { return false; }
+    bool LoadConvertsLegacyMarkers() const override { return false; }
+};
+
 // The game record, problem form.
 class TAliasQipu : public go::TAliasQipu {
 public:
-    TAliasQipu() : go::TAliasQipu(TheForm<TMainClientForm>()) {}
+    TAliasQipu() : go::TAliasQipu(TheForm<TQipuForm>()) {}
 
     // GetFirstAnswerColor of the top-level lines.
     int32_t GetFirstAnswerColor() const;
-    // Reads the text as it is, replacing the tree (a blank text clears it); the legacy line
-    // text that SaveToString writes loads its header and moves.
-    void LoadFromString(const QString& inStr) override;
-
-protected:
-    // The initial position keeps its drawings and marks.
-    void UndoAtInitialPosition() override {}
 };
 
 } // namespace go::fordead

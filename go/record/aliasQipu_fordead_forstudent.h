@@ -7,11 +7,16 @@
 
 namespace go::forstudent {
 
+// The student form's choice: Undo keeps the initial position's drawings and marks.
+class TQipuForm : public go::TQipuForm {
+public:
+    bool UndoClearsInitialPosition() const override { return false; }
+};
+
 // The game record, student form.
 class TAliasQipu : public go::TAliasQipu {
-protected:
-    // The initial position keeps its drawings and marks.
-    void UndoAtInitialPosition() override {}
+public:
+    TAliasQipu() : go::TAliasQipu(TheForm<TQipuForm>()) {}
 };
 
 } // namespace go::forstudent

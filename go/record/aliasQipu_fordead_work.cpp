@@ -66,9 +66,4 @@ int32_t TAliasQipu::GetFirstColor()
     return work::GetFirstColor(*Content);
 }
 
-TAliasQipu::TStreamRead TAliasQipu::StreamTagRead(int32_t Tag) const
-{
-    return Tag == 4000 ? TStreamRead::Nothing : go::TAliasQipu::StreamTagRead(Tag);
-}
-
 } // namespace go::work

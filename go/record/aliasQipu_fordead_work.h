@@ -33,8 +33,13 @@ private:
     QString chosenPointStr; // chosen-point answer
 };
 
-// Makes the work form's nodes.
-using TQipuForm = TNodeForm<TStepNode>;
+// Makes the work form's nodes; Undo keeps the initial position's drawings and marks, and a
+// stream of tag 4000 is refused.
+class TQipuForm : public TNodeForm<TStepNode> {
+public:
+    bool UndoClearsInitialPosition() const override { return false; }
+    TStreamRead Tag4000Read() const override { return TStreamRead::Nothing; }
+};
 
 // The colour of the second node of the top-level line that holds the current line, after
 // rewinding that line to its head (GotoTopest); -1 without a current line or a second node.
@@ -54,12 +59,6 @@ public:
     QString GetCurrentXuanze() const;
     // GetFirstColor of the top-level lines.
     int32_t GetFirstColor();
-
-protected:
-    // A stream of tag 4000 is refused.
-    TStreamRead StreamTagRead(int32_t Tag) const override;
-    // The initial position keeps its drawings and marks.
-    void UndoAtInitialPosition() override {}
 };
 
 } // namespace go::work

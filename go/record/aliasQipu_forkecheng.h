@@ -8,22 +8,21 @@
 
 namespace go::forkecheng {
 
+// The lesson form's choices: passes read from text are row 254, LoadFromString adds a line,
+// and tag 4000 is no record stream here (such a stream is read as legacy lines).
+class TQipuForm : public TLineAddingForm<TMainClientForm> {
+public:
+    TStreamRead Tag4000Read() const override { return TStreamRead::LegacyLines; }
+};
+
 // The game record, lesson form.
 class TAliasQipu : public go::TAliasQipu {
 public:
-    TAliasQipu() : go::TAliasQipu(TheForm<TMainClientForm>()) {}
-
-    // Reads the text as it is into one more top-level line (a text with line blocks replaces
-    // the lines); the legacy line text that SaveToString writes loads its header and moves.
-    void LoadFromString(const QString& inStr) override;
+    TAliasQipu() : go::TAliasQipu(TheForm<TQipuForm>()) {}
 
 protected:
     // Keeps the decoded text of a stream or file of tag 3000 in puStr.
     void DecodedStreamText(const QString& Text) override { puStr = Text; }
-    // Tag 4000 is no record stream here: such a stream is read as legacy lines.
-    TStreamRead StreamTagRead(int32_t Tag) const override;
-    // The initial position keeps its drawings and marks.
-    void UndoAtInitialPosition() override {}
 
     QString puStr; // the section text of the last stream or file of tag 3000 read; kept until
                    // the next one

@@ -46,9 +46,4 @@ go::TStepNode* TAliasQipu::AddToLast(const QString& inStr)
     return node;
 }
 
-void TAliasQipu::LoadFromString(const QString& inStr)
-{
-    LoadStringText(inStr, false, false);
-}
-
 } // namespace go::forplay

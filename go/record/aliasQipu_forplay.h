@@ -20,8 +20,9 @@ public:
     void DropLast() override;
 };
 
-// Makes the play form's lines; passes read from text are coded 254.
-class TQipuForm : public TMainClientForm {
+// Makes the play form's lines; passes read from text are coded 254, and LoadFromString adds a
+// line.
+class TQipuForm : public TLineAddingForm<TMainClientForm> {
 public:
     std::unique_ptr<go::TSteps> NewLine() const override { return std::make_unique<TSteps>(); }
 };
@@ -36,13 +37,6 @@ public:
     // Appends to the end of the current top-level line and says "1"; the new move becomes
     // current only when there is no current move, and isOnInit stays as it was.
     go::TStepNode* AddToLast(const QString& inStr) override;
-    // Reads the text as it is into one more top-level line (a text with line blocks replaces
-    // the lines); the legacy line text that SaveToString writes loads its header and moves.
-    void LoadFromString(const QString& inStr) override;
-
-protected:
-    // The initial position keeps its drawings and marks.
-    void UndoAtInitialPosition() override {}
 };
 
 } // namespace go::forplay

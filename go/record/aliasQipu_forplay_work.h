@@ -17,23 +17,17 @@ protected:
     const char* TagOrder(TUnitForm Form) const override;
 };
 
-// Makes the play-line form's nodes.
-using TQipuForm = TNodeForm<TStepNode>;
+// Makes the play-line form's nodes; LoadFromString adds a line, and tag 4000 is no record
+// stream here (such a stream is read as legacy lines).
+class TQipuForm : public TLineAddingForm<TNodeForm<TStepNode>> {
+public:
+    TStreamRead Tag4000Read() const override { return TStreamRead::LegacyLines; }
+};
 
 // The game record, play-line form.
 class TAliasQipu : public go::TAliasQipu {
 public:
     TAliasQipu() : go::TAliasQipu(TheForm<TQipuForm>()) {}
-
-    // Reads the text as it is into one more top-level line (a text with line blocks replaces
-    // the lines); the legacy line text that SaveToString writes loads its header and moves.
-    void LoadFromString(const QString& inStr) override;
-
-protected:
-    // Tag 4000 is no record stream here: such a stream is read as legacy lines.
-    TStreamRead StreamTagRead(int32_t Tag) const override;
-    // The initial position keeps its drawings and marks.
-    void UndoAtInitialPosition() override {}
 };
 
 } // namespace go::forplay_work

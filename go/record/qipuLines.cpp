@@ -93,12 +93,12 @@ int32_t TSteps::CurrentStep() const
 void TSteps::Clear()
 {
     Extents = {};
-    for (TStepNode* n = HeadNode; n;) {
+    for (TStepNode* n = FHead; n;) {
         TStepNode* next = n->nextNode;
         delete n;
         n = next;
     }
-    HeadNode = nullptr;
+    FHead = nullptr;
     CurrentNode = nullptr;
     Count = 0;
 }
@@ -130,11 +130,11 @@ void TSteps::Append(TStepNode* Node, TStepNode* After)
     Node->parent = this;
     if (After) {
         Node->StepCount = After->StepCount + 1;
-        Node->preNode = After;
-        After->nextNode = Node;
+        Node->Setpre(After);
+        After->Setnext(Node);
     } else {
         Node->StepCount = 1;
-        HeadNode = Node;
+        FHead = Node;
     }
     ++Count;
 }
@@ -198,25 +198,17 @@ int32_t TSteps::Depth() const
 
 bool TSteps::ReadMove(QStringView Text, int32_t Limit, uint8_t& x, uint8_t& y, uint8_t& Color) const
 {
-    const QChar first = charAt(Text, 0);
-    Color = first == u'B' ? 1 : first == u'W' ? 2 : 0;
-    if (Color == 0)
-        return false;
-    const QChar kind = charAt(Text, 2);
-    if (kind == u'W' || kind == u'w') {
-        x = 0;
-        y = Form().TextPassRow();
-        return true;
-    }
-    if (kind == u'Z' || kind == u'z') {
-        y = 251;
-        x = uint8_t(StrToInt(QString(charAt(Text, 3))));
-        return true;
-    }
-    // A point off the board is no move: nothing may carry it to a board array.
-    x = GetCorNumber(kind);
-    y = GetCorNumber(charAt(Text, 3));
-    return x >= 1 && y >= 1 && x <= Limit && y <= Limit;
+    TMoveReading rules;
+    rules.Limit = Limit;
+    const TMoveUnit unit = ReadMoveUnit(Text, rules);
+    // A handicap count that is not a number fails as the number parser fails.
+    if (unit.Refusal == TMoveRefusal::HandicapCount)
+        StrToInt(QString(charAt(Text, 3)));
+    x = unit.Column;
+    // The form's pass row is asked for a pass only: most units are stones.
+    y = unit.Kind == TMoveKind::Pass ? Form().TextPassRow() : unit.Row;
+    Color = unit.Colour;
+    return unit.Kind != TMoveKind::Refused;
 }
 
 TStepNode* TSteps::AddToLast(const QString& inStr)
@@ -436,7 +428,8 @@ TSteps* TSubSteps::AddItem()
 
 void TSubSteps::DeleteItem(TSteps* Item)
 {
-    if (!Item)
+    // A line of another list is that list's to unlink.
+    if (!Item || Item->parentM != this)
         return;
     --Count;
     if (Item == CurrentSub)
@@ -555,9 +548,9 @@ bool TSubSteps::SwitchToKind(TListType Kind)
 {
     GotoTopest();
     TSteps* found = CurrentSub && CurrentSub->selfType == Kind ? CurrentSub : nullptr;
-    for (TSteps* l = CurrentSub ? CurrentSub->Right : nullptr; !found && l; l = l->Right)
+    for (TSteps* l = CurrentSub; !found && l && (l = l->Right);)
         found = l->selfType == Kind ? l : nullptr;
-    for (TSteps* l = CurrentSub ? CurrentSub->Left : nullptr; !found && l; l = l->Left)
+    for (TSteps* l = CurrentSub; !found && l && (l = l->Left);)
         found = l->selfType == Kind ? l : nullptr;
     if (found)
         MakeCurrent(found);
@@ -648,7 +641,7 @@ QString TSubSteps::GetRefZhengjie()
         if (l->selfType != tlRef)
             continue;
         s += u'{';
-        for (TStepNode* n = l->HeadNode ? l->HeadNode->nextNode : nullptr; n; n = n->nextNode)
+        for (TStepNode* n = l->HeadNode; n && (n = n->nextNode);)
             n->WriteUnit(s, TUnitForm::Plain);
         s += u'}';
     }

@@ -31,6 +31,8 @@ struct TExtents {
 
 // One line: a chain of nodes from HeadNode through nextNode, owned by the line, and the line's
 // cursor. A line lies in a list (parentM); a variation's parent is the node it branches from.
+// Only the line links its nodes, and only its list links the line: HeadNode, Left, Right,
+// parent and parentM read the links, which the line's and the list's operations change.
 class TSteps {
 public:
     TSteps() = default;
@@ -39,15 +41,16 @@ public:
     TSteps(const TSteps&) = delete;
     TSteps& operator=(const TSteps&) = delete;
 
-    int32_t Count = 0;                // number of nodes
-    TListType selfType = tlMain;      // tlMain for main lines and every variation
-    TExtents Extents;                 // of the line's stones and of the variations read in it
-    TStepNode* parent = nullptr;      // the branch node; null for a top-level line
-    TStepNode* HeadNode = nullptr;    // first node; null while empty
-    TStepNode* CurrentNode = nullptr; // the cursor
-    TSteps* Left = nullptr;           // neighbour in the list
-    TSteps* Right = nullptr;          // neighbour in the list
-    TSubSteps* parentM = nullptr;     // the list that owns the line
+    int32_t Count = 0;           // number of nodes
+    TListType selfType = tlMain; // tlMain for main lines and every variation
+    TExtents Extents;            // of the line's stones and of the variations read in it
+    TOwnedLink<TStepNode, TSubSteps> parent; // the branch node; null for a top-level line
+    // First node, null while empty; read as a plain pointer (forms cast it to their node kind).
+    TStepNode* const& HeadNode = FHead;
+    TStepNode* CurrentNode = nullptr;            // the cursor
+    TOwnedLink<TSteps, TSubSteps, TSteps> Left;  // neighbour in the list
+    TOwnedLink<TSteps, TSubSteps, TSteps> Right; // neighbour in the list
+    TOwnedLink<TSubSteps, TSubSteps> parentM;    // the list that owns the line
 
     int32_t mostLeft() const { return Extents.mostLeft; }
     int32_t mostTop() const { return Extents.mostTop; }
@@ -100,10 +103,13 @@ protected:
     int32_t CoordinateLimit() const;
     // The number of variation levels above the line: 0 for a top-level line.
     int32_t Depth() const;
+
+private:
+    TStepNode* FHead = nullptr; // first node; the line owns every node from here on
 };
 
 // A list of sibling lines: the record's top level or the variations after one node. The lines
-// form a chain through Left and Right; the list owns them.
+// form a chain through Left and Right; the list owns them and alone links and unlinks them.
 class TSubSteps {
 public:
     explicit TSubSteps(TAliasQipu* Record = nullptr, TStepNode* Parent = nullptr);
@@ -111,12 +117,12 @@ public:
     TSubSteps(const TSubSteps&) = delete;
     TSubSteps& operator=(const TSubSteps&) = delete;
 
-    int32_t Count = 0;            // number of lines
-    int32_t CurrentTotalStep = 0; // node count of the current line
-    TExtents Extents;             // over all lines
-    TStepNode* parent = nullptr;  // the node whose SubSteps this is; null at the top level
-    TSteps* CurrentSub = nullptr; // the current line
-    TAliasQipu* Owner = nullptr;  // the record holding the list; null for a list made alone
+    int32_t Count = 0;                       // number of lines
+    int32_t CurrentTotalStep = 0;            // node count of the current line
+    TExtents Extents;                        // over all lines
+    TOwnedLink<TStepNode, TSubSteps> parent; // the node whose SubSteps this is; null at the top
+    TSteps* CurrentSub = nullptr;            // the current line
+    TAliasQipu* Owner = nullptr; // the record holding the list; null for a list made alone
 
     int32_t mostLeft() const { return Extents.mostLeft; }
     int32_t mostTop() const { return Extents.mostTop; }
@@ -127,7 +133,8 @@ public:
     void Clear();
     // A new line at the right end, made current.
     TSteps* AddItem();
-    // Unlinks and frees Item; the current line becomes its left (else right) neighbour.
+    // Unlinks and frees Item when it is a line of this list (nothing happens otherwise); the
+    // current line becomes its left (else right) neighbour.
     void DeleteItem(TSteps* Item);
     // Adds a move after CNode down the current path (CNode null: at the current line's cursor).
     TStepNode* AddStep(uint8_t inx, uint8_t iny, TStepNode* CNode, uint8_t mColor);

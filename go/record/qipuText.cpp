@@ -5,19 +5,6 @@
 
 namespace go {
 
-uint8_t GetCorNumber(QChar Letter)
-{
-    // Only the ASCII letters count, in either case.
-    char16_t c = Letter.unicode();
-    if (c >= u'a' && c <= u'z')
-        c -= u'a' - u'A';
-    if (c >= u'A' && c <= u'H')
-        return uint8_t(c - u'A' + 1);
-    if (c >= u'J' && c <= u'V')
-        return uint8_t(c - u'A');
-    return 0;
-}
-
 QChar GetCorChar(uint8_t Coordinate)
 {
     if (Coordinate == 0)

@@ -16,7 +16,101 @@ QString GetCorLetter(uint8_t Coordinate);
 // The letter of GetCorLetter as one character; the null character where that is empty.
 QChar GetCorChar(uint8_t Coordinate);
 // "A" to "H" give 1 to 8, "J" to "V" give 9 to 21, in either case; anything else 0.
-uint8_t GetCorNumber(QChar Letter);
+inline uint8_t GetCorNumber(QChar Letter)
+{
+    // Only the ASCII letters count, in either case.
+    char16_t c = Letter.unicode();
+    if (c >= u'a' && c <= u'z')
+        c -= u'a' - u'A';
+    if (c >= u'A' && c <= u'H')
+        return uint8_t(c - u'A' + 1);
+    if (c >= u'J' && c <= u'V')
+        return uint8_t(c - u'A');
+    return 0;
+}
+
+// What the head of a move unit names.
+enum class TMoveKind : uint8_t {
+    Refused,  // no move (TMoveUnit::Refusal says why)
+    Point,    // a stone at (Column, Row)
+    Pass,     // body "W" or "w": Row is the reader's pass row code, Column 0
+    Handicap, // body "Z" or "z" and one decimal digit: Column is the stone count, Row 251
+    Marker,   // a legacy variation marker, body "X" (Row 252) or "V" (Row 253), Column 0
+};
+
+// Why a move unit's head was refused.
+enum class TMoveRefusal : uint8_t {
+    None,
+    Colour,        // the first character is neither "B" nor "W"
+    Form,          // no "[" after it, or no character after the "["
+    HandicapCount, // "Z" or "z" not followed by a decimal digit
+    Point,         // letters that name no point of a board of Limit lines
+};
+
+// The head of a move unit as read. A refused head keeps what was read before the refusal (the
+// colour, and for a point the two letters' values).
+struct TMoveUnit {
+    TMoveKind Kind = TMoveKind::Refused;
+    TMoveRefusal Refusal = TMoveRefusal::Colour;
+    uint8_t Colour = 0; // 1 black, 2 white; 0 when refused for its colour
+    uint8_t Column = 0; // 1-based column, or the handicap count
+    uint8_t Row = 0;    // 1-based row, or the row code of a pass, handicap or marker
+};
+
+// What a reader of move units accepts beside the common rules.
+struct TMoveReading {
+    uint8_t PassRow = 250;  // the row code of a pass
+    int32_t Limit = 21;     // a point lies on a board of Limit lines
+    bool Markers = false;   // "X" and "V" bodies are the legacy markers, not letters
+    bool AnyColour = false; // any first character is taken, a colour 0 unless "B" or "W"
+};
+
+// Reads the head of a move unit: the colour letter "B" or "W" (or any character, when Rules
+// says so), "[", then a pass ("W" or "w"),
+// a handicap placement ("Z" or "z" and its count digit), a legacy marker when Rules asks for
+// them, or a point's column and row letters (either case). What follows the head (setup
+// stones, "]", tags) is the caller's.
+// Inline: every reader of a record text runs it once a unit.
+inline TMoveUnit ReadMoveUnit(QStringView Text, const TMoveReading& Rules = {})
+{
+    TMoveUnit u;
+    const qsizetype n = Text.size();
+    const char16_t colour = n > 0 ? Text[0].unicode() : u'\0';
+    if (colour != u'B' && colour != u'W' && (!Rules.AnyColour || n == 0))
+        return u;
+    u.Colour = colour == u'B' ? 1 : colour == u'W' ? 2 : 0;
+    u.Refusal = TMoveRefusal::Form;
+    if (n < 3 || Text[1] != u'[')
+        return u;
+    const char16_t kind = Text[2].unicode();
+    const char16_t second = n > 3 ? Text[3].unicode() : u'\0';
+    if (kind == u'W' || kind == u'w') {
+        u.Kind = TMoveKind::Pass;
+        u.Row = Rules.PassRow;
+    } else if (kind == u'Z' || kind == u'z') {
+        if (second < u'0' || second > u'9') {
+            u.Refusal = TMoveRefusal::HandicapCount;
+            return u;
+        }
+        u.Kind = TMoveKind::Handicap;
+        u.Column = uint8_t(second - u'0');
+        u.Row = 251;
+    } else if (Rules.Markers && (kind == u'X' || kind == u'V')) {
+        u.Kind = TMoveKind::Marker;
+        u.Row = kind == u'X' ? 252 : 253;
+    } else {
+        u.Column = GetCorNumber(QChar(kind));
+        u.Row = GetCorNumber(QChar(second));
+        // A point off the board is no move: nothing may carry it to a board array.
+        if (u.Column < 1 || u.Row < 1 || u.Column > Rules.Limit || u.Row > Rules.Limit) {
+            u.Refusal = TMoveRefusal::Point;
+            return u;
+        }
+        u.Kind = TMoveKind::Point;
+    }
+    u.Refusal = TMoveRefusal::None;
+    return u;
+}
 
 // Text without the characters of code 32 or below at both ends (the runtime's trim).
 QStringView TrimView(QStringView Text);

@@ -66,10 +66,13 @@ QString joinAt(const QString& Text, char16_t Break)
 // The SGF line of one move unit of the line text (ended by ";"); empty when it has no form.
 QString moveLine(QStringView Unit)
 {
-    if (Unit.size() < 6 || Unit[1] != u'[' || !Unit.endsWith(u"];"))
+    const TMoveUnit head = ReadMoveUnit(Unit);
+    if (Unit.size() < 6 || !Unit.endsWith(u"];") || head.Refusal == TMoveRefusal::Colour ||
+        head.Refusal == TMoveRefusal::Form)
         return {};
     const QStringView body = Unit.sliced(2, Unit.size() - 4);
-    if (body[0] == u'Z' || body[0] == u'z') {
+    // A handicap node writes its count text whatever it holds; only 2 to 9 name stones.
+    if (head.Kind == TMoveKind::Handicap || head.Refusal == TMoveRefusal::HandicapCount) {
         QString s = QStringLiteral("HA[") + escaped(body.sliced(1).toString()) + u']';
         const QChar count = body.size() == 2 ? body[1] : QChar();
         if (count >= u'2' && count <= u'9')

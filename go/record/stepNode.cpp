@@ -13,10 +13,16 @@ TStepNode::TStepNode(uint8_t inx, uint8_t iny, uint8_t mColor) : x(inx), y(iny),
 TStepNode::~TStepNode()
 {
     SubSteps.reset();
+    // A node freed alone leaves its neighbours linked to each other.
     if (nextNode)
-        nextNode->preNode = preNode;
+        nextNode->Setpre(preNode);
     if (preNode)
-        preNode->nextNode = nextNode;
+        preNode->Setnext(nextNode);
+}
+
+TStepNode* TStepNode::BranchNode() const
+{
+    return parent ? static_cast<TStepNode*>(parent->parent) : nullptr;
 }
 
 void TStepNode::SetSubs(std::unique_ptr<TSubSteps> Subs)
@@ -171,7 +177,7 @@ void TStepNode::WritePath(QString& Out, const TStepNode* StartP, bool Pure) cons
 {
     // The node at each level of the path, from this one up to the top-level line.
     QVarLengthArray<const TStepNode*, 16> ends;
-    for (const TStepNode* n = this; n; n = n->parent ? n->parent->parent : nullptr)
+    for (const TStepNode* n = this; n; n = n->BranchNode())
         ends.append(n);
     for (qsizetype level = ends.size() - 1; level >= 0; --level) {
         const TStepNode* end = ends[level];

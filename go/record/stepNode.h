@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "common/ownedLink.h"
 #include "go/record/qipuTypes.h"
 
 namespace go {
@@ -24,8 +25,10 @@ enum class TUnitForm : uint8_t {
 
 // One node. Coordinates are 1-based columns (x) and rows (y); a y above 200 is no point: 250 a
 // pass, 251 a handicap placement with the stone count in x. The root is (0, 0) with colour 0.
-// A node owns the variations after it; its line owns it. Forms of the record make their own
-// node kinds (TQipuForm::NewNode) and override the writers' hooks and the extra tags.
+// A node owns the variations after it; its line owns it, and only the line links it: preNode,
+// nextNode and parent read the links, which the line's operations change. Forms of the record
+// make their own node kinds (TQipuForm::NewNode) and override the writers' hooks and the extra
+// tags.
 class TStepNode {
 public:
     TStepNode(uint8_t inx, uint8_t iny, uint8_t mColor);
@@ -34,24 +37,24 @@ public:
     TStepNode(const TStepNode&) = delete;
     TStepNode& operator=(const TStepNode&) = delete;
 
-    uint8_t x;                           // column, or the handicap count, or 0
-    uint8_t y;                           // row, or a code above 200
-    uint8_t sColor;                      // 1 black, 2 white, 0 the root
-    QString Comment;                     // empty when none
-    QString GraphStr;                    // marks: units of code, column letter, row letter
-    QString ShapeStr;                    // setup stones: units of "B"/"W", column, row letter
-    TNodeEndType NodeEnd = tneNone;      // end mark of a problem line
-    uint32_t DrawThingsURI = 1;          // offset of the drawing list when read; 1 none
-    int32_t StepCount = 0;               // 1-based place in its own line
-    TRequestDataOffs OnRequest;          // asked by the writers for the drawing offset
-    TReadDrawingData OnReadDrawingData;  // declared; never raised
-    TDrawingSelection DrawingSelected;   // into DrawingData
-    TStepNode* preNode = nullptr;        // previous node of the line
-    TStepNode* nextNode = nullptr;       // next node of the line
-    std::unique_ptr<TSubSteps> SubSteps; // the alternatives to nextNode; null until the first
-    TNodeType selfType = ttNormal;       // node kind; loading stores the record kind here
-    TDrawingList DrawingData;            // the node's drawings
-    TSteps* parent = nullptr;            // the line that holds the node
+    uint8_t x;                                 // column, or the handicap count, or 0
+    uint8_t y;                                 // row, or a code above 200
+    uint8_t sColor;                            // 1 black, 2 white, 0 the root
+    QString Comment;                           // empty when none
+    QString GraphStr;                          // marks: units of code, column letter, row letter
+    QString ShapeStr;                          // setup stones: units of "B"/"W", column, row letter
+    TNodeEndType NodeEnd = tneNone;            // end mark of a problem line
+    uint32_t DrawThingsURI = 1;                // offset of the drawing list when read; 1 none
+    int32_t StepCount = 0;                     // 1-based place in its own line
+    TRequestDataOffs OnRequest;                // asked by the writers for the drawing offset
+    TReadDrawingData OnReadDrawingData;        // declared; never raised
+    TDrawingSelection DrawingSelected;         // into DrawingData
+    TOwnedLink<TStepNode, TStepNode> preNode;  // previous node of the line
+    TOwnedLink<TStepNode, TStepNode> nextNode; // next node of the line
+    std::unique_ptr<TSubSteps> SubSteps;       // the alternatives to nextNode; null until the first
+    TNodeType selfType = ttNormal;             // node kind; loading stores the record kind here
+    TDrawingList DrawingData;                  // the node's drawings
+    TOwnedLink<TSteps, TSteps> parent;         // the line that holds the node
 
     uint8_t XValue() const { return x; }
     uint8_t YValue() const { return y; }
@@ -59,8 +62,8 @@ public:
     TNodeType GetType() const { return selfType; }
     TNodeEndType GetEndtype() const { return NodeEnd; }
     void SetEndType(TNodeEndType Value) { NodeEnd = Value; }
-    void Setnext(TStepNode* Node) { nextNode = Node; }
-    void Setpre(TStepNode* Node) { preNode = Node; }
+    // The node the node's line branches from; null on a top-level line.
+    TStepNode* BranchNode() const;
     void SetSubs(std::unique_ptr<TSubSteps> Subs);
 
     // Unit writers (the record markup text). Writing the drawing tag asks OnRequest.
@@ -130,6 +133,10 @@ protected:
     static void AppendTag(QString& Out, QChar Letter, QStringView Value);
 
 private:
+    friend class TSteps;
+    // The links, set by the line that holds the node.
+    void Setnext(TStepNode* Node) { nextNode = Node; }
+    void Setpre(TStepNode* Node) { preNode = Node; }
     void WritePath(QString& Out, const TStepNode* StartP, bool Pure) const;
 };
 

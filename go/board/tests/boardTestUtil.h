@@ -3,7 +3,9 @@
 // board form with a record, a word recorder and a move indicator, and small builders of move
 // texts and clicks.
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,6 +43,13 @@ inline QString Move(int Colour, int Column, int Row)
     return QString(Colour == 1 ? "B[" : "W[") + go::GetCorLetter(uint8_t(Column)) +
            go::GetCorLetter(uint8_t(Row)) + "]";
 }
+
+// A ko on the upper left: black has just taken at C2 (column 3, row 2); white to play.
+inline const QStringList KoTaken = {Move(1, 2, 1),   Move(2, 3, 1), Move(1, 1, 2),
+                                    Move(2, 2, 2),   Move(1, 2, 3), Move(2, 3, 3),
+                                    Move(1, 10, 10), Move(2, 4, 2), Move(1, 3, 2)};
+// Black takes the white stone in the corner with its third move.
+inline const QStringList Capture = {Move(1, 2, 1), Move(2, 1, 1), Move(1, 1, 2)};
 
 // The colour of a pixel as 0xRRGGBB.
 inline uint32_t Rgb(const QImage& Image, int X, int Y)
@@ -121,8 +130,9 @@ struct TSequence {
 };
 
 // A board in a temporary program folder (no picture files unless a test writes them), with a
-// record, a recorder of the words and a move indicator.
-template <class TBoardType> class TBoardFixture : public ::testing::Test {
+// record (of the form TRecord), a recorder of the words and a move indicator.
+template <class TBoardType, class TRecord = go::TAliasQipu>
+class TBoardFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -193,6 +203,21 @@ protected:
         }
         Board->GotoStep(-2);
     }
+    // Hovers the point, then presses and releases the left button on the move indicator with
+    // the keys of Down and Up held; the words sent.
+    QStringList IndicatorClick(int Column, int Row, Qt::KeyboardModifiers Down,
+                               Qt::KeyboardModifiers Up)
+    {
+        const QPointF c = Board->Geometry().Centre(Column, Row);
+        Board->MouseMove(0, float(c.x()), float(c.y()));
+        const QPointF at(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Down);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Up);
+        return WordsOf([&] {
+            QCoreApplication::sendEvent(Indicator.get(), &press);
+            QCoreApplication::sendEvent(Indicator.get(), &release);
+        });
+    }
     // Hovers and releases the left button over the 1-based point.
     void Click(int Column, int Row)
     {
@@ -204,7 +229,7 @@ protected:
     int At(int Column, int Row) const { return Board->RulesBoard().Board[Row - 1][Column - 1]; }
 
     QTemporaryDir Folder;
-    go::TAliasQipu Record;
+    TRecord Record;
     std::unique_ptr<TBoardType> Board;
     std::unique_ptr<QPushButton> Indicator;
     QStringList Words;

@@ -4,17 +4,6 @@
 
 using namespace board_test;
 
-namespace {
-
-// A ko on the upper left: black takes at C2 (column 3, row 2); white to play.
-const QStringList KoTaken = {Move(1, 2, 1),   Move(2, 3, 1), Move(1, 1, 2),
-                             Move(2, 2, 2),   Move(1, 2, 3), Move(2, 3, 3),
-                             Move(1, 10, 10), Move(2, 4, 2), Move(1, 3, 2)};
-// Black captures the white corner stone with its third move.
-const QStringList Capture = {Move(1, 2, 1), Move(2, 1, 1), Move(1, 1, 2)};
-
-} // namespace
-
 TEST_F(BoardTest, HostCommandsSendTheirWordsInOrder)
 {
     TBoard* b = Board.get();
@@ -249,6 +238,31 @@ TEST_F(BoardTest, AMoveTextOffTheBoardAddsNothing)
     // A pass inside a line starts a variation with the pass itself.
     Play({"W[WW]"});
     EXPECT_EQ(Record.GetCurrentStep()->YValue(), 250);
+}
+
+TEST_F(BoardTest, AMoveTextInsideALineIsReadAsAtItsEnd)
+{
+    // At the end of a line the record reads the text, inside it the board does: both take the
+    // same texts.
+    struct {
+        const char* Text;
+        bool Added;
+    } const cases[] = {
+        {"W[QQ]", true},  {" W[qq] ", true}, {"W[ww]", true},  {"W[z4]", true},
+        {"X[QQ]", false}, {"w[QQ]", false},  {"W(QQ)", false}, {"W[YY]", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool inside : {false, true}) {
+            SCOPED_TRACE(std::string(c.Text) + (inside ? " inside" : " at the end"));
+            Board->Clear();
+            Play({Move(1, 4, 4), Move(2, 5, 5)});
+            if (inside)
+                Board->GotoStep(-2);
+            const go::TStepNode* before = Record.GetCurrentStep();
+            Play({c.Text});
+            EXPECT_EQ(Record.GetCurrentStep() != before, c.Added);
+        }
+    }
 }
 
 TEST_F(BoardTest, TheIndicatorPressesTellSetupStonesFromMoves)

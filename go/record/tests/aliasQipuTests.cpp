@@ -1,5 +1,6 @@
 // The move tree: construction, editing, navigation and the top-level lines of a problem.
 #include <gtest/gtest.h>
+#include <type_traits>
 
 #include "go/record/tests/qipuTestUtil.h"
 #include "platform/rtl/exceptions.h"
@@ -569,4 +570,26 @@ TEST(AliasQipu, FormsBringTheirOwnNodesAndBehaviour)
     q.AddCurrentGraph("0DD");
     EXPECT_FALSE(q.Undo());
     EXPECT_EQ(q.InitStep->GraphStr, QString("0DD"));
+}
+
+TEST(AliasQipu, AListFreesOnlyItsOwnLines)
+{
+    TSubSteps mine, other;
+    mine.AddItem()->AddStep(4, 4, 1);
+    TSteps* theirs = other.AddItem();
+    theirs->AddStep(16, 16, 2);
+    // A line of another list stays where it is, and so do both counts.
+    mine.DeleteItem(theirs);
+    EXPECT_EQ(mine.Count, 1);
+    EXPECT_EQ(other.Count, 1);
+    EXPECT_EQ(other.CurrentSub, theirs);
+    EXPECT_EQ(theirs->HeadNode->x, 16);
+    other.DeleteItem(theirs);
+    EXPECT_EQ(other.Count, 0);
+    EXPECT_EQ(other.CurrentSub, nullptr);
+    // The links are read on the nodes and lines, and changed only by their owners.
+    static_assert(!std::is_assignable_v<decltype((theirs->HeadNode)), TStepNode*>);
+    static_assert(!std::is_assignable_v<decltype((mine.CurrentSub->Right)), TSteps*>);
+    static_assert(
+        !std::is_assignable_v<decltype((mine.CurrentSub->HeadNode->nextNode)), TStepNode*>);
 }

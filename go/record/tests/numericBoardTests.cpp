@@ -203,3 +203,44 @@ TEST(NumericBoard, WorkFormReportsResetFailure)
     EXPECT_EQ(MessageRecorder()->Texts().size(), 1);
     MessageRecorder()->Clear();
 }
+
+// The classroom's numbers differ from the others only at a line's first move that stands on
+// no point: the last number of the filling before is kept (the others set it to 0).
+TEST(NumericBoard, LessonFormKeepsTheLastNumberBeforeALine)
+{
+    const TLine Line{{4, 4}, {16, 16}, {5, 5},   {6, 6}, {7, 7},  {8, 8},
+                     {9, 9}, {10, 10}, {11, 11}, {5, 5}, {0, 250}};
+    const TLine NoPoint{{0, 0}, {3, 3}};
+    const TLine FirstPass{{0, 250}};
+    // Line's numbers once move 10 has been played where move 3 stood.
+    const char* const Ten = "4,4=1 5,5=10 6,6=4 7,7=5 8,8=6 9,9=7 10,10=8 11,11=9 16,16=2";
+    struct {
+        const char* Name;
+        const TNode* Upto;
+        const char* Numbers;
+        const char* Notes;
+        int Last;      // the lesson form's last number, 7 before the filling
+        int PlainLast; // the plain form's
+    } Cases[] = {
+        {"first move on a point", Line[1], "4,4=1", "", 1, 1},
+        {"first move without a point", NoPoint[1], "", "", 7, 0},
+        {"first move a pass", FirstPass[1], "", "", 7, 0},
+        {"a move after a first node without a point", NoPoint[2], "3,3=2", "", 2, 2},
+        {"move 10 where move 3 stood", Line[10], Ten, "10=3;", 10, 10},
+        {"a pass as the current move", Line[11], Ten, "10=3;", 10, 10},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        lesson::TNewNumericBoard Board(19);
+        TNewNumericBoard Plain(19);
+        for (TNewNumericBoard* b : {static_cast<TNewNumericBoard*>(&Board), &Plain}) {
+            b->lastNumber = 7;
+            b->writeToCurrent(c.Upto, 0);
+        }
+        EXPECT_EQ(Numbers(Board), QString(c.Numbers));
+        EXPECT_EQ(Board.GetEqualString(), QString(c.Notes));
+        EXPECT_EQ(Board.GetLastNumber(), c.Last);
+        EXPECT_EQ(Numbers(Plain), QString(c.Numbers));
+        EXPECT_EQ(Plain.GetLastNumber(), c.PlainLast);
+    }
+}

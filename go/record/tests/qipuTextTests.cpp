@@ -185,3 +185,96 @@ TEST(LegacyQipuLines, NumbersDefaultAndShortTextsRaise)
     lines.resize(10);
     EXPECT_THROW(ReadLegacyQipuLines(lines), EReadError);
 }
+
+TEST(ReadMoveUnit, EveryReaderSharesOneTable)
+{
+    // A head as read: its kind, colour, column and row, or the refusal.
+    const auto describe = [](const TMoveUnit& u) {
+        static const char* const kinds[] = {"refused", "point", "pass", "handicap", "marker"};
+        static const char* const why[] = {"", "colour", "form", "count", "point"};
+        if (u.Kind == TMoveKind::Refused)
+            return QString("refused %1").arg(why[int(u.Refusal)]);
+        return QString("%1 %2 %3,%4")
+            .arg(kinds[int(u.Kind)])
+            .arg(u.Colour)
+            .arg(u.Column)
+            .arg(u.Row);
+    };
+    const TMoveReading plain;
+    const TMoveReading mainClient{254, 21, false};
+    const TMoveReading nineteen{250, 19, false};
+    const TMoveReading markers{250, 21, true};
+    const TMoveReading anyColour{250, 21, true, true};
+    struct {
+        const char* Text;
+        const TMoveReading& Rules;
+        const char* Read;
+    } const cases[] = {
+        // Points, in either case, with setup stones or what follows the head.
+        {"B[QD]", plain, "point 1 16,4"},
+        {"b[QD]", plain, "refused colour"},
+        {"B[qd]", plain, "point 1 16,4"},
+        {"W[DQ];", plain, "point 2 4,16"},
+        {"W[dQ]", plain, "point 2 4,16"},
+        {"W[CCBDDWEE]", plain, "point 2 3,3"},
+        {"B[DQBQD]", plain, "point 1 4,16"},
+        {"B[PD]<C note/C>;", plain, "point 1 15,4"},
+        {"B[AT]", nineteen, "point 1 1,19"},
+        {"B[UU]", plain, "point 1 20,20"},
+        {"B[UU]", nineteen, "refused point"},
+        {"W[VA]", plain, "point 2 21,1"},
+        // Passes, with the reader's row code.
+        {"B[WW]", plain, "pass 1 0,250"},
+        {"W[ww]", plain, "pass 2 0,250"},
+        {"W[WW]", mainClient, "pass 2 0,254"},
+        {"B[wW];", mainClient, "pass 1 0,254"},
+        // Handicap placements: the count is the digit after "Z".
+        {"B[Z2]", plain, "handicap 1 2,251"},
+        {"B[Z3]", plain, "handicap 1 3,251"},
+        {"W[Z4]", plain, "handicap 2 4,251"},
+        {"B[z5]", plain, "handicap 1 5,251"},
+        {"B[Z6];", plain, "handicap 1 6,251"},
+        {"B[Z7]", plain, "handicap 1 7,251"},
+        {"B[z8]", plain, "handicap 1 8,251"},
+        {"B[Z9]", nineteen, "handicap 1 9,251"},
+        {"B[Z12]", plain, "handicap 1 1,251"},
+        {"B[Zx]", plain, "refused count"},
+        {"B[Z]", plain, "refused count"},
+        {"B[z", plain, "refused count"},
+        // The legacy markers, for the readers that know them; else "V" is column 21.
+        {"B[VV]", markers, "marker 1 0,253"},
+        {"W[XX]", markers, "marker 2 0,252"},
+        {"B[VV]", plain, "point 1 21,21"},
+        {"B[XX]", plain, "refused point"},
+        {"B[vv]", markers, "point 1 21,21"},
+        // The move numbers read no colour letter.
+        {"w[ee];", anyColour, "point 0 5,5"},
+        {"X[DD]", anyColour, "point 0 4,4"},
+        {"W[VV]", anyColour, "marker 2 0,253"},
+        {"", anyColour, "refused colour"},
+        {"b(DD)", anyColour, "refused form"},
+        // Refusals.
+        {"", plain, "refused colour"},
+        {"X[DD]", plain, "refused colour"},
+        {"w[DD]", plain, "refused colour"},
+        {" B[DD]", plain, "refused colour"},
+        {"B", plain, "refused form"},
+        {"B[", plain, "refused form"},
+        {"BDD]", plain, "refused form"},
+        {"B(DD)", plain, "refused form"},
+        {"B[II]", plain, "refused point"},
+        {"B[DI]", plain, "refused point"},
+        {"B[D]", plain, "refused point"},
+        {"B[D", plain, "refused point"},
+        {"B[0D]", plain, "refused point"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(ReadMoveUnit(QString::fromUtf8(c.Text), c.Rules)), QString(c.Read))
+            << c.Text;
+    // A refused point keeps its colour and the letters' values, for the readers that still
+    // play the colour.
+    const TMoveUnit off = ReadMoveUnit(u"W[DI]");
+    EXPECT_EQ(off.Colour, 2);
+    EXPECT_EQ(off.Column, 4);
+    EXPECT_EQ(off.Row, 0);
+}

@@ -1,5 +1,7 @@
 // The voice codec's decoder on frames made by the codec's own encoder.
 #include <cmath>
+#include <QByteArray>
+#include <QList>
 #include <gtest/gtest.h>
 #include <speex/speex.h>
 

@@ -1,0 +1,168 @@
+#pragma once
+// The end-to-end tests' fixture: a private home for the test and the programs it starts, the
+// local platform server as a child process on free ports, temporary install folders with the
+// built programs and seeded accounts, programs ended by the pid of their single-instance
+// lock, and main forms of the client in this process with their timers driven by the test.
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "client/shell/main.h"
+#include "platform/os/settings.h"
+#include "updater/tests/updaterTestSupport.h"
+
+class TmainhallFrame;
+
+namespace e2e {
+
+// Runs the event loop until Condition holds or BoundMs have passed; answers Condition.
+using loopback::WaitUntil;
+
+// HOME and the XDG folders (configuration, data, cache, runtime) in a temporary folder, for
+// this process while the object lives and for every program the test starts: the password
+// key, the install record, the shortcuts and the single-instance locks stay in it. Made
+// before, and so ended after, whatever uses it.
+class TPrivateHome {
+public:
+    TPrivateHome();
+    ~TPrivateHome();
+    TPrivateHome(const TPrivateHome&) = delete;
+    TPrivateHome& operator=(const TPrivateHome&) = delete;
+
+    QString Path() const { return FDir.path(); }
+    // This process's environment as it is now (the home's folders set), with offscreen
+    // drawing and no audio device.
+    static QProcessEnvironment ProgramEnvironment();
+
+private:
+    QTemporaryDir FDir;
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> FSaved; // name, old value
+};
+
+// The devserver program as a child process on free ports; ended with the object.
+class TServerProcess {
+public:
+    TServerProcess() = default;
+    ~TServerProcess();
+    TServerProcess(const TServerProcess&) = delete;
+    TServerProcess& operator=(const TServerProcess&) = delete;
+
+    // Starts it on data folder Data, writing the programs' settings to SettingsFile and its
+    // log to LogFile, with further options Extra ("--lists", "--fault", "--set"); waits until
+    // the settings are written. False with StartFault when it did not come up.
+    bool Start(const QString& Data, const QString& SettingsFile, const QString& LogFile,
+               const QStringList& Extra = {});
+    QString StartFault() const { return FFault; }
+    // The settings it wrote (hosts, ports and keys in use).
+    const TPlatformSettings& Settings() const { return FSettings; }
+
+    // A control page of the main web host ("/_dev/state"): the status (0 without an answer)
+    // and the body.
+    std::pair<int, QByteArray> Control(const QString& PathAndQuery) const;
+    // Moves the server's clock on.
+    bool AdvanceClock(int64_t Ms) const;
+    // "/_dev/state" as JSON (empty when it cannot be read).
+    QJsonObject State() const;
+    QByteArray Log() const;
+
+    // Ends it (SIGTERM, then SIGKILL after 3 s); answers its exit code, -1 after a kill.
+    int End();
+
+private:
+    QProcess FProcess;
+    QString FLogFile;
+    QString FFault;
+    TPlatformSettings FSettings;
+};
+
+// The built program Name ("Tolquin", "radiz", "devserver", "addaccount").
+QString BuiltProgram(const QString& Name);
+
+// The pid of the live process holding lock Name of program folder Folder; 0 when none holds
+// it or the holder has not yet written its id.
+int64_t LockHolder(const QString& Name, const QString& Folder);
+// Ends the process holding lock Name of Folder by the pid the lock records, and waits until
+// the lock is free; false when it is still held after BoundMs.
+bool EndLockHolder(const QString& Name, const QString& Folder, int BoundMs = 5000);
+
+// A temporary install folder (the updater's program-folder helpers: files, bookkeeping
+// records, packages). Ended with the object: every program holding its "Tolquin" or "radiz"
+// lock is ended first.
+class TInstall : public updatertest::TProgramFolder {
+public:
+    TInstall() = default;
+    ~TInstall();
+
+    // Copies the built programs into the folder.
+    bool AddPrograms(const QStringList& Names);
+    // Writes the accounts Names of data folder Data (its accounts.json) into
+    // system/newaccount.txt through the addaccount program, the password on its standard
+    // input, as the run script seeds an install.
+    bool AddAccounts(const QString& Data, const QStringList& Names);
+    QString SettingsFile() const { return File(QStringLiteral("configs/platform.ini")); }
+};
+
+// A program of an install as a child process, its output kept; ended with the object.
+class TProgramProcess {
+public:
+    TProgramProcess() = default;
+    ~TProgramProcess();
+    TProgramProcess(const TProgramProcess&) = delete;
+    TProgramProcess& operator=(const TProgramProcess&) = delete;
+
+    // Starts Folder's program Name with Arguments, Folder as its working folder.
+    bool Start(const QString& Folder, const QString& Name, const QStringList& Arguments = {});
+    // Waits until it has ended on its own.
+    bool WaitEnded(int BoundMs);
+    bool Ended() const { return FProcess.state() == QProcess::NotRunning; }
+    int ExitCode() const { return FProcess.exitCode(); }
+    bool Crashed() const { return FProcess.exitStatus() == QProcess::CrashExit; }
+    // Standard output and error so far.
+    QByteArray Output();
+
+private:
+    QProcess FProcess;
+    QByteArray FOutput;
+};
+
+// One main form of the client in this process over a program folder, as the program makes
+// it but with the lobby of the game server's hall, a hall clock moved by the test and the
+// 25 ms pumps (the form's and the lobby's) run by Pump instead of their timers.
+class TClient {
+public:
+    TClient(const QString& Folder, const TPlatformSettings& Settings);
+    ~TClient();
+    TClient(const TClient&) = delete;
+    TClient& operator=(const TClient&) = delete;
+
+    TForm2& Form() { return *FForm; }
+    // The lobby frame, once a login has made it.
+    TmainhallFrame* Lobby() const;
+
+    // Selects the entry of Account in the login box and presses the login button; false
+    // when the box offers no such account.
+    bool Login(const QString& Account);
+    // One tick of the form's pump and of the lobby's, their timers stopped.
+    void Pump();
+    // Moves the hall's clock on.
+    void AdvanceHallClock(int64_t Ms) { FHallNow += Ms; }
+
+private:
+    int64_t FHallNow = 1000000;
+    std::unique_ptr<TForm2> FForm;
+};
+
+// Runs the event loop and every client's Pump until Condition holds or BoundMs have passed.
+bool WaitPumping(const std::vector<TClient*>& Clients, const std::function<bool()>& Condition,
+                 int BoundMs = 5000);
+
+} // namespace e2e

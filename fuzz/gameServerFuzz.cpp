@@ -1,0 +1,107 @@
+// What a logged-in client sends the game server. Two clients log in and play a game; the
+// input is the first one's byte stream after the login, cut into reads of sizes taken from
+// its first bytes, with the server's clock moved on between reads. A frame that does not hold
+// its fields must give EWireError (the session closes the link), never anything worse.
+#include <QCoreApplication>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "devserver/game/gameServer.h"
+#include "devserver/game/tests/recordingPeer.h"
+#include "devserver/serverContext.h"
+
+using namespace devserver;
+using namespace devserver::game;
+using devserver::game::test::LogInDirectly;
+using devserver::game::test::TRecordingPeer;
+
+namespace {
+
+TAccount account(const char* Name, int32_t Id, int Role, TAccountKind Kind)
+{
+    TAccount a;
+    a.Name = QString::fromLatin1(Name);
+    a.Password = QStringLiteral("pw");
+    a.Id = Id;
+    a.ShownName = a.Name;
+    a.Place = QStringLiteral("P");
+    a.Role = Role;
+    a.School = 1;
+    a.Rating = 3300;
+    a.Kind = Kind;
+    return a;
+}
+
+TDataFolder data()
+{
+    TDataFolder d;
+    d.Accounts = {
+        account("a", 1, 0, TAccountKind::Active), account("b", 2, 0, TAccountKind::Active),
+        account("t", 3, 1, TAccountKind::Active), account("i1", 4, 0, TAccountKind::Idle),
+        account("i2", 5, 0, TAccountKind::Idle),  account("r", 6, 0, TAccountKind::Robot)};
+    TGame g;
+    g.Id = 1;
+    g.White = QStringLiteral("i1");
+    g.Black = QStringLiteral("i2");
+    g.Type = 4;
+    g.Handicap = 3;
+    g.Komi = QStringLiteral("0.0");
+    g.FreeTime = 300;
+    g.Moves = QStringLiteral("B[GG];W[GH];B[HH];W[HG];");
+    d.Games = {g};
+    return d;
+}
+
+struct TEnvironment {
+    int Argc = 1;
+    char Name[8] = "fuzz";
+    char* Argv[2] = {Name, nullptr};
+    QCoreApplication* App = new QCoreApplication(Argc, Argv);
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static TEnvironment* env = new TEnvironment;
+    (void)env;
+    if (Size < 2)
+        return 0;
+    TServerContext context(TServerClock::TMode::Manual);
+    context.State = TServerState(data());
+    auto server = std::make_unique<TGameServer>(context, QStringLiteral("frames"));
+    server->Listening();
+    TGameHall& hall = server->Hall();
+    {
+        TRecordingPeer peerA, peerB;
+        TGameConnection a(hall, peerA), b(hall, peerB);
+        if (!LogInDirectly(a, peerA, "a", "pw") || !LogInDirectly(b, peerB, "b", "pw"))
+            return 0;
+        // The first byte picks the game's kind and whether a runs it against the robot.
+        TGameTerms terms;
+        terms.Kind = TGameKind(Data[0] % 3);
+        terms.FreeTime = 60;
+        terms.Handicap = terms.Kind == TGameKind::Capture ? 3 : (Data[0] >> 2) % 4;
+        QString fault;
+        hall.StartGame(QStringLiteral("a"), Data[0] & 0x80 ? QStringLiteral("r") : "b", terms,
+                       fault);
+        uint32_t seed = Data[1];
+        for (size_t at = 2; at < Size && !peerA.Closing();) {
+            seed = seed * 1103515245u + 12345u;
+            const size_t n = std::min<size_t>(Size - at, 1 + (seed >> 16) % 64);
+            try {
+                a.Received(QByteArray(reinterpret_cast<const char*>(Data + at), qsizetype(n)));
+            } catch (const EWireError&) {
+                break;
+            }
+            at += n;
+            context.Clock.Advance(int64_t(seed % 4000));
+        }
+        context.Clock.Advance(400000);
+        a.Closed();
+        b.Closed();
+    }
+    server.reset();
+    return 0;
+}

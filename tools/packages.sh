@@ -1,0 +1,31 @@
+# The Debian packages the build, the tests and ./run need, and their installer. Sourced by
+# ./test and ./run, so both install from one list.
+
+radiz_packages=(
+    cmake ninja-build g++ ccache pkg-config
+    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev libgl-dev
+    zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev
+    libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libswscale-dev libavfilter-dev
+    libspeex-dev libsdl2-dev libsdl2-mixer-dev libjpeg-dev libcpp-httplib-dev
+    libsodium-dev
+    fonts-wqy-microhei poppler-utils
+    fonts-arphic-uming fonts-arphic-ukai fonts-liberation2 fonts-dejavu-core
+    jq inotify-tools
+)
+
+# Installs the packages of the list, and those named as arguments, that are missing (apt-get
+# update once, then one install).
+radiz_install_missing_packages()
+{
+    local missing=() p sudo=""
+    for p in "${radiz_packages[@]}" "$@"; do
+        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
