@@ -29,6 +29,10 @@ class TvgWQBoard;
 
 namespace classroom {
 
+// The record kind of a problem that black plays first; the record's kind list stops before it,
+// but a record stream can carry it.
+inline constexpr uint8_t teSihuo1 = 4;
+
 class TWorkF : public QWidget {
 public:
     // The design size of the form and of its panel.

@@ -1,6 +1,7 @@
 // The classroom's student list control: slot reuse, the scroll bar's thresholds, the paint
 // with its stripes and the press-position selection, hot areas and the arrow keys.
 #include <QImage>
+#include <QPainter>
 #include <array>
 #include <gtest/gtest.h>
 

@@ -116,7 +116,7 @@ void TWorkF::LoadWorkFromStream(TMemoryStream& theStream)
         return;
     theBoard->SetWriteCount(false);
     selfPu.LoadFromStream(theStream);
-    if (selfPu.QipuType == go::teSihuo1)
+    if (uint8_t(selfPu.QipuType) == teSihuo1)
         RadioButton1->setChecked(true);
     else
         RadioButton2->setChecked(true);

@@ -87,8 +87,9 @@ TEST_F(ClassScreen, ClassStateLinesSetTheBoxTheClockAndTheBreak)
         EXPECT_EQ(f.Text2->Text(), c.Teacher);
         EXPECT_EQ(f.Text8->Text(), c.Students);
         EXPECT_EQ(!f.Layout6->isHidden(), !c.Prompt.isEmpty());
-        if (!c.Prompt.isEmpty())
+        if (!c.Prompt.isEmpty()) {
             EXPECT_EQ(rig.State.TishiFrame->FText(), c.Prompt);
+        }
         EXPECT_EQ(f.ClassPause, c.Paused);
         EXPECT_EQ(!f.PauseLayout->isHidden(), c.Paused);
         EXPECT_EQ(f.Text14->Text(), c.PauseClock);
@@ -592,7 +593,7 @@ TEST_F(ClassScreen, HomeworkArrivesWithReceiveAndItsWordsCarryTheRoom)
 {
     go::forkecheng::TAliasQipu work;
     work.BoardSize = 19;
-    work.QipuType = go::teSihuo1;
+    work.QipuType = go::TEditType(classroom::teSihuo1);
     work.AddToLast("B[dd]");
     TMemoryStream stream;
     work.SaveToStream(stream);
