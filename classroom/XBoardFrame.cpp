@@ -466,12 +466,8 @@ void TWQBoardFrame::theFormResize()
 void TWQBoardFrame::fitCaption()
 {
     // 0.7 x 0.75 of the height, lowered until the text takes at most 90 % of the width.
-    double size = 0.7 * 0.75 * Text12->height();
-    const double limit = 0.9 * Text12->width();
-    const double width = TextWidth(Text12->Text(), Text12->Family, size);
-    if (width > limit && width > 0)
-        size *= limit / width;
-    Text12->SetFontSize(size);
+    Text12->SetFontSize(ShrunkToWidth(Text12->Text(), Text12->Family,
+                                      0.7 * 0.75 * Text12->height(), 0.9 * Text12->width()));
 }
 
 void TWQBoardFrame::showClassTime()

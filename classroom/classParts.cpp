@@ -43,10 +43,21 @@ double FittedFontSize(const QString& Text, const QString& Family, QSizeF Box)
     double size = Box.height() * 0.9 * 0.75;
     if (!(size > 0))
         return 0;
-    const double width = TextWidth(Text, Family, size);
-    if (Box.width() > 0 && width > Box.width())
-        size /= width / Box.width();
-    return size;
+    return ShrunkToWidth(Text, Family, size, Box.width());
+}
+
+double ShrunkToWidth(const QString& Text, const QString& Family, double Size, double Limit)
+{
+    if (!(Limit > 0) || !(Size > 0))
+        return Size;
+    double width = TextWidth(Text, Family, Size);
+    if (width <= Limit)
+        return Size;
+    Size *= Limit / width;
+    // Glyph advances do not scale exactly with the size; a few small steps close the gap.
+    for (int i = 0; i < 20 && (width = TextWidth(Text, Family, Size)) > Limit; ++i)
+        Size *= 0.97;
+    return Size;
 }
 
 // ---- TTextPart ----
@@ -253,13 +264,14 @@ void TBitmapAnimation::Start(bool Forward)
 
 void TBitmapAnimation::step()
 {
-    const double delta = double(Timer.Interval()) / std::max(1, DurationMs);
-    FProgress = std::clamp(FProgress + (FForward ? delta : -delta), 0.0, 1.0);
+    const int32_t duration = std::max(1, DurationMs);
+    const int32_t delta = Timer.Interval();
+    FElapsedMs = std::clamp(FElapsedMs + (FForward ? delta : -delta), 0, duration);
     if (Target) {
         Target->SetPicture(Normal);
-        Target->SetBlend(Pressed, FProgress);
+        Target->SetBlend(Pressed, Progress());
     }
-    if (FProgress <= 0 || FProgress >= 1)
+    if (FElapsedMs <= 0 || FElapsedMs >= duration)
         Timer.Stop();
 }
 

@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -33,6 +34,9 @@ double TextWidth(const QString& Text, const QString& Family, double Size);
 // The fitting rule of the captions: Box height x 0.9 x 0.75, divided by (text width / box
 // width) when the text is wider than the box at that size.
 double FittedFontSize(const QString& Text, const QString& Family, QSizeF Box);
+// Size, lowered when Text at it is wider than Limit: divided by the overshoot, then stepped
+// down while the font's rounding still leaves the text too wide.
+double ShrunkToWidth(const QString& Text, const QString& Family, double Size, double Limit);
 
 // One line of text in a box. Takes no mouse hits.
 class TTextPart : public QWidget {
@@ -129,7 +133,7 @@ public:
     // Runs towards the pressed picture (Forward) or back.
     void Start(bool Forward);
     // How far the pressed picture shows, 0 to 1.
-    double Progress() const { return FProgress; }
+    double Progress() const { return double(FElapsedMs) / std::max(1, DurationMs); }
     bool Running() const { return Timer.Enabled(); }
 
     TImagePart* Target = nullptr; // the picture part it runs on
@@ -141,7 +145,7 @@ public:
 private:
     void step();
 
-    double FProgress = 0;
+    int32_t FElapsedMs = 0; // time towards the pressed picture, counted whole so the ends are exact
     bool FForward = true;
 };
 

@@ -91,8 +91,9 @@ TEST(PromptCard, NarrowStripShrinksThePicturesToItsWidth)
     TtishiFrame card;
     card.resize(210, 283);
     // The strip is about 180 wide: two pictures of 128 do not fit, so each takes half.
-    const int strip = card.Layout3->width();
     card.SetFType(1);
+    const int strip = card.Layout3->width();
+    ASSERT_LT(strip, 2 * 128);
     EXPECT_NEAR(card.ConfirmImg->width(), strip / 2.0, 1);
     EXPECT_NEAR(card.ConfirmImg->height(), strip / 2.0 * 53 / 128, 1);
     card.SetFType(2);

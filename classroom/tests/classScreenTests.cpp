@@ -45,7 +45,7 @@ protected:
 
 // ---- class state ----
 
-TEST_F(ClassScreen, ClassStateLinesSetTheBoxTheClockAndTheBreak)
+TEST(ClassScreenState, LinesSetTheBoxTheClockAndTheBreak)
 {
     const struct {
         const char* Line;
@@ -188,17 +188,20 @@ TEST_F(ClassScreen, EndOfClassAndLostLinkAskAndSendLeave)
     } cases[] = {{true, mrYes, "Leave 1 5"}, {true, mrNo, "Leave 0 5"}, {false, mrOk, "Leave 0 5"},
                  {false, mrCancel, nullptr}};
     for (const auto& c : cases) {
-        TScreenRig rig;
+        MessageRecorder()->Clear();
+        Rig.Words.clear();
         MessageRecorder()->Answers = {c.Answer};
-        rig.Frame->SetClassEnd(c.Save);
-        EXPECT_TRUE(rig.Frame->ClassEnds);
+        F.SetClassEnd(c.Save);
+        EXPECT_TRUE(F.ClassEnds);
         ASSERT_EQ(MessageRecorder()->Messages.size(), 1);
         const TMessageRecord& m = MessageRecorder()->Messages[0];
         EXPECT_EQ(m.Text, c.Save ? QStringLiteral("课程已经结束了,是否保存课程数据?")
                                  : QStringLiteral("课程已经结束了"));
         EXPECT_EQ(m.Buttons, c.Save ? TMsgButtons::YesNo : TMsgButtons::OK);
-        EXPECT_EQ(rig.Words, c.Word ? QStringList{c.Word} : QStringList{});
+        EXPECT_EQ(Rig.Words, c.Word ? QStringList{c.Word} : QStringList{});
     }
+    MessageRecorder()->Clear();
+    Rig.Words.clear();
     F.SetSocketError();
     EXPECT_EQ(Rig.Messages(), QStringList{"您与服务器的连接已中断,请检查您的网络是否正常!"});
     EXPECT_EQ(Rig.Words, QStringList{"Leave"});

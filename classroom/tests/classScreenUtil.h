@@ -52,6 +52,8 @@ struct TScreenRig {
         Frame = std::make_unique<classroom::TWQBoardFrame>(&Host, State);
         Frame->UseManualTimers();
         Frame->resize(Size);
+        // Hidden widgets get their resize events only once shown (offscreen: no window opens).
+        Host.show();
         Frame->OnSendOut = [this](QString Msg) { Words.append(Msg); };
         Frame->SetRoomInfo(QStringLiteral("5`围棋一班`老师乙`tea"));
     }

@@ -160,7 +160,8 @@ TEST_F(StudentList, EmptyListShowsTheHeaderAndStripesToTheBottom)
     EXPECT_EQ(shot.pixelColor(100, 15), HeaderColour);
     EXPECT_EQ(shot.pixelColor(100, 45), QColor::fromRgba(0xFFF5F5F5));
     EXPECT_EQ(shot.pixelColor(100, 75), QColor(Qt::white));
-    EXPECT_EQ(shot.pixelColor(100, 285), QColor(Qt::white));
+    // The ninth stripe, from 270 to the bottom, is light grey again.
+    EXPECT_EQ(shot.pixelColor(100, 285), QColor::fromRgba(0xFFF5F5F5));
 }
 
 TEST_F(StudentList, RowsAreStripedOnAndTheStripesGoOnBelowThem)
