@@ -32,12 +32,11 @@ TWorkF::TWorkF(QWidget* AOwner, ::tZipRecord* Package)
     : QWidget(AOwner), Rectangle1(new TImagePart(this)), Layout1(new QWidget(this)),
       Layout2(new QWidget(Layout1)), Layout8(new QWidget(Layout2)),
       Rectangle2(new TImagePart(Layout8)), Image5(new TImagePart(Layout8)),
-      Image1(new TImagePart(Layout8)), Layout3(new QWidget(Layout1)),
-      Layout4(new QWidget(Layout3)),
+      Image1(new TImagePart(Layout8)), Layout3(new QWidget(Layout1)), Layout4(new QWidget(Layout3)),
       Image2(new TImagePart(Layout4, PaintedGradient(QSize(361, 692), QColor(0xFF, 0xF8, 0xE8),
                                                      QColor(0xF4, 0xE0, 0xB8)))),
-      Text2(new TTextPart(Layout4, QStringLiteral("请根据老师的语音提示完成作业"),
-                          CaptionFamily, 20)),
+      Text2(new TTextPart(Layout4, QStringLiteral("请根据老师的语音提示完成作业"), CaptionFamily,
+                          20)),
       RadioButton1(new QRadioButton(QStringLiteral("黑先"), Layout4)),
       RadioButton2(new QRadioButton(QStringLiteral("白先"), Layout4)),
       Image3(new TImagePart(Layout4, buttonPicture(QSize(138, 58), QStringLiteral("悔棋"), false))),
@@ -49,10 +48,11 @@ TWorkF::TWorkF(QWidget* AOwner, ::tZipRecord* Package)
     Rectangle1->SetStroke(QColor(0xD8, 0xC0, 0x90), 1, 5);
     Rectangle2->Fill = Qt::black;
     Rectangle2->SetOpacity(0.2);
-    FWaitingFrames = {PaintedCard(QSize(300, 120), QColor(0xFF, 0xFB, 0xF0), QColor(0x3A, 0x7B, 0xD5),
-                                  QStringLiteral("等待老师批改."), QColor(0x3A, 0x7B, 0xD5)),
-                      PaintedCard(QSize(300, 120), QColor(0xF0, 0xF6, 0xFF), QColor(0x3A, 0x7B, 0xD5),
-                                  QStringLiteral("等待老师批改..."), QColor(0x3A, 0x7B, 0xD5))};
+    FWaitingFrames = {
+        PaintedCard(QSize(300, 120), QColor(0xFF, 0xFB, 0xF0), QColor(0x3A, 0x7B, 0xD5),
+                    QStringLiteral("等待老师批改."), QColor(0x3A, 0x7B, 0xD5)),
+        PaintedCard(QSize(300, 120), QColor(0xF0, 0xF6, 0xFF), QColor(0x3A, 0x7B, 0xD5),
+                    QStringLiteral("等待老师批改..."), QColor(0x3A, 0x7B, 0xD5))};
     Image5->SetPicture(FWaitingFrames[0]);
     Layout8->hide();
     Image2->setAttribute(Qt::WA_TransparentForMouseEvents);

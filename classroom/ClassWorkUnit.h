@@ -75,32 +75,32 @@ public:
     // "Action STEP " move, "Action Undo", "Finish" and "Out 1".
     TSendOut OnSendOut;
 
-    go::lesson::TvgWQBoard* theBoard = nullptr; // the board, made by InitF; a child of Layout2
+    go::lesson::TvgWQBoard* theBoard = nullptr;  // the board, made by InitF; a child of Layout2
     TIndicatorButton* Indicator = nullptr;       // its hover indicator
     TIndicatorButton* ActiveIndicator = nullptr; // its last-move indicator
     go::forkecheng::TAliasQipu selfPu;           // the homework record shown
-    uint8_t CurrentColor = 1;  // the side to move as last read from the board
-    bool WorkFinished = false; // the work was submitted
-    int32_t InitStep = 0;      // the loaded main line's moves: the take-back bound
-    bool NowFirstStep = true;  // the next move takes its colour from the radio buttons
+    uint8_t CurrentColor = 1;                    // the side to move as last read from the board
+    bool WorkFinished = false;                   // the work was submitted
+    int32_t InitStep = 0;     // the loaded main line's moves: the take-back bound
+    bool NowFirstStep = true; // the next move takes its colour from the radio buttons
     std::unique_ptr<TMemoryStream> thetmpStream; // the score picture's bytes
 
-    TImagePart* Rectangle1;     // the tiled background
+    TImagePart* Rectangle1; // the tiled background
     QWidget* Layout1;
-    QWidget* Layout2;           // the board area
-    QWidget* Layout8;           // the cover over the board
+    QWidget* Layout2; // the board area
+    QWidget* Layout8; // the cover over the board
     TImagePart* Rectangle2;
-    TImagePart* Image5;         // the waiting picture
-    TImagePart* Image1;         // the score picture
-    QWidget* Layout3;           // the right half
-    QWidget* Layout4;           // the panel, 361 : 692
-    TImagePart* Image2;         // the panel's background
-    TTextPart* Text2;           // "请根据老师的语音提示完成作业"
-    QRadioButton* RadioButton1; // "黑先"
-    QRadioButton* RadioButton2; // "白先"
-    TImagePart* Image3;         // take back
-    TImagePart* Image4;         // submit
-    TImagePart* Image6;         // leave
+    TImagePart* Image5;                        // the waiting picture
+    TImagePart* Image1;                        // the score picture
+    QWidget* Layout3;                          // the right half
+    QWidget* Layout4;                          // the panel, 361 : 692
+    TImagePart* Image2;                        // the panel's background
+    TTextPart* Text2;                          // "请根据老师的语音提示完成作业"
+    QRadioButton* RadioButton1;                // "黑先"
+    QRadioButton* RadioButton2;                // "白先"
+    TImagePart* Image3;                        // take back
+    TImagePart* Image4;                        // submit
+    TImagePart* Image6;                        // leave
     go::TBoardTimer BitmapListAnimation1{800}; // the waiting picture's two frames
 
 protected:

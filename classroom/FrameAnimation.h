@@ -39,7 +39,7 @@ public:
     int32_t TotalFrame = 0;
     int32_t CurrentPlayType = 0; // the kind running
     int32_t TimerCount = 0;
-    int32_t theCounter = 0; // pictures shown since the start
+    int32_t theCounter = 0;    // pictures shown since the start
     bool NowPlaySound = false; // the animation's sound was started
 
 protected:

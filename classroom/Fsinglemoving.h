@@ -24,7 +24,7 @@ public:
 
     // The folder the picture paths start from: the working folder, ending in "/".
     QString BaseFolder;
-    TImagePart* Image1;         // the picture, stretched over the frame
+    TImagePart* Image1; // the picture, stretched over the frame
     go::TBoardTimer Timer1{500};
     int32_t mytime = 0;  // the next picture's number
     int32_t maxtime = 0; // one past the last picture's number

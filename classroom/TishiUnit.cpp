@@ -15,12 +15,12 @@ TtishiFrame::TtishiFrame(QWidget* AOwner)
       Image1(new TImagePart(Layout1, PaintedCard(QSize(421, 283), QColor(0xFF, 0xFB, 0xF0),
                                                  QColor(0xE0, 0x9A, 0x20)))),
       Layout2(new QWidget(Layout1)), Text1(new TTextPart(Layout2)), Layout3(new QWidget(Layout1)),
-      ConfirmImg(new TImagePart(Layout3, PaintedCard(QSize(128, 53), QColor(0x3C, 0xB3, 0x71),
-                                                     QColor(0x2E, 0x8B, 0x57),
-                                                     QStringLiteral("确定")))),
-      CancelImg(new TImagePart(Layout3, PaintedCard(QSize(128, 53), QColor(0xA0, 0xA0, 0xA0),
-                                                    QColor(0x80, 0x80, 0x80),
-                                                    QStringLiteral("取消"))))
+      ConfirmImg(
+          new TImagePart(Layout3, PaintedCard(QSize(128, 53), QColor(0x3C, 0xB3, 0x71),
+                                              QColor(0x2E, 0x8B, 0x57), QStringLiteral("确定")))),
+      CancelImg(
+          new TImagePart(Layout3, PaintedCard(QSize(128, 53), QColor(0xA0, 0xA0, 0xA0),
+                                              QColor(0x80, 0x80, 0x80), QStringLiteral("取消"))))
 {
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     ConfirmImg->setCursor(Qt::PointingHandCursor);

@@ -201,10 +201,10 @@ void TWQBoardFrame::buildParts()
     Rectangle13 = new TImagePart(PauseLayout);
     Rectangle13->Fill = Qt::black;
     Rectangle13->SetOpacity(0.4);
-    Image1 = new TImagePart(PauseLayout, PaintedCard(QSize(300, 300), QColor(0xFF, 0xF3, 0xD6),
-                                                     QColor(0xE0, 0x9A, 0x20),
-                                                     QStringLiteral("课间休息"),
-                                                     QColor(0xC0, 0x50, 0x10)));
+    Image1 = new TImagePart(PauseLayout,
+                            PaintedCard(QSize(300, 300), QColor(0xFF, 0xF3, 0xD6),
+                                        QColor(0xE0, 0x9A, 0x20), QStringLiteral("课间休息"),
+                                        QColor(0xC0, 0x50, 0x10)));
     Layout15 = new QWidget(PauseLayout);
     Text14 = new TTextPart(Layout15, QStringLiteral("00:00:00"), NumberFamily, 30);
     Text14->SetColor(Qt::red);
@@ -224,9 +224,9 @@ void TWQBoardFrame::buildParts()
     Layout7 = new QWidget(InfoLayout);
     Layout4 = new TImagePart(Layout7);
     Layout4->Fill = QColor(0xFF, 0xFF, 0xFF, 0xC0);
-    Image6 = new TImagePart(Layout4, PaintedCard(QSize(195, 72), QColor(0x3A, 0x7B, 0xD5),
-                                                 QColor(0x2A, 0x5B, 0xA5),
-                                                 QStringLiteral("语音教室")));
+    Image6 =
+        new TImagePart(Layout4, PaintedCard(QSize(195, 72), QColor(0x3A, 0x7B, 0xD5),
+                                            QColor(0x2A, 0x5B, 0xA5), QStringLiteral("语音教室")));
     const QColor iconColours[] = {QColor(0x3A, 0x7B, 0xD5), QColor(0xF0, 0x8A, 0x24),
                                   QColor(0x3C, 0xB3, 0x71), QColor(0xB0, 0x5C, 0xD0)};
     for (size_t i = 0; i < Pics.size(); ++i)
@@ -302,10 +302,9 @@ void TWQBoardFrame::buildParts()
     Text11 = new TTextPart(TopLayout);
     TopLayout->hide();
 
-    SelectLayout = new TImagePart(this, PaintedCard(QSize(549, 339), QColor(0xFF, 0xFB, 0xF0),
-                                                    QColor(0x3A, 0x7B, 0xD5),
-                                                    QStringLiteral("请在棋盘上选择答案"),
-                                                    QColor(0x3A, 0x7B, 0xD5)));
+    SelectLayout = new TImagePart(
+        this, PaintedCard(QSize(549, 339), QColor(0xFF, 0xFB, 0xF0), QColor(0x3A, 0x7B, 0xD5),
+                          QStringLiteral("请在棋盘上选择答案"), QColor(0x3A, 0x7B, 0xD5)));
     Button1 = new QPushButton(QStringLiteral("×"), SelectLayout);
     Button1->setObjectName(QStringLiteral("selectbtnstyle1"));
     QObject::connect(Button1, &QPushButton::clicked, SelectLayout, &QWidget::hide);
@@ -402,9 +401,9 @@ void TWQBoardFrame::applyLayout()
     Place(VertScrollBox1, L.VertScrollBox1);
     VertScrollBox1Resize();
     if (theAdminInfo) {
-        theAdminInfo->setGeometry(2, 2, std::max(0, Rectangle7->width() - 4),
-                                  int(TChatInfo::LineHeight(theAdminInfo->info,
-                                                            Rectangle7->width() - 4)));
+        theAdminInfo->setGeometry(
+            2, 2, std::max(0, Rectangle7->width() - 4),
+            int(TChatInfo::LineHeight(theAdminInfo->info, Rectangle7->width() - 4)));
         theAdminInfo->refreshDraw();
     }
     Place(Layout10, L.Layout10);
@@ -466,8 +465,8 @@ void TWQBoardFrame::theFormResize()
 void TWQBoardFrame::fitCaption()
 {
     // 0.7 x 0.75 of the height, lowered until the text takes at most 90 % of the width.
-    Text12->SetFontSize(ShrunkToWidth(Text12->Text(), Text12->Family,
-                                      0.7 * 0.75 * Text12->height(), 0.9 * Text12->width()));
+    Text12->SetFontSize(ShrunkToWidth(Text12->Text(), Text12->Family, 0.7 * 0.75 * Text12->height(),
+                                      0.9 * Text12->width()));
 }
 
 void TWQBoardFrame::showClassTime()

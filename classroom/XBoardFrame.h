@@ -46,38 +46,38 @@ QString ClassTimeText(int64_t Seconds);
 // Where the parts of the class screen stand for a frame of a given size. Every rectangle is in
 // the coordinates of the part's parent (named beside it).
 struct TClassScreenLayout {
-    QRectF qipanLayout;     // the board area, in the frame
-    QRectF Board;           // the lesson board, a centred square, in the board area
-    QRectF ClassInfoLayout; // the pre-class box, in the board area
+    QRectF qipanLayout;        // the board area, in the frame
+    QRectF Board;              // the lesson board, a centred square, in the board area
+    QRectF ClassInfoLayout;    // the pre-class box, in the board area
     double ClassInfoScale = 1; // k: the box is 300 k square
-    QRectF ClassInfoTop, ClassInfoBand, ClassInfoBottom; // its three tones, in the box
-    QRectF Text5, Text6, Text7, Text8, Text2;             // its texts, in the box
+    QRectF ClassInfoTop, ClassInfoBand, ClassInfoBottom;   // its three tones, in the box
+    QRectF Text5, Text6, Text7, Text8, Text2;              // its texts, in the box
     double Text5Size = 24, Text6Size = 50, Text2Size = 20; // Text7 as Text5, Text8 as Text6
-    QRectF Layout15;        // the break clock's box, in the board area
-    QRectF Image1;          // the break picture, in the board area
-    QRectF AnimationLayout; // the praise host, in the board area
-    QRectF InfoLayout;      // the right panel, in the frame
-    QRectF Layout14;        // the caption strip, in the right panel
-    QRectF Text12;          // the caption, in Layout14
-    QRectF Layout7;         // room panel and student list, in the right panel (Layout16 too)
-    QRectF Layout4;         // the room panel, in Layout7
-    QRectF Image6;          // its title picture, in Layout4
-    std::array<QRectF, 4> Pics;     // pic1 to pic4, in Layout4
-    std::array<QRectF, 4> PicTexts; // RoomNameText, TeacherNameText, Text1, Text13, in Layout4
-    QRectF Layout12;        // the student list's host, in Layout7
-    QRectF Panel1;          // the student list, in Layout12
-    QRectF ScrollBar1;      // its bar, in Layout12
+    QRectF Layout15;            // the break clock's box, in the board area
+    QRectF Image1;              // the break picture, in the board area
+    QRectF AnimationLayout;     // the praise host, in the board area
+    QRectF InfoLayout;          // the right panel, in the frame
+    QRectF Layout14;            // the caption strip, in the right panel
+    QRectF Text12;              // the caption, in Layout14
+    QRectF Layout7;             // room panel and student list, in the right panel (Layout16 too)
+    QRectF Layout4;             // the room panel, in Layout7
+    QRectF Image6;              // its title picture, in Layout4
+    std::array<QRectF, 4> Pics; // pic1 to pic4, in Layout4
+    std::array<QRectF, 4> PicTexts;  // RoomNameText, TeacherNameText, Text1, Text13, in Layout4
+    QRectF Layout12;                 // the student list's host, in Layout7
+    QRectF Panel1;                   // the student list, in Layout12
+    QRectF ScrollBar1;               // its bar, in Layout12
     std::array<QRectF, 4> PlayTexts; // Text15, Text16, Text18, Text17, in Layout16
-    QRectF Layout2;         // chat and exit, in the right panel
-    QRectF Rectangle7;      // the chat box's frame, in Layout2
-    QRectF VertScrollBox1;  // the chat box, in Rectangle7
-    QRectF Layout10;        // the input strip, in Layout2
-    QRectF Edit1, Button2;  // in Layout10
-    QRectF Layout11;        // the exit strip, in Layout2
-    QRectF Image2;          // the exit picture, in Layout11
-    QRectF Layout6;         // the prompt overlay's host, in the frame
-    QRectF SelectLayout;    // the choice picture, in the frame
-    QRectF Button1;         // its button, in SelectLayout
+    QRectF Layout2;                  // chat and exit, in the right panel
+    QRectF Rectangle7;               // the chat box's frame, in Layout2
+    QRectF VertScrollBox1;           // the chat box, in Rectangle7
+    QRectF Layout10;                 // the input strip, in Layout2
+    QRectF Edit1, Button2;           // in Layout10
+    QRectF Layout11;                 // the exit strip, in Layout2
+    QRectF Image2;                   // the exit picture, in Layout11
+    QRectF Layout6;                  // the prompt overlay's host, in the frame
+    QRectF SelectLayout;             // the choice picture, in the frame
+    QRectF Button1;                  // its button, in SelectLayout
 };
 
 // The layout of a frame of Size.
@@ -153,11 +153,11 @@ public:
     void UseManualTimers();
 
     // ----- state (in the order of the form's fields)
-    go::lesson::TvgWQBoard* xBoard = nullptr; // the lesson board, a child of Rectangle1
-    go::forkecheng::TAliasQipu selfPu;        // the record the board shows
-    TIndicatorButton* Indicator = nullptr;    // the board's hover indicator
+    go::lesson::TvgWQBoard* xBoard = nullptr;    // the lesson board, a child of Rectangle1
+    go::forkecheng::TAliasQipu selfPu;           // the record the board shows
+    TIndicatorButton* Indicator = nullptr;       // the board's hover indicator
     TIndicatorButton* ActiveIndicator = nullptr; // the board's last-move indicator
-    TWorkF* ClassWorkF = nullptr;             // the in-class homework frame, in Layout3
+    TWorkF* ClassWorkF = nullptr;                // the in-class homework frame, in Layout3
     int32_t TestStep = 1;
     int32_t theRID = 0;
     QString theRName;
@@ -168,7 +168,7 @@ public:
     int32_t TimeLeft = 0; // seconds until the scheduled start
     bool ClassBegins = false;
     bool ClassEnds = false;
-    int32_t PauseCount = 0; // seconds of the current break
+    int32_t PauseCount = 0;                                   // seconds of the current break
     std::vector<std::unique_ptr<TSingleStudent>> StudentList; // the room's students, owned
     TSelfListView* StudentListView = nullptr;                 // in Panel1
     uint8_t CurrentRightPage = 1;
@@ -177,50 +177,50 @@ public:
     int32_t MsgSendCount = 0;             // chat cool-down in seconds
     TChatInfo* theAdminInfo = nullptr;    // the pinned notice, made on first use
     Tsinglemoving* singlemovingFrame = nullptr; // never made
-    TMemoryStream CurrentPuData;          // the record under interactive play
-    uint8_t MyColor = 0;                  // interactive-play mode
-    uint8_t NowSelectPoint = 0;           // 1 while an answer choice is open
-    QString OldPuInfo;                    // the caption saved during interactive play
+    TMemoryStream CurrentPuData;                // the record under interactive play
+    uint8_t MyColor = 0;                        // interactive-play mode
+    uint8_t NowSelectPoint = 0;                 // 1 while an answer choice is open
+    QString OldPuInfo;                          // the caption saved during interactive play
 
     // ----- the form's parts
-    TImagePart* Layout1;         // the background picture (Image3), over the whole frame
-    QWidget* qipanLayout;        // the board area
-    QWidget* Rectangle1;         // the board's host
-    QWidget* ClassInfoLayout;    // the pre-class box
+    TImagePart* Layout1;      // the background picture (Image3), over the whole frame
+    QWidget* qipanLayout;     // the board area
+    QWidget* Rectangle1;      // the board's host
+    QWidget* ClassInfoLayout; // the pre-class box
     TImagePart* ClassInfoTop;
     TImagePart* ClassInfoBand;
     TImagePart* ClassInfoBottom;
-    TTextPart* Text5;            // "距离预定上课时间还有:"
-    TTextPart* Text6;            // the countdown
-    TTextPart* Text7;            // "当前学生数:"
-    TTextPart* Text8;            // the number of students
-    TTextPart* Text2;            // whether the teacher is there
-    QWidget* tishiLayout;        // the homework-being-set cover
+    TTextPart* Text5;     // "距离预定上课时间还有:"
+    TTextPart* Text6;     // the countdown
+    TTextPart* Text7;     // "当前学生数:"
+    TTextPart* Text8;     // the number of students
+    TTextPart* Text2;     // whether the teacher is there
+    QWidget* tishiLayout; // the homework-being-set cover
     TImagePart* CoverRec;
     TTextPart* Text3;
-    QWidget* PauseLayout;        // the break cover
+    QWidget* PauseLayout; // the break cover
     TImagePart* Rectangle13;
-    TImagePart* Image1;          // the break picture
+    TImagePart* Image1; // the break picture
     QWidget* Layout15;
-    TTextPart* Text14;           // the break clock
-    QWidget* AnimationLayout;    // the praise host
-    QWidget* Layout3;            // the homework host
-    QWidget* InfoLayout;         // the right panel
+    TTextPart* Text14;        // the break clock
+    QWidget* AnimationLayout; // the praise host
+    QWidget* Layout3;         // the homework host
+    QWidget* InfoLayout;      // the right panel
     QWidget* Layout14;
-    TImagePart* Text12Frame;     // the caption's red frame
-    TTextPart* Text12;           // the caption of the taught record
+    TImagePart* Text12Frame; // the caption's red frame
+    TTextPart* Text12;       // the caption of the taught record
     QWidget* Layout7;
-    TImagePart* Layout4;         // the room panel (its Rectangle5 background)
-    TImagePart* Image6;          // the title picture
-    std::array<TImagePart*, 4> Pics{};  // pic1 to pic4
+    TImagePart* Layout4;               // the room panel (its Rectangle5 background)
+    TImagePart* Image6;                // the title picture
+    std::array<TImagePart*, 4> Pics{}; // pic1 to pic4
     TTextPart* RoomNameText;
     TTextPart* TeacherNameText;
-    TTextPart* Text1;            // the class time
-    TTextPart* Text13;           // the student count
+    TTextPart* Text1;  // the class time
+    TTextPart* Text13; // the student count
     QWidget* Layout12;
-    QWidget* Panel1;             // the student list's host
+    QWidget* Panel1; // the student list's host
     TScrollBar* ScrollBar1;
-    TImagePart* Layout16;        // the interactive-play panel
+    TImagePart* Layout16; // the interactive-play panel
     TTextPart* Text15;
     TTextPart* Text16;
     TTextPart* Text18;
@@ -230,17 +230,17 @@ public:
     QScrollArea* VertScrollBox1; // the chat box
     QWidget* ChatContent;        // the lines' parent inside the chat box
     QWidget* Layout10;
-    QLineEdit* Edit1;            // the chat input
-    QPushButton* Button2;        // "发送"
+    QLineEdit* Edit1;     // the chat input
+    QPushButton* Button2; // "发送"
     QWidget* Layout11;
-    TImagePart* Image2;          // the exit picture
+    TImagePart* Image2; // the exit picture
     TBitmapAnimation BitmapAnimation1;
-    QWidget* Layout6;            // the prompt overlay's host
-    TImagePart* TopLayout;       // the joined-late notice
+    QWidget* Layout6;      // the prompt overlay's host
+    TImagePart* TopLayout; // the joined-late notice
     TTextPart* Text9;
     TTextPart* Text10;
     TTextPart* Text11;
-    TImagePart* SelectLayout;    // the answer-choice picture (Image5)
+    TImagePart* SelectLayout; // the answer-choice picture (Image5)
     QPushButton* Button1;
     go::TBoardTimer Timer1{1000}; // the class clock
 

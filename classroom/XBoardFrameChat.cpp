@@ -141,8 +141,7 @@ void TWQBoardFrame::VertScrollBox1Resize()
     FChatBoxWidth = width;
     int y = 0;
     for (TChatInfo* l : chatInfoList) {
-        l->setGeometry(2, y, width, int(TChatInfo::LineHeight(l->info, width)));
-        l->refreshDraw();
+        l->Relay(QRect(2, y, width, int(l->LineHeight(width))));
         y += l->height();
     }
     ChatContent->resize(width + 4, y);
@@ -178,8 +177,8 @@ void TWQBoardFrame::chatLineWord(QString& Msg)
     int32_t m = 0;
     // The server decides whether the mute is allowed; the menu never names the student, the
     // teacher or a notice.
-    if (user == QLatin1String("null") || !TryStrToInt(minutes, m) ||
-        user == FState.ClassUserName || user == theTeacherUserName)
+    if (user == QLatin1String("null") || !TryStrToInt(minutes, m) || user == FState.ClassUserName ||
+        user == theTeacherUserName)
         return;
     send(QStringLiteral("Forbiden ") + user + u' ' + minutes + u' ' + QString::number(theRID));
 }

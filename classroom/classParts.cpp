@@ -113,7 +113,8 @@ void TTextPart::paintEvent(QPaintEvent*)
 
 // ---- TImagePart ----
 
-TImagePart::TImagePart(QWidget* Parent, QImage Picture) : QWidget(Parent), FPicture(std::move(Picture))
+TImagePart::TImagePart(QWidget* Parent, QImage Picture)
+    : QWidget(Parent), FPicture(std::move(Picture))
 {
 }
 
@@ -199,8 +200,8 @@ void TImagePart::mouseReleaseEvent(QMouseEvent* Event)
         Event->ignore();
         return;
     }
-    const bool click =
-        FPressed && Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint());
+    const bool click = FPressed && Event->button() == Qt::LeftButton &&
+                       rect().contains(Event->position().toPoint());
     FPressed = false;
     if (OnMouseUp)
         OnMouseUp(Event->button(), float(Event->position().x()), float(Event->position().y()));

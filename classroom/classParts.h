@@ -55,10 +55,10 @@ public:
     // Sets the size by the fitting rule for Sample (the own text when empty).
     void FitText(const QString& Sample = {});
 
-    QString Family;                         // the font family
-    Qt::Alignment Align = Qt::AlignCenter;  // where the text stands in the box
-    bool WordWrap = false;                  // long texts break into lines
-    QColor Fill = Qt::transparent;          // painted under the text
+    QString Family;                        // the font family
+    Qt::Alignment Align = Qt::AlignCenter; // where the text stands in the box
+    bool WordWrap = false;                 // long texts break into lines
+    QColor Fill = Qt::transparent;         // painted under the text
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

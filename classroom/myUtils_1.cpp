@@ -22,7 +22,8 @@ void TChatInfo::SetHitTest(bool inValue)
     thePopupMenu = new QMenu;
     const auto item = [this](const QString& Caption, int Minutes) {
         QAction* action = thePopupMenu->addAction(Caption);
-        QObject::connect(action, &QAction::triggered, thePopupMenu, [this, Minutes] { mute(Minutes); });
+        QObject::connect(action, &QAction::triggered, thePopupMenu,
+                         [this, Minutes] { mute(Minutes); });
         return action;
     };
     pItem1 = item(QStringLiteral("禁言10分钟"), 10);
@@ -41,6 +42,33 @@ double TChatInfo::LineHeight(const QString& Text, double UsableWidth)
     const double width = QFontMetricsF(LineFont()).horizontalAdvance(Text);
     const double lines = UsableWidth > 0 ? std::floor(width / UsableWidth) : 0;
     return 24 * (1 + lines);
+}
+
+double TChatInfo::LineHeight(double UsableWidth)
+{
+    if (FTextWidth < 0 || FMeasured != info) {
+        FMeasured = info;
+        FTextWidth = QFontMetricsF(LineFont()).horizontalAdvance(info);
+    }
+    const double lines = UsableWidth > 0 ? std::floor(FTextWidth / UsableWidth) : 0;
+    return 24 * (1 + lines);
+}
+
+void TChatInfo::Relay(const QRect& Bounds)
+{
+    if (Bounds.size() != size())
+        FStale = true;
+    setGeometry(Bounds);
+    update();
+}
+
+void TChatInfo::Paint(QPainter& Canvas)
+{
+    if (FStale) {
+        FStale = false;
+        refreshDraw();
+    }
+    ::TChatInfo::Paint(Canvas);
 }
 
 void TChatInfo::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y)

@@ -53,10 +53,10 @@ public:
     // The row's picture as last painted.
     const QImage& Buffer() const { return selfBuffer; }
 
-    QByteArray HotArray;       // 20 bytes an area: int32 ID, then x, y, width, height (floats)
-    int32_t theIndex = 0;      // the row's number among rows in use, from 0
-    bool isFree = true;        // the slot holds no data
-    float PX = -1;             // where the row was last drawn; -1, -1 when it was not
+    QByteArray HotArray;  // 20 bytes an area: int32 ID, then x, y, width, height (floats)
+    int32_t theIndex = 0; // the row's number among rows in use, from 0
+    bool isFree = true;   // the slot holds no data
+    float PX = -1;        // where the row was last drawn; -1, -1 when it was not
     float PY = -1;
     bool DrawSelected = false; // the row is being painted selected
 };
@@ -96,15 +96,15 @@ public:
     // The slot at a position of AllItems.
     TSelfListItem* Slot(int32_t Index) const;
 
-    float MouseDownY = -1;         // the press in content coordinates (press y - offset)
-    float SelectedY = 0;           // bottom of the selected row in content coordinates
-    float TotalY = 0;              // running bottom while painting
+    float MouseDownY = -1;             // the press in content coordinates (press y - offset)
+    float SelectedY = 0;               // bottom of the selected row in content coordinates
+    float TotalY = 0;                  // running bottom while painting
     int32_t CurrentSelectedIndex = -1; // position of the selected row in AllItems, -1 for none
-    int32_t ValidNum = 0;          // rows in use
-    int32_t ItemNumOfLine = 1;     // rows per line
+    int32_t ValidNum = 0;              // rows in use
+    int32_t ItemNumOfLine = 1;         // rows per line
     float ItemHeight = 30;
     float ItemWidth = 100;
-    float theMDX = -1;             // the last press in control coordinates
+    float theMDX = -1; // the last press in control coordinates
     float theMDY = -1;
 
 protected:

@@ -284,11 +284,7 @@ TEST(ClassChatLine, HeightGrowsByOneLineForEveryFullWidthOfText)
         double Usable;
         double Height;
     } cases[] = {
-        {width * 2, 24},
-        {width + 1, 24},
-        {width, 48},
-        {width / 2.5, 72},
-        {0, 24},
+        {width * 2, 24}, {width + 1, 24}, {width, 48}, {width / 2.5, 72}, {0, 24},
     };
     for (const auto& c : cases)
         EXPECT_EQ(classroom::TChatInfo::LineHeight(text, c.Usable), c.Height) << c.Usable;

@@ -62,14 +62,46 @@ TEST(ClassScreenState, LinesSetTheBoxTheClockAndTheBreak)
         {"0 1 600 3", false, true, "00:10:00", TeacherCame, "3", {}, false, "00:00:00", {}},
         {"0 2 600 3", false, true, "00:10:00", TeacherNotYet, "3", {}, false, "00:00:00", {}},
         {"0 1 -5 2", false, true, "00:00:00", TeacherCame, "2", {}, false, "00:00:00", {}},
-        {"1 1 0 3", true, false, "00:00:00", TeacherCame, "0", {}, false, "00:00:00",
+        {"1 1 0 3",
+         true,
+         false,
+         "00:00:00",
+         TeacherCame,
+         "0",
+         {},
+         false,
+         "00:00:00",
          {"SecondCount"}},
-        {"1 0 0 3", true, false, "00:00:00", TeacherCame, "0", TeacherLost, false, "00:00:00",
+        {"1 0 0 3",
+         true,
+         false,
+         "00:00:00",
+         TeacherCame,
+         "0",
+         TeacherLost,
+         false,
+         "00:00:00",
          {"SecondCount"}},
-        {"1 1 0 3 1 40", true, false, "00:00:00", TeacherCame, "0", {}, true, "00:00:40",
+        {"1 1 0 3 1 40",
+         true,
+         false,
+         "00:00:00",
+         TeacherCame,
+         "0",
+         {},
+         true,
+         "00:00:40",
          {"SecondCount"}},
         // A break field that is not a number counts both as 0.
-        {"1 1 0 3 1 x", true, false, "00:00:00", TeacherCame, "0", {}, false, "00:00:00",
+        {"1 1 0 3 1 x",
+         true,
+         false,
+         "00:00:00",
+         TeacherCame,
+         "0",
+         {},
+         false,
+         "00:00:00",
          {"SecondCount"}},
         // Lines whose first four fields are not whole numbers are dropped.
         {"1 1 zero 3", false, true, "00:00:00", TeacherCame, "0", {}, false, "00:00:00", {}},
@@ -128,9 +160,9 @@ TEST(ClassTime, ReadsHoursMinutesAndSeconds)
     const struct {
         int64_t Seconds;
         const char* Text;
-    } cases[] = {{0, "00:00:00"},        {-3, "00:00:00"},        {59, "00:00:59"},
-                 {3661, "01:01:01"},     {36000, "10:00:00"},     {359999, "99:59:59"},
-                 {360000, "100:00:00"},  {363599, "100:59:59"}};
+    } cases[] = {{0, "00:00:00"},       {-3, "00:00:00"},     {59, "00:00:59"},
+                 {3661, "01:01:01"},    {36000, "10:00:00"},  {359999, "99:59:59"},
+                 {360000, "100:00:00"}, {363599, "100:59:59"}};
     for (const auto& c : cases)
         EXPECT_EQ(ClassTimeText(c.Seconds), c.Text) << c.Seconds;
 }
@@ -141,8 +173,8 @@ TEST_F(ClassScreen, JoinTimesRoundAndTruncateToSeconds)
         bool Start;
         int32_t Ms;
         int32_t Seconds;
-    } cases[] = {{true, 2500, 2}, {true, 3500, 4}, {true, 2501, 3},
-                 {false, 1999, 1}, {false, 2000, 2}};
+    } cases[] = {
+        {true, 2500, 2}, {true, 3500, 4}, {true, 2501, 3}, {false, 1999, 1}, {false, 2000, 2}};
     for (const auto& c : cases) {
         if (c.Start)
             F.SetStartTime(c.Ms);
@@ -185,7 +217,9 @@ TEST_F(ClassScreen, EndOfClassAndLostLinkAskAndSendLeave)
         bool Save;
         TModalResult Answer;
         const char* Word;
-    } cases[] = {{true, mrYes, "Leave 1 5"}, {true, mrNo, "Leave 0 5"}, {false, mrOk, "Leave 0 5"},
+    } cases[] = {{true, mrYes, "Leave 1 5"},
+                 {true, mrNo, "Leave 0 5"},
+                 {false, mrOk, "Leave 0 5"},
                  {false, mrCancel, nullptr}};
     for (const auto& c : cases) {
         MessageRecorder()->Clear();
@@ -301,8 +335,8 @@ TEST_F(ClassScreen, StudentListCountsAtTheStopAndReusesSlots)
     EXPECT_EQ(F.Text13->Text(), QStringLiteral("2人"));
     F.AStudentComeIn(QStringLiteral("s4`四号`1段"));
     EXPECT_EQ(F.Text13->Text(), QStringLiteral("3人"));
-    const auto* second = static_cast<const classroom::TSingleStudent*>(
-        F.StudentListView->Slot(1)->Data());
+    const auto* second =
+        static_cast<const classroom::TSingleStudent*>(F.StudentListView->Slot(1)->Data());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->UserName, "s4");
 
@@ -380,8 +414,8 @@ TEST_F(ClassScreen, SendingEncodesTheLineAndWaitsForItsEcho)
     F.ReceiveUserMsg(Line(line), 0);
     EXPECT_EQ(F.MsgSendCount, 0);
     EXPECT_TRUE(F.Edit1->text().isEmpty());
-    EXPECT_EQ(ChatTexts(), (QStringList{QStringLiteral("学生甲: 你好"),
-                                        QStringLiteral("学生甲: 老师好")}));
+    EXPECT_EQ(ChatTexts(),
+              (QStringList{QStringLiteral("学生甲: 你好"), QStringLiteral("学生甲: 老师好")}));
 }
 
 TEST_F(ClassScreen, CoolDownRunsOnlyWhileTheClassRuns)
@@ -538,6 +572,11 @@ TEST_F(ClassScreen, ChatLinesRelayForANewWidthWithoutGaps)
         EXPECT_EQ(l->geometry(), QRect(2, y, width, 24));
         y += l->height();
     }
+    // A line's picture is drawn again for its new width when it is painted.
+    classroom::TChatInfo& last = *F.chatInfoList.back();
+    const QImage shot = Snapshot(last);
+    EXPECT_EQ(last.Buffer().size(), last.size());
+    EXPECT_EQ(shot.pixelColor(width - 3, 12), QColor(Qt::white));
 }
 
 // ---- praise ----

@@ -65,7 +65,9 @@ TEST_F(WorkFrame, FirstColourComesFromTheRecordKindAndTheButtons)
     const struct {
         go::TEditType Type;
         bool BlackFirst;
-    } cases[] = {{go::TEditType(classroom::teSihuo1), true}, {go::teNormal, false}, {go::teSihuo, false},
+    } cases[] = {{go::TEditType(classroom::teSihuo1), true},
+                 {go::teNormal, false},
+                 {go::teSihuo, false},
                  {go::teSelection, false}};
     for (const auto& c : cases) {
         Load(c.Type, {"B[dd]"});
@@ -221,7 +223,8 @@ TEST_F(WorkFrame, ReplayShowsTheRecordWithItsButtonsHiddenAndSendsNothing)
     replay.InitF();
     replay.SetTijiaoVisible(false);
     replay.SetLeaveButtonVisible(false);
-    TMemoryStream stream = WorkStream(go::TEditType(classroom::teSihuo1), {"B[dd]", "W[pp]", "B[pd]"});
+    TMemoryStream stream =
+        WorkStream(go::TEditType(classroom::teSihuo1), {"B[dd]", "W[pp]", "B[pd]"});
     replay.LoadWorkFromStream(stream);
     EXPECT_TRUE(replay.Image4->isHidden());
     EXPECT_TRUE(replay.Image6->isHidden());

@@ -134,8 +134,7 @@ TEST_F(StudentList, NewcomerTakesTheSlotADepartedStudentLeft)
     EXPECT_EQ(slot, list.Slot(1));
     EXPECT_EQ(list.Count(), 3);
     EXPECT_EQ((std::array{Shows(0), Shows(1), Shows(2)}), (std::array{1, 4, 3}));
-    EXPECT_EQ((std::array{list.Slot(0)->theIndex, list.Slot(1)->theIndex,
-                          list.Slot(2)->theIndex}),
+    EXPECT_EQ((std::array{list.Slot(0)->theIndex, list.Slot(1)->theIndex, list.Slot(2)->theIndex}),
               (std::array{0, 1, 2}));
 }
 

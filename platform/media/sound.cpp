@@ -40,17 +40,17 @@ struct TEndWaiter {
 // and by the thread around starting and halting sounds) before Lock, never the other way.
 struct TSoundState {
     std::mutex Lock;
-    std::condition_variable Wake;         // a request was queued
-    std::condition_variable Idle;         // the queues have been worked off
-    std::deque<QString> Queue;            // absolute file paths, oldest first
-    std::deque<TPlayRequest> PlayQueue;   // sounds that report their end, oldest first
-    std::deque<TSoundId> CloseQueue;      // sounds to stop early
-    std::vector<Mix_Chunk*> Finished;     // chunks of ended sounds, to free on the thread
-    std::map<int, TSoundId> ChannelSound; // the channel of each playing sound of PlaySoundFile
+    std::condition_variable Wake;              // a request was queued
+    std::condition_variable Idle;              // the queues have been worked off
+    std::deque<QString> Queue;                 // absolute file paths, oldest first
+    std::deque<TPlayRequest> PlayQueue;        // sounds that report their end, oldest first
+    std::deque<TSoundId> CloseQueue;           // sounds to stop early
+    std::vector<Mix_Chunk*> Finished;          // chunks of ended sounds, to free on the thread
+    std::map<int, TSoundId> ChannelSound;      // the channel of each playing sound of PlaySoundFile
     std::map<TSoundId, Mix_Chunk*> SoundChunk; // the chunk of each of them
     std::map<TSoundId, TEndWaiter> Waiters;    // sounds whose end is still to be reported
-    bool Working = false; // the thread is handling a request taken off a queue
-    int32_t Channels = 8; // the channel count asked for
+    bool Working = false;                      // the thread is handling a request taken off a queue
+    int32_t Channels = 8;                      // the channel count asked for
     TSoundCounters Counters;
     std::thread Worker;
 
@@ -119,7 +119,8 @@ void deliverEnd(TSoundId Id)
 void postEnd(TSoundId Id)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [Id] { deliverEnd(Id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [Id] { deliverEnd(Id); }, Qt::QueuedConnection);
 }
 
 // The mixer's report that a channel stopped (on the audio thread, or inside a halt); the

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 
-
 // Plays the WAV file at Path, a path under the program folder ("wav/dang.wav"; the stored
 // form "wav\dang.wav" is read the same), once.
 void PlayWavFile(const QString& Path);

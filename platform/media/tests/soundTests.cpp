@@ -3,9 +3,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <QThread>
 #include <memory>
 #include <thread>
 
@@ -60,8 +60,7 @@ QByteArray MakeMp3(int Frames)
 }
 
 // Processes events until Done holds, at most BoundMs.
-template <typename F>
-bool WaitFor(F Done, int BoundMs = 3000)
+template <typename F> bool WaitFor(F Done, int BoundMs = 3000)
 {
     QElapsedTimer waited;
     waited.start();
