@@ -54,10 +54,10 @@ protected:
     {
         return this->Board->Geometry().Cell(Column, Row).toRect().adjusted(1, 1, -1, -1);
     }
-    // Pixels of the point's cell on the back buffer that pass Test.
-    template <class F> int InCell(int Column, int Row, F&& Test) const
+    // Pixels of the point's cell on the back buffer for which Passes holds.
+    template <class F> int InCell(int Column, int Row, F&& Passes) const
     {
-        return pixels::Count(this->Board->BoardBackGround(), CellOf(Column, Row), Test);
+        return pixels::Count(this->Board->BoardBackGround(), CellOf(Column, Row), Passes);
     }
 
     // The last-move indicator, owned by the board.

@@ -1,5 +1,6 @@
 #include "platform/net/clientSocket.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QTcpSocket>
 #include <algorithm>
@@ -36,6 +37,10 @@ void TClientSocket::TRetire::operator()(QTcpSocket* Socket) const
     QObject::disconnect(Socket, nullptr, nullptr, nullptr);
     if (Socket->state() == QAbstractSocket::ConnectedState && Socket->bytesToWrite() > 0) {
         // Let the pending bytes go out first; the socket deletes itself when it is closed.
+        // Until then the application holds it, so a program ending first still frees it.
+        if (QCoreApplication* app = QCoreApplication::instance();
+            app && Socket->thread() == app->thread() && !Socket->parent())
+            Socket->setParent(app);
         QObject::connect(Socket, &QAbstractSocket::disconnected, Socket, &QObject::deleteLater);
         QObject::connect(Socket, &QAbstractSocket::errorOccurred, Socket, &QObject::deleteLater);
         Socket->disconnectFromHost();
