@@ -37,11 +37,16 @@ private:
 
 } // namespace
 
-bool TLessonPrintRequest::Read(const QString& Info, QString& BadField)
+bool TLessonPrintRequest::Read(const QString& Info, QString& BadField, TPrintText Form)
 {
     QString rest = Info, steps, unused;
     CutFirstField(rest, u'`', Scheme);
     CutFirstField(rest, u'`', steps);
+    if (Form == TPrintText::WithCoordinates) {
+        QString cord;
+        CutFirstField(rest, u'`', cord);
+        Cord = cord == u"1";
+    }
     CutFirstField(rest, u'`', BPlayer);
     CutFirstField(rest, u'`', WPlayer);
     CutFirstField(rest, u'`', unused);
@@ -62,11 +67,16 @@ bool TLessonPrintRequest::Read(const QString& Info, QString& BadField)
 
 void PrintLessonRecord(TAliasQipu* Record, const QString& Info)
 {
+    PrintRecord(Record, Info, TPrintText::Lesson);
+}
+
+void PrintRecord(TAliasQipu* Record, const QString& Info, TPrintText Form)
+{
     if (!Record)
         return;
     TLessonPrintRequest request;
     QString bad;
-    if (!request.Read(Info, bad)) {
+    if (!request.Read(Info, bad, Form)) {
         MessageDlg(QStringLiteral("打印请求有误: \"") + bad +
                    QStringLiteral("\" 不是整数, 没有打印"));
         return;
@@ -83,9 +93,11 @@ void PrintLessonRecord(TAliasQipu* Record, const QString& Info)
         if (text.isEmpty())
             return;
         TPrintQipu job;
-        job.SetTotalStep(Record->GetTotalSteps());
+        job.SetTotalStep(Form == TPrintText::WithCoordinates ? Record->GetCurrentSteps()
+                                                             : Record->GetTotalSteps());
         job.SetPrintTotal(request.Scheme);
         job.SetPrintStep(request.Steps);
+        job.SetPrintCord(request.Cord);
         job.LoadQipu(text);
         job.PrintOut();
     } catch (const std::exception&) {

@@ -8,12 +8,18 @@ namespace go {
 
 class TAliasQipu;
 
-// The lesson boards' print text: fields cut at each "`": the page scheme ("-1" one sheet,
-// "0" 50 moves a sheet, "1" 100), the number of moves to print (-1 all), the black and the
-// white player, a number that is not used, the match name, the time and the result.
+// The forms of a print text: the lesson boards' eight fields, or the history board's nine,
+// whose third field, "1", asks for coordinates.
+enum class TPrintText : uint8_t { Lesson, WithCoordinates };
+
+// A print text: fields cut at each "`": the page scheme ("-1" one sheet, "0" 50 moves a sheet,
+// "1" 100), the number of moves to print (-1 all), the coordinates flag (WithCoordinates
+// only), the black and the white player, a number that is not used, the match name, the time
+// and the result.
 struct TLessonPrintRequest {
     QString Scheme;      // the page scheme
     int32_t Steps = -1;  // the moves to print
+    bool Cord = false;   // coordinates printed
     QString BPlayer;     // black player
     QString WPlayer;     // white player
     QString MatchName;   // match name
@@ -22,7 +28,7 @@ struct TLessonPrintRequest {
 
     // Reads a print text; false, with BadField the first field that is not an integer, when
     // one of the two numbers is not.
-    bool Read(const QString& Info, QString& BadField);
+    bool Read(const QString& Info, QString& BadField, TPrintText Form = TPrintText::Lesson);
 };
 
 // Prints Record (when its line text is not empty) with the request's players, match name,
@@ -31,5 +37,8 @@ struct TLessonPrintRequest {
 // with a message saying so and prints nothing; a printer that fails shows
 // "打印机未正确配置,打印失败!". Nothing without a record.
 void PrintLessonRecord(TAliasQipu* Record, const QString& Info);
+// The same for a print text of either form. The history board's counts the moves up to the
+// one shown (SetTotalStep), the lesson boards' the moves of the line.
+void PrintRecord(TAliasQipu* Record, const QString& Info, TPrintText Form);
 
 } // namespace go
