@@ -1,0 +1,88 @@
+// What the game server makes the game room read, through the calls its owner makes from the
+// server's lines: one line a call, its first character naming it. "m" a move text
+// (ReceiveStep), "l" the moves of a joined game (LoadStepsBuffer), "w" and "b" a clock value,
+// "t" a mode digit, "s" a board size, "k" a dead-stone map (ReceiveTizi), "r" an opponent's
+// result (ReceiveResult), "v" a way digit and a point (ReceiveMove), "e" a result code
+// (receiveInformation), "i" and "o" a person entry (AddUserIn, AddUserOut), "z" a comment
+// (AddKibitz), "q" a stone-and-board type, "c" one second of every timer, "x" ClearAll.
+// Every question is answered yes, so the words behind them run too.
+#include <cstddef>
+#include <cstdint>
+
+#include "client/play/gameboard.h"
+#include "fuzz/fuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    {
+        play::TMatchWindow room;
+        room.SetManualTimers();
+        room.StartShowBoard();
+        int words = 0;
+        room.OnSendOut = [&words](QString&) { ++words; };
+        for (const QString& line : text.split(u'\n')) {
+            if (line.isEmpty())
+                continue;
+            const QString rest = line.mid(1);
+            const int digit = rest.isEmpty() ? 0 : rest[0].digitValue();
+            switch (line[0].unicode()) {
+            case u'm':
+                room.ReceiveStep(rest);
+                break;
+            case u'l':
+                room.LoadStepsBuffer(rest);
+                break;
+            case u'w':
+                room.SetwhiteTime(rest.toInt());
+                break;
+            case u'b':
+                room.SetblackTime(rest.toInt());
+                break;
+            case u't':
+                if (digit >= 1 && digit <= 5)
+                    room.Setboardtype(TAliasBoardType(digit));
+                break;
+            case u's':
+                room.ResetSize(rest.toInt());
+                break;
+            case u'k':
+                room.ReceiveTizi(rest);
+                break;
+            case u'r':
+                room.ReceiveResult(rest);
+                break;
+            case u'v':
+                room.ReceiveMove(rest.mid(1), digit);
+                break;
+            case u'e':
+                room.receiveInformation(rest);
+                break;
+            case u'i':
+                room.AddUserIn(rest);
+                break;
+            case u'o':
+                room.AddUserOut(rest);
+                break;
+            case u'z':
+                room.AddKibitz(rest);
+                break;
+            case u'q':
+                room.ChangeQipan(rest);
+                break;
+            case u'c':
+                room.AdvanceTimers(1000);
+                break;
+            case u'x':
+                room.ClearAll();
+                break;
+            default:
+                break;
+            }
+        }
+        room.FreeAll();
+    }
+    fuzz::ForgetMessages();
+    return 0;
+}
