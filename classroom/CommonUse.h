@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "classroom/FrameAnimation.h"
+#include "classroom/TishiUnit.h"
 #include "classroom/zipPackage.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringList.h"
@@ -37,6 +39,10 @@ struct TClassroomState {
     bool CanSendChat = false;  // the student may send chat now
     int32_t CanMuteOthers = 0; // 1 when the student may mute other students
     TCommonResources Resources;
+    // The class screen's prompt overlay and praise animation, made on first use and kept for
+    // the rest of the run; the class screen lends them its hosts while it lives.
+    std::unique_ptr<TtishiFrame> TishiFrame;
+    std::unique_ptr<TAnimationF> AnimationFrame;
 };
 
 // The package's place under the program folder.

@@ -152,13 +152,18 @@ void TChatInfo::refreshDraw()
     redraw();
 }
 
+QFont TChatInfo::LineFont()
+{
+    return SizedFont(16, uiFont);
+}
+
 void TChatInfo::redraw()
 {
     sizeBuffer(BackDrawBuffer, this);
     if (!BackDrawBuffer.isNull()) {
-        BackDrawBuffer.fill(Qt::white);
+        BackDrawBuffer.fill(BackColor());
         if (!info.isEmpty()) {
-            QFont font = SizedFont(16, uiFont);
+            QFont font = LineFont();
             if (InfoType == 1 || InfoType == 2 || InfoType == 3) {
                 font.setUnderline(InfoType != 1);
                 SetHitTest(true);

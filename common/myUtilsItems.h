@@ -4,6 +4,7 @@
 // user search. Each row is a control of its own that paints itself from its own buffer.
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -64,6 +65,8 @@ public:
     void refreshDraw();
 
     const QImage& Buffer() const { return BackDrawBuffer; }
+    // The font the text is drawn in.
+    static QFont LineFont();
 
     TSendOut onSendOut;       // the line's command when clicked
     QColor color = Qt::black; // text colour
@@ -77,6 +80,8 @@ public:
 protected:
     void Paint(QPainter& Canvas) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+    // The colour the line is drawn on; forms of the line choose their own.
+    virtual QColor BackColor() const { return Qt::white; }
 
 private:
     void redraw();

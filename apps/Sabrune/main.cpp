@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "classroom/MainUnit.h"
+#include "classroom/XBoardFrame.h"
 #include "classroom/tcpClassSocket.h"
 #include "platform/os/process.h"
 #include "platform/os/singleInstance.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     setup.LaunchRecord = record;
     setup.Password = ReceiveSecret();
     setup.SocketFactory = classroom::MakeTcpClassSocket;
+    setup.BoardFrameFactory = classroom::MakeWQBoardFrame;
     classroom::TYYForm form(std::move(setup));
     if (!form.EndRequested())
         form.showMaximized();

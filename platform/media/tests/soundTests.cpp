@@ -1,9 +1,12 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 #include "platform/media/sound.h"
@@ -43,6 +46,50 @@ QByteArray MakeWav(int Ms)
     wav.append("data");
     u32(wav, uint32_t(data.size()));
     return wav + data;
+}
+
+// An MP3 stream of Frames silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 26 ms each).
+QByteArray MakeMp3(int Frames)
+{
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0x64);
+    return frame.repeated(Frames);
+}
+
+// Processes events until Done holds, at most BoundMs.
+template <typename F> bool WaitFor(F Done, int BoundMs = 3000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Done() && waited.elapsed() < BoundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::yield();
+    }
+    return Done();
+}
+
+TEST(SoundFormat, IsToldByTheFirstBytes)
+{
+    const struct {
+        QByteArray Head;
+        TSoundFormat Format;
+    } cases[] = {
+        {MakeWav(1).left(16), TSoundFormat::Wav},
+        {QByteArray("RIFF\0\0\0\0AVI LIST"), TSoundFormat::Unknown},
+        {QByteArray("OggS\0\2"), TSoundFormat::Ogg},
+        {QByteArray("ID3\4\0"), TSoundFormat::Mp3},
+        {MakeMp3(1).left(4), TSoundFormat::Mp3},
+        {QByteArray("\xFF\xE9\x00", 3), TSoundFormat::Unknown}, // reserved version
+        {QByteArray("\xFF\xF9\x00", 3), TSoundFormat::Unknown}, // reserved layer
+        {QByteArray("RIFF"), TSoundFormat::Unknown},
+        {QByteArray(), TSoundFormat::Unknown},
+        {QByteArray("fLaC"), TSoundFormat::Unknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectSoundFormat(c.Head), c.Format) << c.Head.toHex().toStdString();
 }
 
 class SoundTest : public ::testing::Test {
@@ -131,6 +178,87 @@ TEST_F(SoundTest, SoundAskedForWhileEveryChannelIsBusyIsDropped)
     const TSoundCounters after = Settled();
     EXPECT_EQ(after.Played - before.Played, 1);
     EXPECT_EQ(after.Dropped - before.Dropped, 1);
+}
+
+TEST_F(SoundTest, RecorderKeepsSoundsOpenUntilTheTestEndsThem)
+{
+    Write(QStringLiteral("wav/a.ogg"), QByteArray("OggS") + QByteArray(40, 'x'));
+    Write(QStringLiteral("wav/b.wav"), MakeMp3(2));
+    Write(QStringLiteral("wav/c.mp3"), QByteArray("plain text, no sound"));
+    TSoundRecorder recorder;
+    SetSoundRecorder(&recorder);
+    QObject receiver;
+    QStringList ended;
+    const auto play = [&](const char* Name) {
+        return PlaySoundFile(QString::fromLatin1(Name), &receiver,
+                             [&ended, Name] { ended.append(QString::fromLatin1(Name)); });
+    };
+    const TSoundId a = play("wav\\a.ogg");
+    const TSoundId b = play("wav/b.wav");
+    EXPECT_EQ(play("wav/c.mp3"), 0);
+    EXPECT_EQ(play("wav/none.ogg"), 0);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(recorder.Files, (QStringList{"wav/a.ogg", "wav/b.wav", "wav/c.mp3", "wav/none.ogg"}));
+    EXPECT_EQ(recorder.Open(), (QList<TSoundId>{a, b}));
+    EXPECT_EQ(recorder.FileOf(b), QStringLiteral("wav/b.wav"));
+
+    CloseSound(a);
+    EXPECT_FALSE(recorder.EndSound(a));
+    EXPECT_TRUE(recorder.EndSound(b));
+    EXPECT_FALSE(recorder.EndSound(b));
+    EXPECT_EQ(ended, QStringList{"wav/b.wav"});
+    EXPECT_EQ(recorder.Closed, QList<TSoundId>{a});
+    EXPECT_TRUE(recorder.Open().isEmpty());
+}
+
+TEST_F(SoundTest, SoundReportsItsEndOnTheCallersThreadUnlessClosedOrItsReceiverIsGone)
+{
+    // Content decides: an MP3 named .wav and a WAV named .mp3 both play.
+    Write(QStringLiteral("wav/mp3.wav"), MakeMp3(6));
+    Write(QStringLiteral("wav/wav.mp3"), MakeWav(150));
+    Write(QStringLiteral("wav/long.wav"), MakeWav(250));
+    Write(QStringLiteral("wav/longer.wav"), MakeWav(400));
+    Settled();
+    if (SoundCounters().DeviceFailed)
+        GTEST_SKIP() << "no audio device, not even the dummy one";
+    QStringList ended;
+    QObject receiver;
+    auto gone = std::make_unique<QObject>();
+    const auto note = [&ended](const char* Name) {
+        return [&ended, Name] {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            ended.append(QString::fromLatin1(Name));
+        };
+    };
+    const TSoundId closed = PlaySoundFile("wav/long.wav", &receiver, note("closed"));
+    ASSERT_NE(closed, 0);
+    CloseSound(closed);
+    ASSERT_NE(PlaySoundFile("wav/long.wav", gone.get(), note("gone")), 0);
+    gone.reset();
+    ASSERT_NE(PlaySoundFile("wav/mp3.wav", &receiver, note("mp3")), 0);
+    ASSERT_NE(PlaySoundFile("wav/wav.mp3", &receiver, note("wav")), 0);
+    ASSERT_NE(PlaySoundFile("wav/longer.wav", &receiver, note("last")), 0);
+    // Nothing is delivered outside the event loop.
+    EXPECT_TRUE(ended.isEmpty());
+    // The longest ends last: the others would have been delivered by then.
+    ASSERT_TRUE(WaitFor([&ended] { return ended.contains("last"); }));
+    QCoreApplication::processEvents();
+    ended.sort();
+    EXPECT_EQ(ended, (QStringList{"last", "mp3", "wav"}));
+}
+
+TEST_F(SoundTest, SoundThatCannotPlayReportsItsEndAtOnce)
+{
+    // An MPEG header with nothing decodable behind it.
+    Write(QStringLiteral("wav/broken.mp3"), QByteArray("ID3") + QByteArray(20, '\x7F'));
+    Settled();
+    if (SoundCounters().DeviceFailed)
+        GTEST_SKIP() << "no audio device, not even the dummy one";
+    QObject receiver;
+    int ends = 0;
+    ASSERT_NE(PlaySoundFile("wav/broken.mp3", &receiver, [&ends] { ++ends; }), 0);
+    EXPECT_TRUE(WaitFor([&ends] { return ends == 1; }));
 }
 
 // Runs in a process of its own: the device is opened once a run.
