@@ -1,10 +1,16 @@
-// The road from a challenge to a move: two main forms logged in to the local platform server,
+// The road from a challenge to counting: two main forms logged in to the local platform server,
 // one challenging the other from the lobby's panel, the answer accepted unchanged, both rooms
-// opened by the server's start line, and one move echoed into both rooms.
+// opened by the server's start line, one move echoed into both rooms, then two passes that
+// bring both rooms into counting. The road runs with the game link's frames split and
+// coalesced, and with the lists by the snapshot server, whole or corrupt (the clients then
+// fall back to the game server's lists). A second road drops white's link during the game:
+// black's room waits, white's lobby reconnects and reopens the game, and play goes on.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QFrame>
+#include <memory>
+#include <tuple>
 
 #include "client/net/mainhall.h"
 #include "client/play/gameboard.h"
@@ -15,64 +21,165 @@ namespace {
 
 using namespace e2e;
 
-TEST(GameRoad, AnAcceptedChallengeOpensBothRoomsAndAMoveReachesBoth)
+// The server and two logged-in students, 3300 (A, id 1001) and 3350 (B, id 1002).
+class GameRoadBase : public testing::Test {
+protected:
+    TPrivateHome Home;
+    TInstall Install;
+    TServerProcess Server;
+    std::unique_ptr<TClient> A, B;
+    TmainhallFrame* La = nullptr;
+    TmainhallFrame* Lb = nullptr;
+
+    void StartServerAndLogIn(const QStringList& ServerOptions)
+    {
+        const QString data = devserver::test::SeedDir();
+        ASSERT_TRUE(
+            Install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
+        ASSERT_TRUE(Server.Start(data, Install.SettingsFile(),
+                                 Install.File(QStringLiteral("devserver.log")), ServerOptions))
+            << Server.StartFault().toStdString();
+        A = std::make_unique<TClient>(Install.Path(), Server.Settings());
+        B = std::make_unique<TClient>(Install.Path(), Server.Settings());
+        ASSERT_TRUE(A->Login(QStringLiteral("stu3300")));
+        ASSERT_TRUE(B->Login(QStringLiteral("stu3350")));
+        La = A->Lobby();
+        Lb = B->Lobby();
+        ASSERT_TRUE(La && Lb);
+        ASSERT_TRUE(Wait([&] {
+            return La->selfUserId == 1001 && Lb->selfUserId == 1002 && La->FindUserById(1002) &&
+                   Lb->FindUserById(1001);
+        })) << Server.Log().constData();
+    }
+
+    // A challenges B to a normal game, playing black; B accepts unchanged. Answers the rooms.
+    std::pair<play::TMatchWindow*, play::TMatchWindow*> StartGame()
+    {
+        La->ChallengeUser(1002);
+        EXPECT_FALSE(La->tzNormalLayout->isHidden());
+        La->ComboBox14->setCurrentIndex(1);
+        La->ComboBox15->setCurrentIndex(0);
+        La->Image3Click();
+        if (!Wait([&] { return !Lb->btzNormalLayout->isHidden(); })) {
+            ADD_FAILURE() << "no answer panel\n" << Server.Log().constData();
+            return {};
+        }
+        EXPECT_EQ(Lb->ComboBox3->currentText(), QStringLiteral("执白"));
+        EXPECT_EQ(Lb->gamecondition, QStringLiteral("B 600 0 3 30"));
+
+        Lb->Image13Click();
+        if (!Wait([&] { return La->LocalRooms.size() == 1 && Lb->LocalRooms.size() == 1; })) {
+            ADD_FAILURE() << "no rooms\n" << Server.Log().constData();
+            return {};
+        }
+        TLocalRoom& ra = *La->LocalRooms[0];
+        TLocalRoom& rb = *Lb->LocalRooms[0];
+        EXPECT_EQ(ra.GameIndex(), rb.GameIndex());
+        EXPECT_EQ(ra.gameType, 1);
+        EXPECT_EQ(La->TabControl1->tabText(1),
+                  QStringLiteral(" 对局室 ") + QString::number(ra.GameIndex()) + u' ');
+        play::TMatchWindow* wa = ra.SelfMatchWindow();
+        play::TMatchWindow* wb = rb.SelfMatchWindow();
+        if (!wa || !wb) {
+            ADD_FAILURE() << "a room without its window";
+            return {};
+        }
+        EXPECT_EQ(wa->boardtype(), taBTSelfblack);
+        EXPECT_EQ(wb->boardtype(), taBTSelfwhite);
+        EXPECT_EQ(wa->basicInfo->text(), QStringLiteral("分先：黑贴7.5目"));
+        EXPECT_TRUE(wa->isPlaying && wb->isPlaying);
+        return {wa, wb};
+    }
+
+    // The seat's move goes out as the room's word; true once it is back in both rooms.
+    bool Move(play::TMatchWindow* From, play::TMatchWindow* Other, const QString& Point)
+    {
+        QString step = QStringLiteral("STEP ") + Point;
+        From->OnSendOut(step);
+        return Wait([&] {
+            return From->TheLastStep.contains(Point) && Other->TheLastStep.contains(Point);
+        });
+    }
+
+    bool Wait(const std::function<bool()>& Condition)
+    {
+        return WaitPumping({A.get(), B.get()}, Condition);
+    }
+};
+
+struct TRoadMode {
+    const char* Name;
+    QStringList ServerOptions;
+};
+
+class GameRoad : public GameRoadBase, public testing::WithParamInterface<TRoadMode> {};
+
+TEST_P(GameRoad, AnAcceptedChallengeOpensBothRoomsAMoveReachesBothAndTwoPassesCount)
 {
-    TPrivateHome home;
-    TInstall install;
-    const QString data = devserver::test::SeedDir();
-    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
-    TServerProcess server;
-    ASSERT_TRUE(
-        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
-
-    TClient a(install.Path(), server.Settings());
-    TClient b(install.Path(), server.Settings());
-    ASSERT_TRUE(a.Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(b.Login(QStringLiteral("stu3350")));
-    TmainhallFrame* la = a.Lobby();
-    TmainhallFrame* lb = b.Lobby();
-    ASSERT_TRUE(la && lb);
-    ASSERT_TRUE(WaitPumping({&a, &b}, [&] {
-        return la->selfUserId == 1001 && lb->selfUserId == 1002 && la->FindUserById(1002) &&
-               lb->FindUserById(1001);
-    })) << server.Log().constData();
-
-    // stu3300 challenges stu3350 to a normal game, playing black.
-    la->ChallengeUser(1002);
-    ASSERT_FALSE(la->tzNormalLayout->isHidden());
-    la->ComboBox14->setCurrentIndex(1);
-    la->ComboBox15->setCurrentIndex(0);
-    la->Image3Click();
-    ASSERT_TRUE(WaitPumping({&a, &b}, [&] { return !lb->btzNormalLayout->isHidden(); }))
-        << server.Log().constData();
-    EXPECT_EQ(lb->ComboBox3->currentText(), QStringLiteral("执白"));
-    EXPECT_EQ(lb->gamecondition, QStringLiteral("B 600 0 3 30"));
-
-    lb->Image13Click();
-    ASSERT_TRUE(WaitPumping({&a, &b}, [&] {
-        return la->LocalRooms.size() == 1 && lb->LocalRooms.size() == 1;
-    })) << server.Log().constData();
-    TLocalRoom& ra = *la->LocalRooms[0];
-    TLocalRoom& rb = *lb->LocalRooms[0];
-    EXPECT_EQ(ra.GameIndex(), rb.GameIndex());
-    EXPECT_EQ(ra.gameType, 1);
-    EXPECT_EQ(la->TabControl1->tabText(1),
-              QStringLiteral(" 对局室 ") + QString::number(ra.GameIndex()) + u' ');
-    play::TMatchWindow* wa = ra.SelfMatchWindow();
-    play::TMatchWindow* wb = rb.SelfMatchWindow();
+    ASSERT_NO_FATAL_FAILURE(StartServerAndLogIn(GetParam().ServerOptions));
+    // Plain names, not a structured binding: the lambdas below capture them.
+    play::TMatchWindow *wa, *wb;
+    std::tie(wa, wb) = StartGame();
     ASSERT_TRUE(wa && wb);
-    EXPECT_EQ(wa->boardtype(), taBTSelfblack);
-    EXPECT_EQ(wb->boardtype(), taBTSelfwhite);
-    EXPECT_EQ(wa->basicInfo->text(), QStringLiteral("分先：黑贴7.5目"));
+    ASSERT_TRUE(Move(wa, wb, QStringLiteral("QD"))) << Server.Log().constData();
 
-    // Black's move goes out as the room's word and comes back into both rooms.
-    QString step = QStringLiteral("STEP QD");
-    wa->OnSendOut(step);
-    ASSERT_TRUE(WaitPumping({&a, &b}, [&] {
-        return wa->TheLastStep.contains(QLatin1String("QD")) &&
-               wb->TheLastStep.contains(QLatin1String("QD"));
-    })) << server.Log().constData();
+    // White passes, then black: each room asks to count once, and the server's answer brings
+    // both into counting.
+    wb->Image10Click();
+    ASSERT_TRUE(Wait([&] { return wa->HavePassed == 1; })) << Server.Log().constData();
+    wa->Image10Click();
+    ASSERT_TRUE(Wait([&] { return wa->boardtype() == taBTCalc && wb->boardtype() == taBTCalc; }))
+        << Server.Log().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, GameRoad,
+    testing::Values(TRoadMode{"plain", {}},
+                    TRoadMode{"split", {QStringLiteral("--fault"), QStringLiteral("game:split=1")}},
+                    TRoadMode{"coalesce",
+                              {QStringLiteral("--fault"), QStringLiteral("game:coalesce")}},
+                    TRoadMode{"snapshot", {QStringLiteral("--lists"), QStringLiteral("snapshot")}},
+                    TRoadMode{"snapshotCorrupt",
+                              {QStringLiteral("--lists"), QStringLiteral("snapshot"),
+                               QStringLiteral("--fault"), QStringLiteral("snapshot:corrupt")}}),
+    [](const testing::TestParamInfo<TRoadMode>& Info) { return std::string(Info.param.Name); });
+
+using GameRoadDrop = GameRoadBase;
+
+TEST_F(GameRoadDrop, ADroppedLinkIsWaitedForAndTheReopenedGameGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServerAndLogIn({}));
+    // Plain names, not a structured binding: the lambdas below capture them.
+    play::TMatchWindow *wa, *wb;
+    std::tie(wa, wb) = StartGame();
+    ASSERT_TRUE(wa && wb);
+    const int32_t game = La->LocalRooms[0]->GameIndex();
+    ASSERT_TRUE(Move(wa, wb, QStringLiteral("QD"))) << Server.Log().constData();
+
+    // White's link breaks: black's room shows the wait for the opponent.
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3350&link=game")).first, 200);
+    ASSERT_TRUE(Wait([&] { return wa->brokenType != 0; })) << Server.Log().constData();
+
+    // White's lobby reconnects and reopens its game, captioned as a rejoined game.
+    Lb->Timer13Timer();
+    const QString caption = QStringLiteral(" 对局 ") + QString::number(game) + u' ';
+    ASSERT_TRUE(Wait([&] {
+        for (int k = 0; k < Lb->TabControl1->count(); ++k)
+            if (Lb->TabControl1->tabText(k) == caption)
+                return true;
+        return false;
+    })) << Server.Log().right(3000).constData();
+    play::TMatchWindow* reopened = nullptr;
+    for (const auto& r : Lb->LocalRooms)
+        if (r->GameIndex() == game)
+            reopened = r->SelfMatchWindow();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->boardtype(), taBTSelfwhite);
+
+    // Black's wait ends, and white's next move reaches black: the reopened room knows the
+    // moves so far, or the server would refuse a white move now.
+    ASSERT_TRUE(Wait([&] { return wa->brokenType == 0; })) << Server.Log().constData();
+    ASSERT_TRUE(Move(reopened, wa, QStringLiteral("DD"))) << Server.Log().constData();
 }
 
 } // namespace
