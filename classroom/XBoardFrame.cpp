@@ -8,6 +8,7 @@
 
 #include "classroom/classVoice.h"
 #include "common/myUtils.h"
+#include "platform/media/sound.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
@@ -156,6 +157,8 @@ TWQBoardFrame::TWQBoardFrame(QWidget* AOwner, TClassroomState& State)
 TWQBoardFrame::~TWQBoardFrame()
 {
     Timer1.Stop();
+    if (AVPlayer1 != 0)
+        CloseSound(AVPlayer1);
     // The overlays outlive the screen: they leave its hosts before the hosts go.
     if (FState.TishiFrame)
         FState.TishiFrame->setParent(nullptr);

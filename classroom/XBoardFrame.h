@@ -38,6 +38,16 @@ namespace classroom {
 
 class Tsinglemoving;
 
+// What the interactive-play panel shows in a mode with colour c to move (1 black, 2 white),
+// and the colour letter of the move a click sends ("B", "W", or empty for none).
+struct TPlayModeTexts {
+    QString Mode; // Text16
+    QString Turn; // Text17
+    QString Next; // Text18
+    QString Move;
+};
+TPlayModeTexts PlayModeTexts(uint8_t Mode, int32_t c);
+
 // A class time in seconds as hours, minutes and seconds joined by ":": the hours with a
 // leading "0" below 10 (three digits from 100 hours), minutes and seconds always two digits;
 // "00:00:00" for 0 or less.
@@ -181,6 +191,8 @@ public:
     uint8_t MyColor = 0;                        // interactive-play mode
     uint8_t NowSelectPoint = 0;                 // 1 while an answer choice is open
     QString OldPuInfo;                          // the caption saved during interactive play
+    TMemoryStream theSoundData;                 // the bytes of the mode or choice sound
+    int64_t AVPlayer1 = 0;                      // the sound playing, 0 for none
 
     // ----- the form's parts
     TImagePart* Layout1;      // the background picture (Image3), over the whole frame
@@ -290,6 +302,13 @@ private:
     // ----- the praise and the board's words
     void animationWord(const QString& Msg);
     void boardWord(QString& Msg);
+
+    // ----- interactive play and the answer choice (XBoardFrameBoard.cpp)
+    // The mode texts for the mode and the board's colour to move.
+    void refreshModeTexts();
+    // Plays "yyAnimation/" + Name + ".ogg" of the program folder, closing the one playing.
+    void playSound(const QString& Name);
+    void setCaption(const QString& Text);
     void workWord(const QString& Msg);
 
     TClassroomState& FState;

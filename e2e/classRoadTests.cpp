@@ -19,11 +19,14 @@
 #include <memory>
 
 #include "classroom/MainUnit.h"
+#include "classroom/XBoardFrame.h"
 #include "classroom/classRecord.h"
 #include "classroom/tcpClassSocket.h"
 #include "classroom/tests/classTestUtil.h"
+#include "classroom/vg_boards_lesson.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
+#include "go/record/New_aliasBoard.h"
 #include "platform/media/voicePlayer.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
@@ -168,10 +171,11 @@ struct TStudentForm {
     int64_t LongestLoadedTickUs = 0; // the longest tick while 100 frames or more were queued
     int MostQueued = 0;
 
-    // Starts the form of Account for Room; with ByHand the test runs the link's cycles.
+    // Starts the form of Account for Room; with ByHand the test runs the link's cycles, with
+    // ClassScreen the form shows the program's class screen instead of the recording frame.
     bool Start(const TClassServer& Server, uint32_t Room,
                const TAccountLogin& Account = Students[0], const QString& Answer = "b",
-               bool ByHand = false)
+               bool ByHand = false, bool ClassScreen = false)
     {
         RunsCycles = ByHand;
         classroom::TYYFormSetup setup;
@@ -187,6 +191,14 @@ struct TStudentForm {
             Frame = frame.get();
             return frame;
         };
+        if (ClassScreen) {
+            // The program's own class screen, its clock driven by hand.
+            setup.BoardFrameFactory = [](QWidget* Host, classroom::TClassroomState& State) {
+                auto frame = classroom::MakeWQBoardFrame(Host, State);
+                static_cast<classroom::TWQBoardFrame&>(*frame).UseManualTimers();
+                return frame;
+            };
+        }
         setup.OnEndProgram = [this] { ++Ends; };
         setup.VoicePlayerFactory = [this]() -> std::unique_ptr<media::TVoicePlayer> {
             Player = std::make_shared<media::TTestVoicePlayer>();
@@ -564,6 +576,43 @@ TEST(ClassRoad, InteractivePlayGoesThroughTheServer)
     ASSERT_TRUE(student.PumpUntil([&] { return student.IndexOf("setcolor 3") >= 0; }));
     ASSERT_TRUE(server.Action(1, "endplay"));
     ASSERT_TRUE(student.PumpUntil([&] { return student.IndexOf("ReceiveFinishSignal") >= 0; }));
+}
+
+TEST(ClassRoad, InteractivePlayOnTheClassScreen)
+{
+    TClassServer server;
+    ASSERT_TRUE(server.Start());
+    TStudentForm student;
+    ASSERT_TRUE(student.Start(server, 1, Students[0], "b", false, true));
+    ASSERT_TRUE(student.PumpUntil([&] { return student.Form->Frame() != nullptr; }));
+    auto& screen = static_cast<classroom::TWQBoardFrame&>(*student.Form->Frame());
+    ASSERT_TRUE(server.Action(1, "play stu3300 game1.sgf 1"));
+    ASSERT_TRUE(student.PumpUntil([&] {
+        return screen.Text12->Text() == QStringLiteral("老师正在和你互动");
+    })) << server.Log().toStdString();
+    EXPECT_FALSE(screen.xBoard->JustReadStream);
+    EXPECT_EQ(screen.Text17->Text(), QStringLiteral("该学生落子"));
+
+    // A click in mode 1 with black to move; the stone comes back from the server.
+    QString click = QStringLiteral("STEP aa");
+    screen.xBoard->OnSendOut(click);
+    const auto corner = [&] {
+        go::TSqureBoard points;
+        screen.xBoard->RulesBoard().CopyBoardOut(points);
+        return int(points[0][0]);
+    };
+    EXPECT_EQ(corner(), 0);
+    ASSERT_TRUE(student.PumpUntil([&] { return corner() == 1; })) << server.Log().toStdString();
+    const QJsonArray connections = server.State().value("connections").toArray();
+    ASSERT_FALSE(connections.isEmpty());
+    bool moveSent = false;
+    for (const QJsonValue& r : connections.last()["requests"].toArray())
+        moveSent = moveSent || r["type"].toInt() == 23;
+    EXPECT_TRUE(moveSent);
+
+    ASSERT_TRUE(server.Action(1, "endplay"));
+    ASSERT_TRUE(student.PumpUntil([&] { return screen.xBoard->JustReadStream; }));
+    EXPECT_FALSE(screen.Layout16->isVisible());
 }
 
 TEST(ClassRoad, OutLeavesTheRoomWithoutARecording)
