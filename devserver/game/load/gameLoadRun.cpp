@@ -629,14 +629,15 @@ TEST(GameServerLoad, GamesRunUnderLoadAndASlowReaderIsClosedAlone)
     if (!Sanitized) {
         EXPECT_LT(highest - settled, 16 * 1024) << "the server's memory grew after 10 s";
         // Other processes on every core delay the server's thread between two reads of
-        // ours without this process seeing it late: the load average tells.
+        // ours without this process seeing it late: the load average tells. Half the cores
+        // busy already spread the relay past 5 ms on the development machine.
         double load = 0;
         if (std::FILE* loadFile = std::fopen("/proc/loadavg", "r")) {
             if (std::fscanf(loadFile, "%lf", &load) != 1)
                 load = 0;
             std::fclose(loadFile);
         }
-        if (noise < 1.0 && load < double(QThread::idealThreadCount()))
+        if (noise < 1.0 && load < double(QThread::idealThreadCount()) / 2)
             EXPECT_LT(p99, 5.0);
         else
             std::printf("load: the machine is too busy (load average %.1f) to judge the relay's "
