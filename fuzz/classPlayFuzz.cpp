@@ -40,11 +40,6 @@ struct TScreen {
 
 } // namespace
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;

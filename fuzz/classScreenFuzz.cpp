@@ -55,13 +55,6 @@ bool Whole(const classroom::TWQBoardFrame& F)
 
 } // namespace
 
-// The font library keeps what it looks up for each new text size beyond the reach of any
-// pointer; that is its own, not the screen's.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;

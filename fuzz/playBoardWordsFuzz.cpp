@@ -7,37 +7,16 @@
 // size it was taken at: a new size keeps the history). A move text the record refuses with an
 // exception (a handicap count that is no number) reaches the caller, as the room expects, and
 // leaves the record and the history as they were.
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 
+#include "fuzz/qtFuzzEnvironment.h"
 #include "go/board/forms/vg_boards_forplay.h"
 #include "go/record/aliasQipu_forplay.h"
-#include "platform/rtl/paths.h"
-#include "platform/ui/messageBox.h"
 
 namespace {
-
-// What every input shares, made once and kept for the run.
-struct TEnvironment {
-    int Argc = 1;
-    char Name[8] = "fuzz";
-    char* Argv[2] = {Name, nullptr};
-    QApplication* App = nullptr;
-    TMessageRecorder Messages;
-    QTemporaryDir Folder;
-
-    TEnvironment()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = new QApplication(Argc, Argv);
-        SetMessageService(&Messages);
-        SetProgramFolder(Folder.path());
-    }
-};
 
 // Whether the board's position and history are whole.
 bool Consistent(const go::forplay::TvgWQBoard& Board)
@@ -63,16 +42,9 @@ bool Consistent(const go::forplay::TvgWQBoard& Board)
 
 } // namespace
 
-// The font library keeps what it looks up for each new text size beyond the reach of any
-// pointer; that is its own, not the board's.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static TEnvironment* env = new TEnvironment;
+    static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
     {
         go::forplay::TAliasQipu record;
@@ -123,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 std::abort();
         }
     }
-    env->Messages.Clear();
+    env->Recorder.Clear();
     return 0;
 }
