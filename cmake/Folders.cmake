@@ -38,11 +38,20 @@ function(radiz_folder target)
         target_precompile_headers(${target}_tests PRIVATE
             ${RADIZ_PCH_HEADERS} <gtest/gtest.h>
             ${CMAKE_SOURCE_DIR}/platform/ui/testmain/printers.h)
-        target_compile_definitions(${target}_tests PRIVATE
-            TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        # Paths on compile lines are relative (to the source or the build folder), so that
+        # another clone compiles to the same objects; the tests resolve them at run time
+        # (platform/ui/testmain/testPaths.h).
+        file(RELATIVE_PATH data_dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+        target_compile_definitions(${target}_tests PRIVATE TEST_DATA_DIR="${data_dir}")
         gtest_discover_tests(${target}_tests
             DISCOVERY_MODE PRE_TEST
             PROPERTIES TIMEOUT 120
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
     endif()
+endfunction()
+
+# The path of a built target relative to the build folder, for a test's compile definition:
+#   radiz_built_path(<var> <target>) sets <var> to a generator expression.
+function(radiz_built_path var target)
+    set(${var} "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${target}>,${CMAKE_BINARY_DIR}>" PARENT_SCOPE)
 endfunction()

@@ -1,4 +1,5 @@
 #include "e2e/e2eFixture.h"
+#include "platform/ui/testmain/testPaths.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -147,13 +148,13 @@ int TServerProcess::End()
 QString BuiltProgram(const QString& Name)
 {
     if (Name == QLatin1String("Tolquin"))
-        return QStringLiteral(TOLQUIN_PROGRAM);
+        return testpaths::BuildPath(TOLQUIN_PROGRAM);
     if (Name == QLatin1String("radiz"))
-        return QStringLiteral(RADIZ_PROGRAM);
+        return testpaths::BuildPath(RADIZ_PROGRAM);
     if (Name == QLatin1String("devserver"))
-        return QStringLiteral(DEVSERVER_PROGRAM);
+        return testpaths::BuildPath(DEVSERVER_PROGRAM);
     if (Name == QLatin1String("addaccount"))
-        return QStringLiteral(ADDACCOUNT_PROGRAM);
+        return testpaths::BuildPath(ADDACCOUNT_PROGRAM);
     return QString();
 }
 

@@ -29,3 +29,15 @@ radiz_install_missing_packages()
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
         "${missing[@]}" >/dev/null
 }
+
+# The compiler cache of the user, shared by every clone of the tree: paths under the clone's
+# root are hashed relative to it and the working folder is left out of the hash, so a fresh
+# clone (CI's, right after a session) reuses the objects of an unchanged file. The build never
+# depends on the cache: without ccache, the compiler runs directly.
+radiz_compiler_cache_env()
+{
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+    export CCACHE_BASEDIR="$PWD"
+    export CCACHE_NOHASHDIR=1
+}

@@ -3,6 +3,7 @@
 // picture package, or empty), the classroom's values, the recorder of sounds, hand-driven
 // timers and the words the screen sends.
 
+#include "platform/ui/testmain/testPaths.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -41,7 +42,7 @@ struct TScreenRig {
         MessageRecorder()->Clear();
         if (WithPackage) {
             QDir(Folder.path()).mkpath(QStringLiteral("vexa"));
-            QFile::copy(QStringLiteral(CLASS_ASSETS_DIR "/vexa/imagesource_student.dat"),
+            QFile::copy(testpaths::BuildPath(CLASS_ASSETS_DIR "/vexa/imagesource_student.dat"),
                         Folder.filePath(QStringLiteral("vexa/imagesource_student.dat")));
         }
         classroom::InitCommonResources(State.Resources);

@@ -1,5 +1,6 @@
 // The in-class homework frame: the first colour, the student's moves and their numbers,
 // take-backs and their bound, submission, leaving, the action lists, the score and the layout.
+#include "platform/ui/testmain/testPaths.h"
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ class WorkFrame : public ::testing::Test {
 protected:
     WorkFrame()
     {
-        classroom::UpPackage(QStringLiteral(CLASS_ASSETS_DIR "/vexa/imagesource_student.dat"),
+        classroom::UpPackage(testpaths::BuildPath(CLASS_ASSETS_DIR "/vexa/imagesource_student.dat"),
                              Package);
         Work = std::make_unique<TWorkF>(nullptr, Package.get());
         Work->UseManualTimers();

@@ -1,5 +1,6 @@
 // The main form over a real TCP connection to a scripted classroom server on loopback, and the
 // program itself started as the main client starts it.
+#include "platform/ui/testmain/testPaths.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -95,10 +96,10 @@ struct TInstall {
     TInstall()
     {
         Exe = Dir.filePath("Sabrune");
-        QFile::copy(SABRUNE_EXE, Exe);
+        QFile::copy(testpaths::BuildPath(SABRUNE_EXE), Exe);
         QFile::setPermissions(Exe, QFile::permissions(Exe) | QFileDevice::ExeOwner);
         QDir(Dir.path()).mkpath("vexa");
-        QFile::copy(CLASS_ASSETS_DIR "/vexa/imagesource_student.dat",
+        QFile::copy(testpaths::BuildPath(CLASS_ASSETS_DIR "/vexa/imagesource_student.dat"),
                     Dir.filePath("vexa/imagesource_student.dat"));
     }
     // Starts the program with the arguments and the secret through the private channel;

@@ -1,5 +1,6 @@
 // The classroom's package reader, the big-endian text decoder and the resources opened at
 // start-up.
+#include "platform/ui/testmain/testPaths.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -197,7 +198,7 @@ namespace {
 
 TEST(ClassAssets, ThePaintedPackageHoldsEveryPictureTheClassroomReads)
 {
-    SetProgramFolder(CLASS_ASSETS_DIR);
+    SetProgramFolder(testpaths::BuildPath(CLASS_ASSETS_DIR));
     MessageRecorder()->Clear();
     classroom::TCommonResources r;
     classroom::InitCommonResources(r);

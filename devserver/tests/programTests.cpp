@@ -1,4 +1,5 @@
 // The program itself, started as the end-to-end tests start it.
+#include "platform/ui/testmain/testPaths.h"
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ struct TProgram {
     bool Start(const QString& Data, const QString& SettingsFile)
     {
         Settings = SettingsFile;
-        Process.start(QStringLiteral(DEVSERVER_PROGRAM),
+        Process.start(testpaths::BuildPath(DEVSERVER_PROGRAM),
                       {"--data", Data, "--ports", "auto", "--write-settings", SettingsFile});
         return Process.waitForStarted(3000);
     }

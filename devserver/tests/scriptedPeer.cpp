@@ -1,4 +1,5 @@
 #include "scriptedPeer.h"
+#include "platform/ui/testmain/testPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -246,7 +247,7 @@ THttpReply HttpGet(const QString& Host, int Port, const QString& PathAndQuery, i
 
 QString SeedDir()
 {
-    return QStringLiteral(DEVSERVER_SEED_DIR);
+    return testpaths::SourcePath(DEVSERVER_SEED_DIR);
 }
 
 TDataDir::TDataDir(bool CopySeed)

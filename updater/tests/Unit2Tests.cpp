@@ -1,3 +1,4 @@
+#include "platform/ui/testmain/testPaths.h"
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -181,7 +182,7 @@ TEST(Updater, EndingsOfTheServiceFinishTheRun)
 TEST(Updater, StartsTheMainClientBeforeTheServiceIsContacted)
 {
     TRun run;
-    QFile::copy(RADIZ_RECORDER, run.Folder.File("radiz"));
+    QFile::copy(testpaths::BuildPath(RADIZ_RECORDER), run.Folder.File("radiz"));
     QFile(run.Folder.File("radiz"))
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     run.Folder.Write(Ready, "1\r\n");

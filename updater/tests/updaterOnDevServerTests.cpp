@@ -1,6 +1,7 @@
 // The updater's main path against the local platform server's update service and download
 // server, started as a program on free ports.
 #ifdef DEVSERVER_PROGRAM
+#include "platform/ui/testmain/testPaths.h"
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -43,9 +44,10 @@ TEST(UpdaterOnDevServer, FetchesTheListedPackageAndAppliesItAtTheNextStart)
 {
     TProgramFolder folder;
     TDevServerProcess server;
-    server.Process.start(DEVSERVER_PROGRAM, {"--ports", "auto", "--data", DEVSERVER_DATA, "--log",
-                                             folder.File("devserver.log"), "--write-settings",
-                                             folder.File("configs/platform.ini")});
+    server.Process.start(testpaths::BuildPath(DEVSERVER_PROGRAM),
+                         {"--ports", "auto", "--data", testpaths::SourcePath(DEVSERVER_DATA),
+                          "--log", folder.File("devserver.log"), "--write-settings",
+                          folder.File("configs/platform.ini")});
     ASSERT_TRUE(server.Process.waitForStarted(3000));
     ASSERT_TRUE(WaitUntil([&] { return folder.Exists("configs/platform.ini"); }));
 

@@ -2,6 +2,7 @@
 // start-up pages, a login, the lobby on the checked mirror, the dispatch service and the hall
 // up to the user's own data.
 #include "client/shell/tests/shellFixture.h"
+#include "platform/ui/testmain/testPaths.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -29,8 +30,8 @@ struct PlatformServer : ::testing::Test {
     void SetUp() override
     {
         const QString settingsFile = TPlatformSettings::FilePath(Folder);
-        Process.start(QStringLiteral(DEVSERVER_PROGRAM),
-                      {QStringLiteral("--data"), QStringLiteral(DEVSERVER_SEED_DIR),
+        Process.start(testpaths::BuildPath(DEVSERVER_PROGRAM),
+                      {QStringLiteral("--data"), testpaths::SourcePath(DEVSERVER_SEED_DIR),
                        QStringLiteral("--ports"), QStringLiteral("auto"),
                        QStringLiteral("--write-settings"), settingsFile});
         ASSERT_TRUE(Process.waitForStarted(3000));

@@ -6,6 +6,7 @@
 // 10 s. One more client watches and asks for lists without reading: its write queue passes
 // the limit and the server closes it, without holding up the others. Under the sanitizers
 // the run is smaller and shorter, and the figures are only reported.
+#include "platform/ui/testmain/testPaths.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -479,7 +480,7 @@ TEST(GameServerLoad, GamesRunUnderLoadAndASlowReaderIsClosedAlone)
     const QString settingsFile = dir.filePath(QStringLiteral("platform.ini"));
     const QString logFile = dir.filePath(QStringLiteral("devserver.log"));
     QProcess server;
-    server.setProgram(QStringLiteral(DEVSERVER_PROGRAM));
+    server.setProgram(testpaths::BuildPath(DEVSERVER_PROGRAM));
     server.setArguments({"--data", dir.filePath(QStringLiteral("data")), "--ports", "auto",
                          "--write-settings", settingsFile, "--log", logFile, "--set",
                          "write_queue_limit=65536", "--set", "game_silence_ms=0"});

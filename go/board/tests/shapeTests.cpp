@@ -1,6 +1,7 @@
 // Every way the board draws a shape (the record's drawings, the playback records, a board
 // frame's drawings and the drawing in progress), each kind of shape compared pixel by pixel
 // with the pictures in data/shapes.
+#include "platform/ui/testmain/testPaths.h"
 #include <QDir>
 #include <QImage>
 #include <cstring>
@@ -105,7 +106,7 @@ protected:
     static void Compare(const QImage& Shown, const QString& Name)
     {
         SCOPED_TRACE(Name.toStdString());
-        const QImage expected(QStringLiteral(TEST_DATA_DIR "/shapes/") + Name + ".png");
+        const QImage expected(testpaths::SourcePath(TEST_DATA_DIR "/shapes/") + Name + ".png");
         ASSERT_FALSE(expected.isNull());
         EXPECT_EQ(Differing(Shown.convertToFormat(QImage::Format_ARGB32),
                             expected.convertToFormat(QImage::Format_ARGB32)),
@@ -197,7 +198,7 @@ TEST(ShapeFillTest, TheViewerFillsEllipsesAndRectanglesAsBefore)
     record.InitStep->DrawingData = {{go::tdCircle, EllipsePoints},
                                     {go::tdRectangle, RectanglePoints}};
     viewer.refreshBoard();
-    const QImage expected(QStringLiteral(TEST_DATA_DIR "/shapes/viewer-filled.png"));
+    const QImage expected(testpaths::SourcePath(TEST_DATA_DIR "/shapes/viewer-filled.png"));
     ASSERT_FALSE(expected.isNull());
     EXPECT_EQ(Differing(viewer.BoardBackGround().convertToFormat(QImage::Format_ARGB32),
                         expected.convertToFormat(QImage::Format_ARGB32)),

@@ -1,5 +1,6 @@
 // The SGF export: the text written for a record's header, handicap, moves and passes, the
 // escaping of values, and the file.
+#include "platform/ui/testmain/testPaths.h"
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -99,7 +100,7 @@ TEST(SgfExport, FileInTheLegacyCodePage)
     q.SaveToSgfFile(file);
     // The bytes written before files could be UTF-8, with the name and rank of each player
     // since joined on one line.
-    QFile before(QStringLiteral(TEST_DATA_DIR "/sgf/gbkExport.sgf"));
+    QFile before(testpaths::SourcePath(TEST_DATA_DIR "/sgf/gbkExport.sgf"));
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     QByteArray expected = before.readAll();
     expected.replace("]\r\nWR[", "]WR[").replace("]\r\nBR[", "]BR[");

@@ -1,5 +1,6 @@
 // The SGF import: problem files with setup stones and an answer, Chinese code pages, compressed
 // point lists, the rules for nodes, marks and header values, and what malformed files give.
+#include "platform/ui/testmain/testPaths.h"
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -30,7 +31,7 @@ TImported importBytes(const QByteArray& Bytes)
 
 QByteArray fixture(const char* Name)
 {
-    QFile f(QStringLiteral(TEST_DATA_DIR "/sgf/") + Name);
+    QFile f(testpaths::SourcePath(TEST_DATA_DIR "/sgf/") + Name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name;
     return f.readAll();
 }
