@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QWidget>
+#include <cstdio>
 
 #include "platform/ui/windowPlacement.h"
 
@@ -101,6 +102,8 @@ QStringList Problems(const QWidget& Window)
 
 testing::AssertionResult Fits(const QWidget& Window)
 {
+    if (qEnvironmentVariableIsSet("RADIZ_WINDOW_TREE"))
+        std::printf("%s\n", qPrintable(Tree(Window)));
     const QStringList problems = Problems(Window);
     if (problems.isEmpty())
         return testing::AssertionSuccess();

@@ -32,7 +32,8 @@ namespace windowfit {
 // Every problem, one line each, naming the controls by their path from the window (object
 // names, or class names where a control has none) and their geometries.
 QStringList Problems(const QWidget& Window);
-// Success when Problems is empty; else the problems, with the size of the window.
+// Success when Problems is empty; else the problems, with the size of the window. With
+// RADIZ_WINDOW_TREE set in the environment it also prints the window's Tree.
 testing::AssertionResult Fits(const QWidget& Window);
 // Resizes Window to Size and delivers the resize and layout events it causes.
 void Resize(QWidget& Window, QSize Size);
