@@ -32,7 +32,7 @@ QByteArray int32Bytes(int32_t v)
 }
 
 // A zlib stream of data (qCompress puts its length in front of one).
-QByteArray zlibCompress(const QByteArray& data)
+QByteArray deflated(const QByteArray& data)
 {
     return qCompress(data).mid(4);
 }
@@ -56,7 +56,7 @@ struct Parts {
 
     QByteArray file() const
     {
-        const QByteArray packed = zlibCompress(index);
+        const QByteArray packed = deflated(index);
         return members + QByteArray(512, '\0') + packed + int32Bytes(int32_t(packed.size())) +
                int32Bytes(version);
     }
