@@ -107,13 +107,14 @@ THttpReply RunGet(const QString& Url, const THttpStreamHandlers& Handlers, bool 
         reply.Error = QStringLiteral("the HTTP library could not start");
         return reply;
     }
+    // The transfer outlives the handles: removing the handle still calls its callbacks.
+    TTransfer transfer;
     TEasy easy;
     TMulti multi;
     if (!easy.Handle || !multi.Handle) {
         reply.Error = QStringLiteral("the HTTP library could not start");
         return reply;
     }
-    TTransfer transfer;
     transfer.Handle = easy.Handle;
     transfer.Handlers = &Handlers;
     transfer.TakesErrorBodies = TakesErrorBodies;
