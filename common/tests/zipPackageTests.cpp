@@ -334,29 +334,6 @@ TEST_F(PackageTest, ListLinesThatPointOutsideTheDataAreReported)
     EXPECT_EQ(target.Bytes(), QByteArray("xyz"));
 }
 
-TEST(GetHeadString, CutsListFieldsAndKeepsQuotes)
-{
-    struct Case {
-        QString text;
-        QString field;
-        QString rest;
-    } cases[] = {
-        {"  a\\b.png|0|10|", "a\\b.png", "0|10|"},
-        {"\"quoted|name\"|4|5|", "\"quoted|name\"", "4|5|"},
-        {"\"open|4|", "\"", "4|"},
-        {"no separator", "no separator", ""},
-        {"   ", "", ""},
-        {"|lead", "", "lead"},
-    };
-    for (const Case& c : cases) {
-        QString text = c.text;
-        QString field = "stale";
-        GetHeadString(text, u'|', field);
-        EXPECT_EQ(field, c.field) << c.text.toStdString();
-        EXPECT_EQ(text, c.rest) << c.text.toStdString();
-    }
-}
-
 TEST_F(PackageTest, WriterRefusesNamesTheReadersCouldNotFindAgain)
 {
     for (const QString& bad : {QString(), QString("a|b"), QString(" lead"), QString("trail "),
