@@ -171,22 +171,27 @@ void TMatchWindow::CreateControls()
     };
 
     NormalLayout = new QWidget(r);
+    // Each replay button's pictures: normal, under the pointer, pressed.
     struct TReplay {
         TRoomButton** Button;
         const char16_t* Caption;
-        const char* Picture;
+        const char* Pictures[3];
         int32_t Code;
     };
     const TReplay replays[] = {
-        {&Image32, u"|<", "a29", -4}, {&Image30, u"<<", "a33", -7}, {&Image28, u"<", "a31", -2},
-        {&Image29, u">", "a32", -3},  {&Image31, u">>", "a34", -6}, {&Image33, u">|", "a28", -5},
-        {&Image35, u"#", "a14", 0},
+        {&Image32, u"|<", {"radiz/a29.png", "radiz/a29-1.png", "radiz/a29-2.png"}, -4},
+        {&Image30, u"<<", {"radiz/a33.png", "radiz/a33-1.png", "radiz/a33-2.png"}, -7},
+        {&Image28, u"<", {"radiz/a31.png", "radiz/a31-1.png", "radiz/a31-2.png"}, -2},
+        {&Image29, u">", {"radiz/a32.png", "radiz/a32-1.png", "radiz/a32-2.png"}, -3},
+        {&Image31, u">>", {"radiz/a34.png", "radiz/a34-1.png", "radiz/a34-2.png"}, -6},
+        {&Image33, u">|", {"radiz/a28.png", "radiz/a28-1.png", "radiz/a28-2.png"}, -5},
+        {&Image35, u"#", {"radiz/a14.png", "radiz/a14-1.png", "radiz/a14-2.png"}, 0},
     };
     int x = 2;
     for (const TReplay& rp : replays) {
         auto* b = new TRoomButton(QString::fromUtf16(rp.Caption), NormalLayout);
-        const QString base = QStringLiteral("radiz/") + QLatin1String(rp.Picture);
-        b->SetPictures(filepath, base + ".png", base + "-1.png", base + "-2.png");
+        b->SetPictures(filepath, QLatin1String(rp.Pictures[0]), QLatin1String(rp.Pictures[1]),
+                       QLatin1String(rp.Pictures[2]));
         b->setGeometry(x, 2, 36, 32);
         x += 40;
         const int32_t code = rp.Code;
@@ -650,8 +655,8 @@ void TMatchWindow::ResetSize(int32_t inSize)
 void TMatchWindow::LoadStonePictures(const QString& inType)
 {
     const QString c = inType.left(1);
-    const QString black = QStringLiteral("radiz/black") + c + QStringLiteral(".png");
-    const QString white = QStringLiteral("radiz/white") + c + QStringLiteral(".png");
+    const QString black = QStringLiteral("radiz/black%1.png").arg(c);
+    const QString white = QStringLiteral("radiz/white%1.png").arg(c);
     if (!c.isEmpty() && FileExists(black) && FileExists(white)) {
         const QImage b(filepath + black), w(filepath + white);
         if (!b.isNull() && !w.isNull()) {
