@@ -51,7 +51,9 @@ QImage avatar(const TCall& C)
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = QColor::fromRgba(colours[(C.Number - 1) % 11]);
     p.setPen(Qt::NoPen);
-    p.setBrush(colour.lighter(170));
+    const QColor ground((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
+                        (colour.blue() + 3 * 255) / 4);
+    p.setBrush(ground);
     p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     DrawGlyph(p, QRectF(image.rect()).adjusted(6, 6, -6, -2), TGlyph::Person, colour);
     return image;

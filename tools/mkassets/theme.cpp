@@ -431,11 +431,13 @@ QImage Wood(QSize Size, QColor Light, QColor Dark, uint32_t Seed)
         int Kx, Ky;
         double Phase, Amp;
     };
-    TWave waves[5];
+    TWave waves[4];
     for (TWave& w : waves)
-        w = {1 + int(random.Next() * 3), int(random.Next() * 3), random.Next() * 2 * M_PI,
-             0.3 + random.Next() * 1.2};
-    const int rings = 14 + int(random.Next() * 8);
+        w = {1 + int(random.Next() * 2), int(random.Next() * 2), random.Next() * 2 * M_PI,
+             0.15 + random.Next() * 0.45};
+    // Three bands of rings, from the broad growth rings to the fine lines between them.
+    const int broad = 9 + int(random.Next() * 4), middle = 31 + int(random.Next() * 8),
+              fine = 97 + int(random.Next() * 20);
     const double W = Size.width(), H = Size.height();
     for (int y = 0; y < Size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -443,10 +445,13 @@ QImage Wood(QSize Size, QColor Light, QColor Dark, uint32_t Seed)
             double warp = 0;
             for (const TWave& w : waves)
                 warp += w.Amp * std::sin(2 * M_PI * (w.Kx * x / W + w.Ky * y / H) + w.Phase);
-            const double ring = std::sin(2 * M_PI * rings * (y / H) + warp);
-            const double fine = std::sin(2 * M_PI * rings * 6 * (y / H) + warp * 3);
-            const double t = std::clamp(0.5 + 0.34 * ring + 0.1 * fine, 0.0, 1.0) * 0.6;
-            const auto mix = [t](int A, int B) { return int(std::lround(A + (B - A) * t)); };
+            const double v = y / H;
+            const double t = 0.5 + 0.22 * std::sin(2 * M_PI * broad * v + warp) +
+                             0.14 * std::sin(2 * M_PI * middle * v + 2.2 * warp) +
+                             0.08 * std::sin(2 * M_PI * fine * v + 4.1 * warp) +
+                             0.05 * random.Next() - 0.025;
+            const double k = std::clamp(t, 0.0, 1.0) * 0.7;
+            const auto mix = [k](int A, int B) { return int(std::lround(A + (B - A) * k)); };
             line[x] = qRgb(mix(Light.red(), Dark.red()), mix(Light.green(), Dark.green()),
                            mix(Light.blue(), Dark.blue()));
         }
