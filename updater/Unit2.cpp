@@ -18,6 +18,7 @@
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/skin.h"
 #include "updater/launchWord.h"
 
 namespace updater {
@@ -112,6 +113,7 @@ TForm2::TForm2(const QString& Program, const TPlatformSettings& Settings, QWidge
 {
     filepath = Book.ProgramFolder();
     BuildWindow();
+    ApplySkin(this, filepath, QStringLiteral("Tolquin"));
     Timer1.setInterval(DownloadPause);
     Timer1.setSingleShot(true);
     Timer2.setInterval(BannerTime);

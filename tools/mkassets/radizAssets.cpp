@@ -127,6 +127,21 @@ QImage resultFrame(const TCall& C)
     return image;
 }
 
+QImage skinButton(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState(C.Number), {});
+}
+
+QImage skinMark(const TCall& C)
+{
+    return Mark(C.Size, C.Accent, C.Glyph == TGlyph::Ratio, C.Number == 2);
+}
+
+QImage skinBar(const TCall& C)
+{
+    return Bar(C.Size, C.Accent, C.Number == 1);
+}
+
 QImage headerIcon(const TCall& C)
 {
     return Icon(C.Size, C.Glyph, QColor::fromRgba(ListHeaderInk));
@@ -537,6 +552,31 @@ constexpr TAssetRow Files[] = {
      .Text = "alert",
      .Glyph = TGlyph::BrokenLink},
     {.Name = "radiz/gk.bmp", .Width = 16, .Height = 16, .Paint = icon, .Glyph = TGlyph::Eye},
+
+    // The skin of the windows' standard controls: the button in its four states (cut in nine
+    // at 8 pixels), the radio and check marks, the progress bar's track and fill.
+    {.Name = "skin/radiz/button.png", .First = 0, .Width = 36, .Height = 26, .Paint = skinButton},
+    {.Name = "skin/radiz/button-%1.png",
+     .First = 1,
+     .Last = 3,
+     .Width = 36,
+     .Height = 26,
+     .Paint = skinButton},
+    {.Name = "skin/radiz/radio.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = skinMark,
+     .Glyph = TGlyph::Ratio},
+    {.Name = "skin/radiz/radio-2.png",
+     .First = 2,
+     .Width = 16,
+     .Height = 16,
+     .Paint = skinMark,
+     .Glyph = TGlyph::Ratio},
+    {.Name = "skin/radiz/check.png", .Width = 16, .Height = 16, .Paint = skinMark},
+    {.Name = "skin/radiz/check-2.png", .First = 2, .Width = 16, .Height = 16, .Paint = skinMark},
+    {.Name = "skin/radiz/progress.png", .Width = 24, .Height = 12, .Paint = skinBar},
+    {.Name = "skin/radiz/progress-1.png", .First = 1, .Width = 24, .Height = 12, .Paint = skinBar},
 
     // Sounds: the stone, the capture, the countdown, the lobby's alerts and the game room's
     // announcements.

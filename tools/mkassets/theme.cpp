@@ -421,6 +421,49 @@ QImage Badge(QSize Size, QColor Colour, TGlyph Glyph)
     return image;
 }
 
+QImage Mark(QSize Size, QColor Accent, bool Round, bool Checked)
+{
+    QImage image = Blank(Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(image.rect()).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(Checked ? Accent : QColor(InkSoft), 1.4));
+    p.setBrush(Checked && !Round ? Accent : QColor(Surface));
+    if (Round)
+        p.drawEllipse(box);
+    else
+        p.drawRoundedRect(box, 3, 3);
+    if (Checked && Round) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Accent);
+        p.drawEllipse(box.center(), box.width() * 0.26, box.height() * 0.26);
+    } else if (Checked) {
+        DrawGlyph(p, box.adjusted(2, 2, -2, -2), TGlyph::Check, Qt::white);
+    }
+    return image;
+}
+
+QImage Bar(QSize Size, QColor Accent, bool Filled)
+{
+    QImage image = Blank(Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    if (Filled) {
+        shade.setColorAt(0, Accent.lighter(115));
+        shade.setColorAt(1, Accent.darker(110));
+        p.setPen(Qt::NoPen);
+    } else {
+        shade.setColorAt(0, QColor(DisabledFill));
+        shade.setColorAt(1, QColor(Surface));
+        p.setPen(QPen(QColor(Line), 1));
+    }
+    p.setBrush(shade);
+    p.drawRoundedRect(box, 4, 4);
+    return image;
+}
+
 QImage Wood(QSize Size, QColor Light, QColor Dark, uint32_t Seed)
 {
     // The grain runs across; every term repeats over the picture's width and height, so the

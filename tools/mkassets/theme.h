@@ -103,6 +103,11 @@ QImage StarCard(QSize Size, int Stars);
 // A round badge of Colour with Glyph in white, on a transparent ground.
 QImage Badge(QSize Size, QColor Colour, TGlyph Glyph);
 
+// The pictures of a program's skin for the standard controls: a radio mark (Round) or a check
+// box, checked or not, in Accent; a progress bar's track (Filled false) or its filled part.
+QImage Mark(QSize Size, QColor Accent, bool Round, bool Checked);
+QImage Bar(QSize Size, QColor Accent, bool Filled);
+
 // A tileable wood picture of Size: Light and Dark are the two tones of its grain; Seed picks
 // the grain.
 QImage Wood(QSize Size, QColor Light, QColor Dark, uint32_t Seed);
