@@ -2,6 +2,8 @@
 // sets, the looks, the question routine and the timers' life.
 #include "client/play/gameboard.h"
 
+#include <array>
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -298,6 +300,41 @@ void TMatchWindow::CreateControls()
     Image8->setGeometry(85, 80, 70, 28);
     Image9->setGeometry(160, 80, 70, 28);
     Layout8->hide();
+
+    // The caption buttons' pictures (the caption painted in): normal, under the pointer,
+    // pressed. Without them each button shows its caption on a plain face.
+    const std::pair<TRoomButton*, std::array<const char*, 3>> captionPictures[] = {
+        {Image10,
+         {"radiz/room/Image10.png", "radiz/room/Image10-1.png", "radiz/room/Image10-2.png"}},
+        {Image11,
+         {"radiz/room/Image11.png", "radiz/room/Image11-1.png", "radiz/room/Image11-2.png"}},
+        {Image12,
+         {"radiz/room/Image12.png", "radiz/room/Image12-1.png", "radiz/room/Image12-2.png"}},
+        {Image13,
+         {"radiz/room/Image13.png", "radiz/room/Image13-1.png", "radiz/room/Image13-2.png"}},
+        {Image14,
+         {"radiz/room/Image14.png", "radiz/room/Image14-1.png", "radiz/room/Image14-2.png"}},
+        {Image19,
+         {"radiz/room/Image19.png", "radiz/room/Image19-1.png", "radiz/room/Image19-2.png"}},
+        {Image15,
+         {"radiz/room/Image15.png", "radiz/room/Image15-1.png", "radiz/room/Image15-2.png"}},
+        {Image3, {"radiz/room/Image3.png", "radiz/room/Image3-1.png", "radiz/room/Image3-2.png"}},
+        {Image4, {"radiz/room/Image4.png", "radiz/room/Image4-1.png", "radiz/room/Image4-2.png"}},
+        {Image16,
+         {"radiz/room/Image16.png", "radiz/room/Image16-1.png", "radiz/room/Image16-2.png"}},
+        {Image17,
+         {"radiz/room/Image17.png", "radiz/room/Image17-1.png", "radiz/room/Image17-2.png"}},
+        {Image7, {"radiz/room/Image7.png", "radiz/room/Image7-1.png", "radiz/room/Image7-2.png"}},
+        {Image8, {"radiz/room/Image8.png", "radiz/room/Image8-1.png", "radiz/room/Image8-2.png"}},
+        {Image9, {"radiz/room/Image9.png", "radiz/room/Image9-1.png", "radiz/room/Image9-2.png"}},
+        {Image18,
+         {"radiz/room/Image18.png", "radiz/room/Image18-1.png", "radiz/room/Image18-2.png"}},
+        {Image20,
+         {"radiz/room/Image20.png", "radiz/room/Image20-1.png", "radiz/room/Image20-2.png"}},
+    };
+    for (const auto& [b, pictures] : captionPictures)
+        b->SetPictures(filepath, QLatin1String(pictures[0]), QLatin1String(pictures[1]),
+                       QLatin1String(pictures[2]));
 
     donghuaLayout = new QWidget(this);
     dhImage = new TRoomPicture(donghuaLayout);

@@ -91,6 +91,21 @@ QImage replayPressed(const TCall& C)
     return Button(C.Size, C.Accent, TButtonState::Pressed, {}, C.Glyph);
 }
 
+QImage captionNormal(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Normal, C.Text);
+}
+
+QImage captionHover(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Hover, C.Text);
+}
+
+QImage captionPressed(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Pressed, C.Text);
+}
+
 // One frame (1 to 4) of the result animation: the result's card in the middle, a ring of
 // sparks around it that turns from frame to frame.
 QImage resultFrame(const TCall& C)
@@ -443,6 +458,39 @@ constexpr TAssetRow Files[] = {
     REPLAY("a28", Last),
     REPLAY("a14", Numbers),
 #undef REPLAY
+// The game room's caption buttons, at the sizes the room gives them, in three states.
+#define ROOM_BUTTON(NAME, W, H, CAPTION)                                                           \
+    {.Name = "radiz/room/" NAME ".png",                                                            \
+     .Width = W,                                                                                   \
+     .Height = H,                                                                                  \
+     .Paint = captionNormal,                                                                       \
+     .Text = CAPTION},                                                                             \
+        {.Name = "radiz/room/" NAME "-1.png",                                                      \
+         .Width = W,                                                                               \
+         .Height = H,                                                                              \
+         .Paint = captionHover,                                                                    \
+         .Text = CAPTION},                                                                         \
+    {                                                                                              \
+        .Name = "radiz/room/" NAME "-2.png", .Width = W, .Height = H, .Paint = captionPressed,     \
+        .Text = CAPTION                                                                            \
+    }
+    ROOM_BUTTON("Image10", 66, 32, "放弃一手"),
+    ROOM_BUTTON("Image11", 66, 32, "申请和棋"),
+    ROOM_BUTTON("Image12", 66, 32, "申请数棋"),
+    ROOM_BUTTON("Image13", 66, 32, "认输"),
+    ROOM_BUTTON("Image14", 80, 32, "提交结果"),
+    ROOM_BUTTON("Image19", 70, 32, "继续对局"),
+    ROOM_BUTTON("Image15", 80, 32, "重新数棋"),
+    ROOM_BUTTON("Image3", 66, 30, "呼叫老师"),
+    ROOM_BUTTON("Image4", 66, 30, "提交网管"),
+    ROOM_BUTTON("Image16", 66, 30, "检查网络"),
+    ROOM_BUTTON("Image17", 66, 30, "关闭棋盘"),
+    ROOM_BUTTON("Image7", 70, 28, "同意结果"),
+    ROOM_BUTTON("Image8", 70, 28, "认输"),
+    ROOM_BUTTON("Image9", 70, 28, "取消"),
+    ROOM_BUTTON("Image18", 56, 26, "放大"),
+    ROOM_BUTTON("Image20", 56, 26, "坐标"),
+#undef ROOM_BUTTON
     {.Name = "shengfu/ping%1.png",
      .First = 1,
      .Last = 4,
