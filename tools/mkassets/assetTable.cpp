@@ -116,6 +116,8 @@ QByteArray MakeFile(const TModule& Module, const TAssetRow& Row, int32_t Number)
     const QString suffix = QFileInfo(name).suffix().toLower();
     const TCall call{QSize(Row.Width, Row.Height), QString::fromUtf8(Row.Text), Row.Glyph, Number,
                      QColor::fromRgba(Module.Accent)};
+    if (Row.Data)
+        return Row.Data(call);
     const bool sound = suffix == QLatin1String("wav") || suffix == QLatin1String("ogg") ||
                        suffix == QLatin1String("mp3");
     if (sound) {

@@ -4,7 +4,9 @@
 // painter for a picture, a synthesiser for a sound) with the size and the text the maker is
 // given; a new file is a new row. The file's kind follows its name: ".png" and ".bmp" are
 // pictures in those formats, ".jpg" a JPEG picture, ".wav" a WAV sound, and ".ogg" and ".mp3"
-// (which the sound layer tells apart by content, not by name) a WAV sound under that name.
+// (which the sound layer tells apart by content, not by name) a WAV sound under that name; a
+// row with a data maker is written as the bytes it makes, whatever its name (an empty
+// database, a text file).
 
 #include <QByteArray>
 #include <QColor>
@@ -32,6 +34,7 @@ struct TCall {
 
 using TPainter = QImage (*)(const TCall& Call);
 using TSynthesiser = synth::TSamples (*)(const TCall& Call);
+using TDataMaker = QByteArray (*)(const TCall& Call);
 
 // One file, or a numbered series of files.
 struct TAssetRow {
@@ -46,6 +49,7 @@ struct TAssetRow {
     TSynthesiser Sound = nullptr; // a sound's synthesiser
     const char* Text = "";        // handed to the maker (UTF-8)
     theme::TGlyph Glyph = theme::TGlyph::None;
+    TDataMaker Data = nullptr; // or the bytes of a file of another kind
 };
 
 // A resource package file made of member rows (named without folders).

@@ -17,6 +17,7 @@
 #include "common/zipPackage.h"
 #include "platform/media/sound.h"
 #include "platform/media/wavHeader.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/testmain/testPaths.h"
 #include "tools/mkassets/assetTable.h"
@@ -330,6 +331,26 @@ TEST(AssetPictures, BmpPicturesKeepTheirTransparency)
     EXPECT_EQ(read.pixel(1, 2), qRgba(10, 20, 30, 255));
     EXPECT_EQ(qAlpha(read.pixel(3, 0)), 128);
     EXPECT_EQ(qAlpha(read.pixel(0, 0)), 0);
+}
+
+TEST(AssetTool, ARowOfAnotherKindIsWrittenAsItsMakersBytesAndAMissingMakerIsAnError)
+{
+    const TAssetRow rows[] = {
+        {.Name = "data/empty%1.db",
+         .First = 1,
+         .Last = 2,
+         .Data = [](const TCall& C) { return QByteArray("db ") + QByteArray::number(C.Number); }},
+    };
+    const TModule module{"Test", theme::AccentRadiz, rows, {}, {}};
+    const QList<TMadeFile> files = MakeModule(module);
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[1].Name, QStringLiteral("data/empty2.db"));
+    EXPECT_EQ(files[1].Data, QByteArray("db 2"));
+
+    const TAssetRow unmade[] = {{.Name = "wav/none.wav"},
+                                {.Name = "x.txt", .Width = 1, .Height = 1}};
+    for (const TAssetRow& row : unmade)
+        EXPECT_THROW(MakeFile(module, row, 0), Exception) << row.Name;
 }
 
 TEST(AssetTool, MakesTheSameBytesEveryTimeAndEmptiesItsFolderFirst)
