@@ -248,9 +248,9 @@ QImage placingFrame(const TCall& C)
 // --- Sounds ------------------------------------------------------------------------------------
 
 // The notes of the scale used below, in hertz.
-constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.0, A4 = 440.0, B4 = 493.88, C5 = 523.25,
-                 D5 = 587.33, E5 = 659.26, F5 = 698.46, Fs5 = 739.99, G5 = 783.99, A5 = 880.0,
-                 B5 = 987.77, Cs5 = 554.37, C6 = 1046.5, D6 = 1174.66;
+constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.0, A4 = 440.0, C5 = 523.25, D5 = 587.33,
+                 E5 = 659.26, F5 = 698.46, Fs5 = 739.99, G5 = 783.99, A5 = 880.0, B5 = 987.77,
+                 Cs5 = 554.37, C6 = 1046.5, D6 = 1174.66;
 
 // Notes of one timbre, one after the other: each Step seconds apart, each Length long.
 TSamples motif(std::initializer_list<double> Pitches, double Step, double Length, TTimbre Timbre,
