@@ -125,6 +125,9 @@ QList<TManifestEntry> ParseManifest(const QByteArray& Bytes, const QString& File
 // The notice (UTF-8 in the folder, served in GBK, so every character must have a GBK form).
 QString ParseNotice(const QByteArray& Bytes, const QString& File);
 
+// Whether Text has a GBK form that reads back as Text (what is served to the programs must).
+bool HasGbkForm(const QString& Text);
+
 // The text of a data file: UTF-8, a byte-order mark dropped; anything else raises EDataError.
 QString Utf8FileText(const QByteArray& Bytes, const QString& File);
 

@@ -7,6 +7,8 @@
 #include "devserver/faultSwitches.h"
 #include "devserver/session.h"
 
+class TPlatformSettings;
+
 namespace devserver {
 
 class TServerContext;
@@ -23,6 +25,8 @@ public:
 
     virtual QString Link() const = 0;
     virtual int DefaultPort() const = 0;
+    // Whether the link has a port of its own; one that only adds pages has none.
+    virtual bool HasPort() const { return true; }
     // Listens on the five mirror addresses rather than the service address.
     virtual bool OnMirrors() const { return false; }
     virtual QList<TSwitchDecl> OwnSwitches() const { return {}; }
@@ -35,6 +39,8 @@ public:
     virtual void AddPages(TWebPages& Pages) { (void)Pages; }
     // Called once every port is known, before the first connection.
     virtual void Listening() {}
+    // Puts the link's hosts and ports into the programs' settings file.
+    virtual void WriteSettings(TPlatformSettings& Settings) const { (void)Settings; }
 
     virtual std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) = 0;
 

@@ -14,19 +14,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Query keys whose values never reach the log.
-bool secretKey(const QString& Key)
-{
-    const QString k = Key.toLower();
-    return k.contains(QLatin1String("pass")) || k.contains(QLatin1String("pwd")) ||
-           k == QLatin1String("mm");
-}
-
 QString shownQuery(const QMap<QString, QString>& Query)
 {
     QStringList parts;
     for (auto it = Query.cbegin(); it != Query.cend(); ++it)
-        parts << it.key() + u'=' + (secretKey(it.key()) ? QStringLiteral("***") : it.value());
+        parts << it.key() + u'=' +
+                     (IsSecretQueryKey(it.key()) ? QStringLiteral("***") : it.value());
     return parts.isEmpty() ? QString() : u'?' + parts.join(u'&');
 }
 
@@ -40,6 +33,13 @@ void pause(int64_t Ms, const std::atomic<bool>& Stopping)
 }
 
 } // namespace
+
+bool IsSecretQueryKey(const QString& Key)
+{
+    const QString k = Key.toLower();
+    return k.contains(QLatin1String("pass")) || k.contains(QLatin1String("pwd")) ||
+           k == QLatin1String("mm");
+}
 
 TPageReply TPageReply::Text(const QString& Text)
 {
@@ -122,12 +122,18 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
                 pause(delivery.SlowMs, *stopping);
             Res.status = reply.Status;
             const std::string type = reply.Type.toStdString();
-            if (delivery.Split <= 0 && delivery.DropAfterLines < 0) {
+            if (delivery.Split <= 0 && delivery.DropAfterLines < 0 && reply.CutAfter < 0 &&
+                reply.StallAfter < 0) {
                 Res.set_content(reply.Body.constData(), size_t(reply.Body.size()), type.c_str());
                 return;
             }
             auto data = std::make_shared<std::string>(reply.Body.toStdString());
             size_t allowed = data->size();
+            if (reply.CutAfter >= 0) {
+                allowed = std::min(allowed, size_t(reply.CutAfter));
+                Res.set_header("Connection", "close");
+            }
+            const size_t stallAt = reply.StallAfter < 0 ? data->size() : size_t(reply.StallAfter);
             if (delivery.DropAfterLines >= 0) {
                 size_t at = 0;
                 for (int i = 0; i < delivery.DropAfterLines && at < data->size(); ++i) {
@@ -138,19 +144,25 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
                 Res.set_header("Connection", "close");
             }
             const int split = delivery.Split;
-            Res.set_content_provider(data->size(), type,
-                                     [data, allowed, split, stopping](size_t Offset, size_t Length,
-                                                                      httplib::DataSink& Sink) {
-                                         if (Offset >= allowed || *stopping)
-                                             return false;
-                                         size_t n = std::min(Length, allowed - Offset);
-                                         if (split > 0)
-                                             n = std::min(n, size_t(split));
-                                         Sink.write(data->data() + Offset, n);
-                                         if (split > 0)
-                                             std::this_thread::sleep_for(2ms);
-                                         return true;
-                                     });
+            Res.set_content_provider(
+                data->size(), type,
+                [data, allowed, split, stallAt, stopping](size_t Offset, size_t Length,
+                                                          httplib::DataSink& Sink) {
+                    if (Offset >= allowed || *stopping)
+                        return false;
+                    if (Offset >= stallAt) {
+                        // Nothing more: the connection stays until the client gives up.
+                        pause(StallLimitMs, *stopping);
+                        return false;
+                    }
+                    size_t n = std::min({Length, allowed - Offset, stallAt - Offset});
+                    if (split > 0)
+                        n = std::min(n, size_t(split));
+                    Sink.write(data->data() + Offset, n);
+                    if (split > 0)
+                        std::this_thread::sleep_for(2ms);
+                    return true;
+                });
         };
         server->Get(".*", handle);
         server->Post(".*", handle);
@@ -238,7 +250,7 @@ TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Deliver
     }
     if (!entry->Control) {
         QString user = req.Value(QStringLiteral("a"));
-        for (const QString key : {"username", "fu"}) {
+        for (const QString key : {"username", "fu", "user_name", "f"}) {
             if (user.isEmpty())
                 user = req.Value(key);
         }

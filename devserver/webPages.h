@@ -40,12 +40,24 @@ struct TPageReply {
     int Status = 200;
     QByteArray Body;
     QByteArray Type = "text/plain; charset=GBK";
+    // A reply that goes wrong on the way (the length announced is always the whole body's):
+    // -1 none; N closes the connection after the first N bytes of the body.
+    int64_t CutAfter = -1;
+    // -1 none; N sends the first N bytes of the body and then nothing, keeping the connection
+    // until the client gives up, the server stops or StallLimitMs has passed.
+    int64_t StallAfter = -1;
 
     // A text reply in GBK.
     static TPageReply Text(const QString& Text);
     static TPageReply Json(const QJsonDocument& Document);
     static TPageReply Error(int Status, const QString& Text);
 };
+
+// How long a stalled reply keeps its connection at most.
+constexpr int64_t StallLimitMs = 60000;
+
+// Query keys whose values are never logged or shown (passwords and the like).
+bool IsSecretQueryKey(const QString& Key);
 
 using TPage = std::function<TPageReply(const TPageRequest&)>;
 

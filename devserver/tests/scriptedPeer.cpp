@@ -260,7 +260,11 @@ TDataDir::TDataDir(bool CopySeed)
         const QString from = it.next();
         const QString to = FDir.filePath(seed.relativeFilePath(from));
         QDir().mkpath(QFileInfo(to).absolutePath());
-        QFile::copy(from, to);
+        // A plain copy: QFile::copy syncs every file to the disk, which a scratch copy of
+        // the seed does not need.
+        QFile in(from), out(to);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
     }
 }
 
