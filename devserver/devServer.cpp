@@ -11,6 +11,7 @@
 #include "devserver/downloadServer.h"
 #include "devserver/game/gameServer.h"
 #include "devserver/hallServer.h"
+#include "devserver/homework/homeworkPages.h"
 #include "devserver/platformPages.h"
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
@@ -30,6 +31,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<THallServer>(*FContext));
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
+    AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
 }
 
 TDevServer::~TDevServer()
@@ -96,7 +98,7 @@ bool TDevServer::Start(QString& Fault)
         m->AddPages(*FWeb);
 
     for (const auto& m : FModules) {
-        if (!Listen(*m, Fault))
+        if (m->HasPort() && !Listen(*m, Fault))
             return false;
     }
     if (!FWeb->Start(c.Settings.MirrorHosts(), FOptions.AutoPorts ? 0 : DefaultWebPort, Fault))
@@ -300,6 +302,8 @@ bool TDevServer::WriteSettings(QString& Fault) const
         s.GamePort = Port(QStringLiteral("game"));
     if (Port(QStringLiteral("classroom")) > 0)
         s.ClassroomPort = Port(QStringLiteral("classroom"));
+    for (const auto& m : FModules)
+        m->WriteSettings(s);
     if (!s.Save(FOptions.SettingsFile)) {
         Fault = QStringLiteral("cannot write the settings %1").arg(FOptions.SettingsFile);
         return false;

@@ -1,0 +1,41 @@
+#pragma once
+
+// The resource packages of the homework pages, made in memory at start from their folders.
+// Members stand in name order, record streams and pictures are made the same way every time,
+// so two starts give the same bytes.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+#include "devserver/homework/homeworkData.h"
+
+namespace devserver::homework {
+
+class THomeworkPackages {
+public:
+    // Builds every package Data lists; a member that cannot be made raises EDataError.
+    explicit THomeworkPackages(const THomeworkData& Data);
+
+    // The bytes of the package Name (however many modes list it); null for a name not listed.
+    const QByteArray* Find(const QString& Name) const;
+
+private:
+    QHash<QString, QByteArray> FBytes;
+};
+
+// The bytes of one package with Version in its trailer (its inner packages too); Shown names
+// its folder in faults.
+QByteArray BuildPackageBytes(const TPackageSpec& Spec, TProblemRecords& Problems,
+                             const QString& Shown, int32_t Version);
+
+// The pictures painted for a folder that names them but has no file of them (PNG bytes).
+// A book cover showing its number.
+QByteArray PaintCover(int Number);
+// A board skin of 19 lines on wood.
+QByteArray PaintBoardSkin();
+// An animation strip: Frames frames side by side, a figure moving from one to the next.
+QByteArray PaintStrip(int Frames);
+
+} // namespace devserver::homework

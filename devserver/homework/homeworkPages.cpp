@@ -1,0 +1,320 @@
+#include "devserver/homework/homeworkPages.h"
+
+#include <QJsonDocument>
+#include <algorithm>
+#include <limits>
+
+#include "devserver/dataFolder.h"
+#include "devserver/serverContext.h"
+#include "platform/os/settings.h"
+
+namespace devserver::homework {
+
+namespace {
+
+// The folders of the pages.
+constexpr const char* TeachClass = "/dudizuzaduz/hezi/teachclass/";
+constexpr const char* SchoolWork = "/dudizuzaduz/hezi/zuoye/";
+constexpr const char* DownloadPage = "/dudizuzaduz/hezi/teachclass/hmdownload.php";
+
+// What the list pages answer under "garbage": no field, no line of any kind.
+constexpr const char* GarbageText = "garbage";
+
+// Downloads under "stall" send this much at the most.
+constexpr int64_t StallBytes = 64 * 1024;
+
+// A record text cut into lines of at most MaxRecordLine characters, never next to a blank
+// (the program may trim what it cuts).
+constexpr qsizetype MaxRecordLine = 64;
+
+QStringList recordLines(const QString& Text)
+{
+    QStringList lines;
+    qsizetype at = 0;
+    while (Text.size() - at > MaxRecordLine) {
+        qsizetype cut = at + MaxRecordLine;
+        while (cut > at + 1 && (Text[cut - 1].isSpace() || Text[cut].isSpace()))
+            --cut;
+        if (cut == at + 1)
+            cut = at + MaxRecordLine;
+        lines << Text.mid(at, cut - at);
+        at = cut;
+    }
+    lines << Text.mid(at);
+    return lines;
+}
+
+// A decimal number of a query, or -1.
+int64_t queryNumber(const TPageRequest& R, const QString& Key, int64_t Max)
+{
+    bool ok = false;
+    const qlonglong v = R.Value(Key).toLongLong(&ok);
+    return ok && v >= 0 && v <= Max ? v : -1;
+}
+
+TPageReply bytesReply(const QByteArray& Bytes)
+{
+    TPageReply r;
+    r.Body = Bytes;
+    r.Type = "application/octet-stream";
+    return r;
+}
+
+} // namespace
+
+QString PlatformProblemsText(const TPlatformHomework& Homework, TProblemRecords& Problems)
+{
+    QStringList lines{Homework.Title, QString::number(Homework.Id)};
+    for (int i = 0; i < Homework.Problems.size(); ++i) {
+        const TPlatformProblem& p = Homework.Problems[i];
+        for (const auto& [kind, sgf] :
+             {std::pair{QChar(u'Q'), p.Question}, std::pair{QChar(u'A'), p.Answer}}) {
+            // The program drops a block's first 11 lines; the id line is the first block's
+            // first.
+            const int filler = lines.size() == 2 ? 10 : 11;
+            for (int k = 1; k <= filler; ++k)
+                lines << QStringLiteral("%1%2-%3").arg(kind).arg(i + 1).arg(k, 2, 10, QChar(u'0'));
+            QStringList text = recordLines(Problems.Get(sgf, QString(), 0).Text);
+            text.last() += QStringLiteral("|end");
+            lines << text;
+        }
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+THomeworkModule::THomeworkModule(TServerContext& Context) : TLinkModule(Context) {}
+
+THomeworkModule::~THomeworkModule() = default;
+
+QList<TSwitchDecl> THomeworkModule::OwnSwitches() const
+{
+    QList<TSwitchDecl> list;
+    for (const char* name : {"error", "empty", "garbage", "nostart", "truncate", "stall"})
+        list.append({QString::fromLatin1(name), TSwitchValue::None});
+    return list;
+}
+
+void THomeworkModule::LoadData(const TDataFolder& Data)
+{
+    FData = LoadHomeworkData(Data.Dir);
+    FPackages = std::make_unique<THomeworkPackages>(FData);
+}
+
+void THomeworkModule::WriteSettings(TPlatformSettings& Settings) const
+{
+    // Both hosts are the main web host, which serves every page on the web port.
+    Settings.HomeworkHost = FContext.Settings.MainHost();
+    Settings.LibraryHost = FContext.Settings.MainHost();
+}
+
+std::unique_ptr<TLinkHandler> THomeworkModule::NewHandler(TSession&)
+{
+    return nullptr; // no port, so no connection
+}
+
+void THomeworkModule::AddPages(TWebPages& Pages)
+{
+    if (!FPackages)
+        FPackages = std::make_unique<THomeworkPackages>(FData);
+    const auto add = [this, &Pages](const QString& Path, TPageKind Kind, TAnswer Answer) {
+        Pages.Add(Path,
+                  [this, Kind, Answer](const TPageRequest& R) { return Serve(R, Kind, Answer); });
+    };
+    using K = TPageKind;
+    add(QLatin1String(TeachClass) + QStringLiteral("gethmver.php"), K::List,
+        [this](const TPageRequest& R) { return VersionList(R); });
+    add(QString::fromLatin1(DownloadPage), K::Download,
+        [this](const TPageRequest& R) { return Download(R); });
+    add(QStringLiteral("/dudizuzaduz/homework_all.php"), K::List,
+        [this](const TPageRequest& R) { return PlatformList(R); });
+    add(QStringLiteral("/dudizuzaduz/getalltimu_test.php"), K::List,
+        [this](const TPageRequest& R) { return PlatformProblems(R); });
+    add(QStringLiteral("/dudizuzaduz/addscore_test.php"), K::Other,
+        [this](const TPageRequest& R) { return PlatformScore(R); });
+    add(QLatin1String(TeachClass) + QStringLiteral("getclassname.php"), K::List,
+        [this](const TPageRequest& R) { return ClassNames(R); });
+    add(QLatin1String(SchoolWork) + QStringLiteral("getzuoyelist_shb.php"), K::List,
+        [this](const TPageRequest& R) { return IssueList(R); });
+    add(QLatin1String(SchoolWork) + QStringLiteral("tijiaocj.php"), K::Other,
+        [this](const TPageRequest& R) { return SchoolResult(R); });
+    add(QLatin1String(SchoolWork) + QStringLiteral("getzuoyeqipudaan.php"), K::Other,
+        [this](const TPageRequest& R) { return AnswerCheck(R); });
+    add(QStringLiteral("/wxqipuku/student_getqipu.php"), K::Other,
+        [this](const TPageRequest& R) { return LibraryRecord(R); });
+    Pages.Add(
+        QStringLiteral("/_dev/homework/state"),
+        [this](const TPageRequest&) { return TPageReply::Json(QJsonDocument(StateJson())); }, true,
+        true);
+}
+
+bool THomeworkModule::SwitchOn(const TPageRequest& R, const char* Switch) const
+{
+    QString user;
+    for (const char* key : {"user_name", "a", "f"}) {
+        if (user.isEmpty())
+            user = R.Value(QString::fromLatin1(key));
+    }
+    return FContext.Switches.On(Link(), user, QString::fromLatin1(Switch));
+}
+
+TPageReply THomeworkModule::Serve(const TPageRequest& R, TPageKind Kind, const TAnswer& Answer)
+{
+    FState.Request(R.Path, R.Query, FContext.Clock.Now());
+    if (SwitchOn(R, "error"))
+        return TPageReply::Error(500, QStringLiteral("error"));
+    if (SwitchOn(R, "empty"))
+        return TPageReply::Text(QString());
+    if (Kind == TPageKind::List && SwitchOn(R, "garbage"))
+        return TPageReply::Text(QString::fromLatin1(GarbageText));
+    return Answer(R);
+}
+
+TPageReply THomeworkModule::VersionList(const TPageRequest& R) const
+{
+    const QString url = QStringLiteral("http://%1:%2%3")
+                            .arg(R.LocalHost)
+                            .arg(FContext.Ports.value(QStringLiteral("web")))
+                            .arg(QLatin1String(DownloadPage));
+    QStringList fields;
+    for (const TPackageEntry& e : FData.Packages) {
+        if (QString::number(e.Mode) != R.Value(QStringLiteral("lb")))
+            continue;
+        const QByteArray* bytes = FPackages->Find(e.Name);
+        fields << e.Name << QString::number(e.Version) << QString::number(bytes ? bytes->size() : 0)
+               << url << QStringLiteral("x");
+    }
+    return TPageReply::Text(fields.join(u'~'));
+}
+
+TPageReply THomeworkModule::Download(const TPageRequest& R) const
+{
+    // Only the listed packages, by name: the request never names a path.
+    const QByteArray* bytes = FPackages->Find(R.Value(QStringLiteral("fname")));
+    if (!bytes)
+        return TPageReply::Error(404, QStringLiteral("unknown package"));
+    int64_t start = 0;
+    if (!R.Value(QStringLiteral("fstart")).isEmpty()) {
+        start = queryNumber(R, QStringLiteral("fstart"), std::numeric_limits<int64_t>::max());
+        if (start < 0)
+            return TPageReply::Error(400, QStringLiteral("fstart is a byte position"));
+    }
+    if (SwitchOn(R, "nostart"))
+        start = 0;
+    TPageReply reply = bytesReply(bytes->mid(qsizetype(std::min<int64_t>(start, bytes->size()))));
+    const int64_t owed = reply.Body.size();
+    if (SwitchOn(R, "truncate"))
+        reply.CutAfter = owed / 2;
+    if (SwitchOn(R, "stall") && owed > 0)
+        reply.StallAfter = std::min(StallBytes, owed - 1);
+    return reply;
+}
+
+TPageReply THomeworkModule::PlatformList(const TPageRequest& R) const
+{
+    const auto it = FData.Platform.Accounts.constFind(R.Value(QStringLiteral("user_name")));
+    if (it == FData.Platform.Accounts.constEnd() ||
+        it->Reply == TPlatformAccount::TReply::NoHomework)
+        return TPageReply::Text(QStringLiteral("nozuoye"));
+    if (it->Reply == TPlatformAccount::TReply::Empty)
+        return TPageReply::Text(QString());
+    QStringList lines;
+    for (const TPlatformRow& row : it->Rows)
+        lines << row.Line();
+    return TPageReply::Text(lines.join(QStringLiteral("\r\n")));
+}
+
+TPageReply THomeworkModule::PlatformProblems(const TPageRequest& R) const
+{
+    const int64_t id = queryNumber(R, QStringLiteral("zuoyeid"), 2147483647);
+    const auto it = FData.Platform.Homework.constFind(int(id));
+    if (id < 0 || it == FData.Platform.Homework.constEnd())
+        return TPageReply::Text(QString());
+    return TPageReply::Text(PlatformProblemsText(*it, *FData.Problems));
+}
+
+TPageReply THomeworkModule::PlatformScore(const TPageRequest& R)
+{
+    const QString user = R.Value(QStringLiteral("user_name"));
+    const int64_t id = queryNumber(R, QStringLiteral("zuoyeid"), 2147483647);
+    const int64_t score = queryNumber(R, QStringLiteral("score"), 100);
+    if (id < 0 || score < 0)
+        return TPageReply::Error(400, QStringLiteral("zuoyeid and score (0 to 100) are numbers"));
+    bool applied = false;
+    auto it = FData.Platform.Accounts.find(user);
+    if (it != FData.Platform.Accounts.end()) {
+        for (TPlatformRow& row : it->Rows) {
+            if (row.Kind == u"zuoyelist" && row.ZuoyeId == id) {
+                row.Score = QString::number(score);
+                applied = true;
+            }
+        }
+    }
+    FState.Score(user, QString::number(id), QString::number(score), applied, FContext.Clock.Now());
+    return TPageReply::Text(QStringLiteral("ok"));
+}
+
+TPageReply THomeworkModule::ClassNames(const TPageRequest& R) const
+{
+    QStringList fields;
+    for (const TSchoolClass& c : FData.School.Classes.value(R.Value(QStringLiteral("f"))))
+        fields << c.Name << c.Id;
+    return TPageReply::Text(fields.join(u'~'));
+}
+
+TPageReply THomeworkModule::IssueList(const TPageRequest& R) const
+{
+    const QList<TIssue> issues = FData.School.Issues.value(R.Value(QStringLiteral("f")));
+    if (issues.isEmpty())
+        return TPageReply::Text(QStringLiteral("0"));
+    QStringList fields;
+    for (const TIssue& issue : issues)
+        fields << issue.Fields();
+    return TPageReply::Text(fields.join(u'~'));
+}
+
+TPageReply THomeworkModule::SchoolResult(const TPageRequest& R)
+{
+    const QString user = R.Value(QStringLiteral("a"));
+    const QString kind = R.Value(QStringLiteral("f"));
+    const int64_t now = FContext.Clock.Now();
+    if (kind == u"1") {
+        const QString serial = R.Value(QStringLiteral("b"));
+        const int64_t score = queryNumber(R, QStringLiteral("d"), 100);
+        if (score < 0)
+            return TPageReply::Error(400, QStringLiteral("d is a score from 0 to 100"));
+        bool applied = false;
+        auto it = FData.School.Issues.find(user);
+        if (it != FData.School.Issues.end()) {
+            for (TIssue& issue : *it) {
+                if (issue.Serial == serial) {
+                    issue.Score = QString::number(score);
+                    applied = true;
+                }
+            }
+        }
+        FState.Result(user, serial, R.Value(QStringLiteral("c")), QString::number(score),
+                      R.Value(QStringLiteral("e")), applied, now);
+    } else if (kind == u"2" || kind == u"3") {
+        FState.Report(user, kind, R.Value(QStringLiteral("e")), R.Value(QStringLiteral("g")), now);
+    } else {
+        return TPageReply::Error(400, QStringLiteral("f is 1 (a result), 2 or 3 (a report)"));
+    }
+    return TPageReply::Text(QStringLiteral("ok"));
+}
+
+TPageReply THomeworkModule::AnswerCheck(const TPageRequest& R) const
+{
+    const QStringList right = FData.Answers.Answers.value(R.Value(QStringLiteral("g")));
+    const bool ok = right.contains(R.Value(QStringLiteral("b")).trimmed());
+    return TPageReply::Text(ok ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+TPageReply THomeworkModule::LibraryRecord(const TPageRequest& R) const
+{
+    const auto it = FData.School.Records.constFind(R.Value(QStringLiteral("a")));
+    if (it == FData.School.Records.constEnd())
+        return bytesReply(QByteArray());
+    return bytesReply(FData.Problems->Get(*it, QString(), 0).Stream);
+}
+
+} // namespace devserver::homework

@@ -1,0 +1,76 @@
+#pragma once
+
+// The homework program's pages on the web service host ("/dudizuzaduz/...") and the
+// problem-library host ("/wxqipuku/..."), both served with the other web pages: the resource
+// packages and their downloads, platform homework, school homework, the category report, the
+// answer check and the library's problem records. Replies are GBK text unless said.
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "devserver/homework/homeworkData.h"
+#include "devserver/homework/homeworkPackages.h"
+#include "devserver/homework/homeworkState.h"
+#include "devserver/linkModule.h"
+#include "devserver/webPages.h"
+
+namespace devserver::homework {
+
+// The module: pages only, no port of its own. Own switches (homework:SWITCH[@USER], the user
+// named by the query's user_name, a or f): "error" (every page answers 500), "empty" (empty
+// bodies), "garbage" (the list pages answer a text that parses as nothing), "nostart"
+// (downloads send the whole package whatever fstart says), "truncate" (a download closes
+// after half of what it owes), "stall" (a download sends its first 64 KB, never the whole,
+// then nothing). Control page: /_dev/homework/state.
+class THomeworkModule : public TLinkModule {
+public:
+    explicit THomeworkModule(TServerContext& Context);
+    ~THomeworkModule() override;
+
+    QString Link() const override { return QStringLiteral("homework"); }
+    int DefaultPort() const override { return 0; }
+    bool HasPort() const override { return false; }
+    QList<TSwitchDecl> OwnSwitches() const override;
+    void LoadData(const TDataFolder& Data) override;
+    void AddPages(TWebPages& Pages) override;
+    void WriteSettings(TPlatformSettings& Settings) const override;
+    std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
+
+    const THomeworkData& Data() const { return FData; }
+    const THomeworkPackages& Packages() const { return *FPackages; }
+    const THomeworkState& State() const { return FState; }
+    QJsonObject StateJson() const { return FState.ToJson(); }
+
+private:
+    // How the switches treat a page.
+    enum class TPageKind { List, Other, Download };
+    using TAnswer = std::function<TPageReply(const TPageRequest&)>;
+
+    // Records the request, applies the switches, then answers.
+    TPageReply Serve(const TPageRequest& Request, TPageKind Kind, const TAnswer& Answer);
+    bool SwitchOn(const TPageRequest& Request, const char* Switch) const;
+
+    TPageReply VersionList(const TPageRequest& R) const;
+    TPageReply Download(const TPageRequest& R) const;
+    TPageReply PlatformList(const TPageRequest& R) const;
+    TPageReply PlatformProblems(const TPageRequest& R) const;
+    TPageReply PlatformScore(const TPageRequest& R);
+    TPageReply ClassNames(const TPageRequest& R) const;
+    TPageReply IssueList(const TPageRequest& R) const;
+    TPageReply SchoolResult(const TPageRequest& R);
+    TPageReply AnswerCheck(const TPageRequest& R) const;
+    TPageReply LibraryRecord(const TPageRequest& R) const;
+
+    THomeworkData FData;
+    std::unique_ptr<THomeworkPackages> FPackages;
+    THomeworkState FState;
+};
+
+// The text of the platform homework page of one homework: the title, the id, then for each
+// problem a question and an answer block (11 lines the program passes over, the id line
+// counting as the first block's first, then the record text over lines of at most 64
+// characters, the last ending in "|" and a word).
+QString PlatformProblemsText(const TPlatformHomework& Homework, TProblemRecords& Problems);
+
+} // namespace devserver::homework

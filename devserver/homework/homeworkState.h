@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <cstdint>
+#include <deque>
+
+namespace devserver::homework {
+
+// What the homework pages were asked and sent, in order, for the state page: every request
+// (page, query, the server clock's time), the uploaded scores, the school homework results
+// and the reports of the course position and the category choice.
+class THomeworkState {
+public:
+    // The requests kept; older ones are counted, not kept.
+    static constexpr size_t MaxRequests = 5000;
+
+    void Request(const QString& Page, const QMap<QString, QString>& Query, int64_t Time);
+    void Score(const QString& User, const QString& HomeworkId, const QString& Score, bool Applied,
+               int64_t Time);
+    void Result(const QString& User, const QString& Serial, const QString& Title,
+                const QString& Score, const QString& Detail, bool Applied, int64_t Time);
+    void Report(const QString& User, const QString& Kind, const QString& Line, const QString& G,
+                int64_t Time);
+
+    const std::deque<QJsonObject>& Requests() const { return FRequests; }
+    const QJsonArray& Scores() const { return FScores; }
+    const QJsonArray& Results() const { return FResults; }
+    const QJsonArray& Reports() const { return FReports; }
+
+    // {"requests": [...], "droppedRequests": N, "scores": [...], "results": [...],
+    //  "reports": [...]}; query values of password keys are never shown.
+    QJsonObject ToJson() const;
+
+private:
+    std::deque<QJsonObject> FRequests;
+    int64_t FDropped = 0;
+    QJsonArray FScores;
+    QJsonArray FResults;
+    QJsonArray FReports;
+};
+
+} // namespace devserver::homework

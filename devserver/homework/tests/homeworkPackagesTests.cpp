@@ -1,0 +1,152 @@
+// The packages made at start read back with the homework program's own reader.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSet>
+
+#include "common/myUtils.h"
+#include "devserver/homework/homeworkPackages.h"
+#include "homeworkTestSupport.h"
+
+using namespace devserver::homework;
+
+namespace {
+
+// The lines of a GBK text member, each cut at "`" as the program cuts them.
+QList<QStringList> memberFields(tZipRecord& Package, const QString& Name)
+{
+    QList<QStringList> rows;
+    for (const QString& line : test::FromGbk(test::Member(Package, Name)).split(u'\n')) {
+        QString rest = line.trimmed();
+        if (rest.isEmpty())
+            continue;
+        QStringList fields;
+        while (!rest.isEmpty()) {
+            QString field;
+            GetHeadString(rest, u'`', field);
+            fields << field;
+        }
+        rows << fields;
+    }
+    return rows;
+}
+
+QSize pictureSize(const QByteArray& Png)
+{
+    return QImage::fromData(Png, "PNG").size();
+}
+
+} // namespace
+
+TEST(HomeworkPackages, ProblemPackageHoldsInnerPackagesOfRecords)
+{
+    const THomeworkData data = test::SeedHomework();
+    const THomeworkPackages packages(data);
+    const auto outer = test::ReadPackage(*packages.Find(QStringLiteral("homework.dat")));
+    EXPECT_EQ(outer->version, 3);
+    EXPECT_EQ(test::MemberNames(*outer), QStringList({"p1.dat", "p2.dat", "p3.dat"}));
+
+    int records = 0;
+    for (const QString inner : {"p1.dat", "p2.dat", "p3.dat"}) {
+        const auto package = test::ReadPackage(test::Member(*outer, inner));
+        const QStringList names = test::MemberNames(*package);
+        EXPECT_EQ(names.size(), inner == u"p1.dat" ? 14 : 10) << inner.toStdString();
+        for (const QString& name : names) {
+            // Each member is a record stream named by its problem's main name.
+            EXPECT_FALSE(name.contains(u'.')) << name.toStdString();
+            const auto q = test::WorkRecordFromStream(test::Member(*package, name));
+            EXPECT_TRUE(test::TreeText(*q).startsWith(u'B')) << name.toStdString();
+            ++records;
+        }
+    }
+    EXPECT_EQ(records, 34);
+
+    // The stream of a member is the problem's own.
+    const auto p1 = test::ReadPackage(test::Member(*outer, QStringLiteral("p1.dat")));
+    EXPECT_EQ(test::Member(*p1, QStringLiteral("life1")),
+              data.Problems->Get(QStringLiteral("life1.sgf"), {}, 0).Stream);
+}
+
+TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
+{
+    const THomeworkData data = test::SeedHomework();
+    const THomeworkPackages packages(data);
+
+    const auto classify = test::ReadPackage(*packages.Find(QStringLiteral("classify.dat")));
+    EXPECT_EQ(test::MemberNames(*classify), QStringList({"AllTimu.txt", "alltype.txt"}));
+    const QList<QStringList> types = memberFields(*classify, QStringLiteral("alltype.txt"));
+    QMap<QString, int> children;
+    for (const QStringList& f : types) {
+        ASSERT_EQ(f.size(), 5);
+        ++children[f[2]];
+    }
+    EXPECT_EQ(children.size(), 8);
+    EXPECT_EQ(children.value("1"), 6);
+    EXPECT_EQ(children.value("3"), 20); // three pages of nine circles
+    EXPECT_EQ(types[0][4], QStringLiteral("级别"));
+    const QList<QStringList> problems = memberFields(*classify, QStringLiteral("AllTimu.txt"));
+    ASSERT_EQ(problems.size(), 40);
+    QSet<QString> seen;
+    int twice = 0;
+    for (const QStringList& f : problems) {
+        ASSERT_EQ(f.size(), 13);
+        // package, file and level: the same problem twice in one level
+        const QString key = f[3] + u'`' + f[2] + u'`' + f[4];
+        twice += seen.contains(key) ? 1 : 0;
+        seen << key;
+    }
+    EXPECT_EQ(twice, 1);
+
+    const auto covers = test::ReadPackage(*packages.Find(QStringLiteral("bookIcon.dat")));
+    const QStringList index = test::FromGbk(test::Member(*covers, QStringLiteral("index.txt")))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(index.size(), 3);
+    for (const QString& name : index)
+        EXPECT_EQ(pictureSize(test::Member(*covers, name.trimmed())), QSize(150, 200));
+    EXPECT_NE(test::Member(*covers, "cover1.png"), test::Member(*covers, "cover2.png"));
+
+    const auto skin = test::ReadPackage(*packages.Find(QStringLiteral("class_1.dat")));
+    const QList<QStringList> config = memberFields(*skin, QStringLiteral("config.txt"));
+    QStringList keys;
+    for (const QStringList& f : config)
+        keys << f[0];
+    EXPECT_EQ(keys, QStringList({"titleangle", "titlecolor", "needsubmit", "animation", "playboard",
+                                 "playboard_1"}));
+    // Strips: frames of 100 pixels side by side.
+    EXPECT_EQ(pictureSize(test::Member(*skin, "ani_1.png")), QSize(400, 140));
+    EXPECT_EQ(pictureSize(test::Member(*skin, "ani_2.png")), QSize(600, 140));
+    EXPECT_EQ(pictureSize(test::Member(*skin, "board.png")), QSize(480, 480));
+
+    // The database is an empty file, which the program opens as a new database.
+    EXPECT_TRUE(packages.Find(QStringLiteral("teachclass.db"))->isEmpty());
+    EXPECT_EQ(packages.Find(QStringLiteral("nothing.dat")), nullptr);
+}
+
+TEST(HomeworkPackages, TwoStartsGiveTheSameBytes)
+{
+    const THomeworkData first = test::SeedHomework();
+    const THomeworkData second = test::SeedHomework();
+    const THomeworkPackages a(first), b(second);
+    for (const TPackageEntry& e : first.Packages) {
+        ASSERT_TRUE(a.Find(e.Name) && b.Find(e.Name));
+        EXPECT_EQ(*a.Find(e.Name), *b.Find(e.Name)) << e.Name.toStdString();
+    }
+}
+
+TEST(HomeworkPackages, FilesOfAFolderArePackedAsTheyAre)
+{
+    devserver::test::TDataDir data(false);
+    data.Write("homework/packages.txt", "1 mine.dat 5 mine\n");
+    data.Write("homework/packages/mine/sub/raw.bin", QByteArray("\x00\x01\xfe", 3));
+    data.Write("homework/packages/mine/note.txt", "第一行\n");
+    data.Write("homework/packages/mine/config.txt", "playboard`own.png\n");
+    data.Write("homework/packages/mine/own.png", "not painted");
+    const THomeworkData d = LoadHomeworkData(data.Path());
+    const auto mine = test::ReadPackage(*THomeworkPackages(d).Find(QStringLiteral("mine.dat")));
+    EXPECT_EQ(mine->version, 5);
+    EXPECT_EQ(test::MemberNames(*mine),
+              QStringList({"config.txt", "note.txt", "own.png", "sub\\raw.bin"}));
+    EXPECT_EQ(test::Member(*mine, "sub\\raw.bin"), QByteArray("\x00\x01\xfe", 3));
+    EXPECT_EQ(test::Member(*mine, "note.txt"), StringToAnsi(QStringLiteral("第一行\n")));
+    EXPECT_EQ(test::Member(*mine, "own.png"), QByteArray("not painted"));
+}
