@@ -1,5 +1,7 @@
 // The local platform server: how fast it starts listening on every port, how long a page
-// takes over a fresh connection, and what the download server sends per second.
+// takes over a fresh connection, and what the download server sends per second; and of the
+// homework pages: a 20 MB package from an offset, the list pages with 500 seeded rows, and
+// what building the seed's packages adds to the start.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,10 +14,14 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/handshake.h"
+#include "devserver/homework/homeworkData.h"
+#include "devserver/homework/homeworkPackages.h"
 #include "devserver/serverThread.h"
 #include "devserver/wire.h"
+#include "platform/ui/testmain/testPaths.h"
 
 using namespace devserver;
 
@@ -40,7 +46,6 @@ public:
     }
     QString Path() const { return FDir.path(); }
 
-private:
     void write(const QString& Name, const QByteArray& Bytes)
     {
         QDir().mkpath(QFileInfo(FDir.filePath(Name)).absolutePath());
@@ -48,6 +53,8 @@ private:
         f.open(QIODevice::WriteOnly);
         f.write(Bytes);
     }
+
+private:
     QTemporaryDir FDir;
 };
 
@@ -182,6 +189,152 @@ void BM_DevServerDownload20MB(benchmark::State& State)
     State.SetBytesProcessed(State.iterations() * size);
 }
 BENCHMARK(BM_DevServerDownload20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The homework seed of the benchmarks: the package big.dat of about PackageMb MB of bytes that
+// do not compress, and for the account "u" Rows rows of every list (platform homework, classes,
+// school issues, packages of the version list) and a problem page of 20 problems (the most).
+void writeHomeworkSeed(TBenchData& Data, int64_t PackageMb, int Rows)
+{
+    QByteArray blob(qsizetype(PackageMb * 1024 * 1024), Qt::Uninitialized);
+    uint32_t x = 12345;
+    for (char& c : blob) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    Data.write("homework/packages/big/blob.bin", blob);
+    Data.write("homework/packages/small/a.txt", "a");
+    Data.write("homework/problems/q.sgf", "(;GM[1]FF[4]SZ[19]AB[dd]AW[pp]C[q];B[dp]C[a])");
+    QByteArray list = "1 big.dat 1 big\n";
+    QByteArray rows, classes, issues, problems;
+    for (int i = 0; i < Rows; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        list += "1 s" + n + ".dat 1 small\n";
+        rows += QByteArray(i ? "," : "") + "{\"kind\": \"zuoyelist\", \"id\": \"" + n +
+                "\", \"name\": \"homework " + n +
+                "\", \"start\": \"2024-03-01\", \"end\": \"2024-03-07\", \"finish\": \"done\", "
+                "\"score\": \"100\", \"zuoyeid\": " +
+                n + ", \"finished\": 3, \"total\": 3}\n";
+        classes +=
+            QByteArray(i ? "," : "") + "{\"name\": \"class " + n + "\", \"id\": \"" + n + "\"}\n";
+        issues += QByteArray(i ? "," : "") + "{\"title\": \"issue " + n +
+                  "\", \"grade\": \"g\", \"date\": \"2024-03-05\", \"items\": [{\"source\": "
+                  "\"2\", \"package\": \"lib\", \"file\": \"r\", \"response\": \"0\", "
+                  "\"black\": \"0\"}], \"serial\": \"20240305" +
+                  QByteArray::number(100000 + i) + "\", \"class\": \"" + n +
+                  "\", \"school\": \"1\", \"score\": 0, \"creator\": \"t\"}\n";
+        if (i < 20) // the most a homework holds
+            problems +=
+                QByteArray(i ? "," : "") + "{\"question\": \"q.sgf\", \"answer\": \"q.sgf\"}";
+    }
+    Data.write("homework/packages.txt", list);
+    Data.write("homework/platform.json", "{\"accounts\": {\"u\": {\"rows\": [" + rows +
+                                             "]}}, \"homework\": [{\"zuoyeid\": 1, \"title\": "
+                                             "\"t\", \"problems\": [" +
+                                             problems + "]}]}\n");
+    Data.write("homework/school.json", "{\"classes\": {\"u\": [" + classes +
+                                           "]}, \"issues\": {\"u\": [" + issues +
+                                           "]}, \"records\": {\"r\": \"q.sgf\"}}\n");
+}
+
+// One GET over a fresh connection; the body, empty when the reply is not 200.
+QByteArray httpGet(int Port, const QByteArray& PathAndQuery)
+{
+    const int fd = connectTo(Port);
+    if (fd < 0)
+        return {};
+    const QByteArray request =
+        "GET " + PathAndQuery + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ::send(fd, request.constData(), size_t(request.size()), 0);
+    QByteArray reply;
+    reply.reserve(1 << 16);
+    std::vector<char> buffer(1 << 20);
+    ssize_t n;
+    while ((n = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0)
+        reply.append(buffer.data(), n);
+    ::close(fd);
+    const qsizetype head = reply.indexOf("\r\n\r\n");
+    if (!reply.startsWith("HTTP/1.1 200") || head < 0)
+        return {};
+    return reply.mid(head + 4);
+}
+
+void BM_HomeworkDownload20MBFromOffset(benchmark::State& State)
+{
+    const int64_t size = 20 * 1024 * 1024;
+    TBenchData data(1024);
+    writeHomeworkSeed(data, 21, 1);
+    TServerThread server(options(data.Path()), TServerClock::TMode::Real);
+    QString fault;
+    if (!server.Start(fault)) {
+        State.SkipWithError(fault.toStdString().c_str());
+        return;
+    }
+    const int port = server.Port("web");
+    // The package's size is the third field of its version record.
+    const QList<QByteArray> fields =
+        httpGet(port, "/dudizuzaduz/hezi/teachclass/gethmver.php?lb=1").split('~');
+    const int64_t total = fields.value(2).toLongLong();
+    const QByteArray page = "/dudizuzaduz/hezi/teachclass/hmdownload.php?fname=big.dat&fstart=" +
+                            QByteArray::number(total - size);
+    for (auto _ : State) {
+        if (httpGet(port, page).size() != size) {
+            State.SkipWithError("short download");
+            return;
+        }
+    }
+    State.SetBytesProcessed(State.iterations() * size);
+}
+BENCHMARK(BM_HomeworkDownload20MBFromOffset)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each list page with 500 seeded rows over a fresh connection; the argument picks the page.
+void BM_HomeworkListPage500Rows(benchmark::State& State)
+{
+    static const char* const pages[] = {
+        "/dudizuzaduz/hezi/teachclass/gethmver.php?lb=1",
+        "/dudizuzaduz/homework_all.php?user_name=u",
+        "/dudizuzaduz/getalltimu_test.php?user_name=u&zuoyeid=1",
+        "/dudizuzaduz/hezi/teachclass/getclassname.php?f=u",
+        "/dudizuzaduz/hezi/zuoye/getzuoyelist_shb.php?f=u",
+    };
+    const char* page = pages[State.range(0)];
+    TBenchData data(1024);
+    writeHomeworkSeed(data, 1, 500);
+    TServerThread server(options(data.Path()));
+    QString fault;
+    if (!server.Start(fault)) {
+        State.SkipWithError(fault.toStdString().c_str());
+        return;
+    }
+    const int port = server.Port("web");
+    for (auto _ : State) {
+        if (httpGet(port, page).size() < 500) {
+            State.SkipWithError("short reply");
+            return;
+        }
+    }
+    State.SetLabel(page);
+}
+BENCHMARK(BM_HomeworkListPage500Rows)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// What the homework pages add to the start: the shipped seed read and checked, and every
+// package built from it.
+void BM_HomeworkSeedPackagesAtStart(benchmark::State& State)
+{
+    const QString seed = testpaths::SourcePath(QStringLiteral("devserver/data"));
+    for (auto _ : State) {
+        const homework::THomeworkData data = homework::LoadHomeworkData(seed);
+        if (data.Packages.isEmpty()) {
+            State.SkipWithError("no homework seed");
+            return;
+        }
+        const homework::THomeworkPackages packages(data);
+        benchmark::DoNotOptimize(packages.Find(QStringLiteral("homework.dat")));
+    }
+}
+BENCHMARK(BM_HomeworkSeedPackagesAtStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
