@@ -1,0 +1,55 @@
+// The homework seed's readers (packages.txt, the folder texts, the JSON seeds and the SGF
+// problems): the first byte picks the reader, the rest is the file. A bad file must give
+// EDataError, never anything worse.
+#include <cstddef>
+#include <cstdint>
+
+#include "devserver/dataFolder.h"
+#include "devserver/homework/homeworkData.h"
+#include "devserver/homework/homeworkRecords.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    namespace hw = devserver::homework;
+    if (Size < 1)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
+    const QString file = QStringLiteral("fuzz");
+    try {
+        switch (Data[0] % 10) {
+        case 0:
+            hw::ParsePackageList(bytes, file);
+            break;
+        case 1:
+            hw::ParseProblemList(bytes, file);
+            break;
+        case 2:
+            hw::ParseCoverIndex(bytes, file);
+            break;
+        case 3:
+            hw::ParseSkinConfig(bytes, file);
+            break;
+        case 4:
+            hw::ParseClassifyTypes(bytes, file);
+            break;
+        case 5:
+            hw::ParseClassifyProblems(bytes, file, {6, 3, 20, 2, 2, 2, 2, 2});
+            break;
+        case 6:
+            hw::ParsePlatformHomework(bytes, file);
+            break;
+        case 7:
+            hw::ParseSchoolHomework(bytes, file);
+            break;
+        case 8:
+            hw::ParseAnswers(bytes, file);
+            break;
+        default:
+            hw::ReadProblemSgf(bytes, file);
+            break;
+        }
+    } catch (const devserver::EDataError&) {
+        // Reported to the person who starts the server.
+    }
+    return 0;
+}
