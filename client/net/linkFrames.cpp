@@ -241,7 +241,7 @@ void field(QString& Line, const QString& Value)
 }
 } // namespace
 
-void AppendUserRecordLine(QString& Line, const THallUserRecord& u)
+void AppendUserRecordLine(QString& Line, const THallUserRecord& u, int32_t Flag)
 {
     Line.reserve(Line.size() + 64 + u.username.size() + u.aliasname.size() + u.where.size());
     field(Line, u.ID);
@@ -259,11 +259,11 @@ void AppendUserRecordLine(QString& Line, const THallUserRecord& u)
     Line += QLatin1Char('_');
     field(Line, u.picID);
     field(Line, u.canDare);
-    field(Line, 1);
+    field(Line, Flag);
     number(Line, u.canPlay);
 }
 
-void AppendGameRecordLine(QString& Line, const THallGameRecord& g)
+void AppendGameRecordLine(QString& Line, const THallGameRecord& g, bool FinalOne)
 {
     Line.reserve(Line.size() + 48 + g.komi.size());
     field(Line, g.id);
@@ -273,6 +273,10 @@ void AppendGameRecordLine(QString& Line, const THallGameRecord& g)
     field(Line, g.komi);
     field(Line, g.MatchStatus);
     field(Line, g.freeTime);
+    if (!FinalOne) {
+        number(Line, g.MatchType);
+        return;
+    }
     field(Line, g.MatchType);
     Line += QLatin1Char('1');
 }

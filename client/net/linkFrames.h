@@ -135,9 +135,10 @@ QString UserRecordLine(const THallUserRecord& User);
 // The row of a game as the lobby's game record reads it: id, white id, black id, handi, komi,
 // MatchStatus, freeTime, MatchType, 1.
 QString GameRecordLine(const THallGameRecord& Game);
-// The same rows appended to Line.
-void AppendUserRecordLine(QString& Line, const THallUserRecord& User);
-void AppendGameRecordLine(QString& Line, const THallGameRecord& Game);
+// The same rows appended to Line. The match client's bulk lists write Flag (0) where these
+// rows have 1 before canPlay, and leave the game row's final 1 out (FinalOne false).
+void AppendUserRecordLine(QString& Line, const THallUserRecord& User, int32_t Flag = 1);
+void AppendGameRecordLine(QString& Line, const THallGameRecord& Game, bool FinalOne = true);
 
 // The most a compressed list or snapshot may inflate to.
 constexpr int64_t MaxInflatedSize = int64_t(64) << 20;
