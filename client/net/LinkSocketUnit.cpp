@@ -251,13 +251,7 @@ QByteArray TServerLink::QueuedBytes() const
 void TServerData::challenge(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
                             uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid)
 {
-    QueueFrame(TFrameWriter(Opcode)
-                   .U8(inColor)
-                   .I16(freeTime)
-                   .U8(handi)
-                   .U8(kyomicount)
-                   .U8(kyomitime)
-                   .I32(inUserid));
+    QueueFrame(ChallengeFrame(Opcode, inColor, freeTime, handi, kyomicount, kyomitime, inUserid));
 }
 
 void TServerData::game(uint8_t Opcode, int16_t gameid)

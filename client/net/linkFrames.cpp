@@ -85,6 +85,14 @@ QByteArray TFrameWriter::Frame() const
     return frame;
 }
 
+TFrameWriter ChallengeFrame(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
+                            uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid)
+{
+    TFrameWriter frame(Opcode);
+    frame.U8(inColor).I16(freeTime).U8(handi).U8(kyomicount).U8(kyomitime).I32(inUserid);
+    return frame;
+}
+
 // ---- TFrameReader ----
 
 const char* TFrameReader::take(int64_t Count)

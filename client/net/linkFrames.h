@@ -46,6 +46,11 @@ private:
     bool FValid = true; // no field overflowed its count
 };
 
+// The frame of a challenge request, as both forms of the link send it under several opcodes:
+// colour, free time, handicap, byo-yomi count and time, user id.
+TFrameWriter ChallengeFrame(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
+                            uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid);
+
 // Reads the fields of one incoming frame or record block, checking every field against the
 // bytes left: a field that runs past the end raises EReadError and the position stays where
 // that field began.

@@ -7,9 +7,8 @@ namespace match {
 bool Tgame::SetValue_Ex(const QString& Row)
 {
     TRowFields row(Row, QLatin1Char('`'), true);
-    for (int32_t* field :
-         {&gameId, &lunci, &rounds, &startDur, &timeTostart, &lowScore, &highScore, &fee,
-          &gametype}) {
+    for (int32_t* field : {&gameId, &lunci, &rounds, &startDur, &timeTostart, &lowScore, &highScore,
+                           &fee, &gametype}) {
         bool ok = false;
         const int value = row.Next().toInt(&ok, 10);
         if (!ok)

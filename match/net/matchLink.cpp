@@ -44,18 +44,6 @@ void TServerData::withGameText(uint8_t Opcode, int32_t matchId, int16_t gameId, 
     QueueFrame(TFrameWriter(Opcode).I32(matchId).I16(gameId).Text16(Text));
 }
 
-void TServerData::challenge(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
-                            uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid)
-{
-    QueueFrame(TFrameWriter(Opcode)
-                   .U8(inColor)
-                   .I16(freeTime)
-                   .U8(handi)
-                   .U8(kyomicount)
-                   .U8(kyomitime)
-                   .I32(inUserid));
-}
-
 void TServerData::Send_900001(uint8_t inId)
 {
     QueueFrame(TFrameWriter(1).U8(inId));
@@ -91,12 +79,12 @@ void TServerData::Send_310005(int32_t matchId)
 void TServerData::Send_330002(uint8_t inColor, int16_t freeTime, uint8_t handi, uint8_t kyomicount,
                               uint8_t kyomitime, int32_t inUserid)
 {
-    challenge(12, inColor, freeTime, handi, kyomicount, kyomitime, inUserid);
+    QueueFrame(ChallengeFrame(12, inColor, freeTime, handi, kyomicount, kyomitime, inUserid));
 }
 void TServerData::Send_330004(uint8_t inColor, int16_t freeTime, uint8_t handi, uint8_t kyomicount,
                               uint8_t kyomitime, int32_t inUserid)
 {
-    challenge(13, inColor, freeTime, handi, kyomicount, kyomitime, inUserid);
+    QueueFrame(ChallengeFrame(13, inColor, freeTime, handi, kyomicount, kyomitime, inUserid));
 }
 void TServerData::Send_330005(int32_t matchId, const QString& Msg)
 {
@@ -207,12 +195,12 @@ void TServerData::Send_331005(uint8_t Status)
 void TServerData::Send_332002(uint8_t inColor, int16_t freeTime, uint8_t handi, uint8_t kyomicount,
                               uint8_t kyomitime, int32_t inUserid)
 {
-    challenge(41, inColor, freeTime, handi, kyomicount, kyomitime, inUserid);
+    QueueFrame(ChallengeFrame(41, inColor, freeTime, handi, kyomicount, kyomitime, inUserid));
 }
 void TServerData::Send_332004(uint8_t inColor, int16_t freeTime, uint8_t handi, uint8_t kyomicount,
                               uint8_t kyomitime, int32_t inUserid)
 {
-    challenge(42, inColor, freeTime, handi, kyomicount, kyomitime, inUserid);
+    QueueFrame(ChallengeFrame(42, inColor, freeTime, handi, kyomicount, kyomitime, inUserid));
 }
 void TServerData::Send_360008(int32_t matchId)
 {

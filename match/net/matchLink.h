@@ -107,15 +107,13 @@ protected:
 
 private:
     // The frames of one shape each: the match id alone, with a byte, with a text; the match
-    // and game ids alone, with a byte, with a text; the challenge settings.
+    // and game ids alone, with a byte, with a text.
     void withMatch(uint8_t Opcode, int32_t matchId);
     void withMatchByte(uint8_t Opcode, int32_t matchId, uint8_t Value);
     void withMatchText(uint8_t Opcode, int32_t matchId, const QString& Text);
     void withGame(uint8_t Opcode, int32_t matchId, int16_t gameId);
     void withGameByte(uint8_t Opcode, int32_t matchId, int16_t gameId, uint8_t Value);
     void withGameText(uint8_t Opcode, int32_t matchId, int16_t gameId, const QString& Text);
-    void challenge(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
-                   uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid);
 };
 
 } // namespace match

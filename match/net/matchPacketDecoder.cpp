@@ -348,8 +348,8 @@ void TDecoding::list(uint8_t Opcode)
     case TListPart::Complete:
         break;
     }
-    const char* code = Opcode == 4   ? "210003"
-                       : Opcode == 5 ? "210004"
+    const char* code = Opcode == 4    ? "210003"
+                       : Opcode == 5  ? "210004"
                        : Opcode == 57 ? "210007"
                                       : "220010";
     TFrameReader rows(data);
