@@ -219,9 +219,7 @@ THallGameRecord ReadGameRecord(TFrameReader& Reader)
     return g;
 }
 
-namespace {
-// Appends Value in decimal, without a temporary text: the lists run to thousands of rows.
-void number(QString& Line, int32_t Value)
+void AppendNumber(QString& Line, int32_t Value)
 {
     char16_t digits[12];
     int at = 12;
@@ -235,10 +233,11 @@ void number(QString& Line, int32_t Value)
     Line.append(reinterpret_cast<const QChar*>(digits + at), 12 - at);
 }
 
+namespace {
 // Appends Value and a blank.
 void field(QString& Line, int32_t Value)
 {
-    number(Line, Value);
+    AppendNumber(Line, Value);
     Line += QLatin1Char(' ');
 }
 
@@ -260,15 +259,15 @@ void AppendUserRecordLine(QString& Line, const THallUserRecord& u, int32_t Flag)
     field(Line, u.lost);
     field(Line, u.groupid);
     field(Line, u.where);
-    number(Line, u.OnlineStatus);
+    AppendNumber(Line, u.OnlineStatus);
     Line += QLatin1Char('_');
     field(Line, u.brave);
-    number(Line, u.roleid);
+    AppendNumber(Line, u.roleid);
     Line += QLatin1Char('_');
     field(Line, u.picID);
     field(Line, u.canDare);
     field(Line, Flag);
-    number(Line, u.canPlay);
+    AppendNumber(Line, u.canPlay);
 }
 
 void AppendGameRecordLine(QString& Line, const THallGameRecord& g, bool FinalOne)
@@ -282,7 +281,7 @@ void AppendGameRecordLine(QString& Line, const THallGameRecord& g, bool FinalOne
     field(Line, g.MatchStatus);
     field(Line, g.freeTime);
     if (!FinalOne) {
-        number(Line, g.MatchType);
+        AppendNumber(Line, g.MatchType);
         return;
     }
     field(Line, g.MatchType);

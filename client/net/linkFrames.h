@@ -145,6 +145,9 @@ QString GameRecordLine(const THallGameRecord& Game);
 void AppendUserRecordLine(QString& Line, const THallUserRecord& User, int32_t Flag = 1);
 void AppendGameRecordLine(QString& Line, const THallGameRecord& Game, bool FinalOne = true);
 
+// Appends Value in decimal, without a temporary text (lines of long lists are built so).
+void AppendNumber(QString& Line, int32_t Value);
+
 // The most a compressed list or snapshot may inflate to.
 constexpr int64_t MaxInflatedSize = int64_t(64) << 20;
 

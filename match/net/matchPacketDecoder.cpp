@@ -20,15 +20,18 @@ public:
     // A line led by the match id.
     TLine(int32_t Match, const char* Code)
     {
-        FText = QString::number(Match);
+        FText.reserve(32);
+        AppendNumber(FText, Match);
         FText += QLatin1Char(' ');
         FText += QLatin1String(Code);
     }
+    // A line that begins with Lead.
+    explicit TLine(const QString& Lead) : FText(Lead) {}
 
     TLine& operator<<(int32_t Value)
     {
         FText += QLatin1Char(' ');
-        FText += QString::number(Value);
+        AppendNumber(FText, Value);
         return *this;
     }
     TLine& operator<<(const QString& Value)
@@ -38,7 +41,12 @@ public:
         return *this;
     }
     // Value followed by a backquote, with no blank before it.
-    TLine& Tick(int32_t Value) { return Tick(QString::number(Value)); }
+    TLine& Tick(int32_t Value)
+    {
+        AppendNumber(FText, Value);
+        FText += QLatin1Char('`');
+        return *this;
+    }
     TLine& Tick(const QString& Value)
     {
         FText += Value;
@@ -137,7 +145,8 @@ private:
     void challenge(const char* Code);
     void userRow(const char* Code);
     void gameRow(const char* Code);
-    void pairRow(TLine& Line);
+    // One pairing row's fields; Blank puts a blank before the first.
+    void pairRow(TLine& Line, bool Blank);
     void entry(const char* Code);
     void list(uint8_t Opcode);
 
@@ -305,7 +314,7 @@ void TDecoding::gameRow(const char* Code)
     pass(line);
 }
 
-void TDecoding::pairRow(TLine& Line)
+void TDecoding::pairRow(TLine& Line, bool Blank)
 {
     const int32_t pair = r.I32(), record = r.I32(), first = r.I32(), second = r.I32();
     const int16_t firstRating = r.I16(), secondRating = r.I16();
@@ -313,8 +322,12 @@ void TDecoding::pairRow(TLine& Line)
     const int16_t result = r.I16();
     const QString firstName = w8();
     const QString secondName = w8();
-    Line << first << firstName << firstRating << second << secondName << secondRating << table
-         << result << pair << record;
+    if (Blank)
+        Line << first;
+    else
+        AppendNumber(Line.Text(), first);
+    Line << firstName << firstRating << second << secondName << secondRating << table << result
+         << pair << record;
 }
 
 void TDecoding::entry(const char* Code)
@@ -355,24 +368,24 @@ void TDecoding::list(uint8_t Opcode)
     TFrameReader rows(data);
     TDecoding inner(rows, FOut, FBuffer);
     const int32_t m = rows.I32();
+    // Every line begins "m code "; the start and stop lines end there.
+    const QString lead = TLine(m, code).Text() + QLatin1Char(' ');
     {
-        TLine start(m, code);
-        start << QStringLiteral("--start--");
+        TLine start(lead);
+        start.Text() += QLatin1String("--start--");
         pass(start);
     }
     while (!rows.AtEnd()) {
-        TLine line(m, code);
+        TLine line(lead);
         switch (Opcode) {
         case 4:
-            line.Text() += QLatin1Char(' ');
             AppendUserRecordLine(line.Text(), ReadUserRecord(rows));
             break;
         case 5:
-            line.Text() += QLatin1Char(' ');
             AppendGameRecordLine(line.Text(), ReadGameRecord(rows));
             break;
         case 57:
-            inner.pairRow(line);
+            inner.pairRow(line, false);
             break;
         default: {
             const int32_t a = rows.I32(), b = rows.I32();
@@ -384,7 +397,6 @@ void TDecoding::list(uint8_t Opcode)
             const QString whiteName = inner.w8();
             const int16_t whiteScore = rows.I16(), whiteLevel = rows.I16();
             const int16_t result = rows.I16(), blackPoints = rows.I16(), whitePoints = rows.I16();
-            line.Text() += QLatin1Char(' ');
             line.Tick(lunci).Tick(blackId).Tick(blackName).Tick(blackScore).Tick(blackLevel);
             line.Tick(whiteId).Tick(whiteName).Tick(whiteScore).Tick(whiteLevel).Tick(result);
             line.Tick(blackPoints).Tick(whitePoints).Tick(a).Tick(b);
@@ -393,8 +405,8 @@ void TDecoding::list(uint8_t Opcode)
         }
         pass(line);
     }
-    TLine stop(m, code);
-    stop << QStringLiteral("--stop--");
+    TLine stop(lead);
+    stop.Text() += QLatin1String("--stop--");
     pass(stop);
 }
 
@@ -409,8 +421,10 @@ void TDecoding::Frame(uint8_t Opcode)
     }
     case 3: {
         TLine line("251111 ");
-        for (int i = r.U8(); i > 0; --i)
-            line.Text() += QString::number(r.I16()) + QLatin1Char('|');
+        for (int i = r.U8(); i > 0; --i) {
+            AppendNumber(line.Text(), r.I16());
+            line.Text() += QLatin1Char('|');
+        }
         pass(line);
         break;
     }
@@ -631,7 +645,7 @@ void TDecoding::Frame(uint8_t Opcode)
     case 59: {
         const int32_t m = r.I32();
         TLine line(m, "210107");
-        pairRow(line);
+        pairRow(line, true);
         pass(line);
         break;
     }
