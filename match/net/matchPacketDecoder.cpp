@@ -130,6 +130,7 @@ private:
 
     // The shapes of the frames, named by their fields after the match id m.
     void matchOnly(int32_t m, const char* Code);
+    // Code and one i32 (the match id or another number), with no match id in front.
     void noMatchId(const char* Code);
     void game(const char* Code);
     void gameByte(const char* Code);
