@@ -9,7 +9,7 @@
 
 namespace mkassets {
 
-namespace {
+namespace radiz {
 using namespace theme;
 using synth::TNote;
 using synth::TSamples;
@@ -651,11 +651,11 @@ constexpr TAssetRow Files[] = {
     {.Name = "wav/tarno_29.wav", .Sound = judged},
     {.Name = "wav/tarno_%1.wav", .First = 30, .Last = 31, .Sound = challenge},
 };
-} // namespace
+} // namespace radiz
 
 TModule RadizModule()
 {
-    return {"radiz", AccentRadiz, Files, {}, {}};
+    return {"radiz", theme::AccentRadiz, radiz::Files, {}, {}};
 }
 
 } // namespace mkassets
