@@ -390,6 +390,13 @@ void TMatchHall::Request(TMatchConnection& C, const TMatchRequest& R)
     case OpJoin:
         Join(C, R.Match);
         return;
+    case game::OpNetCheck:
+        // The link probe: answered with the match id it came with.
+        if (C.Peer().On(QStringLiteral("noprobe")))
+            C.Peer().Log(QStringLiteral("probe not answered (noprobe)"));
+        else
+            ToUser(C, WithMatch(R.Match, Frame16(game::KindNetCheck)));
+        return;
     default:
         break;
     }
@@ -425,12 +432,6 @@ void TMatchHall::Request(TMatchConnection& C, const TMatchRequest& R)
     }
     case OpLeave:
         Leave(C, *m);
-        return;
-    case game::OpNetCheck:
-        if (C.Peer().On(QStringLiteral("noprobe")))
-            C.Peer().Log(QStringLiteral("probe not answered (noprobe)"));
-        else
-            ToUser(C, InMatch(*m, Frame16(game::KindNetCheck)));
         return;
     case game::OpSchoolChat:
     case game::OpPrivateChat:
