@@ -56,7 +56,7 @@ QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
         if (m.HighScore < m.LowScore)
             f.Fail("highScore", QStringLiteral("the highest score is below the lowest"));
         m.Fee = int(f.Int("fee", 0, 32767, false, 0));
-        m.Type = TMatchType(f.Int("type", 1, 3, true));
+        m.Type = TMatchGameType(f.Int("type", 1, 3, true));
         m.GameTime = f.Text("gametime", true);
         const QDateTime time =
             QDateTime::fromString(m.GameTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));

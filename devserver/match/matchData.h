@@ -11,7 +11,7 @@
 namespace devserver::match {
 
 // The game kinds of a match.
-enum class TMatchType : uint8_t { Lines19 = 1, Lines13 = 2, Capture = 3 };
+enum class TMatchGameType : uint8_t { Lines19 = 1, Lines13 = 2, Capture = 3 };
 
 // One match of matches.json.
 struct TMatchConfig {
@@ -25,7 +25,7 @@ struct TMatchConfig {
     int LowScore = 0;
     int HighScore = 9999;
     int Fee = 0;
-    TMatchType Type = TMatchType::Lines19;
+    TMatchGameType Type = TMatchGameType::Lines19;
     QString GameTime;     // the start time, "yyyy-mm-dd hh:nn:ss"
     double GameDays = 0;  // the same as days since 30 December 1899
     QStringList Entrants; // account names, in the file's order

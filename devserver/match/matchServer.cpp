@@ -56,7 +56,7 @@ private:
 
 // The game kind of the start page: 1, 2, 3 or normal, low, capture; the match's own when
 // none is given.
-bool readKind(const QString& Text, TMatchType Default, game::TGameKind& Kind)
+bool readKind(const QString& Text, TMatchGameType Default, game::TGameKind& Kind)
 {
     const QString k = Text.isEmpty() ? QString::number(int(Default)) : Text;
     if (k == u"1" || k == u"normal")

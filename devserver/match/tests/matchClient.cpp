@@ -68,7 +68,9 @@ QString gameRow(TWireReader& R)
         .arg(type);
 }
 
-QByteArray inflate(const QByteArray& Data)
+} // namespace
+
+QByteArray Inflate(const QByteArray& Data)
 {
     QByteArray out(Data.size() * 20 + 4096, '\0');
     uLongf size = uLongf(out.size());
@@ -79,10 +81,12 @@ QByteArray inflate(const QByteArray& Data)
     return out;
 }
 
+namespace {
+
 // The lines of a whole list of kind 4 or 5.
 QStringList listLines(uint8_t Kind, const QByteArray& Whole)
 {
-    const QByteArray data = !Whole.isEmpty() && Whole[0] ? inflate(Whole.mid(1)) : Whole.mid(1);
+    const QByteArray data = !Whole.isEmpty() && Whole[0] ? Inflate(Whole.mid(1)) : Whole.mid(1);
     TWireReader r(data);
     const QString m = QString::number(r.I32());
     const QString code = Kind == 4 ? QStringLiteral(" 210003 ") : QStringLiteral(" 210004 ");
@@ -169,8 +173,10 @@ QStringList FrameLines(const TFrame& Frame, QByteArray& Parts)
     case 10:
     case 11: {
         const int32_t a = r.I32();
-        line = QStringLiteral("%1 %2 %3").arg(Frame.Type == 10 ? "230005" : "230006").arg(a).arg(
-            text16(r));
+        line = QStringLiteral("%1 %2 %3")
+                   .arg(Frame.Type == 10 ? "230005" : "230006")
+                   .arg(a)
+                   .arg(text16(r));
         break;
     }
     case 12: {
@@ -217,8 +223,8 @@ QStringList FrameLines(const TFrame& Frame, QByteArray& Parts)
     case 20:
     case 21:
         line = QStringLiteral("%1 ").arg(Frame.Type == 19   ? "240003"
-                                          : Frame.Type == 20 ? "241003"
-                                                             : "242003") +
+                                         : Frame.Type == 20 ? "241003"
+                                                            : "242003") +
                gameRow(r);
         break;
     case 22: {
@@ -300,12 +306,26 @@ QStringList FrameLines(const TFrame& Frame, QByteArray& Parts)
         line = text16(r);
         break;
     default:
-        return {QStringLiteral("(kind %1: %2)").arg(Frame.Type).arg(
-            QString::fromLatin1(Frame.Body.toHex()))};
+        return {QStringLiteral("(kind %1: %2)")
+                    .arg(Frame.Type)
+                    .arg(QString::fromLatin1(Frame.Body.toHex()))};
     }
     if (!r.AtEnd())
         line += QStringLiteral(" (+%1 bytes)").arg(r.Remaining());
     return {m + line};
+}
+
+QStringList RecordLines(const QByteArray& Records)
+{
+    TWireReader r(Records);
+    QStringList lines;
+    while (!r.AtEnd()) {
+        TWireReader record(r.Bytes(r.U16()));
+        const uint8_t kind = record.U8();
+        lines << (kind == 4 ? QStringLiteral("210003 ") + userRow(record)
+                            : QStringLiteral("210004 ") + gameRow(record));
+    }
+    return lines;
 }
 
 QByteArray Text8(const QByteArray& Text)
@@ -325,7 +345,8 @@ QByteArray InGame(int32_t Game)
 
 bool TMatchClient::Connect(int Server)
 {
-    if (!Peer.Connect(QStringLiteral("127.0.0.1"), FServer.Port(QStringLiteral("match%1").arg(Server))))
+    if (!Peer.Connect(QStringLiteral("127.0.0.1"),
+                      FServer.Port(QStringLiteral("match%1").arg(Server))))
         return false;
     const std::optional<QByteArray> line = Peer.ReadLine();
     if (!line || !line->startsWith("200001 "))

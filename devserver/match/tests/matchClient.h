@@ -60,6 +60,12 @@ private:
 // decoder reads each kind; Parts gathers the parts of a list.
 QStringList FrameLines(const TFrame& Frame, QByteArray& Parts);
 
+// The lines of the list server's records (inflated): "210003 " and a user row, "210004 " and
+// a game row, written as the match link's rows are.
+QStringList RecordLines(const QByteArray& Records);
+// zlib data inflated; empty when it does not inflate.
+QByteArray Inflate(const QByteArray& Data);
+
 // Text fields of the requests.
 QByteArray Text8(const QByteArray& Text);
 QByteArray Text16(const QByteArray& Text);

@@ -55,9 +55,8 @@ TEST_F(MatchLogin, StepsAnswerOrCloseAsTheTableSays)
             return lines.has_value();
         };
         if (read() && last.startsWith(u"200001 ")) {
-            const QString answer = c.WrongLoginAnswer
-                                       ? QStringLiteral("ABCDEFGHIJKLMNOPQRST")
-                                       : BuildLoginAnswer(last.mid(7), keys);
+            const QString answer = c.WrongLoginAnswer ? QStringLiteral("ABCDEFGHIJKLMNOPQRST")
+                                                      : BuildLoginAnswer(last.mid(7), keys);
             client.Send(3, Text8(answer.toLatin1()));
             if (read() && last == u"200002") {
                 client.Send(4, Text8(c.Account.toLatin1()));
