@@ -12,17 +12,13 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
+#include "benchLinkClient.h"
 #include "common/handshake.h"
 #include "devserver/devServer.h"
 #include "devserver/match/matchHall.h"
@@ -31,7 +27,6 @@
 #include "devserver/serverContext.h"
 #include "devserver/serverThread.h"
 #include "devserver/wire.h"
-#include "platform/os/settings.h"
 
 using namespace devserver;
 using namespace devserver::match;
@@ -110,6 +105,7 @@ void BM_MatchJoinInTheHall(benchmark::State& State)
 {
     TMatchData data;
     TServerContext context(TServerClock::TMode::Manual);
+    context.Log.SetEcho(false);
     context.State = TServerState(LoadDataFolder(data.Path()));
     TMatchHall hall(context);
     hall.Load(context.State.Data());
@@ -155,112 +151,6 @@ void BM_MatchJoinInTheHall(benchmark::State& State)
 }
 BENCHMARK(BM_MatchJoinInTheHall)->Unit(benchmark::kMillisecond);
 
-// One client of the loopback runs: a blocking login, then frames read as they come.
-class TMatchBenchClient {
-public:
-    ~TMatchBenchClient()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    bool LogIn(int Port, const QByteArray& Name)
-    {
-        Fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(Port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(Fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
-            return false;
-        const int one = 1;
-        ::setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        QByteArray line;
-        char c = 0;
-        while (::recv(Fd, &c, 1, 0) == 1 && c != '\r')
-            line += c;
-        const TPlatformSettings keys;
-        Send("300001 " + BuildMatchLinkAnswer(QString::fromLatin1(line.mid(7)), keys).toLatin1() +
-             " 1\r");
-        const QByteArray challenge = Wait(game::KindLoginChallenge);
-        Send(Frame16(
-            3, TWireWriter()
-                   .Bytes8(BuildLoginAnswer(QString::fromLatin1(challenge.mid(2)), keys).toLatin1())
-                   .Data()));
-        Wait(51);
-        Send(Frame16(4, TWireWriter().Bytes8(Name).Data()));
-        Wait(52);
-        Send(Frame16(5, TWireWriter().Bytes8("pw").Data()));
-        return !Wait(game::KindLoggedIn).isNull();
-    }
-    void Send(const QByteArray& Bytes)
-    {
-        for (qsizetype sent = 0; sent < Bytes.size();) {
-            const ssize_t n =
-                ::send(Fd, Bytes.constData() + sent, size_t(Bytes.size() - sent), MSG_NOSIGNAL);
-            if (n > 0) {
-                sent += n;
-            } else {
-                pollfd p{Fd, POLLOUT, 0};
-                if (::poll(&p, 1, 2000) != 1)
-                    return;
-            }
-        }
-    }
-    // Reads what has come, without waiting; false once the link has closed.
-    bool Pump()
-    {
-        char buffer[65536];
-        while (true) {
-            const ssize_t n = ::recv(Fd, buffer, sizeof(buffer), MSG_DONTWAIT);
-            if (n > 0) {
-                In.append(buffer, n);
-                continue;
-            }
-            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-        }
-    }
-    // The next whole frame that has come, as its kind and body.
-    bool Take(uint8_t& Kind, QByteArray& Body)
-    {
-        if (In.size() < 3)
-            return false;
-        const int n = qFromLittleEndian<int16_t>(In.constData());
-        if (n < 1 || In.size() < n + 2)
-            return false;
-        Kind = uint8_t(In[2]);
-        Body = In.mid(3, n - 1);
-        In.remove(0, n + 2);
-        return true;
-    }
-    // The body of the next frame of Kind, waiting for it; frames of other kinds are skipped.
-    QByteArray Wait(uint8_t Kind, int TimeoutMs = 5000)
-    {
-        const double until = nowMs() + TimeoutMs;
-        uint8_t kind = 0;
-        QByteArray body;
-        while (nowMs() < until) {
-            while (Take(kind, body)) {
-                if (kind == Kind)
-                    return body.isEmpty() ? QByteArray("", 0) : body;
-            }
-            pollfd p{Fd, POLLIN, 0};
-            ::poll(&p, 1, 50);
-            if (!Pump())
-                return {};
-        }
-        return {};
-    }
-    // Reads and drops everything that has come.
-    void Drop()
-    {
-        Pump();
-        In.clear();
-    }
-
-    int Fd = -1;
-    QByteArray In;
-};
-
 // The server with the 400 players logged in, joined and playing their 200 games.
 class TRelayRun {
 public:
@@ -269,14 +159,15 @@ public:
         TServerOptions options;
         options.DataDir = FData.Path();
         options.AutoPorts = true;
+        options.LogFile = FData.Path() + QStringLiteral("/server.log");
         FServer = std::make_unique<TServerThread>(options, TServerClock::TMode::Real);
         if (!FServer->Start(Fault))
             return false;
         Port = FServer->Port(QStringLiteral("match1"));
         Clients.resize(Players);
         for (int i = 0; i < Players; ++i) {
-            Clients[size_t(i)] = std::make_unique<TMatchBenchClient>();
-            if (!Clients[size_t(i)]->LogIn(Port, player(i).toLatin1())) {
+            Clients[size_t(i)] = std::make_unique<bench::TLinkBenchClient>();
+            if (!Clients[size_t(i)]->LogIn(Port, player(i).toLatin1(), BuildMatchLinkAnswer)) {
                 Fault = QStringLiteral("no login of %1").arg(player(i));
                 return false;
             }
@@ -303,12 +194,14 @@ public:
     }
     void DropAll()
     {
-        for (auto& c : Clients)
-            c->Drop();
+        for (auto& c : Clients) {
+            if (c)
+                c->Drop();
+        }
     }
 
     int Port = 0;
-    std::vector<std::unique_ptr<TMatchBenchClient>> Clients;
+    std::vector<std::unique_ptr<bench::TLinkBenchClient>> Clients;
 
 private:
     TMatchData FData;
@@ -324,8 +217,8 @@ void BM_MatchJoinOverLoopback(benchmark::State& State)
         State.SkipWithError(fault.toStdString().c_str());
         return;
     }
-    TMatchBenchClient guest;
-    if (!guest.LogIn(run.Port, "guest")) {
+    bench::TLinkBenchClient guest;
+    if (!guest.LogIn(run.Port, "guest", BuildMatchLinkAnswer)) {
         State.SkipWithError("no login of the guest");
         return;
     }
@@ -390,7 +283,7 @@ void BM_MatchRelayOverLoopback(benchmark::State& State)
                     continue;
                 const double due = start + k * 1000.0 + g * 5.0;
                 if (due <= now) {
-                    TMatchBenchClient& mover = *run.Clients[size_t(2 * g + k % 2)];
+                    bench::TLinkBenchClient& mover = *run.Clients[size_t(2 * g + k % 2)];
                     sent[size_t(g)][size_t(k)] = nowMs();
                     mover.Send(test::MatchRequest(
                         game::OpMove, MatchId, TWireWriter().I16(g + 1).Bytes16(point(k)).Data()));
@@ -405,7 +298,7 @@ void BM_MatchRelayOverLoopback(benchmark::State& State)
             for (size_t i = 0; i < fds.size(); ++i) {
                 if (!(fds[i].revents & POLLIN))
                     continue;
-                TMatchBenchClient& c = *run.Clients[i];
+                bench::TLinkBenchClient& c = *run.Clients[i];
                 if (!c.Pump())
                     ++errors;
                 uint8_t kind = 0;

@@ -5,7 +5,6 @@
 // sent it there. The input is cut into reads of sizes taken from the second byte, with the
 // server's clock moved on between reads. A frame that does not hold its fields must give
 // EWireError (the session closes the link), never anything worse.
-#include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,53 +13,32 @@
 #include "devserver/match/matchHall.h"
 #include "devserver/match/tests/matchRecording.h"
 #include "devserver/serverContext.h"
+#include "fuzzSupport.h"
 
 using namespace devserver;
 using namespace devserver::match;
+using devserver::game::test::TestAccount;
 using devserver::match::test::LogInToMatch;
 using devserver::match::test::MatchRequest;
 using devserver::match::test::TRecordingPeer;
 
 namespace {
 
-TAccount account(const char* Name, int32_t Id, int Role, TAccountKind Kind)
-{
-    TAccount a;
-    a.Name = QString::fromLatin1(Name);
-    a.Password = QStringLiteral("pw");
-    a.Id = Id;
-    a.ShownName = a.Name;
-    a.Place = QStringLiteral("P");
-    a.Role = Role;
-    a.School = 1;
-    a.Rating = 3300;
-    a.Kind = Kind;
-    return a;
-}
-
 TDataFolder data()
 {
     TDataFolder d;
-    d.Accounts = {account("a", 1, 0, TAccountKind::Active),
-                  account("b", 2, 0, TAccountKind::Active),
-                  account("t", 3, 1, TAccountKind::Active),
-                  account("m", 4, 2, TAccountKind::Active), account("i", 5, 0, TAccountKind::Idle)};
+    d.Accounts = {
+        TestAccount("a", 1, 0, TAccountKind::Active), TestAccount("b", 2, 0, TAccountKind::Active),
+        TestAccount("t", 3, 1, TAccountKind::Active), TestAccount("m", 4, 2, TAccountKind::Active),
+        TestAccount("i", 5, 0, TAccountKind::Idle)};
     return d;
 }
-
-struct TEnvironment {
-    int Argc = 1;
-    char Name[8] = "fuzz";
-    char* Argv[2] = {Name, nullptr};
-    QCoreApplication* App = new QCoreApplication(Argc, Argv);
-};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    static TEnvironment* env = new TEnvironment;
-    (void)env;
+    fuzz::StartHeadlessApplication();
     if (Size < 2)
         return 0;
     TServerContext context(TServerClock::TMode::Manual);

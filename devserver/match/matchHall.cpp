@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QSet>
 #include <QTcpServer>
 #include <algorithm>
 
@@ -239,21 +240,31 @@ QByteArray TMatchHall::GameRecordOf(const TMatch& M, const TGameRoom& Room) cons
     return GameRecord(GameRow(M, Room), white ? white->Id : 0, black ? black->Id : 0);
 }
 
-void TMatchHall::ForEachRecord(const TMatch& M,
+void TMatchHall::ForEachRecord(const TMatch& M, int Types,
                                const std::function<void(uint8_t, const QByteArray&)>& Record) const
 {
-    for (const TMatchConnection* c : M.Present) {
-        if (const TAccount* a = Account(c->User()))
-            Record(SnapshotUserType, UserRow(M, *a));
+    if (Types & UserRecords) {
+        QSet<QString> playing;
+        for (const auto& [id, room] : M.Games)
+            playing << room->Player(Black) << room->Player(White);
+        const auto row = [&](const TAccount& A) {
+            Record(SnapshotUserType, UserRecord(A, playing.contains(A.Name) ? 5 : 1));
+        };
+        for (const TMatchConnection* c : M.Present) {
+            if (const TAccount* a = Account(c->User()))
+                row(*a);
+        }
+        // Entrants of the idle kind never log in; they stand in the match all the same.
+        for (const QString& name : M.Config.Entrants) {
+            const TAccount* a = Account(name);
+            if (a && a->Kind == TAccountKind::Idle && !M.ByName.contains(name))
+                row(*a);
+        }
     }
-    // Entrants of the idle kind never log in; they stand in the match all the same.
-    for (const QString& name : M.Config.Entrants) {
-        const TAccount* a = Account(name);
-        if (a && a->Kind == TAccountKind::Idle && !M.ByName.contains(name))
-            Record(SnapshotUserType, UserRow(M, *a));
+    if (Types & GameRecords) {
+        for (const auto& [id, room] : M.Games)
+            Record(SnapshotGameType, GameRecordOf(M, *room));
     }
-    for (const auto& [id, room] : M.Games)
-        Record(SnapshotGameType, GameRecordOf(M, *room));
 }
 
 QByteArray TMatchHall::ListRecords(int32_t Match, int32_t& Count) const
@@ -261,7 +272,7 @@ QByteArray TMatchHall::ListRecords(int32_t Match, int32_t& Count) const
     Count = 0;
     QByteArray out;
     if (const TMatch* m = Find(Match)) {
-        ForEachRecord(*m, [&](uint8_t Type, const QByteArray& Record) {
+        ForEachRecord(*m, UserRecords | GameRecords, [&](uint8_t Type, const QByteArray& Record) {
             out += SnapshotRecord(Type, Record);
             ++Count;
         });
@@ -530,10 +541,7 @@ void TMatchHall::SendUsers(TMatchConnection& C, TMatch& M, bool Fallback)
         return;
     }
     QByteArray rows;
-    ForEachRecord(M, [&](uint8_t Type, const QByteArray& Record) {
-        if (Type == SnapshotUserType)
-            rows += Record;
-    });
+    ForEachRecord(M, UserRecords, [&](uint8_t, const QByteArray& Record) { rows += Record; });
     const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
     for (const QByteArray& f : MatchListFrames(game::KindUserList, id, rows, compress))
         ToUser(C, f);
@@ -544,10 +552,7 @@ void TMatchHall::SendGames(TMatchConnection& C, TMatch& M, bool Fallback)
     if (!Fallback && Bulk())
         return;
     QByteArray rows;
-    ForEachRecord(M, [&](uint8_t Type, const QByteArray& Record) {
-        if (Type == SnapshotGameType)
-            rows += Record;
-    });
+    ForEachRecord(M, GameRecords, [&](uint8_t, const QByteArray& Record) { rows += Record; });
     const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
     for (const QByteArray& f : MatchListFrames(game::KindGameList, M.Config.Id, rows, compress))
         ToUser(C, f);

@@ -113,9 +113,10 @@ private:
     QByteArray InMatch(const TMatch& M, const QByteArray& GameFrame) const;
 
     // The match's users (the connections present, then the entrants of the idle kind) and
-    // live games as list records.
+    // live games as list records, those of Types.
+    enum TRecords { UserRecords = 1, GameRecords = 2 };
     void
-    ForEachRecord(const TMatch& M,
+    ForEachRecord(const TMatch& M, int Types,
                   const std::function<void(uint8_t Type, const QByteArray& Record)>& Record) const;
     QByteArray UserRow(const TMatch& M, const TAccount& Account) const;
     TGame GameRow(const TMatch& M, const game::TGameRoom& Room) const;

@@ -333,11 +333,6 @@ QByteArray Text8(const QByteArray& Text)
     return TWireWriter().Bytes8(Text).Data();
 }
 
-QByteArray Text16(const QByteArray& Text)
-{
-    return TWireWriter().Bytes16(Text).Data();
-}
-
 QByteArray InGame(int32_t Game)
 {
     return TWireWriter().I16(Game).Data();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "../../game/tests/gameClient.h"
 #include "../../tests/scriptedPeer.h"
 #include "devserver/wire.h"
 
@@ -68,7 +69,7 @@ QByteArray Inflate(const QByteArray& Data);
 
 // Text fields of the requests.
 QByteArray Text8(const QByteArray& Text);
-QByteArray Text16(const QByteArray& Text);
+using game::test::Text16;
 // The match id and a game id, as most requests begin.
 QByteArray InGame(int32_t Game);
 

@@ -21,22 +21,11 @@ inline QByteArray MatchRequest(uint8_t Opcode, int32_t Match, const QByteArray& 
     return Frame16(Opcode, TWireWriter().I32(Match).Bytes(Fields).Data());
 }
 
-// Logs the connection in with the right answers; false when the server closed it.
+// Logs a match connection in with the right answers; false when the server closed it.
 inline bool LogInToMatch(TMatchConnection& C, TRecordingPeer& Peer, const QByteArray& Name,
                          const QByteArray& Password)
 {
-    const TPlatformSettings keys;
-    C.Started();
-    const QString challenge = QString::fromLatin1(Peer.Sent.value(0).mid(7).chopped(1));
-    C.Received("300001 " + BuildMatchLinkAnswer(challenge, keys).toLatin1() + " 1\r");
-    const QByteArray kind50 = Peer.Sent.value(1);
-    if (kind50.size() < 5)
-        return false;
-    const QString login = QString::fromLatin1(kind50.mid(5));
-    C.Received(Frame16(3, TWireWriter().Bytes8(BuildLoginAnswer(login, keys).toLatin1()).Data()));
-    C.Received(Frame16(4, TWireWriter().Bytes8(Name).Data()));
-    C.Received(Frame16(5, TWireWriter().Bytes8(Password).Data()));
-    return C.LoggedIn() && !Peer.Closing();
+    return game::test::LogInThrough(C, Peer, Name, Password, BuildMatchLinkAnswer);
 }
 
 } // namespace devserver::match::test
