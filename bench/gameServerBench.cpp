@@ -204,23 +204,12 @@ QList<QByteArray> randomGame(int Count, quint32 Seed)
     return moves;
 }
 
-TAccount benchAccount(const char* Name, int32_t Id)
-{
-    TAccount a;
-    a.Name = QString::fromLatin1(Name);
-    a.Password = QStringLiteral("pw");
-    a.Id = Id;
-    a.ShownName = a.Name;
-    a.Place = QStringLiteral("P");
-    a.Rating = 3300;
-    return a;
-}
-
 void BM_GameServerRelayInTheHall(benchmark::State& State)
 {
     TServerContext context(TServerClock::TMode::Manual);
     TDataFolder d;
-    d.Accounts = {benchAccount("b", 1), benchAccount("w", 2)};
+    d.Accounts = {test::TestAccount("b", 1, 0, TAccountKind::Active),
+                  test::TestAccount("w", 2, 0, TAccountKind::Active)};
     context.State = TServerState(d);
     TGameServer server(context, QStringLiteral("frames"));
     server.Listening();
