@@ -1,22 +1,10 @@
 #include "devserver/game/linkLogin.h"
 
+#include "devserver/game/gameFrames.h"
 #include "devserver/serverContext.h"
 #include "platform/rtl/encoding.h"
 
 namespace devserver::game {
-
-namespace {
-
-enum : uint8_t {
-    OpLoginAnswer = 3,
-    OpAccount = 4,
-    OpPassword = 5,
-    KindLoginChallenge = 50,
-    KindAnswerTaken = 51,
-    KindAccountTaken = 52,
-};
-
-} // namespace
 
 TLinkLogin::TLinkLogin(TServerContext& Context, TGamePeer& Peer)
     : FContext(Context), FPeer(Peer), FLines(1024), FFrames(TFrameReader::TLength::I16, 32767),
