@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "devserver/jsonFields.h"
 #include "platform/rtl/paths.h"
 
 namespace devserver {
@@ -49,16 +50,6 @@ QString TManifestEntry::Line() const
 }
 
 namespace {
-
-int lineAt(const QByteArray& Bytes, qsizetype Offset)
-{
-    int line = 1;
-    for (qsizetype i = 0; i < Offset && i < Bytes.size(); ++i) {
-        if (Bytes[i] == '\n')
-            ++line;
-    }
-    return line;
-}
 
 // Calls Line with each non-blank trimmed line of a text file and its number.
 void forEachLine(const QByteArray& Bytes, const QString& File,
@@ -100,149 +91,6 @@ bool isPrintableAscii(const QString& Text)
     return true;
 }
 
-QJsonObject readJson(const QByteArray& Bytes, const QString& File, QHash<QString, int>& Lines)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(Bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw EDataError(File, lineAt(Bytes, error.offset), error.errorString());
-    if (!doc.isObject())
-        throw EDataError(File, 1, QStringLiteral("the file must hold one JSON object"));
-    Lines = JsonValueLines(Bytes);
-    return doc.object();
-}
-
-// The members of one JSON object, each checked and reported with its line.
-class TJsonFields {
-public:
-    TJsonFields(QJsonObject Object, QString Path, const QHash<QString, int>& Lines, QString File)
-        : FObject(std::move(Object)), FPath(std::move(Path)), FLines(Lines), FFile(std::move(File))
-    {
-    }
-
-    int LineOf(const QString& Key) const
-    {
-        return FLines.value(FPath + u'/' + Key, FLines.value(FPath, 0));
-    }
-    [[noreturn]] void Fail(const QString& Key, const QString& Fault) const
-    {
-        throw EDataError(FFile, LineOf(Key), Fault);
-    }
-
-    void OnlyKeys(const QStringList& Known) const
-    {
-        for (const QString& key : FObject.keys()) {
-            if (!Known.contains(key))
-                Fail(key, QStringLiteral("unknown field \"%1\"").arg(key));
-        }
-    }
-
-    bool Has(const QString& Key) const { return FObject.contains(Key); }
-
-    QString Text(const QString& Key, bool Required, const QString& Default = {}) const
-    {
-        if (!FObject.contains(Key)) {
-            if (Required)
-                Fail(Key, QStringLiteral("the field \"%1\" is missing").arg(Key));
-            return Default;
-        }
-        const QJsonValue v = FObject.value(Key);
-        if (!v.isString())
-            Fail(Key, QStringLiteral("the field \"%1\" must be a text").arg(Key));
-        return v.toString();
-    }
-
-    int64_t Int(const QString& Key, int64_t Min, int64_t Max, bool Required,
-                int64_t Default = 0) const
-    {
-        if (!FObject.contains(Key)) {
-            if (Required)
-                Fail(Key, QStringLiteral("the field \"%1\" is missing").arg(Key));
-            return Default;
-        }
-        return IntValue(Key, FObject.value(Key), Min, Max);
-    }
-
-    bool Bool(const QString& Key, bool Default) const
-    {
-        if (!FObject.contains(Key))
-            return Default;
-        const QJsonValue v = FObject.value(Key);
-        if (v.isBool())
-            return v.toBool();
-        if (v.isDouble() && (v.toDouble() == 0 || v.toDouble() == 1))
-            return v.toDouble() == 1;
-        Fail(Key, QStringLiteral("the field \"%1\" must be true or false").arg(Key));
-    }
-
-    QStringList TextList(const QString& Key) const
-    {
-        QStringList list;
-        if (!FObject.contains(Key))
-            return list;
-        const QJsonValue v = FObject.value(Key);
-        if (!v.isArray())
-            Fail(Key, QStringLiteral("the field \"%1\" must be a list of texts").arg(Key));
-        for (const QJsonValue& item : v.toArray()) {
-            if (!item.isString())
-                Fail(Key, QStringLiteral("the field \"%1\" must be a list of texts").arg(Key));
-            list << item.toString();
-        }
-        return list;
-    }
-
-    QList<int> IntList(const QString& Key, int64_t Min, int64_t Max) const
-    {
-        QList<int> list;
-        if (!FObject.contains(Key))
-            return list;
-        const QJsonValue v = FObject.value(Key);
-        if (!v.isArray())
-            Fail(Key, QStringLiteral("the field \"%1\" must be a list of numbers").arg(Key));
-        for (const QJsonValue& item : v.toArray())
-            list << int(IntValue(Key, item, Min, Max));
-        return list;
-    }
-
-private:
-    int64_t IntValue(const QString& Key, const QJsonValue& V, int64_t Min, int64_t Max) const
-    {
-        const double d = V.toDouble();
-        if (!V.isDouble() || d != double(int64_t(d)))
-            Fail(Key, QStringLiteral("the field \"%1\" must be a whole number").arg(Key));
-        if (d < double(Min) || d > double(Max))
-            Fail(Key, QStringLiteral("the field \"%1\" must lie between %2 and %3, not %4")
-                          .arg(Key)
-                          .arg(Min)
-                          .arg(Max)
-                          .arg(int64_t(d)));
-        return int64_t(d);
-    }
-
-    QJsonObject FObject;
-    QString FPath;
-    const QHash<QString, int>& FLines;
-    QString FFile;
-};
-
-// The objects of the list Key of a data file's top object.
-QJsonArray topList(const QJsonObject& Top, const QString& Key, const QHash<QString, int>& Lines,
-                   const QString& File)
-{
-    TJsonFields top(Top, QString(), Lines, File);
-    top.OnlyKeys({Key});
-    const QJsonValue list = Top.value(Key);
-    if (!list.isArray())
-        top.Fail(Key, QStringLiteral("the field \"%1\" must be a list").arg(Key));
-    const QJsonArray a = list.toArray();
-    for (int i = 0; i < a.size(); ++i) {
-        if (!a[i].isObject())
-            throw EDataError(File, Lines.value(QStringLiteral("/%1/%2").arg(Key).arg(i)),
-                             QStringLiteral("each entry of \"%1\" must be an object").arg(Key));
-    }
-    return a;
-}
-
 void checkName(const TJsonFields& F, const QString& Key, const QString& Value)
 {
     if (Value.isEmpty() || !isPrintableAscii(Value))
@@ -272,8 +120,8 @@ void checkShownText(const TJsonFields& F, const QString& Key, const QString& Val
 QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
 {
     QHash<QString, int> lines;
-    const QJsonObject top = readJson(Bytes, File, lines);
-    const QJsonArray list = topList(top, QStringLiteral("accounts"), lines, File);
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("accounts"), lines, File);
     QList<TAccount> accounts;
     QSet<QString> names;
     QSet<int32_t> ids;
@@ -366,8 +214,8 @@ QList<TGame> ParseGames(const QByteArray& Bytes, const QString& File,
                         const QList<TAccount>& Accounts)
 {
     QHash<QString, int> lines;
-    const QJsonObject top = readJson(Bytes, File, lines);
-    const QJsonArray list = topList(top, QStringLiteral("games"), lines, File);
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("games"), lines, File);
     QHash<QString, TAccountKind> kinds;
     for (const TAccount& a : Accounts)
         kinds.insert(a.Name, a.Kind);

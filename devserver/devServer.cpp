@@ -11,6 +11,7 @@
 #include "devserver/downloadServer.h"
 #include "devserver/game/gameServer.h"
 #include "devserver/hallServer.h"
+#include "devserver/match/matchServer.h"
 #include "devserver/platformPages.h"
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
@@ -30,6 +31,8 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<THallServer>(*FContext));
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
+    for (auto& m : match::MatchModules(*FContext))
+        AddModule(std::move(m));
 }
 
 TDevServer::~TDevServer()

@@ -10,6 +10,22 @@
 
 namespace devserver {
 
+bool TPageRequest::Number(const QString& Key, int Default, int Low, int High, int& Value,
+                          QString& Fault) const
+{
+    if (!Query.contains(Key)) {
+        Value = Default;
+        return true;
+    }
+    bool ok = false;
+    Value = Query.value(Key).toInt(&ok);
+    if (!ok || Value < Low || Value > High) {
+        Fault = QStringLiteral("%1 takes a number from %2 to %3").arg(Key).arg(Low).arg(High);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 using namespace std::chrono_literals;

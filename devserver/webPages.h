@@ -34,6 +34,10 @@ struct TPageRequest {
     QString Peer;
 
     QString Value(const QString& Key) const { return Query.value(Key); }
+    // The whole number of Key, from Low to High (Default when the key is missing); false
+    // with a readable fault.
+    bool Number(const QString& Key, int Default, int Low, int High, int& Value,
+                QString& Fault) const;
 };
 
 struct TPageReply {
