@@ -105,8 +105,8 @@ void BM_NodeTree40Drawings(benchmark::State& State)
 {
     TFrame f;
     go::TStepNode* m = f.Frame.selfPu->GetCurrentStep();
-    constexpr std::array<go::TDrawingType, 4> kinds = {go::tdLine, go::tdCircle,
-                                                       go::tdRectangle, go::tdFree};
+    constexpr std::array<go::TDrawingType, 4> kinds = {go::tdLine, go::tdCircle, go::tdRectangle,
+                                                       go::tdFree};
     for (int d = 0; d < 40; ++d) {
         go::TDrawPoint drawing{kinds[size_t(d % 4)], {}};
         for (int p = 0; p < 6; ++p)

@@ -1,11 +1,8 @@
 #include "client/history/historyboardF.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
-
-#include "platform/ui/windowPlacement.h"
 
 namespace history {
 
@@ -47,7 +44,7 @@ ThistoryboardFrame::ThistoryboardFrame(QWidget* Parent)
     Button40->setObjectName(QStringLiteral("Button40"));
     Button50 = new QPushButton(QStringLiteral("上传对局评论"), ButtonRow);
     Button50->setObjectName(QStringLiteral("Button50"));
-    auto* row = static_cast<QHBoxLayout*>(ButtonRow->layout());
+    QBoxLayout* row = BoxOf(ButtonRow);
     row->insertWidget(0, Button40);
     row->addWidget(Button50);
     connect(Button40, &QPushButton::clicked, this, [this] { CloseBoard(); });
@@ -67,21 +64,16 @@ ThistoryboardFrame::~ThistoryboardFrame()
 
 void ThistoryboardFrame::BuildGameData()
 {
-    gameDataBlock = new QWidget(rightLayout);
-    gameDataBlock->setObjectName(QStringLiteral("gameDataBlock"));
-    auto* v = new QVBoxLayout(gameDataBlock);
-    v->setContentsMargins(2, 2, 2, 2);
-    v->setSpacing(2);
+    gameDataBlock = NewBox(rightLayout, QStringLiteral("gameDataBlock"), true);
+    QBoxLayout* v = BoxOf(gameDataBlock);
     gameinfoText = NewText(QStringLiteral("gameinfoText"), QString(), gameDataBlock);
     gamedateText = NewText(QStringLiteral("gamedateText"), QString(), gameDataBlock);
     v->addWidget(gameinfoText);
     v->addWidget(gamedateText);
     const auto player = [&](const QString& Name, bool Black, QLabel*& Stone, QLabel*& Text,
                             const QString& Initial) {
-        auto* line = new QWidget(gameDataBlock);
-        line->setObjectName(Name + QStringLiteral("Line"));
-        auto* h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 0, 0, 0);
+        QWidget* line = NewBox(gameDataBlock, Name + QStringLiteral("Line"), false, 6);
+        QBoxLayout* h = BoxOf(line);
         Stone = NewStonePicture(Name + QStringLiteral("Stone"), Black, line);
         Text = NewText(Name + QStringLiteral("Text"), Initial, line);
         h->addWidget(Stone);
@@ -97,13 +89,7 @@ void ThistoryboardFrame::BuildGameData()
 
 void ThistoryboardFrame::BuildPrintPanel()
 {
-    printLayout = new QWidget(this);
-    printLayout->setObjectName(QStringLiteral("printLayout"));
-    printLayout->setAutoFillBackground(true);
-    QPalette pal = printLayout->palette();
-    pal.setColor(QPalette::Window, QColor(245, 241, 228));
-    printLayout->setPalette(pal);
-    MarkLayered(printLayout);
+    printLayout = NewOverlay(QStringLiteral("printLayout"), this);
     auto* v = new QVBoxLayout(printLayout);
     auto* title = NewText(QStringLiteral("printTitle"), QStringLiteral("打印棋谱"), printLayout);
     v->addWidget(title);
@@ -117,10 +103,8 @@ void ThistoryboardFrame::BuildPrintPanel()
     v->addWidget(RadioButton1);
     v->addWidget(RadioButton2);
     v->addWidget(RadioButton3);
-    auto* custom = new QWidget(printLayout);
-    custom->setObjectName(QStringLiteral("customPrint"));
-    auto* h = new QHBoxLayout(custom);
-    h->setContentsMargins(0, 0, 0, 0);
+    QWidget* custom = NewBox(printLayout, QStringLiteral("customPrint"), false, 6);
+    QBoxLayout* h = BoxOf(custom);
     CheckBox1 = new QCheckBox(QStringLiteral("自定义打印"), custom);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     ComboBox2 = new QComboBox(custom);
@@ -138,10 +122,8 @@ void ThistoryboardFrame::BuildPrintPanel()
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setChecked(true);
     v->addWidget(CheckBox3);
-    auto* buttons = new QWidget(printLayout);
-    buttons->setObjectName(QStringLiteral("printButtons"));
-    auto* b = new QHBoxLayout(buttons);
-    b->setContentsMargins(0, 0, 0, 0);
+    QWidget* buttons = NewBox(printLayout, QStringLiteral("printButtons"), false, 6);
+    QBoxLayout* b = BoxOf(buttons);
     Button42 = new QPushButton(QStringLiteral("开始打印"), buttons);
     Button42->setObjectName(QStringLiteral("Button42"));
     Button43 = new QPushButton(QStringLiteral("取消打印"), buttons);
@@ -152,7 +134,6 @@ void ThistoryboardFrame::BuildPrintPanel()
     connect(Button42, &QPushButton::clicked, this, [this] { StartPrint(); });
     connect(Button43, &QPushButton::clicked, this, [this] { printLayout->hide(); });
     printLayout->setFixedSize(printLayout->sizeHint().expandedTo(QSize(260, 220)));
-    printLayout->hide();
 }
 
 void ThistoryboardFrame::resizeEvent(QResizeEvent* Event)
@@ -178,7 +159,7 @@ void ThistoryboardFrame::SetQipuInfo(const QString& inStr)
 
 void ThistoryboardFrame::SetPlatformSettings(const TPlatformSettings& Settings)
 {
-    UploadUrl = Settings.WebUrl(Settings.UploadHost, UploadPage);
+    UploadUrl = Settings.WebUrl(Settings.UploadHost, QString::fromLatin1(UploadPage));
 }
 
 void ThistoryboardFrame::CloseBoard()

@@ -22,7 +22,7 @@
 namespace history {
 
 // The page of the commented-record upload on the upload host.
-inline const QString UploadPage = QStringLiteral("/dudizuzaduz/shangchuan.php");
+inline constexpr char UploadPage[] = "/dudizuzaduz/shangchuan.php";
 // The upload's time-outs: the connection, and every silence after it.
 inline constexpr int32_t UploadConnectTimeout = 5000;
 inline constexpr int32_t UploadReadTimeout = 15000;

@@ -32,11 +32,10 @@ protected:
         const QString url = QStringLiteral("http://%1:%2/dudizuzaduz/shangchuan.php")
                                 .arg(Host)
                                 .arg(FServer.Port(QStringLiteral("web")));
-        return HttpPostMultipart(url,
-                                 {{QStringLiteral("teacher"), Teacher},
-                                  {QStringLiteral("gameno"), Game}},
-                                 {{QStringLiteral("content"), QStringLiteral("tmp.tmp"), Record,
-                                   QStringLiteral("application/octet-stream")}});
+        return HttpPostMultipart(
+            url, {{QStringLiteral("teacher"), Teacher}, {QStringLiteral("gameno"), Game}},
+            {{QStringLiteral("content"), QStringLiteral("tmp.tmp"), Record,
+              QStringLiteral("application/octet-stream")}});
     }
     QJsonArray Reviews()
     {
@@ -56,9 +55,8 @@ TEST_F(HistoryPages, ATeachersRecordIsStoredOncePerTeacherAndGame)
 {
     const QByteArray record = RecordBytes();
     for (const char* host : {"127.0.0.1", "127.0.0.3"}) {
-        const ::THttpReply reply =
-            Upload(QStringLiteral("teacher1"), QStringLiteral("1001"), record,
-                   QString::fromLatin1(host));
+        const ::THttpReply reply = Upload(QStringLiteral("teacher1"), QStringLiteral("1001"),
+                                          record, QString::fromLatin1(host));
         ASSERT_TRUE(reply.Ok) << reply.Error.toStdString();
         EXPECT_EQ(reply.Body, "success");
     }
@@ -81,11 +79,11 @@ TEST_F(HistoryPages, AnUploadThatIsNoTeachersRecordOfAGameFails)
         QByteArray Record;
     };
     const QList<TCase> cases = {
-        {"stu3300", "1001", record},                       // a student
-        {"nobody", "1001", record},                        // no account
-        {"teacher1", "10a1", record},                      // not a number
-        {"teacher1", "", record},                          // no number
-        {"teacher1", "1001", QByteArray("hello")},         // no record stream
+        {"stu3300", "1001", record},                          // a student
+        {"nobody", "1001", record},                           // no account
+        {"teacher1", "10a1", record},                         // not a number
+        {"teacher1", "", record},                             // no number
+        {"teacher1", "1001", QByteArray("hello")},            // no record stream
         {"teacher1", "1001", record.left(record.size() / 2)}, // a cut one
     };
     for (const TCase& c : cases) {

@@ -29,29 +29,12 @@ constexpr std::array<int32_t, 7> NewBoardSizes = {4, 9, 11, 13, 15, 17, 19};
 // The side of a picture button.
 constexpr int ButtonSide = 30;
 
-const QString LockMessage =
-    QStringLiteral("棋盘已上锁！请在右侧工具栏点击上锁/解锁功能按钮进行解锁！");
-
 QPushButton* NewPushButton(const QString& Name, const QString& Caption, QWidget* Parent)
 {
     auto* b = new QPushButton(Caption, Parent);
     b->setObjectName(Name);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-// A panel drawn over the work area: a framed box of its own colour.
-QWidget* NewOverlay(const QString& Name, QWidget* Parent)
-{
-    auto* w = new QWidget(Parent);
-    w->setObjectName(Name);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(245, 241, 228));
-    w->setPalette(pal);
-    MarkLayered(w);
-    w->hide();
-    return w;
 }
 
 bool DigitsOnly(const QString& Text)
@@ -143,10 +126,8 @@ void THistoryboardBase::BuildForm()
     RightColumn->setSpacing(3);
     work->addWidget(rightLayout);
 
-    ButtonRow = new QWidget(rightLayout);
-    ButtonRow->setObjectName(QStringLiteral("ButtonRow"));
-    auto* buttons = new QHBoxLayout(ButtonRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
+    ButtonRow = NewBox(rightLayout, QStringLiteral("ButtonRow"), false, 6);
+    QBoxLayout* buttons = BoxOf(ButtonRow);
     Button41 = NewPushButton(QStringLiteral("Button41"), QStringLiteral("对局研究"), ButtonRow);
     connect(Button41, &QPushButton::clicked, this, [this] { OpenStudy(); });
     buttons->addWidget(Button41);
@@ -234,16 +215,10 @@ QWidget* THistoryboardBase::BuildToolColumn()
 
 QWidget* THistoryboardBase::BuildMoveBlock()
 {
-    auto* block = new QWidget(rightLayout);
-    block->setObjectName(QStringLiteral("moveBlock"));
-    auto* v = new QVBoxLayout(block);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-
-    auto* top = new QWidget(block);
-    top->setObjectName(QStringLiteral("moveButtons"));
-    auto* h = new QHBoxLayout(top);
-    h->setContentsMargins(0, 0, 0, 0);
+    QWidget* block = NewBox(rightLayout, QStringLiteral("moveBlock"), true);
+    QBoxLayout* v = BoxOf(block);
+    QWidget* top = NewBox(block, QStringLiteral("moveButtons"), false, 6);
+    QBoxLayout* h = BoxOf(top);
     Button2 = NewPushButton(QStringLiteral("Button2"), QStringLiteral("返回主谱"), top);
     Button12 = NewPushButton(QStringLiteral("Button12"), QStringLiteral("下一变化"), top);
     Edit1 = new QLineEdit(QStringLiteral("1"), top);
@@ -276,11 +251,8 @@ QWidget* THistoryboardBase::BuildMoveBlock()
     grid->setRowStretch(0, 1);
     v->addWidget(Rectangle20, 1);
 
-    auto* replay = new QWidget(block);
-    replay->setObjectName(QStringLiteral("replayRow"));
-    auto* r = new QHBoxLayout(replay);
-    r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(2);
+    QWidget* replay = NewBox(block, QStringLiteral("replayRow"), false);
+    QBoxLayout* r = BoxOf(replay);
     using K = TPictureButton::TKind;
     Image28 = NewButton(replay, QStringLiteral("a31"), QStringLiteral("回退一手"), K::Push);
     Image29 = NewButton(replay, QStringLiteral("a32"), QStringLiteral("前进一手"), K::Push);
@@ -311,15 +283,10 @@ QWidget* THistoryboardBase::BuildMoveBlock()
 
 QWidget* THistoryboardBase::BuildCommentBlock()
 {
-    auto* block = new QWidget(rightLayout);
-    block->setObjectName(QStringLiteral("commentBlock"));
-    auto* v = new QVBoxLayout(block);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    auto* row = new QWidget(block);
-    row->setObjectName(QStringLiteral("commentButtons"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
+    QWidget* block = NewBox(rightLayout, QStringLiteral("commentBlock"), true);
+    QBoxLayout* v = BoxOf(block);
+    QWidget* row = NewBox(block, QStringLiteral("commentButtons"), false, 6);
+    QBoxLayout* h = BoxOf(row);
     Button27 = NewPushButton(QStringLiteral("Button27"), QStringLiteral("输入解说确认"), row);
     Button29 = NewPushButton(QStringLiteral("Button29"), QStringLiteral("^"), row);
     Button29->hide();
@@ -366,10 +333,8 @@ void THistoryboardBase::BuildOverlays()
     for (const int32_t n : NewBoardSizes)
         ComboBox1->addItem(QStringLiteral("%1路棋盘").arg(n));
     ComboBox1->setCurrentIndex(6);
-    auto* nbButtons = new QWidget(NewBoardLayout);
-    nbButtons->setObjectName(QStringLiteral("newBoardButtons"));
-    auto* nbh = new QHBoxLayout(nbButtons);
-    nbh->setContentsMargins(0, 0, 0, 0);
+    QWidget* nbButtons = NewBox(NewBoardLayout, QStringLiteral("newBoardButtons"), false, 6);
+    QBoxLayout* nbh = BoxOf(nbButtons);
     Button36 = NewPushButton(QStringLiteral("Button36"), QStringLiteral("确定"), nbButtons);
     Button37 = NewPushButton(QStringLiteral("Button37"), QStringLiteral("取消"), nbButtons);
     nbh->addWidget(Button36);
@@ -389,11 +354,9 @@ void THistoryboardBase::BuildOverlays()
     rsRectangle = new QWidget(researchLayout);
     rsRectangle->setObjectName(QStringLiteral("rsRectangle"));
     rs->addWidget(rsRectangle, 1);
-    auto* side = new QWidget(researchLayout);
-    side->setObjectName(QStringLiteral("researchSide"));
+    QWidget* side = NewBox(researchLayout, QStringLiteral("researchSide"), true, 6);
     side->setFixedWidth(110);
-    auto* sv = new QVBoxLayout(side);
-    sv->setContentsMargins(0, 0, 0, 0);
+    QBoxLayout* sv = BoxOf(side);
     auto* rsTitle = new QLabel(QStringLiteral("对局研究"), side);
     rsTitle->setObjectName(QStringLiteral("researchTitle"));
     sv->addWidget(rsTitle);
@@ -487,6 +450,35 @@ void THistoryboardBase::BuildMenus()
             [this] { jieshuoMemo->selectAll(); });
 }
 
+QWidget* THistoryboardBase::NewOverlay(const QString& Name, QWidget* Parent)
+{
+    auto* w = new QWidget(Parent);
+    w->setObjectName(Name);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(245, 241, 228));
+    w->setPalette(pal);
+    MarkLayered(w);
+    w->hide();
+    return w;
+}
+
+QWidget* THistoryboardBase::NewBox(QWidget* Parent, const QString& Name, bool Vertical, int Spacing)
+{
+    auto* w = new QWidget(Parent);
+    w->setObjectName(Name);
+    QBoxLayout* box = Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(w))
+                               : static_cast<QBoxLayout*>(new QHBoxLayout(w));
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(Spacing);
+    return w;
+}
+
+QBoxLayout* THistoryboardBase::BoxOf(QWidget* Box)
+{
+    return static_cast<QBoxLayout*>(Box->layout());
+}
+
 QList<TPictureButton*> THistoryboardBase::PictureButtons() const
 {
     return {Image3,  Image4,  Image5,  Image7,  Image8,  Image9,  Image11, Image12, Image13,
@@ -530,6 +522,17 @@ void THistoryboardBase::SendOut(const QString& Word)
 }
 
 // ----- set-up
+
+QAbstractButton* THistoryboardBase::NewMarker(QWidget* Board, bool Hover)
+{
+    auto* marker = new forplay::TBoardMarker(
+        Hover ? forplay::TBoardMarker::Hover : forplay::TBoardMarker::LastMove, Board);
+    // The styles the board's markers are named after.
+    marker->setObjectName(Hover ? QStringLiteral("movecursor") : QStringLiteral("newIndicator"));
+    if (Hover)
+        marker->resize(2, 2);
+    return marker;
+}
 
 void THistoryboardBase::InitBoard()
 {
@@ -575,12 +578,8 @@ void THistoryboardBase::InitBoard()
         xBoard->OnSendOut = [this](QString& Msg) { msgfromboard(Msg); };
         xBoard->SetBoardType(taBTLocal);
     }
-    if (!Indicator) {
-        auto* marker = new forplay::TBoardMarker(forplay::TBoardMarker::Hover, xBoard);
-        marker->setObjectName(QStringLiteral("movecursor"));
-        marker->resize(2, 2);
-        Indicator = marker;
-    }
+    if (!Indicator)
+        Indicator = NewMarker(xBoard, true);
     xBoard->SetIndicator(Indicator, 9, 9);
     xBoard->NowShowMoveIndicator = true;
 
@@ -591,11 +590,8 @@ void THistoryboardBase::InitBoard()
     selfPu->BoardSize = xBoard->BoardSize();
     old.reset();
 
-    if (!ActiveIndicator) {
-        auto* marker = new forplay::TBoardMarker(forplay::TBoardMarker::LastMove, xBoard);
-        marker->setObjectName(QStringLiteral("newIndicator"));
-        ActiveIndicator = marker;
-    }
+    if (!ActiveIndicator)
+        ActiveIndicator = NewMarker(xBoard, false);
     xBoard->SetActiveIndicator(ActiveIndicator, 9, 9);
     xBoard->ShowIndicator(true);
     RebuildNodeTree();
@@ -623,12 +619,9 @@ void THistoryboardBase::ClearFrame()
         selfPu->ClearAll();
 }
 
-void THistoryboardBase::SetQipu(const QString& inQipu)
+void THistoryboardBase::ShowLoadedRecord()
 {
-    if (!xBoard || !selfPu)
-        return;
-    ClearFrame();
-    selfPu->LoadFromString(inQipu);
+    // The header is the game data the host gave; the size is the board's.
     selfPu->BPlayer = blackname;
     selfPu->WPlayer = whitename;
     selfPu->MatchName = GameInfo;
@@ -637,6 +630,15 @@ void THistoryboardBase::SetQipu(const QString& inQipu)
     selfPu->BoardSize = xBoard->BoardSize();
     xBoard->GotoStep(rcLast);
     ChangeTreeSelected();
+}
+
+void THistoryboardBase::SetQipu(const QString& inQipu)
+{
+    if (!xBoard || !selfPu)
+        return;
+    ClearFrame();
+    selfPu->LoadFromString(inQipu);
+    ShowLoadedRecord();
 }
 
 void THistoryboardBase::SetQipu(TMemoryStream& inStream)
@@ -657,14 +659,7 @@ void THistoryboardBase::SetQipu(TMemoryStream& inStream)
     } catch (const std::exception&) {
         Inform(QStringLiteral("不能识别的文件格式!"));
     }
-    selfPu->BPlayer = blackname;
-    selfPu->WPlayer = whitename;
-    selfPu->MatchName = GameInfo;
-    selfPu->MatchResult = GameResult;
-    selfPu->MatchTime = Gamedate;
-    selfPu->BoardSize = xBoard->BoardSize();
-    xBoard->GotoStep(rcLast);
-    ChangeTreeSelected();
+    ShowLoadedRecord();
 }
 
 void THistoryboardBase::SetUserInfo(int32_t inRoleid, const QString& inUsername)
@@ -873,7 +868,7 @@ void THistoryboardBase::ReceiveStep(const QString& inStep)
         return;
     try {
         if (isLocked) {
-            MessageDlg(LockMessage);
+            MessageDlg(QStringLiteral("棋盘已上锁！请在右侧工具栏点击上锁/解锁功能按钮进行解锁！"));
             return;
         }
         if (!inStep.contains(QStringLiteral("[WW]")))
@@ -963,14 +958,9 @@ void THistoryboardBase::CreateStudyBoard()
     rsBoard->show();
     rsBoard->SetBoardType(taBTLocal);
     rsBoard->OnSendOut = [this](QString& Msg) { msgfromResearchBoard(Msg); };
-    auto* hover = new forplay::TBoardMarker(forplay::TBoardMarker::Hover, rsBoard);
-    hover->setObjectName(QStringLiteral("movecursor"));
-    hover->resize(2, 2);
-    rsIndicator = hover;
+    rsIndicator = NewMarker(rsBoard, true);
     rsBoard->SetIndicator(rsIndicator, 9, 9);
-    auto* last = new forplay::TBoardMarker(forplay::TBoardMarker::LastMove, rsBoard);
-    last->setObjectName(QStringLiteral("newIndicator"));
-    rsActiveIndicator = last;
+    rsActiveIndicator = NewMarker(rsBoard, false);
     rsBoard->SetActiveIndicator(rsActiveIndicator, 9, 9);
     rsBoard->ShowIndicator(true);
     rsPu = NewRecord();

@@ -144,7 +144,7 @@ public:
     // The record's words.
     virtual void Getqipumsg(QString& Msg);
     // Rebuilds the move list from the whole record.
-    void BuildMoveList();
+    virtual void BuildMoveList();
     // Adds the rows of a move and, recursively, of the variations after it.
     void AddNodeRows(TStepNode* M);
     // Shows the current move number and selects its row.
@@ -306,6 +306,12 @@ protected:
     int32_t StudyCountStart(const QString& Moves) const;
     // Whether the first move of a variation gets a group row (the plain moves).
     virtual bool IsPlainVariationHead(const TStepNode& M) const;
+    // A panel shown over the work area on purpose: a box of its own colour, hidden at start.
+    static QWidget* NewOverlay(const QString& Name, QWidget* Parent);
+    // A named container with a box layout without margins: from the top when Vertical, else
+    // from the left; BoxOf gives its layout.
+    static QWidget* NewBox(QWidget* Parent, const QString& Name, bool Vertical, int Spacing = 2);
+    static QBoxLayout* BoxOf(QWidget* Box);
     // The tool column's, the replay row's and the study row's buttons, for the picture folder.
     QList<TPictureButton*> PictureButtons() const;
 
@@ -328,6 +334,11 @@ private:
     // Fits a square board into its area (the main board into Rectangle1, the study board
     // into rsRectangle).
     static void FitBoard(QWidget* Board, const QWidget* Area);
+    // A marker button on a board: the move indicator that follows the pointer (Hover) or the
+    // last-move indicator.
+    static QAbstractButton* NewMarker(QWidget* Board, bool Hover);
+    // After a load: the header from the game data, the last move shown, its row selected.
+    void ShowLoadedRecord();
     // Creates the study board and its record on first use.
     void CreateStudyBoard();
     // Loads the moves up to the main record's current move into the study board.

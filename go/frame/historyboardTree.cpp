@@ -10,7 +10,11 @@ namespace go {
 
 namespace {
 
-const QString VariationText = QStringLiteral("变化");
+// The text of a variation group's row.
+QString VariationText()
+{
+    return QStringLiteral("变化");
+}
 constexpr float RowHeight = 20;
 constexpr QRgb SelectedRowColour = 0xFF3366AA;
 constexpr QRgb SelectedTextColour = 0xFFFFFF00;
@@ -127,7 +131,7 @@ bool THistoryboardBase::AddMoveRow(TStepNode* M, bool Incremental, TSelfListItem
             branch->SetFCollapse(true);
         if (!IsPlainVariationHead(*M))
             return true;
-        TSelfListItem_qipu* group = branch->AddItem(NewRow(VariationText, nullptr));
+        TSelfListItem_qipu* group = branch->AddItem(NewRow(VariationText(), nullptr));
         // A variation added move by move shows its first move's comment and marks too.
         Row = group->AddItem(NewRow(Incremental ? M->GetCorStrWithColor() : RowText(*M, false), M));
     } else {
@@ -318,7 +322,7 @@ void THistoryboardBase::RowMouseUp(TListObject* Sender, Qt::MouseButton Button)
     if (!row || !t1 || !selfPu || !xBoard)
         return;
     if (Button == Qt::RightButton) {
-        if (!row->Data() && row->text() == VariationText)
+        if (!row->Data() && row->text() == VariationText())
             ShowPopup(*PopupMenu3);
         return;
     }
@@ -375,7 +379,7 @@ void THistoryboardBase::DeleteVariation()
     if (!selfPu || !xBoard || !t1)
         return;
     auto* group = static_cast<TSelfListItem_qipu*>(t1->Selected);
-    if (!group || group->Data() || group->text() != VariationText)
+    if (!group || group->Data() || group->text() != VariationText())
         return;
     // The rows go one by one with the take-backs below, each taking its own height off the
     // list; none is marked JustDelete, which would keep the heights of rows already gone.
@@ -564,15 +568,8 @@ void THistoryboardBase::SetToolState(int32_t s, int32_t d, int32_t m)
 
 void THistoryboardBase::ResetTools()
 {
-    if (xBoard) {
-        xBoard->NowIsDrawing = false;
-        xBoard->addGraphAlpha = false;
-        xBoard->addgraphShape = false;
-        xBoard->NowShowMoveIndicator = true;
-    }
+    BoardStonePlacing(0);
     SetToolState(0, -1, -1);
-    if (xBoard)
-        xBoard->addStonetype = 0;
 }
 
 void THistoryboardBase::SelectDrawingTool(int32_t Tool)

@@ -187,7 +187,8 @@ TEST_F(HistoryFrameTest, AFailingWriteKeepsTheOldFileAndSaysWhy)
     Frame->SaveRecordFileNamed(ctn);
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, oldSignal);
-    EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("棋谱保存失败！"))) << Texts().last().toStdString();
+    EXPECT_TRUE(Texts().last().startsWith(QStringLiteral("棋谱保存失败！")))
+        << Texts().last().toStdString();
     EXPECT_GT(Texts().last().size(), QStringLiteral("棋谱保存失败！").size());
     EXPECT_EQ(ReadAll(ctn), "old");
     // No scratch file is left beside it.
