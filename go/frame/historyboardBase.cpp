@@ -139,6 +139,8 @@ void THistoryboardBase::BuildForm()
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
     TreeView2->setHeaderHidden(true);
     TreeView2->setAlternatingRowColors(true);
+    // Every entry is one line: the view measures one row, not each one at every rebuild.
+    TreeView2->setUniformRowHeights(true);
     TreeView2->setMinimumHeight(80);
     TreeView2->installEventFilter(this);
     TreeView2->viewport()->installEventFilter(this);
@@ -759,10 +761,17 @@ void THistoryboardBase::PlaceOverlays()
     researchLayout->setGeometry(0, 15, width(), h);
 }
 
+void THistoryboardBase::ShowComment(const QString& Comment)
+{
+    // Laying the memo's text out again costs more than comparing it.
+    if (jieshuoMemo->toPlainText() != Comment)
+        jieshuoMemo->setPlainText(Comment);
+}
+
 void THistoryboardBase::ShowCurrentNumberAndComment()
 {
     Edit1->setText(QString::number(selfPu ? selfPu->GetCurrentSteps() : 0));
-    jieshuoMemo->setPlainText(selfPu ? selfPu->GetCurrentComment() : QString());
+    ShowComment(selfPu ? selfPu->GetCurrentComment() : QString());
 }
 
 // ----- replay

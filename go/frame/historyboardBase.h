@@ -345,6 +345,8 @@ private:
     void LoadStudy();
     // Places the overlays over the work area.
     void PlaceOverlays();
+    // The memo shows Comment.
+    void ShowComment(const QString& Comment);
     // Edit1 := the current move number; the memo := the current comment.
     void ShowCurrentNumberAndComment();
     // The main board's settings of stone placing with stone mode Mode.

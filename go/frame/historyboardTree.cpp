@@ -417,7 +417,7 @@ void THistoryboardBase::RebuildNodeTree()
     drawList.clear();
     if (selfPu) {
         const QString comment = selfPu->GetCurrentComment();
-        jieshuoMemo->setPlainText(comment);
+        ShowComment(comment);
         if (!comment.isEmpty())
             TreeView2->setCurrentItem(new QTreeWidgetItem(jieshuoItem, {comment}));
         const QString marks = selfPu->GetCurrentGraph();
