@@ -14,24 +14,65 @@ bool CurlReady()
     return ready;
 }
 
-// What the transfer has received, and when it last heard from the server.
+// One transfer: where its body goes, and when it last heard from the server.
 struct TTransfer {
-    QByteArray Body;
+    CURL* Handle = nullptr;
+    const THttpStreamHandlers* Handlers = nullptr;
+    // Bodies of error statuses reach OnData too (HttpGet keeps them).
+    bool TakesErrorBodies = false;
+    int64_t Received = 0;
+    bool StatusRefused = false;   // the reply's status is outside 200 to 299
+    bool ReceiverStopped = false; // OnData answered false
     TClock::time_point LastHeard;
+
+    bool Cancelled() const
+    {
+        return Handlers->Cancel && Handlers->Cancel->load(std::memory_order_relaxed);
+    }
 };
+
+bool IsSuccess(long Status)
+{
+    return Status >= 200 && Status < 300;
+}
 
 size_t TakeBody(char* Data, size_t Size, size_t Count, void* Context)
 {
     auto* t = static_cast<TTransfer*>(Context);
-    t->Body.append(Data, static_cast<qsizetype>(Size * Count));
+    const size_t bytes = Size * Count;
     t->LastHeard = TClock::now();
-    return Size * Count;
+    if (!t->TakesErrorBodies) {
+        long status = 0;
+        curl_easy_getinfo(t->Handle, CURLINFO_RESPONSE_CODE, &status);
+        if (!IsSuccess(status)) {
+            t->StatusRefused = true;
+            return 0;
+        }
+    }
+    if (t->Handlers->OnData &&
+        !t->Handlers->OnData(QByteArray(Data, static_cast<qsizetype>(bytes)))) {
+        t->ReceiverStopped = true;
+        return 0;
+    }
+    t->Received += static_cast<int64_t>(bytes);
+    if (t->Handlers->OnProgress) {
+        curl_off_t total = -1;
+        curl_easy_getinfo(t->Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        t->Handlers->OnProgress(t->Received, total < 0 ? -1 : static_cast<int64_t>(total));
+    }
+    return bytes;
 }
 
 size_t TakeHeader(char*, size_t Size, size_t Count, void* Context)
 {
     static_cast<TTransfer*>(Context)->LastHeard = TClock::now();
     return Size * Count;
+}
+
+// libcurl's transfer-info callback: a non-zero answer aborts the transfer.
+int CheckCancel(void* Context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<TTransfer*>(Context)->Cancelled() ? 1 : 0;
 }
 
 struct TEasy {
@@ -54,22 +95,33 @@ struct TMulti {
             curl_multi_cleanup(Handle);
     }
 };
-} // namespace
 
-THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)
+// Sets a request's own options on its handle (a POST's form); false when it cannot.
+using TPrepare = std::function<bool(CURL* Handle)>;
+
+// The transfer every call shares, a GET unless Prepare makes it another request: the body
+// goes to Handlers.OnData. Whole tells whether the reply arrived complete, whatever its status.
+THttpReply RunTransfer(const QString& Url, const THttpStreamHandlers& Handlers,
+                       bool TakesErrorBodies, int32_t ConnectTimeout, int32_t ReadTimeout,
+                       bool& Whole, const TPrepare& Prepare = {})
 {
+    Whole = false;
     THttpReply reply;
     if (!CurlReady()) {
         reply.Error = QStringLiteral("the HTTP library could not start");
         return reply;
     }
+    // The transfer outlives the handles: removing the handle still calls its callbacks.
+    TTransfer transfer;
     TEasy easy;
     TMulti multi;
     if (!easy.Handle || !multi.Handle) {
         reply.Error = QStringLiteral("the HTTP library could not start");
         return reply;
     }
-    TTransfer transfer;
+    transfer.Handle = easy.Handle;
+    transfer.Handlers = &Handlers;
+    transfer.TakesErrorBodies = TakesErrorBodies;
     const QByteArray url = Url.toUtf8();
     CURL* e = easy.Handle;
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
@@ -82,164 +134,32 @@ THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeo
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, TakeHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    if (Prepare && !Prepare(e)) {
+        reply.Error = QStringLiteral("the HTTP library could not start");
+        return reply;
+    }
     curl_multi_add_handle(multi.Handle, e);
     multi.Added = e;
 
     // The silence limit starts once the connection stands; before that the connect time-out
-    // of the library applies.
+    // of the library applies. A request body going out counts as hearing from the server.
     bool connected = false;
     bool silent = false;
+    bool cancelled = false;
+    curl_off_t sent = 0;
     int running = 1;
     while (running > 0) {
         if (curl_multi_perform(multi.Handle, &running) != CURLM_OK)
             break;
         if (running == 0)
             break;
-        if (!connected) {
-            curl_off_t connectTime = 0;
-            curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connectTime);
-            if (connectTime > 0) {
-                connected = true;
-                transfer.LastHeard = TClock::now();
-            }
-        } else if (TClock::now() - transfer.LastHeard > std::chrono::milliseconds(ReadTimeout)) {
-            silent = true;
+        if (transfer.Cancelled()) {
+            cancelled = true;
             break;
         }
-        curl_multi_poll(multi.Handle, nullptr, 0, 20, nullptr);
-    }
-
-    CURLcode result = CURLE_RECV_ERROR;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.Handle, &left)) {
-        if (msg->msg == CURLMSG_DONE)
-            result = msg->data.result;
-    }
-    long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    reply.Status = static_cast<int32_t>(status);
-    if (silent) {
-        reply.Error = QStringLiteral("%1: read timed out").arg(Url);
-        return reply;
-    }
-    if (result != CURLE_OK) {
-        reply.Error =
-            QStringLiteral("%1: %2").arg(Url, QString::fromUtf8(curl_easy_strerror(result)));
-        return reply;
-    }
-    reply.Body = std::move(transfer.Body);
-    reply.Ok = status >= 200 && status < 300;
-    if (!reply.Ok)
-        reply.Error = QStringLiteral("%1: HTTP status %2").arg(Url, QString::number(status));
-    return reply;
-}
-
-QString EncodeQueryValue(const QString& Value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(Value, QByteArray(), QByteArray()));
-}
-
-// ----- multipart POST
-
-namespace {
-
-// What a POST has received, and when it last heard from the server.
-struct TPostTransfer {
-    QByteArray Body;
-    TClock::time_point LastHeard;
-};
-
-size_t TakePostBody(char* Data, size_t Size, size_t Count, void* Context)
-{
-    auto* t = static_cast<TPostTransfer*>(Context);
-    t->Body.append(Data, static_cast<qsizetype>(Size * Count));
-    t->LastHeard = TClock::now();
-    return Size * Count;
-}
-
-size_t TakePostHeader(char*, size_t Size, size_t Count, void* Context)
-{
-    static_cast<TPostTransfer*>(Context)->LastHeard = TClock::now();
-    return Size * Count;
-}
-
-// Frees a form and a header list with the request.
-struct TPostParts {
-    curl_mime* Form = nullptr;
-    curl_slist* Headers = nullptr;
-    ~TPostParts()
-    {
-        curl_mime_free(Form);
-        curl_slist_free_all(Headers);
-    }
-};
-
-} // namespace
-
-THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
-                             const QList<THttpFormFile>& Files, int32_t ConnectTimeout,
-                             int32_t ReadTimeout)
-{
-    THttpReply reply;
-    if (!CurlReady()) {
-        reply.Error = QStringLiteral("the HTTP library could not start");
-        return reply;
-    }
-    TEasy easy;
-    TMulti multi;
-    TPostParts parts;
-    if (!easy.Handle || !multi.Handle || !(parts.Form = curl_mime_init(easy.Handle))) {
-        reply.Error = QStringLiteral("the HTTP library could not start");
-        return reply;
-    }
-    CURL* e = easy.Handle;
-    // libcurl copies names and data into the form.
-    for (const THttpFormField& field : Fields) {
-        curl_mimepart* part = curl_mime_addpart(parts.Form);
-        const QByteArray value = field.Value.toUtf8();
-        curl_mime_name(part, field.Name.toUtf8().constData());
-        curl_mime_data(part, value.constData(), static_cast<size_t>(value.size()));
-    }
-    for (const THttpFormFile& file : Files) {
-        curl_mimepart* part = curl_mime_addpart(parts.Form);
-        curl_mime_name(part, file.Name.toUtf8().constData());
-        curl_mime_data(part, file.Data.constData(), static_cast<size_t>(file.Data.size()));
-        curl_mime_filename(part, file.FileName.toUtf8().constData());
-        if (!file.ContentType.isEmpty())
-            curl_mime_type(part, file.ContentType.toUtf8().constData());
-    }
-    parts.Headers = curl_slist_append(
-        nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-    // No "Expect: 100-continue" round trip before the body.
-    parts.Headers = curl_slist_append(parts.Headers, "Expect:");
-
-    TPostTransfer transfer;
-    const QByteArray url = Url.toUtf8();
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ConnectTimeout));
-    curl_easy_setopt(e, CURLOPT_MIMEPOST, parts.Form);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, TakePostBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, TakePostHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
-    curl_multi_add_handle(multi.Handle, e);
-    multi.Added = e;
-
-    // The silence limit runs from the moment the connection stands: the form going out, the
-    // wait for the reply and the reply itself.
-    bool connected = false;
-    bool silent = false;
-    int running = 1;
-    curl_off_t sent = 0;
-    while (running > 0) {
-        if (curl_multi_perform(multi.Handle, &running) != CURLM_OK || running == 0)
-            break;
         if (!connected) {
             curl_off_t connectTime = 0;
             curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connectTime);
@@ -271,8 +191,21 @@ THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fi
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     reply.Status = static_cast<int32_t>(status);
+    if (cancelled || result == CURLE_ABORTED_BY_CALLBACK) {
+        reply.Error = QStringLiteral("%1: cancelled").arg(Url);
+        return reply;
+    }
     if (silent) {
         reply.Error = QStringLiteral("%1: read timed out").arg(Url);
+        return reply;
+    }
+    Whole = result == CURLE_OK;
+    if (transfer.StatusRefused || (result == CURLE_OK && !IsSuccess(status))) {
+        reply.Error = QStringLiteral("%1: HTTP status %2").arg(Url, QString::number(status));
+        return reply;
+    }
+    if (transfer.ReceiverStopped) {
+        reply.Error = QStringLiteral("%1: the receiver stopped the transfer").arg(Url);
         return reply;
     }
     if (result != CURLE_OK) {
@@ -280,9 +213,93 @@ THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fi
             QStringLiteral("%1: %2").arg(Url, QString::fromUtf8(curl_easy_strerror(result)));
         return reply;
     }
-    reply.Body = std::move(transfer.Body);
-    reply.Ok = status >= 200 && status < 300;
-    if (!reply.Ok)
-        reply.Error = QStringLiteral("%1: HTTP status %2").arg(Url, QString::number(status));
+    reply.Ok = true;
     return reply;
+}
+
+// A transfer that keeps the reply's body; the body of an error status stays readable beside
+// the error.
+THttpReply RunKeepingBody(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout,
+                          const TPrepare& Prepare = {})
+{
+    QByteArray body;
+    THttpStreamHandlers keep;
+    keep.OnData = [&body](const QByteArray& Piece) {
+        body.append(Piece);
+        return true;
+    };
+    bool whole = false;
+    THttpReply reply = RunTransfer(Url, keep, true, ConnectTimeout, ReadTimeout, whole, Prepare);
+    if (whole)
+        reply.Body = std::move(body);
+    return reply;
+}
+} // namespace
+
+THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)
+{
+    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout);
+}
+
+THttpReply HttpGetStream(const QString& Url, const THttpStreamHandlers& Handlers,
+                         int32_t ConnectTimeout, int32_t ReadTimeout)
+{
+    bool whole = false;
+    return RunTransfer(Url, Handlers, false, ConnectTimeout, ReadTimeout, whole);
+}
+
+QString EncodeQueryValue(const QString& Value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(Value, QByteArray(), QByteArray()));
+}
+
+// ----- multipart POST
+
+namespace {
+
+// A POST's form and headers, freed after the transfer's handles.
+struct TPostParts {
+    curl_mime* Form = nullptr;
+    curl_slist* Headers = nullptr;
+    ~TPostParts()
+    {
+        curl_mime_free(Form);
+        curl_slist_free_all(Headers);
+    }
+};
+
+} // namespace
+
+THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
+                             const QList<THttpFormFile>& Files, int32_t ConnectTimeout,
+                             int32_t ReadTimeout)
+{
+    TPostParts parts;
+    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, [&](CURL* e) {
+        if (!(parts.Form = curl_mime_init(e)))
+            return false;
+        // libcurl copies names and data into the form.
+        for (const THttpFormField& field : Fields) {
+            curl_mimepart* part = curl_mime_addpart(parts.Form);
+            const QByteArray value = field.Value.toUtf8();
+            curl_mime_name(part, field.Name.toUtf8().constData());
+            curl_mime_data(part, value.constData(), static_cast<size_t>(value.size()));
+        }
+        for (const THttpFormFile& file : Files) {
+            curl_mimepart* part = curl_mime_addpart(parts.Form);
+            curl_mime_name(part, file.Name.toUtf8().constData());
+            curl_mime_data(part, file.Data.constData(), static_cast<size_t>(file.Data.size()));
+            curl_mime_filename(part, file.FileName.toUtf8().constData());
+            if (!file.ContentType.isEmpty())
+                curl_mime_type(part, file.ContentType.toUtf8().constData());
+        }
+        parts.Headers = curl_slist_append(
+            nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+        // No "Expect: 100-continue" round trip before the body.
+        parts.Headers = curl_slist_append(parts.Headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, parts.Form);
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        return true;
+    });
 }
