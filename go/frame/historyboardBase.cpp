@@ -699,8 +699,8 @@ void THistoryboardBase::ChangeQipan(const QString& inType)
         // A text without a board digit changes nothing.
         StrToInt(inType.mid(1, 1));
         const QString c = inType.left(1);
-        const QString black = filepath + QStringLiteral("black") + c + QStringLiteral(".png");
-        const QString white = filepath + QStringLiteral("white") + c + QStringLiteral(".png");
+        const QString black = filepath + QStringLiteral("black%1.png").arg(c);
+        const QString white = filepath + QStringLiteral("white%1.png").arg(c);
         if (QFileInfo(black).isFile())
             blackimg = QImage(black);
         if (QFileInfo(white).isFile())

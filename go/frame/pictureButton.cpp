@@ -35,7 +35,7 @@ bool TPictureButton::LoadNamed(const QString& Name)
 {
     if (FFolder.isEmpty() || Name.isEmpty())
         return false;
-    const QString file = Name + QStringLiteral(".png");
+    const QString file = QStringLiteral("%1.png").arg(Name);
     const QString path = FFolder + file;
     if (!QFileInfo(path).isFile())
         return false;
