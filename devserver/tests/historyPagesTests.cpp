@@ -1,12 +1,12 @@
 // The game history's upload page: what it stores and what it refuses.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include "devserver/devServer.h"
 #include "go/record/aliasQipu_fordead.h"
-#include "platform/net/httpClient.h"
 #include "platform/rtl/streams.h"
 #include "scriptedPeer.h"
 
@@ -26,16 +26,24 @@ class HistoryPages : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(FServer.Started()) << FServer.StartFault().toStdString(); }
 
-    ::THttpReply Upload(const QString& Teacher, const QString& Game, const QByteArray& Record,
-                        const QString& Host = QStringLiteral("127.0.0.1"))
+    // The form the teacher's board sends: two text parts and the record as the file "tmp.tmp".
+    devserver::test::THttpReply Upload(const QString& Teacher, const QString& Game,
+                                       const QByteArray& Record,
+                                       const QString& Host = QStringLiteral("127.0.0.1"))
     {
-        const QString url = QStringLiteral("http://%1:%2/dudizuzaduz/shangchuan.php")
-                                .arg(Host)
-                                .arg(FServer.Port(QStringLiteral("web")));
-        return HttpPostMultipart(
-            url, {{QStringLiteral("teacher"), Teacher}, {QStringLiteral("gameno"), Game}},
-            {{QStringLiteral("content"), QStringLiteral("tmp.tmp"), Record,
-              QStringLiteral("application/octet-stream")}});
+        httplib::Client client(Host.toStdString(), FServer.Port(QStringLiteral("web")));
+        client.set_connection_timeout(5);
+        client.set_read_timeout(5);
+        const httplib::MultipartFormDataItems form = {
+            {"teacher", Teacher.toStdString(), "", ""},
+            {"gameno", Game.toStdString(), "", ""},
+            {"content", Record.toStdString(), "tmp.tmp", "application/octet-stream"}};
+        devserver::test::THttpReply reply;
+        if (const httplib::Result result = client.Post("/dudizuzaduz/shangchuan.php", form)) {
+            reply.Status = result->status;
+            reply.Body = QByteArray::fromStdString(result->body);
+        }
+        return reply;
     }
     QJsonArray Reviews()
     {
@@ -55,12 +63,12 @@ TEST_F(HistoryPages, ATeachersRecordIsStoredOncePerTeacherAndGame)
 {
     const QByteArray record = RecordBytes();
     for (const char* host : {"127.0.0.1", "127.0.0.3"}) {
-        const ::THttpReply reply = Upload(QStringLiteral("teacher1"), QStringLiteral("1001"),
-                                          record, QString::fromLatin1(host));
-        ASSERT_TRUE(reply.Ok) << reply.Error.toStdString();
+        const devserver::test::THttpReply reply = Upload(
+            QStringLiteral("teacher1"), QStringLiteral("1001"), record, QString::fromLatin1(host));
+        ASSERT_EQ(reply.Status, 200) << host;
         EXPECT_EQ(reply.Body, "success");
     }
-    ASSERT_TRUE(Upload(QStringLiteral("admin1"), QStringLiteral("1001"), record).Ok);
+    ASSERT_EQ(Upload(QStringLiteral("admin1"), QStringLiteral("1001"), record).Status, 200);
     const QJsonArray reviews = Reviews();
     ASSERT_EQ(reviews.size(), 2);
     EXPECT_EQ(reviews[0][QStringLiteral("teacher")].toString(), QStringLiteral("teacher1"));
@@ -87,7 +95,7 @@ TEST_F(HistoryPages, AnUploadThatIsNoTeachersRecordOfAGameFails)
         {"teacher1", "1001", record.left(record.size() / 2)}, // a cut one
     };
     for (const TCase& c : cases) {
-        const ::THttpReply reply =
+        const devserver::test::THttpReply reply =
             Upload(QString::fromLatin1(c.Teacher), QString::fromLatin1(c.Game), c.Record);
         EXPECT_EQ(reply.Status, 200) << c.Teacher << " " << c.Game;
         EXPECT_EQ(reply.Body, "fail") << c.Teacher << " " << c.Game;

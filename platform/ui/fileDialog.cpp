@@ -8,13 +8,13 @@
 
 namespace {
 
-TFileDialogService*& currentService()
+TFileDialogService*& currentFileDialogService()
 {
     static TFileDialogService* service = nullptr;
     return service;
 }
 
-bool showDialog(const TFileDialogRequest& Request, QString& FileName)
+bool showFileDialog(const TFileDialogRequest& Request, QString& FileName)
 {
     if (!ScreenVisible())
         return false;
@@ -31,12 +31,14 @@ bool showDialog(const TFileDialogRequest& Request, QString& FileName)
     return true;
 }
 
-bool execute(bool Save, const QString& Filter, const QString& DefaultExt, QString& FileName)
+bool executeFileDialog(bool Save, const QString& Filter, const QString& DefaultExt,
+                       QString& FileName)
 {
     const TFileDialogRequest request{Save, Filter, DefaultExt};
     QString chosen;
-    const bool ok =
-        currentService() ? currentService()->Execute(request, chosen) : showDialog(request, chosen);
+    const bool ok = currentFileDialogService()
+                        ? currentFileDialogService()->Execute(request, chosen)
+                        : showFileDialog(request, chosen);
     if (!ok || chosen.isEmpty())
         return false;
     FileName = WithDefaultExt(chosen, DefaultExt);
@@ -54,17 +56,17 @@ bool TFileDialogRecorder::Execute(const TFileDialogRequest& Request, QString& Fi
 
 void SetFileDialogService(TFileDialogService* Service)
 {
-    currentService() = Service;
+    currentFileDialogService() = Service;
 }
 
 TFileDialogService* FileDialogService()
 {
-    return currentService();
+    return currentFileDialogService();
 }
 
 TFileDialogRecorder* FileDialogRecorder()
 {
-    return dynamic_cast<TFileDialogRecorder*>(currentService());
+    return dynamic_cast<TFileDialogRecorder*>(currentFileDialogService());
 }
 
 QString QtNameFilter(const QString& Filter)
@@ -88,10 +90,10 @@ QString WithDefaultExt(const QString& FileName, const QString& DefaultExt)
 
 bool ExecuteOpenDialog(const QString& Filter, const QString& DefaultExt, QString& FileName)
 {
-    return execute(false, Filter, DefaultExt, FileName);
+    return executeFileDialog(false, Filter, DefaultExt, FileName);
 }
 
 bool ExecuteSaveDialog(const QString& Filter, const QString& DefaultExt, QString& FileName)
 {
-    return execute(true, Filter, DefaultExt, FileName);
+    return executeFileDialog(true, Filter, DefaultExt, FileName);
 }
