@@ -11,6 +11,7 @@
 #include "devserver/downloadServer.h"
 #include "devserver/game/gameServer.h"
 #include "devserver/hallServer.h"
+#include "devserver/historyPages.h"
 #include "devserver/match/matchServer.h"
 #include "devserver/platformPages.h"
 #include "devserver/serverContext.h"
@@ -94,6 +95,7 @@ bool TDevServer::Start(QString& Fault)
     }
 
     AddPlatformPages(*FWeb, c);
+    AddHistoryPages(*FWeb, c);
     AddControlPages();
     for (const auto& m : FModules)
         m->AddPages(*FWeb);
@@ -280,6 +282,7 @@ QJsonObject TDevServer::StateJson() const
                        {"users", c.State.UsersJson()},
                        {"online", QJsonArray::fromStringList(c.State.Online())},
                        {"games", c.State.GamesJson()},
+                       {"reviews", c.State.ReviewsJson()},
                        {"switches", c.Switches.ToJson()}};
 }
 
@@ -296,6 +299,7 @@ bool TDevServer::WriteSettings(QString& Fault) const
         s.MirrorHosts[size_t(i)] = mirrors.value(i);
     s.WebPort = Port(QStringLiteral("web"));
     s.MainWebHost = c.Settings.MainHost();
+    s.UploadHost = c.Settings.MainHost();
     s.SnapshotPort = Port(QStringLiteral("snapshot"));
     s.DispatchPort = Port(QStringLiteral("dispatch"));
     s.HallPort = Port(QStringLiteral("hall"));

@@ -112,6 +112,16 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
                 if (!page.Query.contains(k))
                     page.Query.insert(k, QString::fromUtf8(value.data(), qsizetype(value.size())));
             }
+            for (const auto& [name, part] : Req.files) {
+                const QString k = QString::fromUtf8(name.data(), qsizetype(name.size()));
+                if (!page.Parts.contains(k))
+                    page.Parts.insert(
+                        k,
+                        TPagePart{QString::fromUtf8(part.filename.data(),
+                                                    qsizetype(part.filename.size())),
+                                  QString::fromStdString(part.content_type),
+                                  QByteArray(part.content.data(), qsizetype(part.content.size()))});
+            }
             page.LocalHost = QString::fromStdString(Req.local_addr);
             page.Peer = QStringLiteral("%1:%2")
                             .arg(QString::fromStdString(Req.remote_addr))
