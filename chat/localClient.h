@@ -14,7 +14,8 @@
 // Stopping. StopRelayLink asks the thread to end, disconnects the socket so that a read in
 // progress returns at once, joins the thread, and only then empties the lists. It works when
 // the thread has ended by itself (a failed write, a broken stream) and when it never started
-// (a failed connection, or no StartRelayLink at all).
+// (a failed connection, or no StartRelayLink at all). It must not be called while the caller
+// holds FrameListLock: the thread may be waiting for it.
 
 #include <QByteArray>
 #include <QString>
