@@ -121,11 +121,18 @@ struct TChatStore::TStatements {
             Db, "insert into message(fuserid1, fuserid2, ftime, fcontent, ftype, "
                 "status,realname,headid) values (:userid1, :userid2, :ftime, :fcontent, "
                 ":ftype, :status,:realname,:headid)");
-        NewestMessages.Prepare(Db, "select * from message where (fuserid2=:a and fuserid1=:b) "
-                                   "or (fuserid1=:a and fuserid2=:b) order by id desc limit 20");
-        OlderMessages.Prepare(Db, "select * from message where ((fuserid2=:a and fuserid1=:b) "
-                                  "or (fuserid1=:a and fuserid2=:b)) and id<:c "
-                                  "order by id desc limit 20");
+        // A conversation is the rows of two index ranges, one for each direction; each range
+        // gives its newest rows and the page is the newest of both.
+        NewestMessages.Prepare(
+            Db, "select * from (select * from message where fuserid1=:b and fuserid2=:a "
+                "order by id desc limit 20) union select * from (select * from message "
+                "where fuserid1=:a and fuserid2=:b order by id desc limit 20) "
+                "order by id desc limit 20");
+        OlderMessages.Prepare(
+            Db, "select * from (select * from message where fuserid1=:b and fuserid2=:a "
+                "and id<:c order by id desc limit 20) union select * from (select * from "
+                "message where fuserid1=:a and fuserid2=:b and id<:c order by id desc "
+                "limit 20) order by id desc limit 20");
 
         InsertGroupMessage.Prepare(
             Db, "insert into groupmessage(fuserid, selfuserid, ftime, fcontent, ftype, "

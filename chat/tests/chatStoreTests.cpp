@@ -237,9 +237,11 @@ TEST(ChatStore, EveryPageReadOfAConversationIsLoggedWithItsValues)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], "select * from message where (fuserid2=5 and fuserid1=7) or "
-                        "(fuserid1=5 and fuserid2=7) order by id desc limit 20");
-    EXPECT_TRUE(lines[1].contains("and id<33 order by id desc limit 20")) << lines[1].toStdString();
+    EXPECT_EQ(lines[0], "select * from (select * from message where fuserid1=7 and fuserid2=5 "
+                        "order by id desc limit 20) union select * from (select * from message "
+                        "where fuserid1=5 and fuserid2=7 order by id desc limit 20) "
+                        "order by id desc limit 20");
+    EXPECT_EQ(lines[1].count("and id<33 order by id desc limit 20"), 2) << lines[1].toStdString();
     EXPECT_FALSE(lines.join("").contains("secret"));
     EXPECT_EQ(QFileInfo(file.LogPath).permissions() &
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
