@@ -390,6 +390,7 @@ TEST(RelayLink, TwoToolsInOneProcessKeepTheirOwnLists)
     TChatState a, b;
     ASSERT_TRUE(StartRelayLink(a, peerA.Port(), {}));
     ASSERT_TRUE(StartRelayLink(b, peerB.Port(), {}));
+    ASSERT_TRUE(WaitFor([&] { return Received(a).size() == 1 && Received(b).size() == 1; }));
     SendCmd(a, 35);
     SendCmd(b, 40);
     ASSERT_TRUE(peerA.WaitReceived(1));
