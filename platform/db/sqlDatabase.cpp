@@ -88,7 +88,7 @@ TSqlDatabase::~TSqlDatabase()
 void TSqlDatabase::Open(const QString& Path, const TSqlOpenOptions& Options)
 {
     Close();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (Options.Mode == TSqlOpenMode::Create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;

@@ -52,7 +52,8 @@ bool QuoteSqlIdentifier(const QString& Name, QString& Quoted);
 
 // One connection to a database file. Texts are stored and read as UTF-8. Closing is safe while
 // statements of the connection still exist: the library keeps the connection until the last of
-// them is finalized.
+// them is finalized. A connection and its statements are used by one thread at a time (the
+// library does not lock them); other threads open connections of their own.
 class TSqlDatabase {
 public:
     TSqlDatabase() = default;

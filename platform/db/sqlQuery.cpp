@@ -57,18 +57,23 @@ QDateTime TSqlField::AsDateTime() const
     return SqlTimeFromText(AsString());
 }
 
-TSqlStatement TSqlQuery::Prepared(const QString& Sql, const QVariantList& Params)
+TSqlStatement& TSqlQuery::Prepared(const QString& Sql, const QVariantList& Params)
 {
     Close();
-    FSql = Sql;
-    TSqlStatement statement(FDb, Sql);
-    statement.BindAll(Params);
-    return statement;
+    if (!FStatement.IsPrepared() || Sql != FSql) {
+        FStatement.Finalize();
+        FSql = Sql;
+        FStatement.Prepare(FDb, Sql);
+    } else {
+        FStatement.ClearBindings();
+    }
+    FStatement.BindAll(Params);
+    return FStatement;
 }
 
 void TSqlQuery::Open(const QString& Sql, const QVariantList& Params)
 {
-    TSqlStatement statement = Prepared(Sql, Params);
+    TSqlStatement& statement = Prepared(Sql, Params);
     QStringList names;
     for (int32_t i = 0; i < statement.ColumnCount(); ++i)
         names.append(statement.ColumnName(i));
@@ -80,6 +85,8 @@ void TSqlQuery::Open(const QString& Sql, const QVariantList& Params)
             row.append(statement.Value(i));
         rows.push_back(std::move(row));
     }
+    // Rewound, the statement holds nothing of the file while the rows are used.
+    statement.Reset();
     FNames = std::move(names);
     FRows = std::move(rows);
     FRow = 0;

@@ -39,7 +39,9 @@ private:
 };
 
 // A query on one connection, which must outlive it. Values are bound to the statement's
-// parameters in the order they stand in its text (a name used twice is one parameter).
+// parameters in the order they stand in its text (a name used twice is one parameter). The
+// statement stays prepared while the same text runs again, so a store that repeats one insert
+// compiles it once.
 class TSqlQuery {
 public:
     explicit TSqlQuery(TSqlDatabase& Db) : FDb(Db) {}
@@ -81,11 +83,13 @@ public:
     TSqlField Fields(int32_t Index) const;
 
 private:
-    // Prepares Sql and binds Params to it.
-    TSqlStatement Prepared(const QString& Sql, const QVariantList& Params);
+    // The statement of Sql, prepared (or kept from the last run of the same text), with
+    // Params bound to it and every other parameter NULL.
+    TSqlStatement& Prepared(const QString& Sql, const QVariantList& Params);
 
     TSqlDatabase& FDb;                             // the connection the statements run on
     QString FSql;                                  // the last statement's text
+    TSqlStatement FStatement;                      // that statement, when it compiled
     bool FActive = false;                          // rows of an Open are kept
     QStringList FNames;                            // the result's column names
     std::vector<QVariantList> FRows;               // the rows, in the order the statement gave them
