@@ -75,3 +75,21 @@ TEST_F(SqlQueryTest, FailureLeavesTheQueryClosed)
     EXPECT_THROW(q.ExecSQL("insert into r(id) values (?)", {1, 2}), ESqlError);
     EXPECT_EQ(q.SQL(), "insert into r(id) values (?)");
 }
+
+TEST_F(SqlQueryTest, RepeatedTextRebindsEveryParameter)
+{
+    TSqlQuery q(db);
+    const QString insert = "insert into r(name, n) values (:a, :b)";
+    q.ExecSQL(insert, {"first", 1});
+    // The kept statement starts each run without the values of the last one.
+    q.ExecSQL(insert, {"second"});
+    q.Open("select name, n from r order by id");
+    q.Next();
+    EXPECT_EQ(q.FieldByName("name").AsString(), "second");
+    EXPECT_TRUE(q.FieldByName("n").IsNull());
+    // Another text in between, and the schema changing under the kept statement.
+    db.Exec("alter table r add column extra");
+    q.ExecSQL(insert, {"third", 3});
+    q.Open("select count(*) from r");
+    EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+}
