@@ -23,14 +23,14 @@ QByteArray emptyChatStore(const TCall&)
     return file.readAll();
 }
 
-constexpr TAssetRow Files[] = {
+constexpr TAssetRow OstelinFiles[] = {
     {.Name = "chat/chat.db", .Data = emptyChatStore},
 };
 } // namespace
 
 TModule OstelinModule()
 {
-    return {"Ostelin", theme::AccentOstelin, Files, {}, {}};
+    return {"Ostelin", theme::AccentOstelin, OstelinFiles, {}, {}};
 }
 
 } // namespace mkassets
