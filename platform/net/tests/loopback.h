@@ -44,6 +44,8 @@ public:
     ~TPeer() { Close(); }
 
     bool Valid() const { return FFd >= 0; }
+    // The descriptor, for a test that polls it itself.
+    int Fd() const { return FFd; }
     void Close()
     {
         if (FFd >= 0)
