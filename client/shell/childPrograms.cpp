@@ -255,10 +255,16 @@ void TForm2::OpenChatTool()
         AskRepair(ChildOstelin);
         return;
     }
+    StartChatTool();
+}
+
+void TForm2::StartChatTool()
+{
     StartChild(ChildOstelin,
                OstelinRecord(myUserName, GetSchoolName(QString::number(selfSchoolid)),
                              Hall.SelfInfo.ShownName),
                selfPassword);
+    // The game-history program the chat tool starts comes without asking.
     if (!ChildExists(QString::fromUtf16(ChildHistory.Name)))
         RepairProgram(QString::fromUtf16(ChildHistory.Package));
 }
@@ -405,18 +411,8 @@ void TForm2::PickRepairPackage()
 
 bool TForm2::TakeRandomServer(QString& Host, int32_t& Port)
 {
-    while (!ServerList.isEmpty()) {
-        QString entry = ServerList.takeAt(FPages.Random(int(ServerList.size())));
-        QString host;
-        CutFirstField(entry, u' ', host);
-        int32_t port = 0;
-        if (!Trim(host).isEmpty() && TryStrToInt(Trim(entry), port)) {
-            Host = Trim(host);
-            Port = port;
-            return true;
-        }
-    }
-    return false;
+    return updater::TakeRandomServer(
+        ServerList, [this](int Bound) { return FPages.Random(Bound); }, Host, Port);
 }
 
 void TForm2::RequestRepairFile()
@@ -548,12 +544,7 @@ void TForm2::InstallRepairedProgram()
     if (base == u"VELCARO") {
         StartChild(ChildVelcaro, VelcaroRecord(selfUsername, selfSchoolid, selfRoleid));
     } else if (base == u"OSTELIN") {
-        StartChild(ChildOstelin,
-                   OstelinRecord(myUserName, GetSchoolName(QString::number(selfSchoolid)),
-                                 Hall.SelfInfo.ShownName),
-                   selfPassword);
-        if (!ChildExists(QString::fromUtf16(ChildHistory.Name)))
-            RepairProgram(QString::fromUtf16(ChildHistory.Package));
+        StartChatTool();
     } else if (base == u"SABRUNE") {
         StartChild(ChildSabrune, SabruneRecord(myUserName, selfAliasName, NowRoomId), Mypassword);
     } else if (base == u"MARVESK") {

@@ -258,6 +258,8 @@ private:
     void CommonStart(const TChildProgram& Child, const QString& Record,
                      const QString& MarkerFile, const QString& Password = QString());
     void AskRepair(const TChildProgram& Child);
+    // Starts the chat tool with a fresh record, and fetches history when it is missing.
+    void StartChatTool();
     QString RepairArchivePath() const;
     void ShowRepairPanel();
     void ShowRepairFailure();

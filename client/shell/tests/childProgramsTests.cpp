@@ -211,9 +211,18 @@ TEST_F(ChildPrograms, ParentAccountsChatToolFrontAndMissingChildren)
     ASSERT_EQ(Form->ChatDataList.size(), 1u);
     EXPECT_EQ(Form->ChatDataList.back().toHex(), QByteArray("010062"));
     EXPECT_EQ(Form->LocalServer.ClientCount(), 0);
+    // Started, the chat tool's history program is fetched without asking when it is missing.
+    Form->ChatToolOnline = false;
+    MessageRecorder()->Clear();
+    Form->OpenChatTool();
+    EXPECT_EQ(WaitRecord(QStringLiteral("Ostelin")).Arguments.size(), 1);
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
+    EXPECT_EQ(Form->NowUpdatefilename, QStringLiteral("history.zip"));
+    EXPECT_FALSE(Form->bgLayout->isHidden());
+    Form->Image47Click();
+    Form->theconnector.reset();
     QFile::remove(Folder() + QStringLiteral("Velcaro"));
     QFile::remove(Folder() + QStringLiteral("Ostelin"));
-    Form->ChatToolOnline = false;
     Form->selfRoleid = 1;
 
     // A missing child asks; No does nothing, Yes starts the repair of its package.

@@ -204,6 +204,7 @@ TEST_F(LocalLink, ChatToolRequestsBecomeHallFrames)
         {"042101020304", "05002101020304"},     // 33
         {"041f2a000000", "05001f2a000000"},     // relayed
         {"042d01000200ff", "06002d01000200ff"}, // relayed and logged
+        {"042e05000600", "05002e05000600"},     // relayed and logged
         {"042e0300", ""},                       // too short for its two values
         {"040a010203", ""},                     // too short for its id
         {"04052c01", ""},                       // a class id of two bytes
@@ -218,8 +219,9 @@ TEST_F(LocalLink, ChatToolRequestsBecomeHallFrames)
         EXPECT_EQ(want.isEmpty() ? HallGets(1, 200) : HallGets(want.size() / 2), want) << r.In;
     }
     QDir::setCurrent(cwd);
-    EXPECT_TRUE(
-        ReadText(QStringLiteral("HallLog.txt")).contains(QStringLiteral("::User Look On::1,2")));
+    const QString log = ReadText(QStringLiteral("HallLog.txt"));
+    EXPECT_TRUE(log.contains(QStringLiteral("::User Look On::1,2\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("::User leave a game::5,6\r\n")));
 
     // Without a connector no hall command is sent.
     Form->Hall.FMainHallSocket.reset();
