@@ -272,10 +272,12 @@ TLocalLinkServer::~TLocalLinkServer()
 bool TLocalLinkServer::Listen(int32_t Port, QString* Error)
 {
     Stop();
-    auto thread = std::make_unique<TLocalLinkThread>(*this);
-    if (!thread->Start(Port, Error))
+    // Set before the thread starts: its first connection already wakes it through FThread.
+    FThread = std::make_unique<TLocalLinkThread>(*this);
+    if (!FThread->Start(Port, Error)) {
+        FThread.reset();
         return false;
-    FThread = std::move(thread);
+    }
     return true;
 }
 
