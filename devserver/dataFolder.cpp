@@ -704,10 +704,13 @@ void AddProgramPackages(TDataFolder& Data, const QString& Dir)
         throw EDataError(Dir, 0, QStringLiteral("is not a folder of programs"));
     const QDir dir(Dir);
     for (const QString& name : ProgramPackageNames) {
-        QString file = dir.filePath(name);
-        if (!QFileInfo(file).isFile())
-            file = dir.filePath(name + u'/' + name);
-        if (!QFileInfo(file).isFile())
+        QString file;
+        for (const QString& candidate :
+             {name + QStringLiteral(".exe"), name, name + u'/' + name}) {
+            if (file.isEmpty() && QFileInfo(dir.filePath(candidate)).isFile())
+                file = dir.filePath(candidate);
+        }
+        if (file.isEmpty())
             continue;
         TManifestEntry e;
         e.Name = name + QStringLiteral(".zip");

@@ -144,9 +144,10 @@ inline const QStringList ProgramPackageNames = {"Velcaro", "Ostelin", "Marvesk",
                                                 "Pindrel", "Sabrune", "history"};
 constexpr int ProgramPackageVersion = 1;
 // Lists a package "<Name>.zip" (version ProgramPackageVersion, destination "[]", remote name
-// Name) for every program of ProgramPackageNames found in Dir as a file Dir/<Name>, or as
-// Dir/<Name>/<Name> (a build's folder of programs). A package the manifest lists already is
-// left as the manifest has it. Raises EDataError when Dir is not a folder.
+// Name) for every program of ProgramPackageNames found in Dir as a file Dir/<Name>.exe or
+// Dir/<Name> (an install), or as Dir/<Name>/<Name> (a build's folder of programs); the package
+// holds it as "<Name>.exe", the program's file in an install. A package the manifest lists
+// already is left as the manifest has it. Raises EDataError when Dir is not a folder.
 void AddProgramPackages(TDataFolder& Data, const QString& Dir);
 
 // The line of each value of a JSON text, by its path ("/accounts/3/shownName"). The text

@@ -258,7 +258,7 @@ QByteArray TDownloadServer::ProgramArchive(const TPackage& Package)
         return *kept;
     QByteArray zipped;
     try {
-        zipped = ZipFile(Package.Program, Package.Remote);
+        zipped = ZipFile(Package.Program, Package.Remote + QStringLiteral(".exe"));
     } catch (const EDataError& e) {
         FContext.Log.Line(QStringLiteral("download"),
                           QStringLiteral("package %1 not made: %2").arg(Package.Remote, e.Text()));

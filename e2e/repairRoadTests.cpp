@@ -36,7 +36,7 @@ bool CopyTree(const QString& From, const QString& To)
 // The seed data with the repair road's manifest, its Sabrune being the recording child.
 bool MakeRepairData(const QString& Folder)
 {
-    const QString sabrune = Folder + QStringLiteral("/updates/Sabrune/Sabrune");
+    const QString sabrune = Folder + QStringLiteral("/updates/Sabrune/Sabrune.exe");
     if (!CopyTree(devserver::test::SeedDir(), Folder) ||
         !CopyTree(testpaths::SourcePath(E2E_DATA_DIR), Folder) ||
         !QDir().mkpath(QFileInfo(sabrune).path()) ||
@@ -74,12 +74,12 @@ TEST(RepairRoad, AMissingProgramIsFetchedUnpackedAndStartedAndARefusalLeavesTheC
     ASSERT_TRUE(WaitPumping(
         {&client},
         [&] {
-            return install.Exists(QStringLiteral("history")) &&
+            return install.Exists(QStringLiteral("history.exe")) &&
                    !install.Exists(QStringLiteral("temp/history.zip"));
         },
         10000))
         << server.Log().constData();
-    EXPECT_EQ(install.Read(QStringLiteral("history")),
+    EXPECT_EQ(install.Read(QStringLiteral("history.exe")),
               QByteArray("the game-history program of the repair road\n"));
     EXPECT_TRUE(form.bgLayout->isHidden());
 
@@ -106,7 +106,7 @@ TEST(RepairRoad, AMissingProgramIsFetchedUnpackedAndStartedAndARefusalLeavesTheC
 
     // Every download server refusing: the panel says so and the client goes on.
     ASSERT_EQ(server.Control(QStringLiteral("/_dev/fault?set=download:refuse")).first, 200);
-    QFile::remove(install.File(QStringLiteral("Sabrune")));
+    QFile::remove(install.File(QStringLiteral("Sabrune.exe")));
     MessageRecorder()->Answers = {mrYes};
     form.UserEnterARoom(1, 2, 1);
     ASSERT_TRUE(WaitPumping(
@@ -115,7 +115,7 @@ TEST(RepairRoad, AMissingProgramIsFetchedUnpackedAndStartedAndARefusalLeavesTheC
         10000))
         << server.Log().constData();
     EXPECT_FALSE(form.bgLayout->isHidden());
-    EXPECT_FALSE(install.Exists(QStringLiteral("Sabrune")));
+    EXPECT_FALSE(install.Exists(QStringLiteral("Sabrune.exe")));
     EXPECT_EQ(client.Terminations(), 0);
     form.Image47Click();
     EXPECT_TRUE(form.bgLayout->isHidden());

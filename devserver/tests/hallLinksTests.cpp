@@ -18,8 +18,6 @@ using namespace devserver::test;
 
 namespace {
 
-const QString Host = QStringLiteral("127.0.0.1");
-
 QByteArray inflate(const QByteArray& Data, bool& Ok)
 {
     QByteArray out;
@@ -162,7 +160,7 @@ TEST(Snapshot, RecordsEqualTheStatesUsersAndGames)
     TServerFixture server;
     ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
     const auto hello = peer.ReadFrame32();
     ASSERT_TRUE(hello && hello->first == 1 && hello->second == QByteArray(1, '\1'));
     peer.Send(snapshotRequest("stu3300"));
@@ -208,7 +206,7 @@ TEST(Snapshot, Switches)
     ASSERT_TRUE(server.SetFault("snapshot:refuse"));
     {
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         const auto hello = peer.ReadFrame32();
         ASSERT_TRUE(hello.has_value());
         EXPECT_EQ(hello->second, QByteArray(1, '\0'));
@@ -217,7 +215,7 @@ TEST(Snapshot, Switches)
     ASSERT_TRUE(server.SetFault("snapshot:count0@stu3300"));
     {
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         ASSERT_TRUE(peer.ReadFrame32().has_value());
         peer.Send(snapshotRequest("stu3300"));
         EXPECT_EQ(readSnapshot(peer).Count, 0);
@@ -227,7 +225,7 @@ TEST(Snapshot, Switches)
         server.ClearFaults();
         ASSERT_TRUE(server.SetFault(QStringLiteral("snapshot:") + sw));
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         ASSERT_TRUE(peer.ReadFrame32().has_value());
         peer.Send(snapshotRequest("stu3350"));
         const TSnapshot s = readSnapshot(peer);
@@ -240,7 +238,7 @@ TEST(Snapshot, Switches)
     ASSERT_TRUE(server.SetFault("snapshot:silent"));
     {
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         EXPECT_TRUE(peer.Quiet(100));
         peer.Send(snapshotRequest("stu3300"));
         EXPECT_TRUE(peer.Quiet(100));
@@ -252,7 +250,7 @@ TEST(Dispatch, LinesWithTheAnswerChecked)
     TServerFixture server;
     ASSERT_TRUE(server.Started());
     const auto challenge = [&](TScriptedPeer& Peer) {
-        EXPECT_TRUE(Peer.Connect(Host, server.Port("dispatch")));
+        EXPECT_TRUE(Peer.Connect(LoopbackHost(), server.Port("dispatch")));
         const QList<QByteArray> f = Peer.ReadLine().value_or("").split(' ');
         EXPECT_EQ(f.size(), 3);
         EXPECT_EQ(f.value(0), "200001");
@@ -297,13 +295,13 @@ TEST(Dispatch, DirectoryPageWithAndWithoutNull)
     TServerFixture server;
     ASSERT_TRUE(server.Started());
     const int web = server.Port("web");
-    const THttpReply page = HttpGet(Host, web, "/teacherAdmin/getDispatch.php");
+    const THttpReply page = HttpGet(LoopbackHost(), web, "/teacherAdmin/getDispatch.php");
     EXPECT_EQ(page.Status, 200);
     EXPECT_EQ(page.Body, "127.0.0.1 " + QByteArray::number(server.Port("dispatch")) + '`');
     // Only on the main web host.
     EXPECT_EQ(HttpGet("127.0.0.2", web, "/teacherAdmin/getDispatch.php").Status, 404);
     ASSERT_TRUE(server.SetFault("dispatch:null"));
-    EXPECT_EQ(HttpGet(Host, web, "/teacherAdmin/getDispatch.php").Body, "null");
+    EXPECT_EQ(HttpGet(LoopbackHost(), web, "/teacherAdmin/getDispatch.php").Body, "null");
 }
 
 namespace {
@@ -320,7 +318,7 @@ protected:
     // Passes the text phase; answers the frame that asks for the login.
     bool Answered(TScriptedPeer& Peer, bool Right = true)
     {
-        if (!Peer.Connect(Host, FServer.Port("hall")))
+        if (!Peer.Connect(LoopbackHost(), FServer.Port("hall")))
             return false;
         const QByteArray line = Peer.ReadLine().value_or("");
         if (!line.startsWith("200001 "))
@@ -438,7 +436,7 @@ TEST_F(Hall, NoHelloSendsNone)
 TEST_F(Hall, AFrameInTheSameWriteAsTheAnswerIsRead)
 {
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer.Port("hall")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer.Port("hall")));
     const QByteArray line = peer.ReadLine().value_or("");
     // A login of length 10 begins with the byte of a line feed.
     const QByteArray login = Frame16(1, TWireWriter().Bytes8("abc").Bytes8("defg").Data());
@@ -501,7 +499,7 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     EXPECT_EQ(frames()[0][QStringLiteral("kind")].toInt(), 15);
 
     const int web = FServer.Port("web");
-    const THttpReply sent = HttpGet(Host, web, "/_dev/hall?user=stu3300&frame=03001701ab");
+    const THttpReply sent = HttpGet(LoopbackHost(), web, "/_dev/hall?user=stu3300&frame=03001701ab");
     EXPECT_EQ(sent.Status, 200);
     EXPECT_EQ(sent.Body, "1");
     const auto raw = peer.ReadFrame16();
@@ -510,6 +508,6 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     EXPECT_EQ(raw->second, QByteArray("\x01\xab", 2));
     for (const char* bad : {"/_dev/hall?user=stu3300&frame=0300170", "/_dev/hall?user=stu3300",
                             "/_dev/hall?user=stu3300&frame=zz", "/_dev/hall?user=stu3350&frame=01"})
-        EXPECT_EQ(HttpGet(Host, web, bad).Status, 400) << bad;
+        EXPECT_EQ(HttpGet(LoopbackHost(), web, bad).Status, 400) << bad;
     EXPECT_TRUE(peer.Quiet(50));
 }

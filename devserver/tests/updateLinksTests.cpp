@@ -17,8 +17,6 @@ using namespace devserver::test;
 
 namespace {
 
-const QString Host = QStringLiteral("127.0.0.1");
-
 // A data folder whose manifest lists a lesson folder and a plain 300 KB file.
 class UpdateLinks : public ::testing::Test {
 protected:
@@ -38,7 +36,8 @@ protected:
     // Connects to the download server and passes its challenge.
     bool Accepted(TScriptedPeer& Peer)
     {
-        return Peer.Connect(Host, FServer->Port("download")) && PassDownloadChallenge(Peer) == 1;
+        return Peer.Connect(LoopbackHost(), FServer->Port("download")) &&
+               PassDownloadChallenge(Peer) == 1;
     }
 
     static void Request(TScriptedPeer& Peer, const QString& Name, uint32_t LocalSize)
@@ -82,7 +81,7 @@ protected:
 TEST_F(UpdateLinks, UpdateServiceAnswersTheListLineByLine)
 {
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
     const QByteArray first = peer.ReadLine().value_or("");
     ASSERT_TRUE(first.startsWith("200001 "));
     peer.Send(("300001 " + UpdateAnswer(QString::fromLatin1(first.mid(7)))).toLatin1() + '\r');
@@ -106,7 +105,7 @@ TEST_F(UpdateLinks, UpdateServiceClosesOnAWrongAnswerUnlessAcceptAny)
             ASSERT_TRUE(FServer->SetFault("update:acceptany"));
         }
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
         ASSERT_TRUE(peer.ReadLine().has_value());
         peer.Send("300001 WRONG\r");
         if (any)
@@ -120,7 +119,7 @@ TEST_F(UpdateLinks, CoalescedGreetingTakesTheListRequestBeforeTheAnswer)
 {
     ASSERT_TRUE(FServer->SetFault("update:coalesce"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
     const QByteArray read = peer.ReadSome();
     ASSERT_TRUE(read.startsWith("200001 ") && read.endsWith("\r200002\r"));
     // The client answers the greeting at once and the challenge after it.
@@ -136,7 +135,7 @@ TEST_F(UpdateLinks, UpdateServiceWithoutCrAndWithDeadServersFirst)
     ASSERT_TRUE(FServer->SetFault("update:nocr"));
     ASSERT_TRUE(FServer->SetFault("update:deadservers=2"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
     const QByteArray challenge = peer.ReadSome();
     ASSERT_TRUE(challenge.startsWith("200001 "));
     EXPECT_FALSE(challenge.contains('\r'));
@@ -154,7 +153,8 @@ TEST_F(UpdateLinks, UpdateServiceWithoutCrAndWithDeadServersFirst)
     EXPECT_EQ(servers.last().toInt(), FServer->Port("download"));
     for (int i = 0; i < 2; ++i) {
         TScriptedPeer dead;
-        EXPECT_FALSE(dead.Connect(Host, servers[i].toInt(), 500)) << "port " << servers[i].data();
+        EXPECT_FALSE(dead.Connect(LoopbackHost(), servers[i].toInt(), 500))
+            << "port " << servers[i].data();
     }
 }
 
@@ -245,7 +245,7 @@ TEST_F(UpdateLinks, DownloadVerdictZeroClosesForAWrongAnswerOrRefuse)
             ASSERT_TRUE(FServer->SetFault("download:refuse"));
         }
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, FServer->Port("download")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("download")));
         EXPECT_EQ(PassDownloadChallenge(peer, refuse ? QString() : QStringLiteral("WRONG")), 0);
         EXPECT_TRUE(peer.WaitClosed());
     }
@@ -265,13 +265,14 @@ TEST(ProgramPackages, ProgramsOfTheFolderAreListedAndServedWithTheirModeBits)
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                               QFile::ReadGroup | QFile::ExeGroup);
     programs.Write("history/history", "h"); // a build's folder of programs
+    programs.Write("Velcaro.exe", "v");     // an install's file
     programs.Write("Marvesk", "listed by the manifest already");
     programs.Write("other", "not a program of the install");
     TServerFixture server(data.Path(), {}, programs.Path());
     ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
 
     TScriptedPeer update;
-    ASSERT_TRUE(update.Connect(Host, server.Port("update")));
+    ASSERT_TRUE(update.Connect(LoopbackHost(), server.Port("update")));
     const QByteArray first = update.ReadLine().value_or("");
     update.Send(("300001 " + UpdateAnswer(QString::fromLatin1(first.mid(7)))).toLatin1() + '\r');
     EXPECT_EQ(update.ReadLine(), QByteArray("200002"));
@@ -285,11 +286,12 @@ TEST(ProgramPackages, ProgramsOfTheFolderAreListedAndServedWithTheirModeBits)
     }
     EXPECT_EQ(files, (QList<QByteArray>{"333333 1", "333333 lessonA.zip 3 0 [system] lessonA",
                                         "333333 Marvesk.zip 5 0 [] lessonA",
+                                        "333333 Velcaro.zip 1 0 [] Velcaro",
                                         "333333 Sabrune.zip 1 0 [] Sabrune",
                                         "333333 history.zip 1 0 [] history"}));
 
     TScriptedPeer download;
-    ASSERT_TRUE(download.Connect(Host, server.Port("download")));
+    ASSERT_TRUE(download.Connect(LoopbackHost(), server.Port("download")));
     ASSERT_EQ(PassDownloadChallenge(download), 1);
     download.Send(Frame32(1, TWireWriter().Latin32("Sabrune 0").U32(0).Data()));
     const auto size = download.ReadFrame32();
@@ -300,8 +302,8 @@ TEST(ProgramPackages, ProgramsOfTheFolderAreListedAndServedWithTheirModeBits)
     ASSERT_EQ(uint32_t(zip.size()), TWireReader(size->second).U32());
     QTemporaryDir out;
     const TZipReport report = ExtractZipBytes(zip, out.path());
-    EXPECT_EQ(report.Extracted, QStringList{QStringLiteral("Sabrune")});
-    const QFileInfo unpacked(out.filePath(QStringLiteral("Sabrune")));
+    EXPECT_EQ(report.Extracted, QStringList{QStringLiteral("Sabrune.exe")});
+    const QFileInfo unpacked(out.filePath(QStringLiteral("Sabrune.exe")));
     EXPECT_TRUE(unpacked.isExecutable());
     EXPECT_EQ(unpacked.permissions() & (QFile::ExeGroup | QFile::WriteGroup), QFile::ExeGroup);
     EXPECT_FALSE(server.Log().filter("package Sabrune made").isEmpty());

@@ -17,7 +17,7 @@ namespace {
 
 using loopback::WaitUntil;
 
-QByteArray Hex(const char* Text)
+QByteArray HexFrame(const char* Text)
 {
     return QByteArray::fromHex(Text);
 }
@@ -113,7 +113,7 @@ TEST(ServerDataBuilders, EveryCommandQueuesItsExactFrame)
     for (const TBuilderCase& c : cases) {
         TServerData link(settings);
         c.build(link);
-        EXPECT_EQ(link.QueuedBytes(), Hex(c.bytes)) << c.name;
+        EXPECT_EQ(link.QueuedBytes(), HexFrame(c.bytes)) << c.name;
         EXPECT_EQ(link.QueuedFrameCount(), *c.bytes ? 1 : 0) << c.name;
     }
     // The largest text that fits is queued whole.
@@ -214,7 +214,7 @@ TEST_F(LinkWithPeer, SplitChallengeAndFramesBehindItAreKept)
 TEST_F(LinkWithPeer, FramesAreCutWhateverTheReadsBring)
 {
     connectInFrameMode();
-    const QByteArray move = Hex("0a00 1f 0c00 5802 4e02 02 5144");
+    const QByteArray move = HexFrame("0a00 1f 0c00 5802 4e02 02 5144");
     const QByteArray third = HallFrame(TBytes{45});
     write(move + HallFrame(TBytes{47}) + third.left(1));
     ASSERT_TRUE(WaitUntil([&] { return frames.size() == 2 && link.PendingBytes() == 1; }));
@@ -264,7 +264,7 @@ TEST_F(LinkWithPeer, APartlySentFrameIsFinishedBeforeAnyNewerFrame)
     link.Socket().SendCap = -1;
     link.DoSend(); // the rest of the first frame, then the second
     EXPECT_EQ(link.QueuedFrameCount(), 0);
-    EXPECT_EQ(received(12), Hex("0700 11 0c00 0200 5144") + Hex("0100 2b"));
+    EXPECT_EQ(received(12), HexFrame("0700 11 0c00 0200 5144") + HexFrame("0100 2b"));
 }
 
 TEST_F(LinkWithPeer, AnAnswerTheSocketTakesInPartIsFinishedByDoSend)
@@ -276,7 +276,7 @@ TEST_F(LinkWithPeer, AnAnswerTheSocketTakesInPartIsFinishedByDoSend)
     ASSERT_EQ(received(5), expectedAnswer("Q").left(5));
     link.Socket().SendCap = -1;
     link.DoSend();
-    EXPECT_EQ(received(33), expectedAnswer("Q") + Hex("0100 2b"));
+    EXPECT_EQ(received(33), expectedAnswer("Q") + HexFrame("0100 2b"));
 }
 
 TEST_F(LinkWithPeer, NothingIsSentBeforeTheConnection)

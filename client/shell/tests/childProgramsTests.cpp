@@ -65,10 +65,10 @@ struct ChildPrograms : TShellFixture {
         ResetSchoolList();
         qputenv("XDG_RUNTIME_DIR", SavedRuntime);
     }
-    // The recording child copied into the program folder under Name.
+    // The recording child copied into the program folder as the file of Name.
     void AddChild(const QString& Name) const
     {
-        const QString target = Folder() + Name;
+        const QString target = ProgramExecutable(Folder(), Name);
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(testpaths::BuildPath(CHILD_RECORDER), target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -77,7 +77,8 @@ struct ChildPrograms : TShellFixture {
     void StartRunning(const QString& Name)
     {
         AddChild(Name);
-        const int64_t pid = StartDetached({Folder() + Name, {QStringLiteral("--stay")}, Folder()});
+        const int64_t pid =
+            StartDetached({ProgramExecutable(Folder(), Name), {QStringLiteral("--stay")}, Folder()});
         ASSERT_GT(pid, 0);
         Started << pid;
         ASSERT_TRUE(loopback::WaitUntil([&] { return Record(Name).Exists; }));
@@ -121,7 +122,7 @@ TEST_F(ChildPrograms, EachChildGetsItsRecordWithAnEmptyPasswordFieldAndThePasswo
 {
     for (const char* name : {"Velcaro", "Ostelin", "Marvesk", "Pindrel", "Sabrune"})
         AddChild(QString::fromLatin1(name));
-    WriteFile(QStringLiteral("history"), {}); // no repair of history after the chat tool
+    WriteFile(QStringLiteral("history.exe"), {}); // no repair of history after the chat tool
     Form->RoomLookup = [this](int32_t Id) { return Id == 3 ? Room : QString(); };
 
     Form->StartVelcaro();
@@ -221,8 +222,8 @@ TEST_F(ChildPrograms, ParentAccountsChatToolFrontAndMissingChildren)
     EXPECT_FALSE(Form->bgLayout->isHidden());
     Form->Image47Click();
     Form->theconnector.reset();
-    QFile::remove(Folder() + QStringLiteral("Velcaro"));
-    QFile::remove(Folder() + QStringLiteral("Ostelin"));
+    QFile::remove(ProgramExecutable(Folder(), QStringLiteral("Velcaro")));
+    QFile::remove(ProgramExecutable(Folder(), QStringLiteral("Ostelin")));
     Form->selfRoleid = 1;
 
     // A missing child asks; No does nothing, Yes starts the repair of its package.
@@ -359,7 +360,7 @@ TEST_F(ChildPrograms, ADamagedArchiveStartsNothingAndAnUnpackedHistoryStartsNoth
 {
     AddChild(QStringLiteral("Ostelin"));
     const QString archive = Folder() + QStringLiteral("temp/Sabrune.zip");
-    updatertest::WriteZip(archive, {{"Sabrune", QByteArray(4000, 'a')},
+    updatertest::WriteZip(archive, {{"Sabrune.exe", QByteArray(4000, 'a')},
                                     {"readme.txt", QByteArray("0123456789").repeated(300)}});
     QFile f(archive);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -372,7 +373,7 @@ TEST_F(ChildPrograms, ADamagedArchiveStartsNothingAndAnUnpackedHistoryStartsNoth
     f.close();
     Form->NowUpdatefilename = QStringLiteral("Sabrune.zip");
     Form->InstallRepairedProgram();
-    EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("Sabrune")));
+    EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("Sabrune.exe")));
     EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("readme.txt")));
     EXPECT_FALSE(QFile::exists(archive));
     EXPECT_EQ(QDir(Folder() + QStringLiteral("temp")).entryList(QDir::Files), QStringList());
@@ -380,10 +381,10 @@ TEST_F(ChildPrograms, ADamagedArchiveStartsNothingAndAnUnpackedHistoryStartsNoth
     EXPECT_FALSE(Form->bgLayout->isHidden());
 
     updatertest::WriteZip(Folder() + QStringLiteral("temp/history.zip"),
-                          {{"history", QByteArray("h")}});
+                          {{"history.exe", QByteArray("h")}});
     Form->NowUpdatefilename = QStringLiteral("history.zip");
     Form->InstallRepairedProgram();
-    EXPECT_EQ(ReadText(QStringLiteral("history")), QStringLiteral("h"));
+    EXPECT_EQ(ReadText(QStringLiteral("history.exe")), QStringLiteral("h"));
     EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("temp/history.zip")));
     EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("*.record")}, QDir::Files), QStringList());
 }

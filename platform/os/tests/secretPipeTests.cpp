@@ -18,11 +18,17 @@ namespace {
 
 class SecretPipe : public ::testing::Test {
 protected:
-    // The running test program stands in for the child: its own file is the child's file.
-    QString Folder() const { return QFileInfo(RunningExecutablePath()).absolutePath(); }
-    QString Name() const { return QFileInfo(RunningExecutablePath()).fileName(); }
+    // The running test program stands in for the child: the child's file of the folder is a
+    // link to it.
+    SecretPipe()
+    {
+        QFile::link(RunningExecutablePath(), ProgramExecutable(Folder(), Name()));
+    }
+    QString Folder() const { return install.path(); }
+    QString Name() const { return QStringLiteral("Child"); }
 
     TRuntimeFolder runtime;
+    QTemporaryDir install;
     TSecretPipeServer server;
 };
 
@@ -52,11 +58,11 @@ TEST_F(SecretPipe, TheChildsOwnFileGetsTheSecretOnceFromAPrivateFolder)
 
 TEST_F(SecretPipe, AProcessThatIsNotTheChildOfThisFolderGetsNothing)
 {
-    QTemporaryDir install;
-    // The same name in another folder, and another name in this folder.
-    QFile::copy(RunningExecutablePath(), install.filePath(Name()));
-    ASSERT_TRUE(server.Serve(install.path(), Name(), QStringLiteral("pw")));
-    EXPECT_EQ(ReceiveSecretFromParent(install.path(), Name()), QString());
+    QTemporaryDir other;
+    // The same name in another folder (a copy, another file), and another name in this one.
+    QFile::copy(RunningExecutablePath(), ProgramExecutable(other.path(), Name()));
+    ASSERT_TRUE(server.Serve(other.path(), Name(), QStringLiteral("pw")));
+    EXPECT_EQ(ReceiveSecretFromParent(other.path(), Name()), QString());
     EXPECT_TRUE(WaitUntil([&] { return server.Refused() == 1; }));
     EXPECT_TRUE(server.Serving());
 

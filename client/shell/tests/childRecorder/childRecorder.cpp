@@ -1,5 +1,5 @@
-// Stands in for a child program in the main client's tests, copied under the child's name
-// into a program folder. It writes "<name>.record" beside itself: its working folder, the
+// Stands in for a child program in the main client's tests, copied under the child's file
+// name ("<name>.exe") into a program folder. It writes "<name>.record" beside itself: its working folder, the
 // line on its standard input (the private channel) and each argument, one "key=value" a line,
 // and ends. Started with "--stay" as its first argument it keeps running (so the client finds
 // it running) until "<name>.stop" appears or 30 s have passed; each time "<name>.ask" appears
@@ -36,7 +36,9 @@ int main(int argc, char** argv)
 {
     const QFileInfo self(RunningExecutablePath());
     const QString folder = self.absolutePath() + u'/';
-    const QString name = self.fileName();
+    QString name = self.fileName();
+    if (name.endsWith(QLatin1String(".exe")))
+        name.chop(4);
     const QString secret = ReceiveSecret();
     QByteArray record = "cwd=" + QFile::encodeName(QDir::currentPath()) + '\n';
     record += "stdin=" + secret.toUtf8() + '\n';
