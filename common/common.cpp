@@ -15,7 +15,7 @@
 namespace {
 // The hall log's file as its first line found it.
 struct THallLog {
-    bool Ready = false;                    // the file has been found (or found missing)
+    bool Ready = false;                   // the file has been found (or found missing)
     TEncoding Encoding = TEncoding::Ansi; // the encoding its lines are written in
 };
 

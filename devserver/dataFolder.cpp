@@ -705,8 +705,7 @@ void AddProgramPackages(TDataFolder& Data, const QString& Dir)
     const QDir dir(Dir);
     for (const QString& name : ProgramPackageNames) {
         QString file;
-        for (const QString& candidate :
-             {name + QStringLiteral(".exe"), name, name + u'/' + name}) {
+        for (const QString& candidate : {name + QStringLiteral(".exe"), name, name + u'/' + name}) {
             if (file.isEmpty() && QFileInfo(dir.filePath(candidate)).isFile())
                 file = dir.filePath(candidate);
         }

@@ -24,16 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const bool connected = (Data[0] & 0x80) != 0;
     int64_t toHall = 0;
     std::atomic<bool> online{false};
-    TLocalLinkServer link(
-        online, TLocalLinkServer::THooks{
-                    [connected] { return connected; },
-                    [&](uint8_t) { ++toHall; },
-                    [&](uint8_t, uint32_t) { ++toHall; },
-                    [&](const QByteArray& Frame) { toHall += Frame.size(); },
-                    [] { return QByteArray("\x05\x00\x03\x01\x02\x03\x04", 7); },
-                    [] { return QByteArray("servers"); },
-                    [](const QString&) {},
-                });
+    TLocalLinkServer link(online, TLocalLinkServer::THooks{
+                                      [connected] { return connected; },
+                                      [&](uint8_t) { ++toHall; },
+                                      [&](uint8_t, uint32_t) { ++toHall; },
+                                      [&](const QByteArray& Frame) { toHall += Frame.size(); },
+                                      [] { return QByteArray("\x05\x00\x03\x01\x02\x03\x04", 7); },
+                                      [] { return QByteArray("servers"); },
+                                      [](const QString&) {},
+                                  });
     TSingleClient client;
     const qsizetype step = qsizetype(Data[0] & 0x7F) + 1;
     const QByteArray stream(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));

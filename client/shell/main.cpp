@@ -73,8 +73,7 @@ TForm2::TForm2(TOptions Options, QWidget* Parent)
                            Options.Settings, WithSlash(Options.ProgramFolder), HallHooks(),
                            [this](int Bound) { return FPages.Random(Bound); }, Options.HallClock),
       LocalServer(ChatToolOnline, LinkHooks()), HandOver(WithSlash(Options.ProgramFolder)),
-      FOptions(std::move(Options)),
-      FPages(FOptions.Settings, FOptions.Random),
+      FOptions(std::move(Options)), FPages(FOptions.Settings, FOptions.Random),
       FProtector(FOptions.KeyFile.isEmpty() ? TUserDataProtector::DefaultKeyFile()
                                             : FOptions.KeyFile)
 {

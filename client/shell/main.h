@@ -161,13 +161,13 @@ public:
     QString NowCgString;    // the last Pindrel record
     QString NowRoomId;      // the room part of the last Sabrune record
     // The repair download (one at a time).
-    QString NowUpdatefilename;    // the package asked for ("Sabrune.zip")
-    QStringList upgradeList;      // package lines of the update service
-    QStringList ServerList;       // download servers not yet tried, each "address port"
-    QStringList MustUpgradeList;  // the line chosen for the package
-    QString NowOpeFile;           // the package's file name from that line
-    QString theRomoteFileName;    // its name on the download server
-    QString NowDownServerIp;      // the download server that last accepted the client
+    QString NowUpdatefilename;   // the package asked for ("Sabrune.zip")
+    QStringList upgradeList;     // package lines of the update service
+    QStringList ServerList;      // download servers not yet tried, each "address port"
+    QStringList MustUpgradeList; // the line chosen for the package
+    QString NowOpeFile;          // the package's file name from that line
+    QString theRomoteFileName;   // its name on the download server
+    QString NowDownServerIp;     // the download server that last accepted the client
     int32_t NowDownServerPort = 3000;
     std::unique_ptr<updater::TServerMessage> theconnector;
     std::unique_ptr<updater::TDownloadThread> theDownloadThread;
@@ -255,8 +255,8 @@ private:
                     const QString& Password = QString());
     // The start of a child with a marker file: to the running child, else started, else
     // asked about.
-    void CommonStart(const TChildProgram& Child, const QString& Record,
-                     const QString& MarkerFile, const QString& Password = QString());
+    void CommonStart(const TChildProgram& Child, const QString& Record, const QString& MarkerFile,
+                     const QString& Password = QString());
     void AskRepair(const TChildProgram& Child);
     // Starts the chat tool with a fresh record, and fetches history when it is missing.
     void StartChatTool();

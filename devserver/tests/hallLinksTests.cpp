@@ -499,7 +499,8 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     EXPECT_EQ(frames()[0][QStringLiteral("kind")].toInt(), 15);
 
     const int web = FServer.Port("web");
-    const THttpReply sent = HttpGet(LoopbackHost(), web, "/_dev/hall?user=stu3300&frame=03001701ab");
+    const THttpReply sent =
+        HttpGet(LoopbackHost(), web, "/_dev/hall?user=stu3300&frame=03001701ab");
     EXPECT_EQ(sent.Status, 200);
     EXPECT_EQ(sent.Body, "1");
     const auto raw = peer.ReadFrame16();

@@ -77,8 +77,8 @@ struct ChildPrograms : TShellFixture {
     void StartRunning(const QString& Name)
     {
         AddChild(Name);
-        const int64_t pid =
-            StartDetached({ProgramExecutable(Folder(), Name), {QStringLiteral("--stay")}, Folder()});
+        const int64_t pid = StartDetached(
+            {ProgramExecutable(Folder(), Name), {QStringLiteral("--stay")}, Folder()});
         ASSERT_GT(pid, 0);
         Started << pid;
         ASSERT_TRUE(loopback::WaitUntil([&] { return Record(Name).Exists; }));

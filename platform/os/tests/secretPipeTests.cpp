@@ -20,10 +20,7 @@ class SecretPipe : public ::testing::Test {
 protected:
     // The running test program stands in for the child: the child's file of the folder is a
     // link to it.
-    SecretPipe()
-    {
-        QFile::link(RunningExecutablePath(), ProgramExecutable(Folder(), Name()));
-    }
+    SecretPipe() { QFile::link(RunningExecutablePath(), ProgramExecutable(Folder(), Name())); }
     QString Folder() const { return install.path(); }
     QString Name() const { return QStringLiteral("Child"); }
 

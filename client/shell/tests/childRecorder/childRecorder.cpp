@@ -1,7 +1,7 @@
 // Stands in for a child program in the main client's tests, copied under the child's file
-// name ("<name>.exe") into a program folder. It writes "<name>.record" beside itself: its working folder, the
-// line on its standard input (the private channel) and each argument, one "key=value" a line,
-// and ends. Started with "--stay" as its first argument it keeps running (so the client finds
+// name ("<name>.exe") into a program folder. It writes "<name>.record" beside itself: its working
+// folder, the line on its standard input (the private channel) and each argument, one "key=value" a
+// line, and ends. Started with "--stay" as its first argument it keeps running (so the client finds
 // it running) until "<name>.stop" appears or 30 s have passed; each time "<name>.ask" appears
 // it asks the client for its password over the secret socket and writes the answer to
 // "<name>.secret".
