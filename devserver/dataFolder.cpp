@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <functional>
@@ -448,41 +449,31 @@ TDataFolder LoadDataFolder(const QString& Dir)
     return data;
 }
 
-QByteArray ZipFolder(const QString& Folder)
-{
-    const QDir root(QFileInfo(Folder).absoluteFilePath());
-    QStringList names;
-    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileInfo().isSymLink())
-            names << root.relativeFilePath(it.filePath());
-    }
-    names.sort();
-    if (names.isEmpty())
-        return {};
+namespace {
 
+// The members (a name and the file it is read from), zipped in memory in the order given.
+QByteArray zipMembers(const QList<std::pair<QString, QString>>& Members, const QString& Shown)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer)
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     }
     zip_source_keep(buffer);
     std::vector<QByteArray> contents;
-    contents.reserve(size_t(names.size()));
+    contents.reserve(size_t(Members.size()));
     const auto fail = [&](const QString& Fault) {
         zip_discard(archive);
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, Fault);
+        throw EDataError(Shown, 0, Fault);
     };
-    for (const QString& name : names) {
-        QFile f(root.filePath(name));
+    for (const auto& [name, path] : Members) {
+        QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             fail(QStringLiteral("%1 cannot be read").arg(name));
         contents.push_back(f.readAll());
@@ -499,11 +490,16 @@ QByteArray ZipFolder(const QString& Folder)
         }
         // A fixed time, so that one folder always gives the same bytes.
         zip_file_set_mtime(archive, zip_uint64_t(index), time_t(1577836800), 0);
+        // The file's permission bits, as an unpacker of this system reads them.
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFREG | (st.st_mode & 0777)) << 16);
     }
     if (zip_close(archive) < 0) {
         zip_discard(archive);
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     }
     QByteArray zipped;
     if (zip_source_open(buffer) == 0) {
@@ -519,8 +515,67 @@ QByteArray ZipFolder(const QString& Folder)
     }
     zip_source_free(buffer);
     if (zipped.isEmpty())
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     return zipped;
+}
+
+} // namespace
+
+QByteArray ZipFolder(const QString& Folder)
+{
+    const QDir root(QFileInfo(Folder).absoluteFilePath());
+    QStringList names;
+    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink())
+            names << root.relativeFilePath(it.filePath());
+    }
+    names.sort();
+    if (names.isEmpty())
+        return {};
+    QList<std::pair<QString, QString>> members;
+    for (const QString& name : names)
+        members.append({name, root.filePath(name)});
+    return zipMembers(members, Folder);
+}
+
+QByteArray ZipFile(const QString& File, const QString& Name)
+{
+    return zipMembers({{Name, File}}, File);
+}
+
+void AddProgramPackages(TDataFolder& Data, const QString& Dir)
+{
+    if (!QFileInfo(Dir).isDir())
+        throw EDataError(Dir, 0, QStringLiteral("is not a folder of programs"));
+    const QDir dir(Dir);
+    for (const QString& name : ProgramPackageNames) {
+        QString file;
+        for (const QString& candidate : {name + QStringLiteral(".exe"), name, name + u'/' + name}) {
+            if (file.isEmpty() && QFileInfo(dir.filePath(candidate)).isFile())
+                file = dir.filePath(candidate);
+        }
+        if (file.isEmpty())
+            continue;
+        TManifestEntry e;
+        e.Name = name + QStringLiteral(".zip");
+        bool listed = false;
+        for (const TManifestEntry& m : Data.Manifest)
+            listed = listed || m.Name.compare(e.Name, Qt::CaseInsensitive) == 0 || m.Remote == name;
+        if (listed || Data.Packages.contains(name))
+            continue;
+        e.Version = ProgramPackageVersion;
+        e.Third = QStringLiteral("0");
+        e.Destination = QStringLiteral("[]");
+        e.Remote = name;
+        Data.Manifest << e;
+        TPackage p;
+        p.Remote = name;
+        p.Program = QFileInfo(file).absoluteFilePath();
+        Data.Packages.insert(name, p);
+    }
 }
 
 QHash<QString, int> JsonValueLines(const QByteArray& Bytes)

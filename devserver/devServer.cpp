@@ -71,7 +71,10 @@ bool TDevServer::Start(QString& Fault)
             return false;
     }
     try {
-        c.State = TServerState(LoadDataFolder(FOptions.DataDir));
+        TDataFolder data = LoadDataFolder(FOptions.DataDir);
+        if (!FOptions.ProgramPackages.isEmpty())
+            AddProgramPackages(data, FOptions.ProgramPackages);
+        c.State = TServerState(std::move(data));
         for (const auto& m : FModules)
             m->LoadData(c.State.Data());
     } catch (const EDataError& e) {
@@ -267,11 +270,14 @@ QJsonObject TDevServer::StateJson() const
     const TServerContext& c = *FContext;
     QJsonArray sessions;
     for (const TSession* s : c.Sessions.All()) {
-        sessions.append(QJsonObject{{"id", double(s->Id())},
-                                    {"link", s->Link()},
-                                    {"user", s->User()},
-                                    {"mirror", s->Mirror()},
-                                    {"peer", s->Peer()}});
+        QJsonObject session{{"id", double(s->Id())},
+                            {"link", s->Link()},
+                            {"user", s->User()},
+                            {"mirror", s->Mirror()},
+                            {"peer", s->Peer()}};
+        if (s->Handler())
+            s->Handler()->AddState(session);
+        sessions.append(session);
     }
     QJsonObject ports;
     for (auto it = c.Ports.cbegin(); it != c.Ports.cend(); ++it)
