@@ -8,7 +8,7 @@
 
 namespace mkassets {
 
-namespace {
+namespace ostelin {
 // The store written by the chat library into a scratch folder, read back as bytes.
 QByteArray emptyChatStore(const TCall&)
 {
@@ -23,14 +23,14 @@ QByteArray emptyChatStore(const TCall&)
     return file.readAll();
 }
 
-constexpr TAssetRow OstelinFiles[] = {
+constexpr TAssetRow Files[] = {
     {.Name = "chat/chat.db", .Data = emptyChatStore},
 };
-} // namespace
+} // namespace ostelin
 
 TModule OstelinModule()
 {
-    return {"Ostelin", theme::AccentOstelin, OstelinFiles, {}, {}};
+    return {"Ostelin", theme::AccentOstelin, ostelin::Files, {}, {}};
 }
 
 } // namespace mkassets
