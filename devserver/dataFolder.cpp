@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <functional>
@@ -91,24 +92,6 @@ bool isPrintableAscii(const QString& Text)
     return true;
 }
 
-// The objects of the list Key of a data file's top object.
-QJsonArray topList(const QJsonObject& Top, const QString& Key, const QHash<QString, int>& Lines,
-                   const QString& File)
-{
-    TJsonFields top(Top, QString(), Lines, File);
-    top.OnlyKeys({Key});
-    const QJsonValue list = Top.value(Key);
-    if (!list.isArray())
-        top.Fail(Key, QStringLiteral("the field \"%1\" must be a list").arg(Key));
-    const QJsonArray a = list.toArray();
-    for (int i = 0; i < a.size(); ++i) {
-        if (!a[i].isObject())
-            throw EDataError(File, Lines.value(QStringLiteral("/%1/%2").arg(Key).arg(i)),
-                             QStringLiteral("each entry of \"%1\" must be an object").arg(Key));
-    }
-    return a;
-}
-
 void checkName(const TJsonFields& F, const QString& Key, const QString& Value)
 {
     if (Value.isEmpty() || !isPrintableAscii(Value))
@@ -144,7 +127,7 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
 {
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
-    const QJsonArray list = topList(top, QStringLiteral("accounts"), lines, File);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("accounts"), lines, File);
     QList<TAccount> accounts;
     QSet<QString> names;
     QSet<int32_t> ids;
@@ -238,7 +221,7 @@ QList<TGame> ParseGames(const QByteArray& Bytes, const QString& File,
 {
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
-    const QJsonArray list = topList(top, QStringLiteral("games"), lines, File);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("games"), lines, File);
     QHash<QString, TAccountKind> kinds;
     for (const TAccount& a : Accounts)
         kinds.insert(a.Name, a.Kind);
@@ -471,41 +454,31 @@ TDataFolder LoadDataFolder(const QString& Dir)
     return data;
 }
 
-QByteArray ZipFolder(const QString& Folder)
-{
-    const QDir root(QFileInfo(Folder).absoluteFilePath());
-    QStringList names;
-    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileInfo().isSymLink())
-            names << root.relativeFilePath(it.filePath());
-    }
-    names.sort();
-    if (names.isEmpty())
-        return {};
+namespace {
 
+// The members (a name and the file it is read from), zipped in memory in the order given.
+QByteArray zipMembers(const QList<std::pair<QString, QString>>& Members, const QString& Shown)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer)
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     }
     zip_source_keep(buffer);
     std::vector<QByteArray> contents;
-    contents.reserve(size_t(names.size()));
+    contents.reserve(size_t(Members.size()));
     const auto fail = [&](const QString& Fault) {
         zip_discard(archive);
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, Fault);
+        throw EDataError(Shown, 0, Fault);
     };
-    for (const QString& name : names) {
-        QFile f(root.filePath(name));
+    for (const auto& [name, path] : Members) {
+        QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             fail(QStringLiteral("%1 cannot be read").arg(name));
         contents.push_back(f.readAll());
@@ -522,11 +495,16 @@ QByteArray ZipFolder(const QString& Folder)
         }
         // A fixed time, so that one folder always gives the same bytes.
         zip_file_set_mtime(archive, zip_uint64_t(index), time_t(1577836800), 0);
+        // The file's permission bits, as an unpacker of this system reads them.
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFREG | (st.st_mode & 0777)) << 16);
     }
     if (zip_close(archive) < 0) {
         zip_discard(archive);
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     }
     QByteArray zipped;
     if (zip_source_open(buffer) == 0) {
@@ -542,8 +520,67 @@ QByteArray ZipFolder(const QString& Folder)
     }
     zip_source_free(buffer);
     if (zipped.isEmpty())
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     return zipped;
+}
+
+} // namespace
+
+QByteArray ZipFolder(const QString& Folder)
+{
+    const QDir root(QFileInfo(Folder).absoluteFilePath());
+    QStringList names;
+    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink())
+            names << root.relativeFilePath(it.filePath());
+    }
+    names.sort();
+    if (names.isEmpty())
+        return {};
+    QList<std::pair<QString, QString>> members;
+    for (const QString& name : names)
+        members.append({name, root.filePath(name)});
+    return zipMembers(members, Folder);
+}
+
+QByteArray ZipFile(const QString& File, const QString& Name)
+{
+    return zipMembers({{Name, File}}, File);
+}
+
+void AddProgramPackages(TDataFolder& Data, const QString& Dir)
+{
+    if (!QFileInfo(Dir).isDir())
+        throw EDataError(Dir, 0, QStringLiteral("is not a folder of programs"));
+    const QDir dir(Dir);
+    for (const QString& name : ProgramPackageNames) {
+        QString file;
+        for (const QString& candidate : {name + QStringLiteral(".exe"), name, name + u'/' + name}) {
+            if (file.isEmpty() && QFileInfo(dir.filePath(candidate)).isFile())
+                file = dir.filePath(candidate);
+        }
+        if (file.isEmpty())
+            continue;
+        TManifestEntry e;
+        e.Name = name + QStringLiteral(".zip");
+        bool listed = false;
+        for (const TManifestEntry& m : Data.Manifest)
+            listed = listed || m.Name.compare(e.Name, Qt::CaseInsensitive) == 0 || m.Remote == name;
+        if (listed || Data.Packages.contains(name))
+            continue;
+        e.Version = ProgramPackageVersion;
+        e.Third = QStringLiteral("0");
+        e.Destination = QStringLiteral("[]");
+        e.Remote = name;
+        Data.Manifest << e;
+        TPackage p;
+        p.Remote = name;
+        p.Program = QFileInfo(file).absoluteFilePath();
+        Data.Packages.insert(name, p);
+    }
 }
 
 QHash<QString, int> JsonValueLines(const QByteArray& Bytes)

@@ -8,17 +8,20 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <utility>
 
 #include "devserver/dataFolder.h"
 
-// Reading the data folder's JSON files with the line of every fault.
+// The JSON files of the data folder: the top object, its list of entries and each entry's
+// fields, every fault raised as EDataError with the file and the line of the value.
 namespace devserver {
 
-// The top object of a JSON data file, with the line of each value by its path (Lines); a
-// text that is no JSON object raises EDataError with the line of the fault.
+// The top object of a JSON data file, and the line of each value by its path.
 QJsonObject ReadJsonObject(const QByteArray& Bytes, const QString& File,
                            QHash<QString, int>& Lines);
+
+// The objects of the list Key of a data file's top object (which holds nothing else).
+QJsonArray JsonTopList(const QJsonObject& Top, const QString& Key, const QHash<QString, int>& Lines,
+                       const QString& File);
 
 // The members of one JSON object, each checked and reported with its line.
 class TJsonFields {

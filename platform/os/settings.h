@@ -29,6 +29,7 @@
 //   main_web_host    127.0.0.1     main web host (serves the dispatch directory page)
 //   homework_host    127.0.0.1     the homework program's web service host (on web_port)
 //   library_host     127.0.0.1     the homework program's problem-library host (on web_port)
+//   upload_host      127.0.0.1     fixed web host of the teachers' commented-record upload
 //   local_port       5000          local link between the main client and the chat tool
 //   snapshot_port    8001          snapshot server
 //   dispatch_port    8002          dispatch service
@@ -76,6 +77,7 @@ public:
     QString MainWebHost;                // host of the dispatch directory page
     QString HomeworkHost;               // the homework program's web service host
     QString LibraryHost;                // the homework program's problem-library host
+    QString UploadHost;                 // host of the commented-record upload page
     int32_t LocalPort;                  // local link port
     int32_t SnapshotPort;               // snapshot server port
     int32_t DispatchPort;               // dispatch service port
