@@ -47,7 +47,7 @@ void expectFaults(const QList<TFaultCase>& Cases,
 
 TEST(HomeworkSeed, TheSeedReadsWhole)
 {
-    const THomeworkData d = test::SeedHomework();
+    const THomeworkData d = hwtest::SeedHomework();
     ASSERT_EQ(d.Packages.size(), 7);
     EXPECT_EQ(d.Packages[0].Name, QStringLiteral("homework.dat"));
     EXPECT_EQ(d.Packages[4].Name, QStringLiteral("teachclass.db"));
@@ -234,17 +234,17 @@ TEST(HomeworkSeed, SgfProblemsKeepEveryLineAndTheirMarks)
 
 TEST(HomeworkSeed, ProblemRecordsReadAsThePracticeFrameReadsThem)
 {
-    THomeworkData d = test::SeedHomework();
+    THomeworkData d = hwtest::SeedHomework();
     TProblemRecords& problems = *d.Problems;
 
     // The right line continues the position, the wrong one is its variation; each ends in its
     // mark, and every comment is kept.
     const TProblemRecord& life = problems.Get(QStringLiteral("life1.sgf"), {}, 0);
     EXPECT_TRUE(life.Variations);
-    const auto q = test::WorkRecordFromStream(life.Stream);
+    const auto q = hwtest::WorkRecordFromStream(life.Stream);
     EXPECT_EQ(q->BoardSize, 19);
     EXPECT_EQ(q->GetCurrentComment(), QStringLiteral("黑先杀白"));
-    const QString tree = test::TreeText(*q);
+    const QString tree = hwtest::TreeText(*q);
     EXPECT_TRUE(tree.contains(QStringLiteral("B[SA]<C 恭喜你，答对了！白棋被全部提掉。/C><E 1/E>")))
         << tree.toStdString();
     EXPECT_TRUE(tree.contains(QStringLiteral(
@@ -252,19 +252,20 @@ TEST(HomeworkSeed, ProblemRecordsReadAsThePracticeFrameReadsThem)
         << tree.toStdString();
 
     // Choices and chosen points stand on the position, where a problem just loaded opens.
-    const auto choice = test::WorkRecordFromStream(problems.Get("choice1.sgf", {}, 0).Stream);
+    const auto choice = hwtest::WorkRecordFromStream(problems.Get("choice1.sgf", {}, 0).Stream);
     EXPECT_EQ(choice->GetCurrentXuanze(), QStringLiteral("3`活棋`死棋`劫活`1"));
-    const auto point = test::WorkRecordFromStream(problems.Get("point1.sgf", {}, 0).Stream);
+    const auto point = hwtest::WorkRecordFromStream(problems.Get("point1.sgf", {}, 0).Stream);
     EXPECT_EQ(point->getChosenPoint(), QStringLiteral("FCCF"));
-    EXPECT_EQ(test::WorkRecordFromStream(problems.Get("small9.sgf", {}, 0).Stream)->BoardSize, 9);
+    EXPECT_EQ(hwtest::WorkRecordFromStream(problems.Get("small9.sgf", {}, 0).Stream)->BoardSize, 9);
 
     // The text form (platform homework) loads into the same tree as the stream.
     const TProblemRecord& plain = problems.Get(QStringLiteral("pq1.sgf"), {}, 0);
     EXPECT_FALSE(plain.Variations);
     go::work::TAliasQipu fromText;
     fromText.LoadFromString(plain.Text);
-    EXPECT_EQ(test::TreeText(fromText), test::TreeText(*test::WorkRecordFromStream(plain.Stream)));
-    EXPECT_FALSE(test::TreeText(fromText).isEmpty());
+    EXPECT_EQ(hwtest::TreeText(fromText),
+              hwtest::TreeText(*hwtest::WorkRecordFromStream(plain.Stream)));
+    EXPECT_FALSE(hwtest::TreeText(fromText).isEmpty());
 
     // A name that leaves the folder is refused where it is named.
     const QString fault = readFault([&] { problems.Get("../accounts.json", "school.json", 7); });

@@ -16,7 +16,7 @@ namespace {
 QList<QStringList> memberFields(tZipRecord& Package, const QString& Name)
 {
     QList<QStringList> rows;
-    for (const QString& line : test::FromGbk(test::Member(Package, Name)).split(u'\n')) {
+    for (const QString& line : hwtest::FromGbk(hwtest::Member(Package, Name)).split(u'\n')) {
         QString rest = line.trimmed();
         if (rest.isEmpty())
             continue;
@@ -40,40 +40,40 @@ QSize pictureSize(const QByteArray& Png)
 
 TEST(HomeworkPackages, ProblemPackageHoldsInnerPackagesOfRecords)
 {
-    const THomeworkData data = test::SeedHomework();
+    const THomeworkData data = hwtest::SeedHomework();
     const THomeworkPackages packages(data);
-    const auto outer = test::ReadPackage(*packages.Find(QStringLiteral("homework.dat")));
+    const auto outer = hwtest::ReadPackage(*packages.Find(QStringLiteral("homework.dat")));
     EXPECT_EQ(outer->version, 3);
-    EXPECT_EQ(test::MemberNames(*outer), QStringList({"p1.dat", "p2.dat", "p3.dat"}));
+    EXPECT_EQ(hwtest::MemberNames(*outer), QStringList({"p1.dat", "p2.dat", "p3.dat"}));
 
     int records = 0;
     for (const QString inner : {"p1.dat", "p2.dat", "p3.dat"}) {
-        const auto package = test::ReadPackage(test::Member(*outer, inner));
-        const QStringList names = test::MemberNames(*package);
+        const auto package = hwtest::ReadPackage(hwtest::Member(*outer, inner));
+        const QStringList names = hwtest::MemberNames(*package);
         EXPECT_EQ(names.size(), inner == u"p1.dat" ? 14 : 10) << inner.toStdString();
         for (const QString& name : names) {
             // Each member is a record stream named by its problem's main name.
             EXPECT_FALSE(name.contains(u'.')) << name.toStdString();
-            const auto q = test::WorkRecordFromStream(test::Member(*package, name));
-            EXPECT_TRUE(test::TreeText(*q).startsWith(u'B')) << name.toStdString();
+            const auto q = hwtest::WorkRecordFromStream(hwtest::Member(*package, name));
+            EXPECT_TRUE(hwtest::TreeText(*q).startsWith(u'B')) << name.toStdString();
             ++records;
         }
     }
     EXPECT_EQ(records, 34);
 
     // The stream of a member is the problem's own.
-    const auto p1 = test::ReadPackage(test::Member(*outer, QStringLiteral("p1.dat")));
-    EXPECT_EQ(test::Member(*p1, QStringLiteral("life1")),
+    const auto p1 = hwtest::ReadPackage(hwtest::Member(*outer, QStringLiteral("p1.dat")));
+    EXPECT_EQ(hwtest::Member(*p1, QStringLiteral("life1")),
               data.Problems->Get(QStringLiteral("life1.sgf"), {}, 0).Stream);
 }
 
 TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
 {
-    const THomeworkData data = test::SeedHomework();
+    const THomeworkData data = hwtest::SeedHomework();
     const THomeworkPackages packages(data);
 
-    const auto classify = test::ReadPackage(*packages.Find(QStringLiteral("classify.dat")));
-    EXPECT_EQ(test::MemberNames(*classify), QStringList({"AllTimu.txt", "alltype.txt"}));
+    const auto classify = hwtest::ReadPackage(*packages.Find(QStringLiteral("classify.dat")));
+    EXPECT_EQ(hwtest::MemberNames(*classify), QStringList({"AllTimu.txt", "alltype.txt"}));
     const QList<QStringList> types = memberFields(*classify, QStringLiteral("alltype.txt"));
     QMap<QString, int> children;
     for (const QStringList& f : types) {
@@ -97,15 +97,15 @@ TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
     }
     EXPECT_EQ(twice, 1);
 
-    const auto covers = test::ReadPackage(*packages.Find(QStringLiteral("bookIcon.dat")));
-    const QStringList index = test::FromGbk(test::Member(*covers, QStringLiteral("index.txt")))
+    const auto covers = hwtest::ReadPackage(*packages.Find(QStringLiteral("bookIcon.dat")));
+    const QStringList index = hwtest::FromGbk(hwtest::Member(*covers, QStringLiteral("index.txt")))
                                   .split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(index.size(), 3);
     for (const QString& name : index)
-        EXPECT_EQ(pictureSize(test::Member(*covers, name.trimmed())), QSize(150, 200));
-    EXPECT_NE(test::Member(*covers, "cover1.png"), test::Member(*covers, "cover2.png"));
+        EXPECT_EQ(pictureSize(hwtest::Member(*covers, name.trimmed())), QSize(150, 200));
+    EXPECT_NE(hwtest::Member(*covers, "cover1.png"), hwtest::Member(*covers, "cover2.png"));
 
-    const auto skin = test::ReadPackage(*packages.Find(QStringLiteral("class_1.dat")));
+    const auto skin = hwtest::ReadPackage(*packages.Find(QStringLiteral("class_1.dat")));
     const QList<QStringList> config = memberFields(*skin, QStringLiteral("config.txt"));
     QStringList keys;
     for (const QStringList& f : config)
@@ -113,9 +113,9 @@ TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
     EXPECT_EQ(keys, QStringList({"titleangle", "titlecolor", "needsubmit", "animation", "playboard",
                                  "playboard_1"}));
     // Strips: frames of 100 pixels side by side.
-    EXPECT_EQ(pictureSize(test::Member(*skin, "ani_1.png")), QSize(400, 140));
-    EXPECT_EQ(pictureSize(test::Member(*skin, "ani_2.png")), QSize(600, 140));
-    EXPECT_EQ(pictureSize(test::Member(*skin, "board.png")), QSize(480, 480));
+    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_1.png")), QSize(400, 140));
+    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_2.png")), QSize(600, 140));
+    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "board.png")), QSize(480, 480));
 
     // The database is an empty file, which the program opens as a new database.
     EXPECT_TRUE(packages.Find(QStringLiteral("teachclass.db"))->isEmpty());
@@ -124,8 +124,8 @@ TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
 
 TEST(HomeworkPackages, TwoStartsGiveTheSameBytes)
 {
-    const THomeworkData first = test::SeedHomework();
-    const THomeworkData second = test::SeedHomework();
+    const THomeworkData first = hwtest::SeedHomework();
+    const THomeworkData second = hwtest::SeedHomework();
     const THomeworkPackages a(first), b(second);
     for (const TPackageEntry& e : first.Packages) {
         ASSERT_TRUE(a.Find(e.Name) && b.Find(e.Name));
@@ -142,11 +142,11 @@ TEST(HomeworkPackages, FilesOfAFolderArePackedAsTheyAre)
     data.Write("homework/packages/mine/config.txt", "playboard`own.png\n");
     data.Write("homework/packages/mine/own.png", "not painted");
     const THomeworkData d = LoadHomeworkData(data.Path());
-    const auto mine = test::ReadPackage(*THomeworkPackages(d).Find(QStringLiteral("mine.dat")));
+    const auto mine = hwtest::ReadPackage(*THomeworkPackages(d).Find(QStringLiteral("mine.dat")));
     EXPECT_EQ(mine->version, 5);
-    EXPECT_EQ(test::MemberNames(*mine),
+    EXPECT_EQ(hwtest::MemberNames(*mine),
               QStringList({"config.txt", "note.txt", "own.png", "sub\\raw.bin"}));
-    EXPECT_EQ(test::Member(*mine, "sub\\raw.bin"), QByteArray("\x00\x01\xfe", 3));
-    EXPECT_EQ(test::Member(*mine, "note.txt"), StringToAnsi(QStringLiteral("第一行\n")));
-    EXPECT_EQ(test::Member(*mine, "own.png"), QByteArray("not painted"));
+    EXPECT_EQ(hwtest::Member(*mine, "sub\\raw.bin"), QByteArray("\x00\x01\xfe", 3));
+    EXPECT_EQ(hwtest::Member(*mine, "note.txt"), StringToAnsi(QStringLiteral("第一行\n")));
+    EXPECT_EQ(hwtest::Member(*mine, "own.png"), QByteArray("not painted"));
 }

@@ -44,7 +44,7 @@ public:
     {
         const ::THttpReply r = Get(PathAndQuery);
         EXPECT_EQ(r.Status, 200) << PathAndQuery.toStdString() << " " << r.Error.toStdString();
-        return test::FromGbk(r.Body);
+        return hwtest::FromGbk(r.Body);
     }
     // A streamed download: the bytes received and whether it ended well.
     QByteArray Stream(const QString& PathAndQuery, bool& Ok, int ReadTimeoutMs = 2000)
@@ -141,7 +141,7 @@ TEST_F(HomeworkPages, VersionListsOfBothModes)
     // The download address is the one the list was asked on.
     const ::THttpReply mirror =
         S.Get("/dudizuzaduz/hezi/teachclass/gethmver.php?lb=2", "127.0.0.4");
-    EXPECT_EQ(test::FromGbk(mirror.Body),
+    EXPECT_EQ(hwtest::FromGbk(mirror.Body),
               list({"homework.dat", "classify.dat"}, {"3", "2"}, "127.0.0.4"));
 }
 
@@ -198,7 +198,7 @@ TEST_F(HomeworkPages, PlatformHomeworkListsProblemsAndTakesScores)
     EXPECT_EQ(S.Text("/dudizuzaduz/homework_all.php?user_name=nobody"), QStringLiteral("nozuoye"));
 
     // The problem page, cut as the program cuts it, gives the seeded records.
-    const test::TPlatformProblems page = test::CutPlatformProblems(
+    const hwtest::TPlatformProblems page = hwtest::CutPlatformProblems(
         S.Text("/dudizuzaduz/getalltimu_test.php?user_name=stu3300&zuoyeid=101"));
     EXPECT_EQ(page.Title, QStringLiteral("第一期：吃子练习"));
     EXPECT_EQ(page.Id, QStringLiteral("101"));
@@ -209,8 +209,8 @@ TEST_F(HomeworkPages, PlatformHomeworkListsProblemsAndTakesScores)
         EXPECT_EQ(page.Answers[i], S.RecordText(QStringLiteral("pa%1.sgf").arg(i + 1)));
         go::work::TAliasQipu q;
         q.LoadFromString(page.Questions[i]);
-        EXPECT_EQ(test::TreeText(q), test::TreeText(*test::WorkRecordFromStream(
-                                         S.RecordStream(QStringLiteral("pq%1.sgf").arg(i + 1)))));
+        EXPECT_EQ(hwtest::TreeText(q), hwtest::TreeText(*hwtest::WorkRecordFromStream(
+                                           S.RecordStream(QStringLiteral("pq%1.sgf").arg(i + 1)))));
     }
     for (const char* id : {"999", "abc", ""})
         EXPECT_EQ(S.Text(QStringLiteral("/dudizuzaduz/getalltimu_test.php?user_name=stu3300&"
@@ -285,7 +285,7 @@ TEST_F(HomeworkPages, SchoolHomeworkClassesIssuesAndResults)
     const ::THttpReply record = S.Get("/wxqipuku/student_getqipu.php?a=free1");
     EXPECT_EQ(record.Status, 200);
     EXPECT_EQ(record.Body, S.RecordStream(QStringLiteral("free1.sgf")));
-    EXPECT_TRUE(test::TreeText(*test::WorkRecordFromStream(record.Body)).startsWith(u'B'));
+    EXPECT_TRUE(hwtest::TreeText(*hwtest::WorkRecordFromStream(record.Body)).startsWith(u'B'));
     EXPECT_TRUE(S.Get("/wxqipuku/student_getqipu.php?a=lifelib").Body.size() > 100);
     EXPECT_TRUE(S.Get("/wxqipuku/student_getqipu.php?a=nothing").Body.isEmpty());
 }

@@ -18,7 +18,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/streams.h"
 
-namespace devserver::homework::test {
+namespace devserver::homework::hwtest {
 
 // The seed's homework data, read as the server reads it.
 inline THomeworkData SeedHomework()
@@ -122,4 +122,4 @@ inline QString FromGbk(const QByteArray& Bytes)
     return AnsiToString(Bytes);
 }
 
-} // namespace devserver::homework::test
+} // namespace devserver::homework::hwtest
