@@ -25,9 +25,9 @@ struct TKey {
     }
 
 // Every key in the order the file is written.
-const std::array<TKey, 23>& Keys()
+const std::array<TKey, 25>& Keys()
 {
-    static const std::array<TKey, 23> keys = {
+    static const std::array<TKey, 25> keys = {
         RADIZ_TEXT_KEY("update_host", UpdateHost),
         RADIZ_PORT_KEY("update_port", UpdatePort),
         RADIZ_PORT_KEY("download_port", DownloadPort),
@@ -44,6 +44,8 @@ const std::array<TKey, 23>& Keys()
         RADIZ_PORT_KEY("dispatch_port", DispatchPort),
         RADIZ_PORT_KEY("hall_port", HallPort),
         RADIZ_PORT_KEY("classroom_port", ClassroomPort),
+        RADIZ_PORT_KEY("schoolmatch_port", SchoolMatchPort),
+        RADIZ_TEXT_KEY("ranking_url", RankingUrl),
         RADIZ_TEXT_KEY("update_key", UpdateKey),
         RADIZ_TEXT_KEY("download_key", DownloadKey),
         RADIZ_TEXT_KEY("game_link_key", GameLinkKey),
@@ -75,6 +77,7 @@ TPlatformSettings::TPlatformSettings()
                                       QStringLiteral("127.0.0.5")},
       GamePort(8000), WebPort(8080), MainWebHost(QStringLiteral("127.0.0.1")), LocalPort(5000),
       SnapshotPort(8001), DispatchPort(8002), HallPort(8003), ClassroomPort(8004),
+      SchoolMatchPort(8005), RankingUrl(QStringLiteral("http://127.0.0.1:8080/paihang.htm")),
       UpdateKey(QStringLiteral("tq-update-5b1e")), DownloadKey(QStringLiteral("tq-download-93c7")),
       GameLinkKey(QStringLiteral("rz-game-link-2f08")),
       GameLoginKey(QStringLiteral("rz-game-login-d4a6")), HallKey(QStringLiteral("rz-hall-71e3")),
