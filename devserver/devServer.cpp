@@ -12,6 +12,7 @@
 #include "devserver/game/gameServer.h"
 #include "devserver/hallServer.h"
 #include "devserver/platformPages.h"
+#include "devserver/schoolMatchServer.h"
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
 #include "devserver/updateService.h"
@@ -30,6 +31,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<THallServer>(*FContext));
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
+    AddModule(std::make_unique<TSchoolMatchServer>(*FContext));
 }
 
 TDevServer::~TDevServer()
@@ -300,6 +302,9 @@ bool TDevServer::WriteSettings(QString& Fault) const
         s.GamePort = Port(QStringLiteral("game"));
     if (Port(QStringLiteral("classroom")) > 0)
         s.ClassroomPort = Port(QStringLiteral("classroom"));
+    if (Port(QStringLiteral("schoolmatch")) > 0)
+        s.SchoolMatchPort = Port(QStringLiteral("schoolmatch"));
+    s.RankingUrl = s.WebUrl(s.MainWebHost, QStringLiteral("/paihang.htm"));
     if (!s.Save(FOptions.SettingsFile)) {
         Fault = QStringLiteral("cannot write the settings %1").arg(FOptions.SettingsFile);
         return false;
