@@ -32,6 +32,7 @@
 #include "platform/os/settings.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/scrollBar.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ void TmainhallFrame::buildSocial()
     SearchBlackButton = button(QStringLiteral("加入黑名单"), &TmainhallFrame::SearchBlackClick);
     l->addLayout(buttons);
     searchLayout->hide();
+    MarkLayered(searchLayout);
 
     Image11->OnClick = [this] { Image11Click(); };
     Image6->OnClick = [this] { Image6Click(); };
@@ -192,7 +194,7 @@ void TmainhallFrame::Image11Click()
     try {
         const QString input = Edit1->text();
         const QString text = input.trimmed();
-        if (text.isEmpty() || text == QLatin1String("输入信息..."))
+        if (text.isEmpty() || text == QStringLiteral("输入信息..."))
             return;
         if (input.size() > ChatMaxLength && !isStaff(selfRoleID)) {
             ShowMessage(QStringLiteral("聊天内容过长！"));
@@ -201,17 +203,17 @@ void TmainhallFrame::Image11Click()
         const QString channel = ComboBox1->currentText();
         if (channel.isEmpty())
             return;
-        if (channel == QLatin1String("聊天")) {
+        if (channel == QStringLiteral("聊天")) {
             ShowMessage(QStringLiteral("请在用户列表中选择聊天对象！"));
             return;
         }
-        if (channel == QLatin1String("学校")) {
+        if (channel == QStringLiteral("学校")) {
             if (TcpConnector)
                 TcpConnector->Send_330005(Base64EncodeText(input));
             Edit1->clear();
             return;
         }
-        if (channel == QLatin1String("公告")) {
+        if (channel == QStringLiteral("公告")) {
             if (TcpConnector)
                 TcpConnector->Send_360001(Base64EncodeText(input));
             Edit1->clear();
