@@ -8,6 +8,7 @@
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/hallPacketDecoder.h"
 #include "common/handshake.h"
+#include "linkPeerFixture.h"
 #include "netTestUtils.h"
 #include "platform/net/clientSocket.h"
 #include "platform/net/tests/loopback.h"
@@ -122,70 +123,13 @@ TEST(ServerDataBuilders, EveryCommandQueuesItsExactFrame)
     EXPECT_EQ(link.QueuedBytes().size(), 32769);
 }
 
-// A link to a scripted peer on a free loopback port.
-class LinkWithPeer : public ::testing::Test {
+// The main client's link to a scripted peer.
+class LinkWithPeer : public TLinkWithPeer<TServerData> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        link.ServerIP = "127.0.0.1";
-        link.ServerName = "127.0.0.1";
-        link.ServerPort = server.serverPort();
-        link.OnLineOut = [this](int32_t Leading, TMemoryStream& OutData) {
-            codes.append(Leading);
-            if (Leading == 3)
-                frames.append(OutData.Bytes());
-        };
-    }
-
-    // Connects and takes the peer's side of the connection.
-    void connect()
-    {
-        link.ConnectTo();
-        ASSERT_TRUE(WaitUntil([&] { return server.hasPendingConnections() && link.connected; }));
-        peer = server.nextPendingConnection();
-        ASSERT_EQ(codes, QList<int32_t>{1});
-    }
-
-    void write(const QByteArray& Bytes)
-    {
-        peer->write(Bytes);
-        peer->flush();
-    }
-
-    // The bytes the peer has received up to and including Count bytes, or what came in time.
-    QByteArray received(qsizetype Count)
-    {
-        WaitUntil([&] {
-            got += peer->readAll();
-            return got.size() >= Count;
-        });
-        return got;
-    }
-
-    // Connects, answers the challenge and reads the answer off the peer.
-    void connectInFrameMode()
-    {
-        connect();
-        write("200001 CHALLENGE\r");
-        const QByteArray answer = expectedAnswer("CHALLENGE");
-        ASSERT_EQ(received(answer.size()), answer);
-        got.clear();
-    }
-
-    QByteArray expectedAnswer(const QString& Challenge) const
+    QByteArray expectedAnswer(const QString& Challenge) const override
     {
         return "300001 " + BuildLinkAnswer(Challenge, settings).toLatin1() + " 1\r";
     }
-
-    // The link reports code 2 while it is freed, so what its handler fills outlives it.
-    QList<int32_t> codes;
-    QList<QByteArray> frames;
-    TPlatformSettings settings;
-    QTcpServer server;
-    QTcpSocket* peer = nullptr;
-    TServerData link{settings};
-    QByteArray got;
 };
 
 TEST_F(LinkWithPeer, ChallengeIsAnsweredWithTwentyCapitalLetters)

@@ -26,7 +26,7 @@ TEST(PlatformSettings, DefaultsPointAtTheLocalServer)
     EXPECT_EQ(s.SchoolMatchPort, 8005);
     EXPECT_EQ(s.RankingUrl, "http://127.0.0.1:8080/paihang.htm");
     for (const QString& key : {s.UpdateKey, s.DownloadKey, s.GameLinkKey, s.GameLoginKey, s.HallKey,
-                               s.DispatchKey, s.MatchKey})
+                               s.DispatchKey, s.MatchKey, s.MatchLinkKey})
         EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(s.WebUrl("127.0.0.2", "/tarnorz/players.htm"),
               "http://127.0.0.2:8080/tarnorz/players.htm");
