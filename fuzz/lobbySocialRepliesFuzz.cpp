@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "client/net/mainhall.h"
+#include "common/myUtilsItems.h"
 #include "common/selfListView.h"
 #include "fuzz/fuzzSupport.h"
 #include "platform/media/sound.h"
