@@ -52,4 +52,9 @@ bool THandshakes::SchoolMatchAnswerRight(const QString& Challenge, const QString
     return CheckMatchAnswer(Challenge, Answer, FKeys);
 }
 
+bool THandshakes::MatchLinkAnswerRight(const QString& Challenge, const QString& Answer) const
+{
+    return CheckMatchLinkAnswer(Challenge, Answer, FKeys);
+}
+
 } // namespace devserver

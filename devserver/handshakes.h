@@ -24,6 +24,7 @@ public:
     bool LinkAnswerRight(const QString& Challenge, const QString& Answer) const;
     bool LoginAnswerRight(const QString& Challenge, const QString& Answer) const;
     bool SchoolMatchAnswerRight(const QString& Challenge, const QString& Answer) const;
+    bool MatchLinkAnswerRight(const QString& Challenge, const QString& Answer) const;
 
     const TPlatformSettings& Keys() const { return FKeys; }
 
