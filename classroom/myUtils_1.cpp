@@ -1,9 +1,7 @@
 #include "classroom/myUtils_1.h"
 
 #include <QAction>
-#include <QFontMetricsF>
 #include <QMenu>
-#include <cmath>
 
 namespace classroom {
 
@@ -35,40 +33,6 @@ void TChatInfo::SetBackColor(const QColor& inColor)
 {
     BackDrawColor = inColor;
     refreshDraw();
-}
-
-double TChatInfo::LineHeight(const QString& Text, double UsableWidth)
-{
-    const double width = QFontMetricsF(LineFont()).horizontalAdvance(Text);
-    const double lines = UsableWidth > 0 ? std::floor(width / UsableWidth) : 0;
-    return 24 * (1 + lines);
-}
-
-double TChatInfo::LineHeight(double UsableWidth)
-{
-    if (FTextWidth < 0 || FMeasured != info) {
-        FMeasured = info;
-        FTextWidth = QFontMetricsF(LineFont()).horizontalAdvance(info);
-    }
-    const double lines = UsableWidth > 0 ? std::floor(FTextWidth / UsableWidth) : 0;
-    return 24 * (1 + lines);
-}
-
-void TChatInfo::Relay(const QRect& Bounds)
-{
-    if (Bounds.size() != size())
-        FStale = true;
-    setGeometry(Bounds);
-    update();
-}
-
-void TChatInfo::Paint(QPainter& Canvas)
-{
-    if (FStale) {
-        FStale = false;
-        refreshDraw();
-    }
-    ::TChatInfo::Paint(Canvas);
 }
 
 void TChatInfo::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y)

@@ -24,15 +24,6 @@ public:
     // The background colour; redraws.
     void SetBackColor(const QColor& inColor);
 
-    // The height of a line showing Text where UsableWidth is free for it: 24 for every line
-    // the text takes at the line font's size (1 + the whole part of its width / UsableWidth).
-    static double LineHeight(const QString& Text, double UsableWidth);
-    // The same for this line's own text, measured once for each text it shows.
-    double LineHeight(double UsableWidth);
-    // Lays the line out at Bounds; its picture is drawn again for the new size when it is
-    // next painted, so that re-laying a long chat costs no drawing of hidden lines.
-    void Relay(const QRect& Bounds);
-
     QMenu* thePopupMenu = nullptr; // the mute menu, made by SetHitTest(true); owned
     QAction* pItem1 = nullptr;     // "禁言10分钟"
     QAction* pItem2 = nullptr;     // "禁言20分钟"
@@ -43,7 +34,6 @@ public:
 
 protected:
     QColor BackColor() const override { return BackDrawColor; }
-    void Paint(QPainter& Canvas) override;
     // The right button opens the mute menu where there is one; the others click as the line
     // shape does.
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
@@ -51,10 +41,6 @@ protected:
 private:
     // A menu item's word: "Forbiden " + the user name ("null" when empty) + " " + Minutes.
     void mute(int Minutes);
-
-    bool FStale = false;    // the picture is of an earlier size
-    QString FMeasured;      // the text FTextWidth was measured for
-    double FTextWidth = -1; // its width at the line font's size; -1 before the first measure
 };
 
 } // namespace classroom

@@ -1,6 +1,7 @@
 #include "common/myUtilsItems.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 #include <initializer_list>
@@ -151,6 +152,31 @@ void TChatInfo::refreshDraw()
     redraw();
 }
 
+double TChatInfo::LineHeight(const QString& Text, double UsableWidth)
+{
+    const double width = QFontMetricsF(LineFont()).horizontalAdvance(Text);
+    const double lines = UsableWidth > 0 ? std::floor(width / UsableWidth) : 0;
+    return 24 * (1 + lines);
+}
+
+double TChatInfo::LineHeight(double UsableWidth)
+{
+    if (FTextWidth < 0 || FMeasured != info) {
+        FMeasured = info;
+        FTextWidth = QFontMetricsF(LineFont()).horizontalAdvance(info);
+    }
+    const double lines = UsableWidth > 0 ? std::floor(FTextWidth / UsableWidth) : 0;
+    return 24 * (1 + lines);
+}
+
+void TChatInfo::Relay(const QRect& Bounds)
+{
+    if (Bounds.size() != size())
+        FStale = true;
+    setGeometry(Bounds);
+    update();
+}
+
 QFont TChatInfo::LineFont()
 {
     return SizedFont(16, uiFont);
@@ -181,6 +207,10 @@ void TChatInfo::redraw()
 
 void TChatInfo::Paint(QPainter& Canvas)
 {
+    if (FStale) {
+        FStale = false;
+        redraw();
+    }
     paintBuffer(Canvas, BackDrawBuffer, this);
 }
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -64,6 +65,15 @@ public:
     void SetGameInfo(const QString& instr);
     void refreshDraw();
 
+    // The height of a line showing Text where UsableWidth is free for it: 24 for every line
+    // the text takes at the line font's size (1 + the whole part of its width / UsableWidth).
+    static double LineHeight(const QString& Text, double UsableWidth);
+    // The same for this line's own text, measured once for each text it shows.
+    double LineHeight(double UsableWidth);
+    // Lays the line out at Bounds; its picture is drawn again for the new size when it is
+    // next painted, so that re-laying a long chat costs no drawing of hidden lines.
+    void Relay(const QRect& Bounds);
+
     const QImage& Buffer() const { return BackDrawBuffer; }
     // The font the text is drawn in.
     static QFont LineFont();
@@ -89,6 +99,9 @@ private:
 
     QImage BackDrawBuffer;   // the line's picture
     bool FClickable = false; // drawn as a link: the release sends the command
+    bool FStale = false;     // the picture is of an earlier size
+    QString FMeasured;       // the text FTextWidth was measured for
+    double FTextWidth = -1;  // its width at the line font's size; -1 before the first measure
 };
 
 // One user found by the lobby's user search.

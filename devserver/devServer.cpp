@@ -15,6 +15,7 @@
 #include "devserver/homework/homeworkPages.h"
 #include "devserver/match/matchServer.h"
 #include "devserver/platformPages.h"
+#include "devserver/schoolMatchServer.h"
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
 #include "devserver/updateService.h"
@@ -34,6 +35,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
     AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
+    AddModule(std::make_unique<TSchoolMatchServer>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
 }
@@ -315,6 +317,9 @@ bool TDevServer::WriteSettings(QString& Fault) const
         s.GamePort = Port(QStringLiteral("game"));
     if (Port(QStringLiteral("classroom")) > 0)
         s.ClassroomPort = Port(QStringLiteral("classroom"));
+    if (Port(QStringLiteral("schoolmatch")) > 0)
+        s.SchoolMatchPort = Port(QStringLiteral("schoolmatch"));
+    s.RankingUrl = s.WebUrl(s.MainWebHost, QStringLiteral("/paihang.htm"));
     for (const auto& m : FModules)
         m->WriteSettings(s);
     if (!s.Save(FOptions.SettingsFile)) {

@@ -47,6 +47,11 @@ bool THandshakes::LoginAnswerRight(const QString& Challenge, const QString& Answ
     return CheckLoginAnswer(Challenge, Answer, FKeys);
 }
 
+bool THandshakes::SchoolMatchAnswerRight(const QString& Challenge, const QString& Answer) const
+{
+    return CheckMatchAnswer(Challenge, Answer, FKeys);
+}
+
 bool THandshakes::MatchLinkAnswerRight(const QString& Challenge, const QString& Answer) const
 {
     return CheckMatchLinkAnswer(Challenge, Answer, FKeys);

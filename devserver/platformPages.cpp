@@ -1,5 +1,7 @@
 #include "devserver/platformPages.h"
 
+#include <algorithm>
+
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 
@@ -73,6 +75,61 @@ void AddPlatformPages(TWebPages& Pages, TServerContext& Context)
                                      : (add ? QStringLiteral("E=") : QStringLiteral("EA="));
         return TPageReply::Text(mark + other);
     });
+
+    // The user search: the accounts of a shown name (ten at most), each with the server number
+    // of its live game-server session (-2 when it has none).
+    Pages.Add(QStringLiteral("/dudizuzaduz/yhzx/dingwei.php"), [c](const TPageRequest& R) {
+        const QString name = R.Value(QStringLiteral("b"));
+        QStringList lines;
+        for (const TAccount& a : c->State.Accounts()) {
+            if (name.isEmpty() || a.ShownName != name)
+                continue;
+            int status = -2;
+            for (const TSession* s : c->Sessions.OfUser(a.Name)) {
+                if (s->Link() == QLatin1String("game") && s->Mirror() > 0) {
+                    status = s->Mirror();
+                    break;
+                }
+            }
+            lines << QStringLiteral("%1`%2`%3`%4")
+                         .arg(status)
+                         .arg(a.Name)
+                         .arg(a.School)
+                         .arg(a.Rating);
+            if (lines.size() == 10)
+                break;
+        }
+        return TPageReply::Text(lines.isEmpty() ? QStringLiteral("kong")
+                                                : lines.join(QStringLiteral("\r\n")));
+    });
+
+    // The daily ranking page of the lobby's link: the students by rating.
+    Pages.Add(
+        QStringLiteral("/paihang.htm"),
+        [c](const TPageRequest&) {
+            QList<const TAccount*> students;
+            for (const TAccount& a : c->State.Accounts()) {
+                if (a.Role == 0)
+                    students.append(&a);
+            }
+            std::stable_sort(
+                students.begin(), students.end(),
+                [](const TAccount* A, const TAccount* B) { return A->Rating > B->Rating; });
+            QString html = QStringLiteral("<html><head><meta charset=\"gbk\">"
+                                          "<title>Qelvar排行榜</title></head><body><table>"
+                                          "<tr><th>名次</th><th>姓名</th><th>积分</th></tr>");
+            int place = 0;
+            for (const TAccount* a : students)
+                html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                            .arg(++place)
+                            .arg(a->ShownName.toHtmlEscaped())
+                            .arg(a->Rating);
+            html += QStringLiteral("</table></body></html>");
+            TPageReply reply = TPageReply::Text(html);
+            reply.Type = "text/html; charset=GBK";
+            return reply;
+        },
+        true);
 
     Pages.Add(QStringLiteral("/dudizuzaduz/match/bisaistart.php"),
               [](const TPageRequest&) { return TPageReply::Text(QString()); });

@@ -1,5 +1,6 @@
 // What clients send to the local platform server: the first byte picks the link's framing
-// (32-bit frames, 16-bit frames or CR lines), the rest is the byte stream. Each frame goes
+// (32-bit frames, 16-bit frames or CR lines, read as the dispatch service's and the
+// school-match server's), the rest is the byte stream. Each frame goes
 // through the readers of its link; a broken one must give EWireError.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "devserver/dispatchService.h"
 #include "devserver/downloadServer.h"
 #include "devserver/hallServer.h"
+#include "devserver/schoolMatchServer.h"
 #include "devserver/snapshotServer.h"
 #include "devserver/wire.h"
 #include "platform/rtl/encoding.h"
@@ -68,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             while (lines.Next(line)) {
                 int32_t x = 0, y = 0;
                 ReadDispatchAnswer(AnsiToString(line).trimmed(), x, y);
+                ReadSchoolMatchLine(line);
             }
             lines.TakeBuffered();
             break;

@@ -103,6 +103,7 @@ TmainhallFrame::TmainhallFrame(const TPlatformSettings& Settings, QWidget* Paren
 {
     buildForm();
     buildPanels();
+    buildSocial();
 
     const auto timer = [this](int Interval, void (TmainhallFrame::*Tick)()) {
         auto* t = new QTimer(this);
@@ -387,14 +388,6 @@ void TmainhallFrame::buildPanels()
     button(QStringLiteral("发送"), tzChiziLayout, tc, [this] { Image1Click(); });
     button(QStringLiteral("关闭"), tzChiziLayout, tc, [this] { tzChiziLayout->hide(); });
     l->addLayout(tc);
-
-    searchLayout = panel(QStringLiteral("查找用户(若有重名,则最多显示10位)"), this, l);
-    Panel3 = new QWidget(searchLayout);
-    Panel3->setMinimumSize(400, 200);
-    auto* p3 = new QHBoxLayout(Panel3);
-    p3->setContentsMargins(0, 0, 0, 0);
-    ScrollBar3 = new TScrollBar(Qt::Vertical, Panel3);
-    l->addWidget(Panel3);
 
     adminLayout = panel(QStringLiteral("对局提交网管裁判"), this, l);
     button(QStringLiteral("继续等待在线网管"), adminLayout, l, [this] { RefereeWaitOnline(); });
@@ -1053,12 +1046,6 @@ void TmainhallFrame::resizeFrame()
             row->SetFWidth(w);
     }
 }
-
-// --- Operations of the user panel's unit ---
-
-void TmainhallFrame::ShowUserMenu(const QString&) {}
-void TmainhallFrame::ChatRowCommand(QString&) {}
-void TmainhallFrame::SendFriendRequest(const QString&, int32_t, int32_t) {}
 
 // --- Queries ---
 

@@ -7,8 +7,10 @@
 // Units: mainhall.cpp (the form, its life, timers, connecting, mirrors, settings files),
 // mainhallDispatch.cpp (the dispatcher and the two list transfers), mainhallEvents.cpp (user
 // and game events, notices, private chat), mainhallLists.cpp (rebuilding, filtering, painting
-// and clicking the lists), mainhallWeb.cpp (the web pages read after login) and
-// mainhallSnapshot.cpp (the snapshot fetch and its loader).
+// and clicking the lists), mainhallWeb.cpp (the web pages read after login),
+// mainhallSnapshot.cpp (the snapshot fetch and its loader) and mainhallChat.cpp (sending chat,
+// the chat area's layout and its lines' commands, the user menu, friends and blocked users,
+// the user search, the match entry, the ranking link and the edit menus).
 //
 // Nothing here is process-wide: every piece of state is a member, so several lobbies can run
 // in one process. Everything runs on the UI thread. Every timer is a QTimer whose tick is a
@@ -18,6 +20,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -42,6 +45,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -160,6 +164,50 @@ public:
 
     void AddChatInfo(const QString& Text, const QColor& Color, const QString& Link, int32_t Kind);
     void ShowTalkLine(const QString& Line);
+
+    // --- Chat, user menu, friends, search (mainhallChat.cpp) ---
+
+    // The send picture: the input to the chosen channel (the Enter key does not send).
+    void Image11Click();
+    // Lays the chat lines out for the area's width, one below the other.
+    void LayoutChat();
+    // The user menu's "聊天": operateUser becomes a chat channel (selected).
+    void AddChatPartner();
+    // The user menu's four list items: a request for operateUserName while none is on its way.
+    void MenuFriendRequest(int32_t Action, int32_t List);
+    // A reply of the friend page: the lists, the message, the menu items on again.
+    void TreatFriendReply(const QString& Reply);
+    // The search picture: finds the users of the shown name in the search box.
+    void Image6Click();
+    // A reply of the search page for Name: the message, or the result panel.
+    void TreatSearchReply(const QString& Name, const QString& Reply);
+    void RebuildSearchList();
+    // The search panel's buttons for a user name (own or empty: all off), or for the selected
+    // row's user (nothing without a selected row).
+    void UpdateSearchButtons(const QString& UserName);
+    void UpdateSearchButtons();
+    // The search panel's buttons.
+    void SearchChallengeClick(); // "对局申请"
+    void SearchRoomClick();      // "对局室"
+    void SearchFriendClick();    // add or remove the friend
+    void SearchBlackClick();     // add or remove the blocked user
+    void Image36Click();         // hides the panel
+    // The match-entry button.
+    void Button11Click();
+    // The ranking link: the daily ranking page in the browser.
+    void Label1Click();
+    // The edit menu of an input ("复制", "粘贴", "-", "全选"), shown at a point of the screen.
+    void ShowEditMenu(QLineEdit* Edit, const QPoint& At);
+    // Where a found user is, by the status of the search reply.
+    static QString SearchPlaceText(int32_t Status);
+
+    // The random source of the search's mirror choice: a number from 0 to Bound - 1; none
+    // takes the system's generator.
+    using TRandom = std::function<int(int Bound)>;
+    TRandom Random;
+    // The menus shown last (the user menu, an edit menu), while they live.
+    QPointer<QMenu> UserMenu;
+    QPointer<QMenu> EditMenu;
 
     // --- The lists ---
 
@@ -324,7 +372,9 @@ public:
     QStringList declineList;
     std::vector<TSelfListItem*> AllItemList, AllGameList; // rows of the two lists, not owned
     std::vector<std::unique_ptr<Tsearch>> AllSearch;
-    std::vector<TChatInfo*> ChatInfoList; // owned through the Qt parent
+    std::vector<TSelfListItem*> allSearchList; // rows of the search result, not owned
+    QString SearchedName;                      // the name the search result was found for
+    std::vector<TChatInfo*> ChatInfoList;      // owned through the Qt parent
 
     int32_t selfUserId = 0, selfRoleID = 0, selfSchoolId = 0, selfBrave = 0;
     int32_t tiaozhanLimit = 5, braveLimit = 0, autotiaozhanCount = 0;
@@ -393,6 +443,12 @@ public:
     QWidget* Panel3;
     TScrollBar* ScrollBar3;
     TSelfListView* searchListView = nullptr;
+    QWidget* Layout12; // the search result's area
+    QPushButton* SearchChallengeButton;
+    QPushButton* SearchRoomButton;
+    QPushButton* SearchFriendButton;
+    QPushButton* SearchBlackButton;
+    TClickLabel* Image36; // closes the search panel
     TClickLabel* Label11;
     TClickLabel* Label12;
     TClickLabel* Label13;
@@ -448,6 +504,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    // The chat area's resizes re-lay its lines.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     friend class TLobbyHandlers;
@@ -455,6 +513,8 @@ private:
     // Life.
     void buildForm();
     void buildPanels();
+    // The search panel, the social side's clicks and the edit menus.
+    void buildSocial();
     void ResetHallAndConnect(int32_t MirrorIndex);
     void closeAllRoomAndReconnect();
     // Ends the snapshot thread, unbound first, and forgets it.
@@ -473,6 +533,15 @@ private:
                      QString& Reply) const;
     void sendWord(const QString& Word);
     void clearChat();
+    // Makes the open room tab of a game the active one; false when none is open.
+    bool activateRoom(int32_t GameId);
+    // The open room of a game to the front, or the request to watch it.
+    void watchGame(int32_t GameId);
+    // The search result's painter and click, and the selected row's user name.
+    void paintSearchRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    void searchRowMouseUp(TSelfListItem* Row);
+    QString selectedSearchUser() const;
+    int32_t random(int32_t Bound) const;
     void releaseRoom(TLocalRoom& Room);
 
     // The dispatcher's steps.
@@ -605,4 +674,6 @@ private:
     TCustomSelfListItem* FLastUserSelected = nullptr;
     TCustomSelfListItem* FLastGameHover = nullptr;
     TCustomSelfListItem* FLastGameSelected = nullptr;
+    TCustomSelfListItem* FLastSearchHover = nullptr;
+    TCustomSelfListItem* FLastSearchSelected = nullptr;
 };

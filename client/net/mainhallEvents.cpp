@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QScrollArea>
 #include <QTime>
@@ -83,19 +82,18 @@ void TmainhallFrame::AddChatInfo(const QString& Text, const QColor& Color, const
     const int32_t y = FChatBottom;
     const int32_t width = std::max(1, VertScrollBox1->viewport()->width() - 22);
     const QString text = Text.trimmed();
-    const QFontMetricsF metrics(SizedFont(16));
-    const int32_t lines = int32_t(metrics.horizontalAdvance(text) / width) + 1;
+    const int32_t height = int32_t(TChatInfo::LineHeight(text, width));
 
     auto* line = new TChatInfo(ChatContent);
-    line->setGeometry(2, y, width, lines * 24);
+    line->setGeometry(2, y, width, height);
     line->InfoType = Kind;
     line->SetGameInfo(Link);
     line->SetInfo(text, Color);
     line->onSendOut = [this](QString& Command) { ChatRowCommand(Command); };
     line->show();
     ChatInfoList.push_back(line);
-    FChatBottom = y + lines * 24 + 2;
-    ChatContent->resize(width + 22, y + lines * 24);
+    FChatBottom = y + height + 2;
+    ChatContent->resize(width + 22, y + height);
 }
 
 void TmainhallFrame::ShowTalkLine(const QString& Line)

@@ -4,12 +4,12 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QTabWidget>
 #include <array>
 #include <span>
 
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
+#include "client/net/mainhallRows.h"
 #include "common/myUtils.h"
 #include "common/selfListView.h"
 #include "platform/rtl/paths.h"
@@ -25,58 +25,6 @@ constexpr int ChallengeColumn = 7;
 constexpr int WatchColumn = 6;
 constexpr float RowHeight = 25;
 
-// A row of the lobby's lists, knowing its place for the alternating background.
-class TLobbyRow : public TSelfListItem {
-public:
-    ~TLobbyRow() override { ReportDeletion(); }
-    int32_t Position = 0;
-};
-
-// Adds a row of Width for Data to List and Rows, with the list's painter and mouse handlers.
-template <class TPaint, class TMove, class TUp>
-TLobbyRow* addRow(TSelfListView& List, std::vector<TSelfListItem*>& Rows, void* Data, float Width,
-                  TPaint Paint, TMove Move, TUp Up)
-{
-    auto row = std::make_unique<TLobbyRow>();
-    row->SetFWidth(Width);
-    row->SetFHeight(RowHeight);
-    row->SetData(Data);
-    row->Position = int32_t(Rows.size());
-    TLobbyRow* r = row.get();
-    row->OnDrawItem = [Paint](TListObject* Sender, QPainter& Canvas, const QRectF& DST, float&) {
-        Paint(Sender, Canvas, DST);
-    };
-    row->OnMouseMove = [Move, r](TListObject*, TShiftState, float X, float) { Move(r, X); };
-    row->OnMouseUp = [Up, r](TListObject*, TMouseButton Button, TShiftState, float, float) {
-        Up(r, Button);
-    };
-    List.Add(std::move(row));
-    Rows.push_back(r);
-    return r;
-}
-
-// The left and right edges of column Index for a row Width wide.
-QRectF column(std::span<const int> Widths, size_t Index, const QRectF& Row)
-{
-    float left = float(Row.left());
-    for (size_t i = 0; i < Index; ++i)
-        left += float(Row.width()) * float(Widths[i]) / 100;
-    return QRectF(left, Row.top(), Row.width() * Widths[Index] / 100, Row.height());
-}
-
-// The column under x (row coordinates, ends inclusive, the first match wins), or -1.
-int32_t columnAt(std::span<const int> Widths, float Width, float X)
-{
-    float left = 0;
-    for (size_t i = 0; i < Widths.size(); ++i) {
-        const float right = left + Width * float(Widths[i]) / 100;
-        if (X >= left && X <= right)
-            return int32_t(i);
-        left = right;
-    }
-    return -1;
-}
-
 // The score of a position of the range boxes.
 int32_t rangeScore(int32_t Position)
 {
@@ -87,10 +35,7 @@ int32_t rangeScore(int32_t Position)
     return 2100 + 200 * (Position - 2);
 }
 
-const QColor HoverColour(0xFFF0F8FF);
-const QColor OddColour(0xFFE6E6E6);
 const QColor OwnColour(0xFFE3D34B);
-const QColor SelectedColour(0xFFEFAB28);
 const QColor FriendColour(0xFFD999AE);
 const QColor BlockedColour(0xFFA5A2A4);
 const QColor HeaderColour(0xFFEAEBED);
@@ -98,21 +43,6 @@ const QColor HeaderTextColour(0xFF00649E);
 const QColor NameColour(0xFF3333CC);
 const QColor TextColour(0xFF333333);
 const QColor PlaceColour(0xFFCC6666);
-
-void drawCentred(QPainter& Canvas, const QRectF& Area, const QString& Text, const QColor& Colour)
-{
-    Canvas.setPen(Colour);
-    Canvas.drawText(Area, Qt::AlignCenter | Qt::TextSingleLine, Text);
-}
-
-void drawPictureCentred(QPainter& Canvas, const QRectF& Area, const QImage& Picture)
-{
-    if (Picture.isNull())
-        return;
-    Canvas.drawImage(QPointF(Area.center().x() - Picture.width() / 2.0,
-                             Area.center().y() - Picture.height() / 2.0),
-                     Picture);
-}
 
 bool playsNothing(int32_t Role)
 {
@@ -146,8 +76,8 @@ void TmainhallFrame::RebuildUserList()
             if (user != self && !admittedByFilter(*user, *self))
                 continue;
             user->Itemtype = 1;
-            TLobbyRow* r = addRow(
-                *WorkListView, AllItemList, user, width,
+            lobbyrows::TLobbyRow* r = lobbyrows::AddRow(
+                *WorkListView, AllItemList, user, width, RowHeight,
                 [this](TListObject* S, QPainter& C, const QRectF& D) { paintUserRow(S, C, D); },
                 [this](TSelfListItem* R, float X) { UserRowMouseMove(R, X); },
                 [this](TSelfListItem* R, TMouseButton B) { UserRowMouseUp(R, B); });
@@ -179,8 +109,8 @@ void TmainhallFrame::RebuildGameList()
         const float width = float(std::max(1, GameListView->width() - 15));
         for (const THallGameEntry& e : AllMatches) {
             TSingleMatch* match = e.Match.get();
-            TLobbyRow* r = addRow(
-                *GameListView, AllGameList, match, width,
+            lobbyrows::TLobbyRow* r = lobbyrows::AddRow(
+                *GameListView, AllGameList, match, width, RowHeight,
                 [this](TListObject* S, QPainter& C, const QRectF& D) { paintGameRow(S, C, D); },
                 [this](TSelfListItem* R, float X) { GameRowMouseMove(R, X); },
                 [this](TSelfListItem* R, TMouseButton B) { GameRowMouseUp(R, B); });
@@ -309,14 +239,14 @@ QString TmainhallFrame::UserRowText(const TSingleUser& User)
 
 void TmainhallFrame::UserRowMouseMove(TSelfListItem* Row, float X)
 {
-    CurUserColumnSelect = columnAt(UserColumns, Row->Width(), X);
+    CurUserColumnSelect = lobbyrows::ColumnAt(UserColumns, Row->Width(), X);
     WorkListView->SetCursor(CurUserColumnSelect == ChallengeColumn ? TCursor::crHandPoint
                                                                    : TCursor::crDefault);
 }
 
 void TmainhallFrame::GameRowMouseMove(TSelfListItem* Row, float X)
 {
-    CurGameColumnSelect = columnAt(GameColumns, Row->Width(), X);
+    CurGameColumnSelect = lobbyrows::ColumnAt(GameColumns, Row->Width(), X);
     GameListView->SetCursor(CurGameColumnSelect == WatchColumn ? TCursor::crHandPoint
                                                                : TCursor::crDefault);
 }
@@ -361,22 +291,20 @@ void TmainhallFrame::GameRowMouseUp(TSelfListItem* Row, TMouseButton)
 {
     if (!Row->Data() || CurGameColumnSelect != WatchColumn)
         return;
-    const int32_t id = static_cast<TSingleMatch*>(Row->Data())->id;
-    if (TLocalRoom* room = FindRoom(id);
-        room && room->TabItem() && TabControl1->indexOf(room->TabItem()) >= 0) {
-        TabControl1->setCurrentWidget(room->TabItem());
-        return;
-    }
-    if (TcpConnector)
-        TcpConnector->Send_350019(int16_t(id));
+    watchGame(static_cast<TSingleMatch*>(Row->Data())->id);
 }
 
 void TmainhallFrame::listChanged(TSelfListView* List)
 {
     // Rows keep their pictures; the rows whose hover or selection changed are painted again.
     const bool users = List == WorkListView;
-    TCustomSelfListItem*& hover = users ? FLastUserHover : FLastGameHover;
-    TCustomSelfListItem*& selected = users ? FLastUserSelected : FLastGameSelected;
+    const bool search = List == searchListView;
+    TCustomSelfListItem*& hover = users    ? FLastUserHover
+                                  : search ? FLastSearchHover
+                                           : FLastGameHover;
+    TCustomSelfListItem*& selected = users    ? FLastUserSelected
+                                     : search ? FLastSearchSelected
+                                              : FLastGameSelected;
     const auto refresh = [](TCustomSelfListItem*& Last, TCustomSelfListItem* Now) {
         if (Last == Now)
             return;
@@ -386,7 +314,7 @@ void TmainhallFrame::listChanged(TSelfListView* List)
             Now->Invalidate();
         Last = Now;
     };
-    if (List == WorkListView || List == GameListView) {
+    if (List == WorkListView || List == GameListView || search) {
         refresh(hover, List->MouseInItem);
         refresh(selected, List->Selected);
     }
@@ -412,11 +340,11 @@ void TmainhallFrame::paintUserHeader(QPainter& Canvas, const QRectF& DST)
     static const char16_t* const Titles[] = {u"",      u"姓名", u"级别", u"积分",
                                              u"胜/负", u"来自", u"学校"};
     for (size_t i = 0; i < UserColumns.size(); ++i) {
-        const QRectF c = column(UserColumns, i, cells);
+        const QRectF c = lobbyrows::Column(UserColumns, i, cells);
         if (i == 0) {
-            drawPictureCentred(Canvas, c, picture(QStringLiteral("radiz/h0.bmp")));
+            lobbyrows::DrawPictureCentred(Canvas, c, picture(QStringLiteral("radiz/h0.bmp")));
         } else if (i == size_t(ChallengeColumn)) {
-            drawCentred(Canvas, c, QStringLiteral("挑战"), HeaderTextColour);
+            lobbyrows::DrawCentred(Canvas, c, QStringLiteral("挑战"), HeaderTextColour);
         } else {
             const QImage& pic = picture(QStringLiteral("radiz/h%1.png").arg(i));
             const float area = float(c.width()) - (i == 4 ? 30 : 20);
@@ -441,26 +369,26 @@ void TmainhallFrame::paintGameHeader(QPainter& Canvas, const QRectF& DST)
     static const char* const Pictures[] = {"radiz/h11.bmp", "radiz/h7.bmp", "radiz/h9.bmp",
                                            "radiz/h8.bmp"};
     for (size_t i = 0; i < 4; ++i)
-        drawPictureCentred(Canvas, column(GameColumns, i, cells),
-                           picture(QString::fromLatin1(Pictures[i])));
-    drawCentred(Canvas, column(GameColumns, 4, cells), QStringLiteral("让子"), HeaderTextColour);
-    drawCentred(Canvas, column(GameColumns, 6, cells), QStringLiteral("观战"), HeaderTextColour);
+        lobbyrows::DrawPictureCentred(Canvas, lobbyrows::Column(GameColumns, i, cells),
+                                      picture(QString::fromLatin1(Pictures[i])));
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(GameColumns, 4, cells), QStringLiteral("让子"),
+                           HeaderTextColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(GameColumns, 6, cells), QStringLiteral("观战"),
+                           HeaderTextColour);
 }
 
 void TmainhallFrame::paintUserRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
 {
-    const auto* row = dynamic_cast<TLobbyRow*>(Sender);
+    const auto* row = dynamic_cast<lobbyrows::TLobbyRow*>(Sender);
     if (!row || !row->Data())
         return;
     const TSingleUser& user = *static_cast<const TSingleUser*>(row->Data());
 
-    QColor back = WorkListView->MouseInItem == row ? HoverColour
-                  : row->Position % 2              ? OddColour
-                                                   : QColor(Qt::white);
+    QColor back = lobbyrows::RowBackground(*WorkListView, *row);
     if (user.username == username)
         back = OwnColour;
     else if (WorkListView->Selected == row)
-        back = SelectedColour;
+        back = QColor::fromRgba(lobbyrows::SelectedRgb);
     else if (FriendList.contains(user.username))
         back = FriendColour;
     else if (BlackList.contains(user.username))
@@ -469,15 +397,18 @@ void TmainhallFrame::paintUserRow(TListObject* Sender, QPainter& Canvas, const Q
 
     Canvas.setFont(FRowFont);
     if (user.roleid != 0)
-        drawPictureCentred(Canvas, column(UserColumns, 0, DST),
-                           picture(QStringLiteral("radiz/sf%1.bmp").arg(user.roleid)));
-    drawCentred(Canvas, column(UserColumns, 1, DST), user.aliasname, NameColour);
-    drawCentred(Canvas, column(UserColumns, 2, DST), user.rank, TextColour);
-    drawCentred(Canvas, column(UserColumns, 3, DST), QString::number(user.levelscore), TextColour);
-    drawCentred(Canvas, column(UserColumns, 4, DST),
-                QString::number(user.wins) + u'/' + QString::number(user.lost), TextColour);
-    drawCentred(Canvas, column(UserColumns, 5, DST), user.where, PlaceColour);
-    const QRectF school = column(UserColumns, 6, DST);
+        lobbyrows::DrawPictureCentred(Canvas, lobbyrows::Column(UserColumns, 0, DST),
+                                      picture(QStringLiteral("radiz/sf%1.bmp").arg(user.roleid)));
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(UserColumns, 1, DST), user.aliasname,
+                           NameColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(UserColumns, 2, DST), user.rank, TextColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(UserColumns, 3, DST),
+                           QString::number(user.levelscore), TextColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(UserColumns, 4, DST),
+                           QString::number(user.wins) + u'/' + QString::number(user.lost),
+                           TextColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(UserColumns, 5, DST), user.where, PlaceColour);
+    const QRectF school = lobbyrows::Column(UserColumns, 6, DST);
     const QImage& badge = picture(QStringLiteral("school/b%1.bmp").arg(user.groupid));
     if (!badge.isNull())
         Canvas.drawImage(QRectF(school.left() + 5, school.center().y() - 8.5, 17, 17), badge);
@@ -486,52 +417,50 @@ void TmainhallFrame::paintUserRow(TListObject* Sender, QPainter& Canvas, const Q
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     GetSchoolName(QString::number(user.groupid)));
     if (user.username != username && !playsNothing(user.roleid) && user.canDare)
-        drawPictureCentred(Canvas, column(UserColumns, ChallengeColumn, DST),
-                           picture(QStringLiteral("radiz/tz.png")));
+        lobbyrows::DrawPictureCentred(Canvas, lobbyrows::Column(UserColumns, ChallengeColumn, DST),
+                                      picture(QStringLiteral("radiz/tz.png")));
 }
 
 void TmainhallFrame::paintGameRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
 {
-    const auto* row = dynamic_cast<TLobbyRow*>(Sender);
+    const auto* row = dynamic_cast<lobbyrows::TLobbyRow*>(Sender);
     if (!row || !row->Data())
         return;
     const TSingleMatch& game = *static_cast<const TSingleMatch*>(row->Data());
 
-    QColor back = GameListView->MouseInItem == row ? HoverColour
-                  : row->Position % 2              ? OddColour
-                                                   : QColor(Qt::white);
-    if (GameListView->Selected == row)
-        back = SelectedColour;
-    Canvas.fillRect(DST, back);
+    Canvas.fillRect(DST, lobbyrows::SelectableRowBackground(*GameListView, *row));
 
     Canvas.setFont(FRowFont);
     const bool capture = game.MatchType == tmtLowerClass;
     if (capture)
-        drawPictureCentred(Canvas, column(GameColumns, 0, DST),
-                           picture(QStringLiteral("radiz/14.bmp")));
-    drawCentred(Canvas, column(GameColumns, 1, DST), QString::number(game.id), NameColour);
+        lobbyrows::DrawPictureCentred(Canvas, lobbyrows::Column(GameColumns, 0, DST),
+                                      picture(QStringLiteral("radiz/14.bmp")));
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(GameColumns, 1, DST), QString::number(game.id),
+                           NameColour);
     const auto player = [this](const TSingleUser* p, const QString& name, const QString& rank) {
         if (p && FindUserById(p->ID) == p)
             return p->aliasname + u'[' + p->rank + u']';
         return name + u'[' + rank + u']';
     };
-    drawCentred(Canvas, column(GameColumns, 2, DST),
-                player(game.blackPlayer, game.bsbroken_aliasName, game.bsbroken_rank), TextColour);
-    drawCentred(Canvas, column(GameColumns, 3, DST),
-                player(game.whitePlayer, game.wsbroken_aliasName, game.wsbroken_rank), TextColour);
-    drawCentred(Canvas, column(GameColumns, 4, DST),
-                capture ? QStringLiteral("吃") + QString::number(game.handi) + u'子'
-                        : QString::number(game.handi),
-                TextColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(GameColumns, 2, DST),
+                           player(game.blackPlayer, game.bsbroken_aliasName, game.bsbroken_rank),
+                           TextColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(GameColumns, 3, DST),
+                           player(game.whitePlayer, game.wsbroken_aliasName, game.wsbroken_rank),
+                           TextColour);
+    lobbyrows::DrawCentred(Canvas, lobbyrows::Column(GameColumns, 4, DST),
+                           capture ? QStringLiteral("吃") + QString::number(game.handi) + u'子'
+                                   : QString::number(game.handi),
+                           TextColour);
     static const char* const Status[] = {"radiz/gs3.bmp", "radiz/gs4.bmp", "radiz/gs5.bmp",
                                          "radiz/gs2.bmp", nullptr,         "radiz/gs1.bmp",
                                          "radiz/gs1.bmp"};
     if (game.MatchStatus < std::size(Status) && Status[game.MatchStatus])
-        drawPictureCentred(Canvas, column(GameColumns, 5, DST),
-                           picture(QString::fromLatin1(Status[game.MatchStatus])));
+        lobbyrows::DrawPictureCentred(Canvas, lobbyrows::Column(GameColumns, 5, DST),
+                                      picture(QString::fromLatin1(Status[game.MatchStatus])));
     const bool own = game.whitePlayer ? game.whitePlayer->username == username
                                       : game.blackPlayer && game.blackPlayer->username == username;
     if (!own)
-        drawPictureCentred(Canvas, column(GameColumns, WatchColumn, DST),
-                           picture(QStringLiteral("radiz/gk.bmp")));
+        lobbyrows::DrawPictureCentred(Canvas, lobbyrows::Column(GameColumns, WatchColumn, DST),
+                                      picture(QStringLiteral("radiz/gk.bmp")));
 }

@@ -1,6 +1,7 @@
 // The web pages of start-up, login and the lobby's checks, byte for byte in GBK.
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "scriptedPeer.h"
@@ -57,6 +58,11 @@ TEST_F(WebPages, EveryPageRepliesInGbk)
         {"/dudizuzaduz/yhzx/jiazhang.php?a=stu3300", QStringLiteral("-3")},
         // Query values are percent-decoded from UTF-8: no account has this name.
         {"/dudizuzaduz/yhzx/jiazhang.php?a=%E5%B0%8F%E6%98%8E", QStringLiteral("-3")},
+        // The user search by shown name: offline accounts carry -2.
+        {"/dudizuzaduz/yhzx/dingwei.php?a=101&b=%E5%B0%8F%E6%98%8E",
+         QStringLiteral("-2`stu3300`101`3300")},
+        {"/dudizuzaduz/yhzx/dingwei.php?a=101&b=nobody", QStringLiteral("kong")},
+        {"/dudizuzaduz/yhzx/dingwei.php?a=101", QStringLiteral("kong")},
     };
     for (const TCase& c : cases) {
         for (const char* host : {"127.0.0.1", "127.0.0.4"}) {
@@ -90,10 +96,25 @@ TEST_F(WebPages, FriendListsAgreeAfterAChange)
               QByteArray("friend\r\nteacher1\r\nfriendok\r\nblack\r\nblackok"));
 }
 
+TEST_F(WebPages, TheRankingPageListsTheStudentsByRatingOnTheMainHostOnly)
+{
+    const THttpReply page = Get("/paihang.htm");
+    ASSERT_EQ(page.Status, 200);
+    const QString html = QStringDecoder("GBK").decode(page.Body);
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>Qelvar排行榜</title>")));
+    // 何平 (5100) before 小明 (3300) before 小丽 (900); no teacher.
+    const qsizetype first = html.indexOf(QStringLiteral("何平"));
+    EXPECT_GE(first, 0);
+    EXPECT_LT(first, html.indexOf(QStringLiteral("小明")));
+    EXPECT_LT(html.indexOf(QStringLiteral("小明")), html.indexOf(QStringLiteral("小丽")));
+    EXPECT_FALSE(html.contains(QStringLiteral("王老师")));
+    EXPECT_EQ(Get("/paihang.htm", "127.0.0.2").Status, 404);
+}
+
 TEST_F(WebPages, UnknownPagesAndControlPagesElsewhereGet404AndALogLine)
 {
-    EXPECT_EQ(Get("/dudizuzaduz/yhzx/dingwei.php?a=101&b=x").Status, 404);
-    EXPECT_FALSE(FServer.Log().filter("/dudizuzaduz/yhzx/dingwei.php").filter("404").isEmpty());
+    EXPECT_EQ(Get("/dudizuzaduz/yhzx/nosuch.php?a=101&b=x").Status, 404);
+    EXPECT_FALSE(FServer.Log().filter("/dudizuzaduz/yhzx/nosuch.php").filter("404").isEmpty());
     EXPECT_EQ(Get("/_dev/state", "127.0.0.2").Status, 404);
     EXPECT_EQ(Get("/_dev/state").Status, 200);
 }

@@ -177,6 +177,14 @@ bool TTcpClient::CheckForDisconnect()
     return handle->Ended;
 }
 
+bool TTcpClient::Readable() const
+{
+    const std::shared_ptr<THandle> handle = Grab();
+    if (!handle || handle->Ended)
+        return false;
+    return PollFor(handle->Fd, POLLIN, 0) > 0;
+}
+
 bool TTcpClient::Write(const char* Data, int64_t Count)
 {
     const std::shared_ptr<THandle> handle = Grab();

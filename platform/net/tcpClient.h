@@ -38,6 +38,9 @@ public:
     // connection; a closed connection no longer counts as Connected. Answers true when no
     // connection is open any more.
     bool CheckForDisconnect();
+    // Looks, without waiting, whether a read would find something: bytes, or the peer's close.
+    // False when no connection is open.
+    bool Readable() const;
 
     // Writes all Count bytes, under the send lock; answers false when the connection failed
     // (it then no longer counts as Connected).

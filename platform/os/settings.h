@@ -35,6 +35,8 @@
 //   dispatch_port    8002          dispatch service
 //   hall_port        8003          hall server
 //   classroom_port   8004          classroom server
+//   schoolmatch_port 8005          school-match server
+//   ranking_url      http://127.0.0.1:8080/paihang.htm   the daily ranking page the lobby opens
 //   update_key       (see .cpp)    key of the update service's challenge answer
 //   download_key     (see .cpp)    key of the download servers' challenge answer
 //   game_link_key    (see .cpp)    key of the game server's link challenge answer
@@ -83,6 +85,8 @@ public:
     int32_t DispatchPort;               // dispatch service port
     int32_t HallPort;                   // hall server port
     int32_t ClassroomPort;              // classroom server port
+    int32_t SchoolMatchPort;            // school-match server port
+    QString RankingUrl;                 // the daily ranking page, opened in the browser
 
     QString UpdateKey;    // update service challenge
     QString DownloadKey;  // download servers' challenge

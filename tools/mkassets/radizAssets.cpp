@@ -650,6 +650,12 @@ constexpr TAssetRow Files[] = {
      .Height = 17,
      .Paint = schoolBadge},
     {.Name = "radiz/tz.png", .Width = 20, .Height = 20, .Paint = badge, .Glyph = TGlyph::Swords},
+    // The user search's result rows: the found user's mark.
+    {.Name = "radiz/user1.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = headerIcon,
+     .Glyph = TGlyph::Person},
     {.Name = "radiz/14.bmp",
      .Width = 16,
      .Height = 16,

@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray Hex(const char* Text)
+QByteArray FromHex(const char* Text)
 {
     return QByteArray::fromHex(Text);
 }
@@ -92,20 +92,20 @@ TEST_F(HallLink, ChallengeSplitOverTwoReadsIsAnsweredByTheHallRule)
 TEST_F(HallLink, FramesOfOneReadArePassedOnInOrderWithTheirPrefix)
 {
     Handshake();
-    ASSERT_TRUE(Peer.Send(Hex("010007") + Hex("0300050102")));
+    ASSERT_TRUE(Peer.Send(FromHex("010007") + FromHex("0300050102")));
     ASSERT_TRUE(loopback::WaitUntil([&] { return Received().size() == 2; }));
-    EXPECT_EQ(Received(), (QList<QByteArray>{Hex("010007"), Hex("0300050102")}));
+    EXPECT_EQ(Received(), (QList<QByteArray>{FromHex("010007"), FromHex("0300050102")}));
 }
 
 TEST_F(HallLink, LengthArrivingAloneWaitsForTheFrame)
 {
     Handshake();
-    ASSERT_TRUE(Peer.Send(Hex("0400")));
+    ASSERT_TRUE(Peer.Send(FromHex("0400")));
     ASSERT_TRUE(WaitPasses(3));
     EXPECT_TRUE(Received().isEmpty());
-    ASSERT_TRUE(Peer.Send(Hex("09AABBCC")));
+    ASSERT_TRUE(Peer.Send(FromHex("09AABBCC")));
     ASSERT_TRUE(loopback::WaitUntil([&] { return Received().size() == 1; }));
-    EXPECT_EQ(Received().front(), Hex("040009AABBCC"));
+    EXPECT_EQ(Received().front(), FromHex("040009AABBCC"));
 }
 
 TEST_F(HallLink, OwnersFrameIsWrittenOnAPass)
@@ -113,15 +113,15 @@ TEST_F(HallLink, OwnersFrameIsWrittenOnAPass)
     Handshake();
     {
         std::lock_guard<std::mutex> l(Lock);
-        ToSend << Hex("01002F");
+        ToSend << FromHex("01002F");
     }
-    EXPECT_EQ(Peer.Receive(3), Hex("01002F"));
+    EXPECT_EQ(Peer.Receive(3), FromHex("01002F"));
 }
 
 TEST_F(HallLink, NegativeLengthMarksTheLinkLost)
 {
     Handshake();
-    ASSERT_TRUE(Peer.Send(Hex("FFFF05")));
+    ASSERT_TRUE(Peer.Send(FromHex("FFFF05")));
     EXPECT_TRUE(loopback::WaitUntil([&] { return Link->NowDisconnected(); }));
 }
 
@@ -147,8 +147,8 @@ TEST_F(HallLink, AnsweredHelloRestartsTheLimit)
 {
     Handshake();
     Now += 15000;
-    Link->SayHelloToSever(Hex("0102"), 2);
-    EXPECT_EQ(Peer.Receive(7), Hex("05000302000102"));
+    Link->SayHelloToSever(FromHex("0102"), 2);
+    EXPECT_EQ(Peer.Receive(7), FromHex("05000302000102"));
     Now += 15000;
     ASSERT_TRUE(WaitPasses(3));
     EXPECT_FALSE(Link->NowDisconnected());
@@ -191,12 +191,12 @@ TEST_F(HallLink, BuildersWriteTheirFrames)
         {[&] { Link->SendToServerCMD(5, 2); }, "02000502"},
         {[&] { Link->SendToServerCMD2(30, 0x01020304); }, "05001E04030201"},
         {[&] { Link->GetClassRoomList_Today(); }, "010002"},
-        {[&] { Link->SendToServer(Hex("0200AABB")); }, "0200AABB"},
+        {[&] { Link->SendToServer(FromHex("0200AABB")); }, "0200AABB"},
         {[&] { Link->SendMsgToServer(QStringLiteral("hi"), true); }, "68690D"},
     };
     for (const TCase& c : cases) {
         c.Build();
-        const QByteArray want = Hex(c.Bytes);
+        const QByteArray want = FromHex(c.Bytes);
         EXPECT_EQ(Peer.Receive(want.size()).toHex(), want.toHex());
     }
 }
@@ -208,13 +208,14 @@ TEST_F(HallLink, LoginNeedsBothTexts)
     Link->SendLogin(QStringLiteral("ab"), QString());
     Link->SendLogin(QString(256, u'a'), QStringLiteral("xyz"));
     Link->SendToServerCMD(9);
-    EXPECT_EQ(Peer.Receive(3), Hex("010009"));
+    EXPECT_EQ(Peer.Receive(3), FromHex("010009"));
 }
 
 TEST(HallFrameReader, CutsFramesHoweverTheBytesAreSplit)
 {
-    const QByteArray stream = Hex("010001") + Hex("0000") + Hex("03000A0B0C") + Hex("020077");
-    const QList<QByteArray> want{Hex("010001"), Hex("0000"), Hex("03000A0B0C")};
+    const QByteArray stream =
+        FromHex("010001") + FromHex("0000") + FromHex("03000A0B0C") + FromHex("020077");
+    const QList<QByteArray> want{FromHex("010001"), FromHex("0000"), FromHex("03000A0B0C")};
     for (qsizetype step = 1; step <= stream.size(); ++step) {
         THallFrameReader reader;
         QList<QByteArray> got;
@@ -230,10 +231,10 @@ TEST(HallFrameReader, BytesBeyondTheBufferBreakIt)
 {
     THallFrameReader reader;
     EXPECT_EQ(reader.ReadLimit(), THallFrameReader::BufferSize + 1);
-    ASSERT_TRUE(reader.Append(Hex("1000"), {}));
+    ASSERT_TRUE(reader.Append(FromHex("1000"), {}));
     EXPECT_FALSE(reader.Append(QByteArray(reader.ReadLimit(), '\0'), {}));
     EXPECT_TRUE(reader.Broken());
-    EXPECT_FALSE(reader.Append(Hex("010001"), {}));
+    EXPECT_FALSE(reader.Append(FromHex("010001"), {}));
 }
 
 } // namespace

@@ -200,19 +200,28 @@ private:
     int FPort = 0;
 };
 
-// A lobby whose room and challenge operations are recorded.
+// A lobby whose room and challenge operations are recorded. With RecordOnly off the user
+// menu and the friend requests are recorded and then made as well.
 class TRecordingLobby : public TmainhallFrame {
 public:
     using TmainhallFrame::TmainhallFrame;
     void ChallengeUser(int32_t UserId) override { Challenged.append(UserId); }
-    void ShowUserMenu(const QString& RowText) override { Menus.append(RowText); }
+    void ShowUserMenu(const QString& RowText) override
+    {
+        Menus.append(RowText);
+        if (!RecordOnly)
+            TmainhallFrame::ShowUserMenu(RowText);
+    }
     void SendFriendRequest(const QString& UserName, int32_t Action, int32_t List) override
     {
         FriendRequests.append(UserName + u' ' + QString::number(Action) + u' ' +
                               QString::number(List));
+        if (!RecordOnly)
+            TmainhallFrame::SendFriendRequest(UserName, Action, List);
     }
     QList<int32_t> Challenged;
     QStringList Menus, FriendRequests;
+    bool RecordOnly = true;
 };
 
 // A room that records what its window was told.

@@ -40,10 +40,13 @@ TEST(TcpClient, WritesAndReadsWhatHasArrivedUntilSilent)
     TLink link(listener);
     EXPECT_TRUE(link.Client.Connected());
     EXPECT_TRUE(link.Client.ReadUntilSilent().isEmpty()) << "silence alone ends a read";
+    EXPECT_FALSE(link.Client.Readable());
 
     ASSERT_TRUE(link.Peer.Send("abc"));
     ASSERT_TRUE(link.Peer.Send("def"));
+    EXPECT_TRUE(loopback::WaitUntil([&] { return link.Client.Readable(); }));
     EXPECT_EQ(link.Client.ReadUntilSilent(), "abcdef");
+    EXPECT_FALSE(link.Client.Readable());
     EXPECT_TRUE(link.Client.Write(QByteArray("xyz")));
     EXPECT_EQ(link.Peer.Receive(3), "xyz");
     EXPECT_TRUE(link.Client.Connected());
@@ -89,6 +92,7 @@ TEST(TcpClient, CheckForDisconnectSeesAClosedPeer)
     link.Peer.Close();
     EXPECT_TRUE(loopback::WaitUntil([&] { return link.Client.CheckForDisconnect(); }));
     EXPECT_FALSE(link.Client.Connected());
+    EXPECT_FALSE(link.Client.Readable()) << "an ended connection has nothing to read";
 }
 
 TEST(TcpClient, FailedConnectionsAnswerFalseWithinTheirTimeOut)

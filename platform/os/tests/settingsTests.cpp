@@ -24,6 +24,8 @@ TEST(PlatformSettings, DefaultsPointAtTheLocalServer)
     EXPECT_EQ(s.DispatchPort, 8002);
     EXPECT_EQ(s.HallPort, 8003);
     EXPECT_EQ(s.ClassroomPort, 8004);
+    EXPECT_EQ(s.SchoolMatchPort, 8005);
+    EXPECT_EQ(s.RankingUrl, "http://127.0.0.1:8080/paihang.htm");
     for (const QString& key : {s.UpdateKey, s.DownloadKey, s.GameLinkKey, s.GameLoginKey, s.HallKey,
                                s.DispatchKey, s.MatchKey, s.MatchLinkKey})
         EXPECT_FALSE(key.isEmpty());

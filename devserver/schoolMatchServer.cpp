@@ -1,0 +1,233 @@
+#include "devserver/schoolMatchServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "common/handshake.h"
+#include "devserver/serverContext.h"
+#include "devserver/webPages.h"
+#include "devserver/wire.h"
+#include "platform/rtl/encoding.h"
+
+namespace devserver {
+
+namespace {
+// The most connections the state page keeps, and lines of each.
+constexpr size_t KeptConnections = 64;
+constexpr qsizetype KeptLines = 500;
+// The longest line a client may send.
+constexpr int64_t LineLimit = 65536;
+} // namespace
+
+TSchoolMatchLine ReadSchoolMatchLine(const QByteArray& Raw)
+{
+    TSchoolMatchLine line;
+    const QString text = AnsiToString(Raw).trimmed();
+    const qsizetype blank = text.indexOf(u' ');
+    line.Code = blank < 0 ? text : text.left(blank);
+    line.Rest = blank < 0 ? QString() : text.mid(blank + 1);
+    line.Shown = line.Code == QLatin1String("300003") ? QStringLiteral("300003 ***") : text;
+    return line;
+}
+
+class TSchoolMatchHandler : public TLinkHandler {
+public:
+    TSchoolMatchHandler(TSchoolMatchServer& Server, TSession& Session)
+        : FServer(Server), FSession(Session), FLines(LineLimit),
+          FRecord(Server.NewRecord(Session.Id()))
+    {
+        FServer.FHandlers.append(this);
+    }
+    ~TSchoolMatchHandler() override { FServer.FHandlers.removeAll(this); }
+
+    void Started() override
+    {
+        FChallenge = FSession.Context().Handshakes.MakeChallenge();
+        SendLine(QStringLiteral("200001 ") + FChallenge);
+        if (FSession.On("coalesce")) {
+            // The account question goes out with the challenge; the answer is checked when
+            // it comes, before the account line that follows it.
+            SendLine(QStringLiteral("200002"));
+            FGreeted = true;
+        }
+    }
+
+    void Received(const QByteArray& Bytes) override
+    {
+        FLines.Append(Bytes);
+        QByteArray raw;
+        while (!FSession.Closing() && FLines.Next(raw))
+            Line(ReadSchoolMatchLine(raw));
+    }
+
+    void Closed() override { FRecord->Open = false; }
+
+    // The session's user once the account line came (empty before).
+    const QString& User() const { return FRecord->User; }
+    bool PastAccount() const { return FStep >= 2; }
+    void SendLine(const QString& Line) { FSession.Send(StringToAnsi(Line) + '\r'); }
+
+private:
+    void Keep(const QString& Shown)
+    {
+        FRecord->Lines.append(Shown);
+        if (FRecord->Lines.size() > KeptLines) {
+            FRecord->Lines.removeFirst();
+            ++FRecord->Dropped;
+        }
+    }
+
+    void Line(const TSchoolMatchLine& L)
+    {
+        Keep(L.Shown);
+        if (L.Code == QLatin1String("300001")) {
+            Answer(L.Rest);
+        } else if (L.Code == QLatin1String("300002")) {
+            Account(L.Rest.trimmed());
+        } else if (L.Code == QLatin1String("300003")) {
+            Password(L.Rest);
+        } else if (FStep < 3) {
+            FSession.Log(QStringLiteral("\"%1\" before the login: closed").arg(L.Code.left(12)));
+            FSession.Close(QStringLiteral("a line before the login"));
+        } else if (L.Code == QLatin1String("360008")) {
+            if (!FSession.On("nokeepalive"))
+                SendLine(QStringLiteral("910005"));
+        }
+    }
+
+    void Answer(const QString& Text)
+    {
+        if (FStep != 0) {
+            FSession.Close(QStringLiteral("a second answer"));
+            return;
+        }
+        const bool right = FSession.On("acceptany") ||
+                           FSession.Context().Handshakes.SchoolMatchAnswerRight(FChallenge, Text);
+        FSession.Log(QStringLiteral("300001 answer %1").arg(right ? "right" : "wrong"));
+        if (!right) {
+            FSession.Close(QStringLiteral("wrong answer"));
+            return;
+        }
+        FStep = 1;
+        if (!FGreeted) {
+            FGreeted = true;
+            SendLine(QStringLiteral("200002"));
+        }
+    }
+
+    void Account(const QString& Name)
+    {
+        if (FStep != 1 || Name.isEmpty()) {
+            FSession.Close(QStringLiteral("an account line out of turn"));
+            return;
+        }
+        FRecord->User = Name;
+        FSession.SetUser(Name);
+        FSession.Log(QStringLiteral("300002 account"));
+        FStep = 2;
+        SendLine(QStringLiteral("200003"));
+    }
+
+    void Password(const QString& Password)
+    {
+        if (FStep != 2) {
+            FSession.Close(QStringLiteral("a password line out of turn"));
+            return;
+        }
+        // The password itself is never logged.
+        const TAccount* account = FSession.Context().State.FindAccount(FRecord->User);
+        if (FSession.On("refuse")) {
+            FSession.Log(QStringLiteral("300003 refused"));
+            FSession.Close(QStringLiteral("refuse"));
+            return;
+        }
+        if (!account || account->Password != Password) {
+            FSession.Log(QStringLiteral("300003 wrong password or account"));
+            FSession.Close(QStringLiteral("wrong password"));
+            return;
+        }
+        FSession.Log(QStringLiteral("300003 accepted"));
+        FStep = 3;
+        FRecord->LoggedIn = true;
+        SendLine(QStringLiteral("200004"));
+    }
+
+    TSchoolMatchServer& FServer;
+    TSession& FSession;
+    TLineReader FLines;
+    std::shared_ptr<TSchoolMatchRecord> FRecord;
+    QString FChallenge;
+    // 0 waiting for the answer, 1 for the account, 2 for the password, 3 logged in.
+    int FStep = 0;
+    bool FGreeted = false;
+};
+
+TSchoolMatchServer::~TSchoolMatchServer() = default;
+
+QList<TSwitchDecl> TSchoolMatchServer::OwnSwitches() const
+{
+    return {{QStringLiteral("nokeepalive"), TSwitchValue::None}};
+}
+
+std::unique_ptr<TLinkHandler> TSchoolMatchServer::NewHandler(TSession& Session)
+{
+    return std::make_unique<TSchoolMatchHandler>(*this, Session);
+}
+
+std::shared_ptr<TSchoolMatchRecord> TSchoolMatchServer::NewRecord(uint64_t Id)
+{
+    auto record = std::make_shared<TSchoolMatchRecord>();
+    record->Id = Id;
+    FConnections.push_back(record);
+    while (FConnections.size() > KeptConnections)
+        FConnections.pop_front();
+    return record;
+}
+
+int TSchoolMatchServer::SendToUser(const QString& User, const QString& Line)
+{
+    int sent = 0;
+    for (TSchoolMatchHandler* h : FHandlers) {
+        if (h->PastAccount() && h->User() == User) {
+            h->SendLine(Line);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+void TSchoolMatchServer::AddPages(TWebPages& Pages)
+{
+    Pages.Add(
+        QStringLiteral("/_dev/schoolmatch"),
+        [this](const TPageRequest& R) {
+            const QString user = R.Value(QStringLiteral("user"));
+            const QString line = R.Value(QStringLiteral("line"));
+            if (user.isEmpty() || line.isEmpty() || line.contains(u'\r') || line.contains(u'\n'))
+                return TPageReply::Error(400, QStringLiteral("schoolmatch?user=NAME&line=TEXT"));
+            if (SendToUser(user, line) == 0)
+                return TPageReply::Error(404, QStringLiteral("no school-match session of ") + user);
+            return TPageReply::Text(QStringLiteral("ok"));
+        },
+        true, true);
+    Pages.Add(
+        QStringLiteral("/_dev/schoolmatch/state"),
+        [this](const TPageRequest&) { return TPageReply::Json(QJsonDocument(StateJson())); }, true,
+        true);
+}
+
+QJsonObject TSchoolMatchServer::StateJson() const
+{
+    QJsonArray connections;
+    for (const auto& c : FConnections) {
+        connections.append(QJsonObject{{"id", double(c->Id)},
+                                       {"user", c->User},
+                                       {"open", c->Open},
+                                       {"loggedIn", c->LoggedIn},
+                                       {"dropped", double(c->Dropped)},
+                                       {"lines", QJsonArray::fromStringList(c->Lines)}});
+    }
+    return QJsonObject{{"connections", connections}};
+}
+
+} // namespace devserver

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+
+#include "devserver/linkModule.h"
+
+namespace devserver {
+
+class TSchoolMatchHandler;
+
+// One received line of the school-match link: its code (the text before the first blank, or
+// the whole line), what follows the code and its blank, and the form the state shows (the
+// password line as "300003 ***").
+struct TSchoolMatchLine {
+    QString Code;
+    QString Rest;
+    QString Shown;
+};
+// Decodes one line (without its carriage return) from the legacy code page and trims it.
+TSchoolMatchLine ReadSchoolMatchLine(const QByteArray& Raw);
+
+// What one connection sent, kept for the state page.
+struct TSchoolMatchRecord {
+    uint64_t Id = 0;
+    QString User;
+    bool Open = true;
+    bool LoggedIn = false;
+    QStringList Lines;   // the lines as shown, oldest first (the password masked)
+    int64_t Dropped = 0; // lines no longer kept
+};
+
+// The school-match server: text lines ended by a carriage return both ways, in the legacy
+// code page. It sends "200001 " and a challenge, checks "300001 " and the answer by the
+// school-match rule (a wrong one closes), asks "200002" for the account ("300002 " + name) and
+// "200003" for its password ("300003 " + password, checked against the data folder; a wrong
+// one, or the switch "refuse", closes), and sends "200004". From then on it records the
+// client's subscription lines and answers the keep-alive "360008" with "910005". Own switch:
+// "nokeepalive" (the keep-alive goes unanswered). With "coalesce" the challenge and "200002"
+// go out in one write. Control pages: /_dev/schoolmatch?user=NAME&line=TEXT sends one line to
+// that user's sessions; /_dev/schoolmatch/state shows what every connection sent.
+class TSchoolMatchServer : public TLinkModule {
+public:
+    using TLinkModule::TLinkModule;
+    ~TSchoolMatchServer() override;
+
+    QString Link() const override { return QStringLiteral("schoolmatch"); }
+    int DefaultPort() const override { return 8005; }
+    QList<TSwitchDecl> OwnSwitches() const override;
+    bool HasHandshake() const override { return true; }
+    void AddPages(TWebPages& Pages) override;
+    std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
+
+    QJsonObject StateJson() const;
+    // Sends Line to every session of User past its account line; answers how many got it.
+    int SendToUser(const QString& User, const QString& Line);
+
+private:
+    friend class TSchoolMatchHandler;
+
+    std::shared_ptr<TSchoolMatchRecord> NewRecord(uint64_t Id);
+
+    QList<TSchoolMatchHandler*> FHandlers;
+    std::deque<std::shared_ptr<TSchoolMatchRecord>> FConnections;
+};
+
+} // namespace devserver
