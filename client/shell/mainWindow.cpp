@@ -396,17 +396,16 @@ void TForm2::Image9Click()
                                 usercenterLayout, zuoyeLayout});
     if (theClassRoomFrame || HasNotYetPage(YYLayout))
         return;
-    pages::TClassroomPage* classroom = MakeClassroomPage();
-    if (!classroom)
-        return;
-    classroom->InitFrame();
-    classroom->OnOutData = [this](const QByteArray& Frame) {
-        Hall.SendClassroomFrameToHall(Frame);
-    };
-    RoomLookup = [this](int32_t RoomId) {
-        return theClassRoomFrame ? theClassRoomFrame->GetRoomInfo(RoomId) : QString();
-    };
-    // Today's classrooms.
+    if (pages::TClassroomPage* classroom = MakeClassroomPage()) {
+        classroom->InitFrame();
+        classroom->OnOutData = [this](const QByteArray& Frame) {
+            Hall.SendClassroomFrameToHall(Frame);
+        };
+        RoomLookup = [this](int32_t RoomId) {
+            return theClassRoomFrame ? theClassRoomFrame->GetRoomInfo(RoomId) : QString();
+        };
+    }
+    // Today's classrooms (read by the list once it exists).
     Hall.FMainHallSocket->SendToServerCMD(2);
 }
 
