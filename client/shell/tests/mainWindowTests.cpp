@@ -118,12 +118,12 @@ struct TPageRow {
     const char* Normal;
 };
 
-TNavButton* Button(TForm2& Form, const char* Name)
+TNavButton* NavButtonNamed(TForm2& Form, const char* Name)
 {
     return Form.findChild<TNavButton*>(QString::fromLatin1(Name));
 }
 
-QWidget* Layout(TForm2& Form, const char* Name)
+QWidget* PageLayoutNamed(TForm2& Form, const char* Name)
 {
     return Form.findChild<QWidget*>(QString::fromLatin1(Name));
 }
@@ -173,9 +173,9 @@ TEST_F(MainWindow, PageButtonsFollowTheirTable)
         // Logged out: nothing (the voice button without a hall only says so).
         {
             auto form = LoggedOut();
-            Click(Button(*form, row.Button));
+            Click(NavButtonNamed(*form, row.Button));
             EXPECT_EQ(form->CurYPos, 7);
-            EXPECT_TRUE(Layout(*form, row.Shown)->isHidden() || row.Page == 7);
+            EXPECT_TRUE(PageLayoutNamed(*form, row.Shown)->isHidden() || row.Page == 7);
         }
         auto form = LoggedIn();
         ConnectHall(*form);
@@ -188,12 +188,12 @@ TEST_F(MainWindow, PageButtonsFollowTheirTable)
         const int32_t before = form->CurYPos;
         TNavButton* old =
             form->findChild<TNavButton*>(QString::fromLatin1(before == 7 ? "Image22" : "Image12"));
-        TNavButton* button = Button(*form, row.Button);
+        TNavButton* button = NavButtonNamed(*form, row.Button);
         Click(button);
         EXPECT_EQ(form->CurYPos, row.Page);
-        EXPECT_TRUE(Layout(*form, row.Shown)->isVisible());
+        EXPECT_TRUE(PageLayoutNamed(*form, row.Shown)->isVisible());
         for (const char* hidden : row.Hidden)
-            EXPECT_TRUE(Layout(*form, hidden)->isHidden()) << hidden;
+            EXPECT_TRUE(PageLayoutNamed(*form, hidden)->isHidden()) << hidden;
         EXPECT_EQ(form->Rectangle4->y(), button->y() - 4);
         EXPECT_EQ(button->Picture(), QString::fromLatin1(row.Current));
         EXPECT_EQ(old->Picture(), QString::fromUtf16(PagePictures(before, 0)->Normal));
