@@ -1,8 +1,13 @@
 // The main client's shell: one pump tick with empty queues while a hall connector stands,
 // and the time from the start of the main form to its window on the screen, against a local
-// page server that answers at once (the start-up requests come before the window).
+// page server that answers at once (the start-up requests come before the window); a page
+// switch of the main window, and the form with its main window built with every picture of the
+// bar present.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <atomic>
@@ -11,6 +16,7 @@
 #include <thread>
 
 #include "client/shell/main.h"
+#include "client/shell/mainWindow.h"
 #include "platform/net/tests/loopback.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/stringList.h"
@@ -118,6 +124,64 @@ void BM_WindowAppearsAfterTheStartupRequests(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WindowAppearsAfterTheStartupRequests)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// Every picture of the navigation bar, 80 x 54, in the program folder.
+void WriteBarPictures(const QString& Folder)
+{
+    QStringList names = {QStringLiteral("radiz/b4.png"), QStringLiteral("radiz/b4-1.png"),
+                         QStringLiteral("radiz/b1.png"), QStringLiteral("radiz/b1-1.png")};
+    for (int32_t page : {3, 5, 7, 8, 9})
+        for (int32_t role : {0, 1}) {
+            const TNavPictures* p = PagePictures(page, role);
+            names << QString::fromUtf16(p->Normal) << QString::fromUtf16(p->Hover)
+                  << QString::fromUtf16(p->Current);
+        }
+    for (int i = 1; i <= 8; ++i)
+        names << HomeworkFramePicture(i);
+    QImage image(80, 54, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    for (const QString& name : names) {
+        QDir().mkpath(QFileInfo(Folder + name).absolutePath());
+        image.save(Folder + name);
+    }
+}
+
+void BM_PageSwitch(benchmark::State& state)
+{
+    TShellStart start;
+    WriteBarPictures(start.Options.ProgramFolder);
+    TForm2 form(start.Options);
+    form.show();
+    form.Layout1->show();
+    form.selfUsername = QStringLiteral("amy");
+    bool centre = true;
+    for (auto _ : state) {
+        // Between the user centre and the match centre: hide, show, raise and the pictures.
+        if (centre)
+            form.Image12Click();
+        else
+            form.Image23Click();
+        centre = !centre;
+    }
+    state.counters["page"] = form.CurYPos;
+}
+BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildMainWindowWithEveryPicture(benchmark::State& state)
+{
+    TShellStart start;
+    WriteBarPictures(start.Options.ProgramFolder);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TForm2 form(start.Options);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_BuildMainWindowWithEveryPicture)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

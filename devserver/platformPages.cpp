@@ -37,6 +37,25 @@ void AddPlatformPages(TWebPages& Pages, TServerContext& Context)
                       a && a->ServerNumber > 0 ? QString::number(a->ServerNumber) : QString());
               });
 
+    // The pages the main window opens in the browser: feedback (with the user's account and
+    // shown name, escaped) and help.
+    Pages.Add(QStringLiteral("/fankui.htm"), [](const TPageRequest& R) {
+        TPageReply reply = TPageReply::Text(
+            QStringLiteral("<html><head><meta charset=\"GBK\"><title>意见反馈</title></head>"
+                           "<body><h1>意见反馈</h1><p>%1（%2）</p></body></html>")
+                .arg(R.Value(QStringLiteral("h")).toHtmlEscaped(),
+                     R.Value(QStringLiteral("na")).toHtmlEscaped()));
+        reply.Type = "text/html; charset=GBK";
+        return reply;
+    });
+    Pages.Add(QStringLiteral("/dy_jsbz.htm"), [](const TPageRequest&) {
+        TPageReply reply = TPageReply::Text(
+            QStringLiteral("<html><head><meta charset=\"GBK\"><title>帮助</title></head>"
+                           "<body><h1>帮助</h1><p>本地平台的帮助页。</p></body></html>"));
+        reply.Type = "text/html; charset=GBK";
+        return reply;
+    });
+
     Pages.Add(QStringLiteral("/getversion.php"), [c](const TPageRequest&) {
         return TPageReply::Text(QString::number(c->State.Data().SchoolVersion));
     });

@@ -17,8 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     reader->Clear();
     THallFrames hall(TPlatformSettings(), folder.path() + u'/',
                      THallFrames::THooks{[] { return static_cast<TLobbyFrame*>(nullptr); },
-                                         [](const QByteArray&) {}, [] { return true; },
-                                         [] { return int32_t(23); }, [](const QString&) {}},
+                                         [](const QByteArray&) {},
+                                         [] { return true; },
+                                         [] { return int32_t(23); },
+                                         [](const QString&) {},
+                                         {},
+                                         {},
+                                         {}},
                      [](int) { return 0; });
     const qsizetype step = qsizetype(Data[0]) + 1;
     const QByteArray stream(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));

@@ -1,5 +1,7 @@
 #include "client/shell/hallFrames.h"
 
+#include "client/pages/pageFrames.h"
+
 #include <QMetaObject>
 
 #include "client/shell/lobbyFrame.h"
@@ -354,8 +356,12 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
                 hall->SendToServerCMD(4);
             break;
         case 4:
-            // The day's classrooms go to the classroom frame once it exists.
-            AssemblePart(data, RoomData);
+            // The day's classrooms go to the classroom list once it exists.
+            if (AssemblePart(data, RoomData))
+                if (pages::TClassroomPage* classroom = Classroom()) {
+                    TMemoryStream rooms(RoomData);
+                    classroom->ReadAllRoomForToday(rooms);
+                }
             break;
         case 5: {
             const int16_t count = ReadInt16(data);
@@ -376,15 +382,69 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
         case 14:
         case 15:
         case 16:
-        case 18:
+        case 18: {
             RoomData = data.Bytes();
+            pages::TClassroomPage* classroom = Classroom();
+            if (!classroom)
+                break;
+            TMemoryStream rooms(RoomData);
+            if (kind == 13)
+                classroom->GetTheLastestTimeDur(rooms);
+            else if (kind == 14)
+                classroom->ReceiveCanDownloadIDs(rooms);
+            else if (kind == 15)
+                classroom->ReceiveACanDownloadRoom(rooms);
+            else if (kind == 16)
+                classroom->UserDownloadAClass(rooms);
+            else
+                classroom->ReceiveANewClassRoomToday(rooms);
             break;
-        case 17:
+        }
+        case 17: {
             // Room id, result and detail of entering a voice classroom.
-            ReadIntegerFromStream(data);
-            ReadIntegerFromStream(data);
-            ReadIntegerFromStream(data);
+            const int32_t room = ReadIntegerFromStream(data);
+            const int32_t result = ReadIntegerFromStream(data);
+            const int32_t detail = ReadIntegerFromStream(data);
+            if (FHooks.UserEnterARoom)
+                FHooks.UserEnterARoom(room, result, detail);
             break;
+        }
+        case 19: {
+            const int32_t room = ReadIntegerFromStream(data);
+            if (pages::TClassroomPage* classroom = Classroom())
+                classroom->DeleteAClassRoom(room);
+            break;
+        }
+        case 20: {
+            const int32_t room = ReadIntegerFromStream(data);
+            const uint8_t status = ReadByteFromStream(data);
+            if (pages::TClassroomPage* classroom = Classroom())
+                classroom->ChangeClassStatus(QStringLiteral("%1 %2").arg(room).arg(status));
+            break;
+        }
+        case 35: {
+            const int32_t id = ReadIntegerFromStream(data);
+            const uint8_t action = ReadByteFromStream(data);
+            const uint8_t result = ReadByteFromStream(data);
+            const int32_t gold = ReadIntegerFromStream(data);
+            if (pages::TMatchCentrePage* centre = MatchCentre())
+                centre->ReceiveBaomingInfo(
+                    QStringLiteral("%1 %2 %3 %4").arg(id).arg(action).arg(result).arg(gold));
+            break;
+        }
+        case 38: {
+            const int32_t id = ReadIntegerFromStream(data);
+            if (pages::TMatchCentrePage* centre = MatchCentre())
+                centre->DeleteAMatch(id);
+            break;
+        }
+        case 63: {
+            const int16_t part = ReadInt16(data);
+            const int16_t parts = ReadInt16(data);
+            if (pages::TMatchCentrePage* centre = MatchCentre())
+                centre->ReadPaireData(data, part, parts, int32_t(n) - 5);
+            break;
+        }
         case 25:
         case 26:
         case 27:
@@ -420,8 +480,11 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
             if (!match->ReadFromStream(data) ||
                 MatchClassList.IsMatchClassListed(match->MatchIndexNumber))
                 break;
+            const int32_t id = match->MatchIndexNumber;
             const QString key = MatchSortKey(*match);
             MatchClassList.Add(key, std::move(match));
+            if (pages::TMatchCentrePage* centre = MatchCentre())
+                centre->AddANewMatch(id);
             break;
         }
         case 48:
@@ -437,12 +500,20 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
             const uint8_t status = ReadByteFromStream(data);
             if (TMatchClass* m = MatchClassList.FindMatchClass(id))
                 m->MatchTotalStatus = status;
+            if (pages::TMatchCentrePage* centre = MatchCentre()) {
+                if (status == 35 || status == 40 || status == 50)
+                    centre->MatchTotalStatusChange(id);
+                centre->MatchStatusChanges(id);
+            }
             break;
         }
         case 61: {
             const int32_t id = ReadIntegerFromStream(data);
-            if (TMatchClass* m = MatchClassList.FindMatchClass(id))
+            if (TMatchClass* m = MatchClassList.FindMatchClass(id)) {
                 m->ReadFromStream(data);
+                if (pages::TMatchCentrePage* centre = MatchCentre())
+                    centre->MatchStatusChanges(id);
+            }
             break;
         }
         case 62: {
@@ -450,6 +521,8 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
             const int32_t count = ReadIntegerFromStream(data);
             if (TMatchClass* m = MatchClassList.FindMatchClass(id))
                 m->CurrentUserNum = count;
+            if (pages::TMatchCentrePage* centre = MatchCentre())
+                centre->MatchStatusChanges(id);
             break;
         }
         case 64:
@@ -465,8 +538,7 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
             break;
         }
         default:
-            // Kinds 19, 20, 35, 38 and 63 are for the classroom frame and the match centre,
-            // which read them once they exist; the others carry nothing for the main window.
+            // The other kinds carry nothing for the main window.
             break;
         }
     } catch (const Exception&) {
@@ -495,6 +567,8 @@ void THallFrames::LoadMatchClassList()
         const QString key = MatchSortKey(*match);
         MatchClassList.Add(key, std::move(match));
     }
+    if (pages::TMatchCentrePage* centre = MatchCentre())
+        centre->FillAllMatch();
 }
 
 QString THallFrames::MatchSortKey(const TMatchClass& Match) const

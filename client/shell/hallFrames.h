@@ -29,6 +29,10 @@
 #include "platform/os/settings.h"
 
 class TLobbyFrame;
+namespace pages {
+class TClassroomPage;
+class TMatchCentrePage;
+} // namespace pages
 
 // The user's self information, hall frame kind 3.
 struct THallSelfInfo {
@@ -92,6 +96,11 @@ public:
         std::function<bool()> ChatToolOnline;
         std::function<int32_t()> SelfSchoolId;
         std::function<void(const QString&)> DispatchNotice; // a dispatch line for the notice
+        // The classroom list and the match centre, or none until the user opened them.
+        std::function<pages::TClassroomPage*()> ClassroomPage;
+        std::function<pages::TMatchCentrePage*()> MatchCentrePage;
+        // Kind 17: entering a voice classroom (room id, result, detail).
+        std::function<void(int32_t, int32_t, int32_t)> UserEnterARoom;
     };
     // A whole number from 0 to Bound - 1.
     using TRandom = std::function<int(int Bound)>;
@@ -160,6 +169,14 @@ public:
 
 private:
     TLobbyFrame* Lobby() const { return FHooks.Lobby ? FHooks.Lobby() : nullptr; }
+    pages::TClassroomPage* Classroom() const
+    {
+        return FHooks.ClassroomPage ? FHooks.ClassroomPage() : nullptr;
+    }
+    pages::TMatchCentrePage* MatchCentre() const
+    {
+        return FHooks.MatchCentrePage ? FHooks.MatchCentrePage() : nullptr;
+    }
     void Forward(const QByteArray& Frame);
     void ForwardWhenOnline(const QByteArray& Frame);
     // Adds one part of multi-part data to Target; true when the assembly is complete.

@@ -37,6 +37,19 @@ public:
     // An announcement text from the hall; the lobby answers with the word "gonggaomemo".
     virtual void SetGonggao(const QString& Text) = 0;
     virtual void SetShowchildStatus(bool Value) = 0;
+    // Puts the room tabs back at the top of the lobby.
+    virtual void zoomout() = 0;
+    // Ask the lobby to open the game history and the homework page (answered by its words).
+    virtual void CheckHistory() = 0;
+    virtual void CheckZuoye() = 0;
+    // Whether the lobby accepts challenges.
+    virtual void SetChallengeOn() = 0;
+    virtual void SetChallengeOff() = 0;
+    // Removes a friend, or a name from the black list.
+    virtual void delhaoyou(const QString& UserName) = 0;
+    virtual void delblack(const QString& UserName) = 0;
+    // Connects to mirror Index (1 to 5).
+    virtual void MirrorClick(int32_t Index) = 0;
 };
 
 // Makes the lobby frame inside Parent with the form's settings, which outlive it; a factory

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "client/shell/accountFile.h"
+#include "client/shell/mainWindow.h"
 #include "client/shell/mirrorChoice.h"
 #include "client/shell/schoolList.h"
 #include "client/shell/shellFiles.h"
@@ -46,6 +47,11 @@ THallFrames::THooks TForm2::HallHooks()
         [this] { return ChatToolOnline.load(); },
         [this] { return selfSchoolid; },
         [this](const QString& Line) { Memo1->appendPlainText(Line); },
+        [this] { return theClassRoomFrame.get(); },
+        [this] { return theMatchFrame.get(); },
+        [this](int32_t RoomId, int32_t Result, int32_t Detail) {
+            UserEnterARoom(RoomId, Result, Detail);
+        },
     };
 }
 
@@ -107,6 +113,18 @@ TForm2::~TForm2()
     // The hall's threads end before the form they report to.
     Hall.theDispatchThread.reset();
     Hall.FMainHallSocket.reset();
+    Timer9.stop();
+    // The page frames go before the layouts that hold their widgets.
+    if (mainFrame)
+        mainFrame->cleanall();
+    bisaiList.clear();
+    FRetiredRooms.clear();
+    historyFrame.reset();
+    zuoyeFrame.reset();
+    usercenterFrame.reset();
+    theMatchFrame.reset();
+    theClassRoomFrame.reset();
+    mainFrame.reset();
     mainhallFrame.reset();
 }
 
@@ -179,34 +197,6 @@ void TForm2::BuildLoginPage()
     login->addWidget(Memo1, 0, 3, 7, 1);
     VersionText = new QLabel(QStringLiteral("V 2.0.40"), dengluLayout);
     login->addWidget(VersionText, 7, 3, Qt::AlignRight);
-}
-
-void TForm2::BuildMainWindow()
-{
-    Layout1 = new QWidget(this);
-    Layout1->setObjectName(QStringLiteral("Layout1"));
-    Layout1->hide();
-    static_cast<QVBoxLayout*>(layout())->addWidget(Layout1);
-    auto* window = new QVBoxLayout(Layout1);
-    window->setContentsMargins(0, 0, 0, 0);
-    mainhallLayout = new QWidget(Layout1);
-    mainhallLayout->setObjectName(QStringLiteral("mainhallLayout"));
-    window->addWidget(mainhallLayout);
-    Memo2 = new QPlainTextEdit(Layout1);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setReadOnly(true);
-    Memo2->hide();
-    FLobbyLayout = new QVBoxLayout(mainhallLayout);
-    FLobbyLayout->setContentsMargins(0, 0, 0, 0);
-
-    jiazhangLayout = new QWidget(this);
-    jiazhangLayout->setObjectName(QStringLiteral("jiazhangLayout"));
-    jiazhangLayout->resize(200, 73);
-    jiazhangLayout->hide();
-    tixingLayout = new QWidget(this);
-    tixingLayout->setObjectName(QStringLiteral("tixingLayout"));
-    tixingLayout->resize(300, 80);
-    tixingLayout->hide();
 }
 
 void TForm2::BuildSettingsDialog()
@@ -548,6 +538,15 @@ void TForm2::TreatHallCommand(QString& Text)
         } catch (const EConvertError&) {
             // A field that is no number ends the word; the fields before it stay.
         }
+        // The history and homework buttons appear, the homework one animated, and the voice
+        // classroom button comes alive.
+        if (selfRoleid == 1)
+            Image8->LoadPicture(filepath, QStringLiteral("radiz/b7.png"));
+        Image7->show();
+        Image8->show();
+        CurPng = 1;
+        Timer9.start();
+        EnableVoiceClassButton();
     } else if (word == QStringLiteral("rankinfo")) {
         rankInfo = Trim(rest);
     } else if (word == QStringLiteral("rankinfo1")) {

@@ -1,11 +1,11 @@
 #pragma once
-// The main client's only form: the login page (dengluLayout), the main window (Layout1,
-// here the lobby page alone), the preferences dialog (shezhiLayout), the local link server
-// of the chat tool, the 25 ms pump that serves it and the hall link, the child programs with
-// their repair download (childPrograms.cpp), and the close sequence that waits for the chat
-// tool and the lobby.
-// The form takes its program folder and settings when it is made and keeps no process-wide
-// state, so two forms may live in one process over one program folder.
+// The main client's only form: the login page (dengluLayout), the main window (Layout1: the
+// navigation bar, the pages and the school-match tabs, mainWindow.cpp), the preferences dialog
+// (shezhiLayout), the local link server of the chat tool, the 25 ms pump that serves it and the
+// hall link, the child programs with their repair download (childPrograms.cpp), and the close
+// sequence that waits for the chat tool and the lobby. The form takes its program folder and
+// settings when it is made and keeps no process-wide state, so two forms may live in one process
+// over one program folder.
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +15,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "client/pages/pageFrames.h"
+#include "client/shell/bisaiRoom.h"
 #include "client/shell/hallFrames.h"
 #include "client/shell/lobbyFrame.h"
 #include "client/shell/localLinkServer.h"
@@ -31,6 +36,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGridLayout;
+class QTabWidget;
+class TNavButton;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -48,6 +57,7 @@ public:
         QString ProgramFolder;             // the program folder, ending with "/"
         TPlatformSettings Settings;        // hosts, ports and keys
         TLobbyFactory LobbyFactory;        // makes the lobby frame; none: the form has no lobby
+        pages::TPageFactories Pages;       // make the page frames; an unset one: a plain page
         TShellPages::TRandom Random;       // none: the system's generator
         THallClock HallClock;              // the hello limit's clock; none: the steady clock
         QString KeyFile;                   // the password key file; empty: the user's own
@@ -89,6 +99,52 @@ public:
 
     // The lobby's words.
     void TreatHallCommand(QString& Text);
+
+    // The main window (mainWindow.cpp). Page buttons act only while a user is logged in.
+    bool LoggedIn() const { return !selfUsername.isEmpty(); }
+    // Moves the highlight and the pictures to Page; nothing when it is the current one.
+    void SetCurrentPage(int32_t Page);
+    void EnableVoiceClassButton();
+    void Image22Click(); // lobby
+    void Image23Click(); // match centre
+    void Image8Click();  // game history
+    void Image12Click(); // user centre
+    void Image9Click();  // voice classroom list
+    void Image7Click();  // the homework program
+    void Image11Click(); // settings
+    void Image6Click();  // exit
+    void Image25Click(); // feedback page
+    void Image26Click(); // help page
+    void Timer9Timer();  // the homework button's animation
+    // Hover of a bar button (also raised by its pointer events).
+    void NavButtonEnter(TNavButton* Button);
+    void NavButtonLeave(TNavButton* Button);
+    // The match centre's first opening: the frame made, set up and asked for the list.
+    void OpenMatchCentre(bool AutoEnter);
+    // The page frames, each made on first need in its layout (a plain page when its factory
+    // is unset) and kept to the end; these answer none while the frame does not exist.
+    pages::THistoryPage* MakeHistoryPage();
+    pages::THomeworkPage* MakeHomeworkPage();
+    pages::TUserCentrePage* MakeUserCentrePage();
+    pages::TMatchCentrePage* MakeMatchCentrePage();
+    pages::TClassroomPage* MakeClassroomPage();
+    pages::THomePage* MakeHomePage();
+    pages::THistoryPage* HistoryPage() const { return historyFrame.get(); }
+    pages::THomeworkPage* HomeworkPage() const { return zuoyeFrame.get(); }
+    pages::TUserCentrePage* UserCentrePage() const { return usercenterFrame.get(); }
+    pages::TMatchCentrePage* MatchCentrePage() const { return theMatchFrame.get(); }
+    pages::TClassroomPage* ClassroomPage() const { return theClassRoomFrame.get(); }
+    pages::THomePage* HomePage() const { return mainFrame.get(); }
+    // A new school-match tab for the server's Port, captioned Title, with its frame (the
+    // placeholder when the factory is unset), kept in bisaiList; the match frame's calls are
+    // the caller's.
+    TbisaiRoom* AddSchoolMatchTab(int32_t Port, const QString& Title);
+    TbisaiRoom* FindSchoolMatchRoom(int32_t Port) const;
+    // "CLOSE " + tab index from a room: the room leaves bisaiList, its tab is released once
+    // the word has returned.
+    void OnMatchRoomWord(QString& Text);
+    void OnHistoryFrameWord(QString& Text);
+    void OnHomeFrameWord(QString& Text);
 
     // Keys of the form (also raised by its key events).
     void FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
@@ -146,6 +202,8 @@ public:
     int32_t tixingStatus = 0;
     int32_t gold = 0;
     bool NowOpenYuyin = true;
+    int32_t CurPng = 1;             // the homework button's next animation frame
+    bool MatchCentreOpened = false; // the match centre was opened in this form's run
     QString ServerName, myUserName, Mypassword, selfUsername, selfAliasName, selfPassword;
     QString CurUserProfile, rankInfo, rankinfo1;
     QString AccountFile; // system/newaccount.txt
@@ -189,9 +247,33 @@ public:
     QPushButton* Image21 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* VersionText = nullptr;
-    // The main window and its lobby page.
+    // The main window: the work area with one page in front, the navigation bar at its right.
     QWidget* Layout1 = nullptr;
-    QWidget* mainhallLayout = nullptr;
+    QWidget* workLayout = nullptr;
+    QWidget* controlLayout = nullptr;
+    QWidget* mainhallLayout = nullptr;   // page 7, the lobby
+    QWidget* MatchLayout = nullptr;      // page 8, the match centre
+    QWidget* historyLayout = nullptr;    // page 3
+    QWidget* usercenterLayout = nullptr; // page 5
+    QWidget* zuoyeLayout = nullptr;      // page 2, homework
+    QWidget* YYLayout = nullptr;         // page 9, the voice classroom list
+    QWidget* roomLayout = nullptr;       // the home, with the home frame in myroomLayout
+    QWidget* myroomLayout = nullptr;
+    QWidget* bisaiLayout = nullptr; // the school-match tabs
+    QTabWidget* TabControl1 = nullptr;
+    QFrame* Rectangle4 = nullptr; // the highlight behind the current page's button
+    TNavButton* Image22 = nullptr;
+    TNavButton* Image23 = nullptr;
+    TNavButton* Image8 = nullptr;
+    TNavButton* Image12 = nullptr;
+    TNavButton* Image9 = nullptr;
+    TNavButton* Image7 = nullptr;
+    TNavButton* Image11 = nullptr;
+    TNavButton* Image6 = nullptr;
+    TNavButton* Image25 = nullptr;
+    TNavButton* Image26 = nullptr;
+    // The open school matches, each under the decimal text of its port, oldest first.
+    std::vector<std::pair<QString, std::unique_ptr<TbisaiRoom>>> bisaiList;
     // The level explanation of the main window; kept hidden until a page shows it.
     QPlainTextEdit* Memo2 = nullptr;
     // Floating panels.
@@ -222,6 +304,7 @@ public:
     QTimer& Timer2 = HandOver.Timer2; // 5000 ms: the updater's completion mark
     QTimer Timer6;                    // 25 ms: the pump, from login
     QTimer Timer7;                    // 30 ms: the close wait
+    QTimer Timer9;                    // 300 ms: the homework button's animation
     // Ticks of Timer7 the chat tool is given to go after a close request (5 s).
     static constexpr int ChatToolExitTicks = 167;
 
@@ -237,6 +320,17 @@ private:
     void FormCreate();
     void BuildLoginPage();
     void BuildMainWindow();
+    void BuildNavigationBar();
+    TNavButton* AddNavButton(const QString& Name, const QString& Caption, int Row);
+    // The button of Page, or none (page 2 and unknown pages).
+    TNavButton* PageButton(int32_t Page) const;
+    int32_t ButtonPage(const TNavButton* Button) const;
+    // Shows Page in front and hides the layouts Hidden.
+    void BringPageForward(QWidget* Page, std::initializer_list<QWidget*> Hidden);
+    // Puts Widget in Layout's column, filling it.
+    static void FillPageLayout(QWidget* Layout, QWidget* Widget);
+    // Frees rooms and tabs taken out by OnMatchRoomWord, from a queued call.
+    void FreeRetiredRooms();
     void BuildSettingsDialog();
     void BuildRepairPanel();
     void FormResize();
@@ -274,6 +368,13 @@ private:
     TShellPages FPages;
     TUserDataProtector FProtector;
     std::unique_ptr<TLobbyFrame> mainhallFrame;
+    std::unique_ptr<pages::THistoryPage> historyFrame;
+    std::unique_ptr<pages::THomeworkPage> zuoyeFrame;
+    std::unique_ptr<pages::TUserCentrePage> usercenterFrame;
+    std::unique_ptr<pages::TMatchCentrePage> theMatchFrame;
+    std::unique_ptr<pages::TClassroomPage> theClassRoomFrame;
+    std::unique_ptr<pages::THomePage> mainFrame;
+    std::vector<std::unique_ptr<TbisaiRoom>> FRetiredRooms;
     QVBoxLayout* FLobbyLayout = nullptr;
     int FChatToolWait = 0; // Timer7 ticks left for the chat tool to go
     std::vector<std::unique_ptr<updater::TDownloadThread>> FRetiredThreads;

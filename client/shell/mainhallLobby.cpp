@@ -73,6 +73,46 @@ void TMainhallLobby::SetShowchildStatus(bool Value)
     FFrame->SetShowchildStatus(Value);
 }
 
+void TMainhallLobby::zoomout()
+{
+    FFrame->zoomout();
+}
+
+void TMainhallLobby::CheckHistory()
+{
+    FFrame->CheckHistory();
+}
+
+void TMainhallLobby::CheckZuoye()
+{
+    FFrame->CheckZuoye();
+}
+
+void TMainhallLobby::SetChallengeOn()
+{
+    FFrame->SetChallengeOn();
+}
+
+void TMainhallLobby::SetChallengeOff()
+{
+    FFrame->SetChallengeOff();
+}
+
+void TMainhallLobby::delhaoyou(const QString& UserName)
+{
+    FFrame->delhaoyou(UserName);
+}
+
+void TMainhallLobby::delblack(const QString& UserName)
+{
+    FFrame->delblack(UserName);
+}
+
+void TMainhallLobby::MirrorClick(int32_t Index)
+{
+    FFrame->MirrorClick(Index);
+}
+
 std::unique_ptr<TLobbyFrame> MakeMainhallLobby(QWidget* Parent, const TPlatformSettings& Settings)
 {
     return std::make_unique<TMainhallLobby>(Parent, Settings);

@@ -26,6 +26,14 @@ public:
     void SetGameCanEnter(bool Value) override;
     void SetGonggao(const QString& Text) override;
     void SetShowchildStatus(bool Value) override;
+    void zoomout() override;
+    void CheckHistory() override;
+    void CheckZuoye() override;
+    void SetChallengeOn() override;
+    void SetChallengeOff() override;
+    void delhaoyou(const QString& UserName) override;
+    void delblack(const QString& UserName) override;
+    void MirrorClick(int32_t Index) override;
 
     TmainhallFrame* Frame() const { return FFrame; }
 

@@ -56,6 +56,12 @@ TEST_F(WebPages, EveryPageRepliesInGbk)
         {"/dudizuzaduz/match/gonggaoqiandao.php?a=stu3350", QStringLiteral("qd 今日签到已开放")},
         {"/dudizuzaduz/yhzx/jiazhang.php?a=parent1", QStringLiteral("-2")},
         {"/dudizuzaduz/yhzx/jiazhang.php?a=stu3300", QStringLiteral("-3")},
+        {"/fankui.htm?h=stu3300&na=%E5%B0%8F%3Cb%3E",
+         QStringLiteral("<html><head><meta charset=\"GBK\"><title>意见反馈</title></head>"
+                        "<body><h1>意见反馈</h1><p>stu3300（小&lt;b&gt;）</p></body></html>")},
+        {"/dy_jsbz.htm",
+         QStringLiteral("<html><head><meta charset=\"GBK\"><title>帮助</title></head>"
+                        "<body><h1>帮助</h1><p>本地平台的帮助页。</p></body></html>")},
         // Query values are percent-decoded from UTF-8: no account has this name.
         {"/dudizuzaduz/yhzx/jiazhang.php?a=%E5%B0%8F%E6%98%8E", QStringLiteral("-3")},
         // The user search by shown name: offline accounts carry -2.

@@ -1,17 +1,19 @@
 #pragma once
 // The default browser: a web address handed to the desktop's opener ("xdg-open"), started
-// detached so the window never waits for it. Tests install a recorder, which lists the
-// addresses and opens nothing.
+// detached so the window never waits for it. Every page the programs open for the user goes
+// through OpenInBrowser. Tests install a recorder, which lists the addresses and opens nothing
+// (the test main installs one for every test executable).
 
 #include <QString>
 #include <QStringList>
 
 // Opens Url in the user's default browser. Only "http" and "https" addresses are handed on;
-// answers false for any other, or when the opener could not be started.
+// answers false for any other, or when the opener could not be started. Callers that need not
+// tell the user go on as if the page had been opened.
 bool OpenInBrowser(const QString& Url);
 
 // Test support: while installed, OpenInBrowser only lists the addresses it was given (those
-// it would open) and answers Answer.
+// it would open, fully encoded) and answers Answer.
 class TBrowserRecorder {
 public:
     QStringList Urls;
@@ -20,3 +22,18 @@ public:
 // The recorder in use, not owned; null opens for real.
 void SetBrowserRecorder(TBrowserRecorder* Recorder);
 TBrowserRecorder* BrowserRecorder();
+
+// Installs a recorder for its lifetime and puts back the one in use before.
+class TBrowserRecorderScope {
+public:
+    explicit TBrowserRecorderScope(TBrowserRecorder& Recorder) : FBefore(BrowserRecorder())
+    {
+        SetBrowserRecorder(&Recorder);
+    }
+    ~TBrowserRecorderScope() { SetBrowserRecorder(FBefore); }
+    TBrowserRecorderScope(const TBrowserRecorderScope&) = delete;
+    TBrowserRecorderScope& operator=(const TBrowserRecorderScope&) = delete;
+
+private:
+    TBrowserRecorder* FBefore;
+};

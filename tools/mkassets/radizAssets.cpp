@@ -534,6 +534,40 @@ constexpr TAssetRow Files[] = {
 #undef TOOL
     {.Name = "radiz/a23.png", .Width = 30, .Height = 30, .Paint = captionNormal, .Text = "开"},
     {.Name = "radiz/a23-2.png", .Width = 30, .Height = 30, .Paint = captionPressed, .Text = "锁"},
+// The main window's navigation bar: normal, hover and current pictures of the page buttons.
+#define NAV(NAME, TEXT)                                                                            \
+    {.Name = "radiz/" NAME ".png",                                                                 \
+     .Width = 80,                                                                                  \
+     .Height = 54,                                                                                 \
+     .Paint = captionNormal,                                                                       \
+     .Text = TEXT},                                                                                \
+        {.Name = "radiz/" NAME "-1.png",                                                           \
+         .Width = 80,                                                                              \
+         .Height = 54,                                                                             \
+         .Paint = captionHover,                                                                    \
+         .Text = TEXT},                                                                            \
+    {                                                                                              \
+        .Name = "radiz/" NAME "-2.png", .Width = 80, .Height = 54, .Paint = captionPressed,        \
+        .Text = TEXT                                                                               \
+    }
+    NAV("b6", "大厅"),
+    NAV("b9", "比赛中心"),
+    NAV("b3", "历史对局"),
+    NAV("b7", "学生对局"),
+    NAV("b5", "个人中心"),
+    NAV("b11", "语音教室"),
+#undef NAV
+    {.Name = "radiz/b4.png", .Width = 80, .Height = 54, .Paint = captionNormal, .Text = "设置"},
+    {.Name = "radiz/b4-1.png", .Width = 80, .Height = 54, .Paint = captionHover, .Text = "设置"},
+    {.Name = "radiz/b1.png", .Width = 80, .Height = 54, .Paint = captionNormal, .Text = "退出"},
+    {.Name = "radiz/b1-1.png", .Width = 80, .Height = 54, .Paint = captionHover, .Text = "退出"},
+    {.Name = "dh/dh-0%1.png",
+     .First = 1,
+     .Last = 8,
+     .Width = 80,
+     .Height = 54,
+     .Paint = captionHover,
+     .Text = "作业"},
     {.Name = "radiz/treeImg%1.png",
      .First = 1,
      .Last = 6,

@@ -509,10 +509,11 @@ TEST_F(LobbySocial, MatchEntryByRoleAndTheRankingLink)
     }
 
     TBrowserRecorder browser;
-    SetBrowserRecorder(&browser);
-    Settings.RankingUrl = QStringLiteral("http://127.0.0.1:8080/paihang.htm");
-    Lobby->Label1Click();
-    SetBrowserRecorder(nullptr);
+    {
+        TBrowserRecorderScope scope(browser);
+        Settings.RankingUrl = QStringLiteral("http://127.0.0.1:8080/paihang.htm");
+        Lobby->Label1Click();
+    }
     EXPECT_EQ(browser.Urls, QStringList{Settings.RankingUrl});
 }
 

@@ -6,12 +6,15 @@
 #include <future>
 
 #include "client/shell/hallFrames.h"
+#include "client/shell/tests/pageDoubles.h"
 #include "common/handshake.h"
 #include "common/myUtils.h"
 
 namespace {
 
+using shelltest::TRecordingClassroom;
 using shelltest::TRecordingLobby;
+using shelltest::TRecordingMatchCentre;
 using shelltest::TShellFixture;
 
 // Little-endian frame writing.
@@ -93,6 +96,10 @@ struct HallFrames : TShellFixture {
     std::unique_ptr<THallFrames> Hall;
     loopback::TListener HallServer;
     loopback::TPeer HallPeer;
+    QWidget Parent;
+    std::unique_ptr<TRecordingClassroom> Classroom;
+    std::unique_ptr<TRecordingMatchCentre> Match;
+    QList<QList<int32_t>> Entered;
 
     HallFrames()
     {
@@ -104,6 +111,11 @@ struct HallFrames : TShellFixture {
                 [this] { return ChatOnline; },
                 [] { return int32_t(23); },
                 [this](const QString& L) { Notices << L; },
+                [this] { return static_cast<pages::TClassroomPage*>(Classroom.get()); },
+                [this] { return static_cast<pages::TMatchCentrePage*>(Match.get()); },
+                [this](int32_t R, int32_t A, int32_t D) {
+                    Entered << QList<int32_t>{R, A, D};
+                },
             },
             [](int) { return 0; }, [this] { return int64_t(Now); });
         Hall->SetAccount(QStringLiteral("ab"), QStringLiteral("xyz"));
@@ -337,6 +349,61 @@ TEST_F(HallFrames, EmptyAndShortFramesAreIgnored)
         Hall->TreatHallFrame(f);
     EXPECT_EQ(Hall->MatchClassList.Count(), 0);
     EXPECT_TRUE(Hall->RoomData.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The classroom list's and the match centre's kinds reach them only once they exist.
+TEST_F(HallFrames, PageKindsReachTheClassroomListAndTheMatchCentreOnceTheyExist)
+{
+    const QList<QByteArray> frames = {
+        TFrame().I16(1).I16(1).Raw("\xAA").Of(4),
+        TFrame().Raw("\x01\x02").Of(13),
+        TFrame().Raw("\x03").Of(14),
+        TFrame().Raw("\x04").Of(15),
+        TFrame().Raw("\x05").Of(16),
+        TFrame().Raw("\x06").Of(18),
+        TFrame().I32(7).Of(19),
+        TFrame().I32(7).U8(2).Of(20),
+        TFrame().I32(7).I32(1).I32(3).Of(17),
+        TFrame().Raw(MatchRecord(5, 23, 0, QStringLiteral("周赛"))).Of(37),
+        TFrame().I32(5).U8(1).U8(0).I32(900).Of(35),
+        TFrame().I32(5).U8(40).Of(60),
+        TFrame().I32(5).U8(36).Of(60),
+        TFrame().I32(5).Raw(MatchRecord(5, 23, 1, QStringLiteral("周赛"))).Of(61),
+        TFrame().I32(5).I32(12).Of(62),
+        TFrame().I16(1).I16(2).Raw("\xBB\xCC").Of(63),
+        TFrame().I32(5).Of(38),
+        TFrame().I16(1).I16(1).Raw(MatchRecord(6, 8, 0, QStringLiteral("外"))).Of(9),
+    };
+    for (const QByteArray& f : frames)
+        Hall->TreatHallFrame(f);
+    // Kind 17 goes on without the list; the others are read and dropped.
+    EXPECT_EQ(Entered, (QList<QList<int32_t>>{{7, 1, 3}}));
+
+    Classroom = std::make_unique<TRecordingClassroom>(&Parent);
+    Match = std::make_unique<TRecordingMatchCentre>(&Parent);
+    Hall->MatchClassList.Clear();
+    for (const QByteArray& f : frames)
+        Hall->TreatHallFrame(f);
+    EXPECT_EQ(Classroom->Calls, (QStringList{QStringLiteral("ReadAllRoomForToday aa"),
+                                             QStringLiteral("GetTheLastestTimeDur 0102"),
+                                             QStringLiteral("ReceiveCanDownloadIDs 03"),
+                                             QStringLiteral("ReceiveACanDownloadRoom 04"),
+                                             QStringLiteral("UserDownloadAClass 05"),
+                                             QStringLiteral("ReceiveANewClassRoomToday 06"),
+                                             QStringLiteral("DeleteAClassRoom 7"),
+                                             QStringLiteral("ChangeClassStatus 7 2")}));
+    EXPECT_EQ(
+        Match->Calls,
+        (QStringList{
+            QStringLiteral("AddANewMatch 5"), QStringLiteral("ReceiveBaomingInfo 5 1 0 900"),
+            QStringLiteral("MatchTotalStatusChange 5"), QStringLiteral("MatchStatusChanges 5"),
+            QStringLiteral("MatchStatusChanges 5"), QStringLiteral("MatchStatusChanges 5"),
+            QStringLiteral("MatchStatusChanges 5"), QStringLiteral("ReadPaireData 1 2 2 bbcc"),
+            QStringLiteral("DeleteAMatch 5"), QStringLiteral("FillAllMatch")}));
 }
 
 } // namespace

@@ -127,6 +127,23 @@ public:
     {
         Calls << QStringLiteral("SetShowchildStatus %1").arg(Value);
     }
+    void zoomout() override { Calls << QStringLiteral("zoomout"); }
+    void CheckHistory() override { Calls << QStringLiteral("CheckHistory"); }
+    void CheckZuoye() override { Calls << QStringLiteral("CheckZuoye"); }
+    void SetChallengeOn() override { Calls << QStringLiteral("SetChallengeOn"); }
+    void SetChallengeOff() override { Calls << QStringLiteral("SetChallengeOff"); }
+    void delhaoyou(const QString& UserName) override
+    {
+        Calls << QStringLiteral("delhaoyou ") + UserName;
+    }
+    void delblack(const QString& UserName) override
+    {
+        Calls << QStringLiteral("delblack ") + UserName;
+    }
+    void MirrorClick(int32_t Index) override
+    {
+        Calls << QStringLiteral("MirrorClick %1").arg(Index);
+    }
     // The calls whose text starts with Prefix.
     QStringList CallsOf(const QString& Prefix) const
     {

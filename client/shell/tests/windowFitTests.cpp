@@ -1,5 +1,6 @@
 // The main window fits at its smallest size (1000 x 720) and at 1600 x 1000: the login page
-// with its accounts and mirrors, the preferences over it, and the lobby after the login.
+// with its accounts and mirrors, the preferences over it, the lobby after the login, a plain
+// page and a school-match tab with the whole navigation bar.
 #include <QApplication>
 
 #include "client/shell/mainhallLobby.h"
@@ -39,6 +40,15 @@ TEST_F(MainWindowFit, TheLoginPageThePreferencesAndTheLobbyFit)
     form.Image2Click();
     ASSERT_TRUE(form.Layout1->isVisible());
     FitsAtBothSizes(form, "the lobby");
+    // The bar with every button shown, a plain page and a school-match tab.
+    QString word = QStringLiteral("userinfo amy`Amy`0`23`77`3100`");
+    form.TreatHallCommand(word);
+    form.Image12Click();
+    FitsAtBothSizes(form, "the user centre's plain page");
+    form.AddSchoolMatchTab(8001, QStringLiteral("校赛"));
+    form.bisaiLayout->show();
+    form.bisaiLayout->raise();
+    FitsAtBothSizes(form, "a school-match tab");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 TEST(Browser, OnlyWebAddressesAreHandedToTheBrowser)
 {
     TBrowserRecorder recorder;
-    SetBrowserRecorder(&recorder);
+    TBrowserRecorderScope scope(recorder);
     struct TCase {
         const char* Url;
         bool Opened;
@@ -19,5 +19,4 @@ TEST(Browser, OnlyWebAddressesAreHandedToTheBrowser)
                                           QStringLiteral("https://example.org/a?b=1")}));
     recorder.Answer = false;
     EXPECT_FALSE(OpenInBrowser(QStringLiteral("http://127.0.0.1/")));
-    SetBrowserRecorder(nullptr);
 }

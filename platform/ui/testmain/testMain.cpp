@@ -1,8 +1,10 @@
 // The main of every test executable: a headless application, no sound device, and a message
-// recorder in place of the dialogs so no test can block.
+// recorder in place of the dialogs so no test can block, and a browser recorder so no test
+// opens a page.
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/os/browser.h"
 #include "platform/ui/messageBox.h"
 
 int main(int argc, char** argv)
@@ -13,7 +15,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TMessageRecorder recorder;
     SetMessageService(&recorder);
+    TBrowserRecorder browser;
+    SetBrowserRecorder(&browser);
     const int rc = RUN_ALL_TESTS();
+    SetBrowserRecorder(nullptr);
     SetMessageService(nullptr);
     return rc;
 }

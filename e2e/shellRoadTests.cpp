@@ -1,0 +1,83 @@
+// The main window's road: a client logged in to the local platform server clicks every
+// navigation button in turn and finds the right page in front; the voice classroom button asks
+// the hall for today's classrooms; exit asks and, on Yes, the form ends through its close
+// sequence.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "client/shell/mainWindow.h"
+#include "devserver/tests/scriptedPeer.h"
+#include "e2e/e2eFixture.h"
+#include "platform/ui/messageBox.h"
+
+namespace {
+
+using namespace e2e;
+
+// The frames the hall has received from User's connection, each in hex.
+QStringList ShellRoadHallFrames(const TServerProcess& Server, const QString& User)
+{
+    QStringList out;
+    for (const QJsonValue& s : Server.State().value(QStringLiteral("sessions")).toArray()) {
+        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
+            s[QStringLiteral("user")].toString() != User)
+            continue;
+        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
+            out << f[QStringLiteral("hex")].toString();
+    }
+    return out;
+}
+
+TEST(ShellRoad, EveryNavigationButtonBringsItsPageForward)
+{
+    TPrivateHome home;
+    TInstall install;
+    const QString data = devserver::test::SeedDir();
+    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
+    TServerProcess server;
+    ASSERT_TRUE(
+        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
+        << server.StartFault().toStdString();
+    TClient client(install.Path(), server.Settings());
+    TForm2& form = client.Form();
+    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
+    ASSERT_TRUE(WaitPumping({&client}, [&] {
+        return form.LoggedIn() && form.Hall.FMainHallSocket && form.Hall.SelfInfo.UserId != 0;
+    })) << server.Log().constData();
+    form.show();
+
+    struct TStep {
+        TNavButton* Button;
+        QWidget* Page;
+        int32_t CurYPos;
+    };
+    const TStep steps[] = {
+        {form.Image12, form.usercenterLayout, 5}, {form.Image23, form.MatchLayout, 8},
+        {form.Image8, form.historyLayout, 3},     {form.Image9, form.YYLayout, 9},
+        {form.Image22, form.mainhallLayout, 7},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Button->objectName().toStdString());
+        step.Button->OnClick();
+        EXPECT_EQ(form.CurYPos, step.CurYPos);
+        EXPECT_TRUE(step.Page->isVisible());
+        EXPECT_EQ(form.Rectangle4->y(), step.Button->y() - 4);
+    }
+    ASSERT_TRUE(WaitPumping({&client}, [&] {
+        return ShellRoadHallFrames(server, QStringLiteral("stu3300")).contains("010002");
+    })) << ShellRoadHallFrames(server, QStringLiteral("stu3300")).join(' ').toStdString();
+
+    form.Image11->OnClick();
+    EXPECT_TRUE(form.shezhiLayout->isVisible());
+
+    MessageRecorder()->Clear();
+    MessageRecorder()->Answers = {mrYes};
+    form.Image6->OnClick();
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList{QStringLiteral("是否退出平台？")});
+    EXPECT_TRUE(WaitPumping(
+        {&client}, [&] { return client.Terminations() == 1; }, 10000));
+    MessageRecorder()->Clear();
+}
+
+} // namespace
