@@ -4,20 +4,26 @@
 // "t" a mode digit, "s" a board size, "k" a dead-stone map (ReceiveTizi), "r" an opponent's
 // result (ReceiveResult), "v" a way digit and a point (ReceiveMove), "e" a result code
 // (receiveInformation), "i" and "o" a person entry (AddUserIn, AddUserOut), "z" a comment
-// (AddKibitz), "q" a stone-and-board type, "c" one second of every timer, "x" ClearAll.
-// Every question is answered yes, so the words behind them run too.
+// (AddKibitz), "q" a stone-and-board type, "c" one second of every timer, "x" ClearAll, and,
+// for the match client's words, "p" a click on the 1-based point of the board (column and row
+// letters, as the idle mode plays it), "n" the network check, "a" the administrator call, "h"
+// the teacher call and "g" a disconnection. Each input runs in a lobby room and in a match
+// room. Every question is answered yes, so the words behind them run too.
 #include <cstddef>
 #include <cstdint>
 
 #include "client/play/gameboard.h"
 #include "fuzz/fuzzSupport.h"
+#include "go/board/forms/vg_boards_forplay.h"
+#include "go/record/qipuText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     fuzz::StartHeadlessApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
-    {
-        play::TMatchWindow room;
+    for (const play::TRoomPolicy* policy :
+         {&play::TRoomPolicy::Lobby(), &play::TRoomPolicy::Match()}) {
+        play::TMatchWindow room(nullptr, {}, *policy);
         room.SetManualTimers();
         room.StartShowBoard();
         int words = 0;
@@ -76,6 +82,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 break;
             case u'x':
                 room.ClearAll();
+                break;
+            case u'p':
+                if (rest.size() >= 2 && room.selfBoard) {
+                    const QPointF at = room.selfBoard->Geometry().Centre(go::GetCorNumber(rest[0]),
+                                                                         go::GetCorNumber(rest[1]));
+                    room.selfBoard->MouseMove(0, float(at.x()), float(at.y()));
+                    room.selfBoard->MouseUp(go::mbLeft, 0, float(at.x()), float(at.y()));
+                }
+                break;
+            case u'n':
+                room.Image16Click();
+                break;
+            case u'a':
+                room.Image4Click();
+                break;
+            case u'h':
+                room.Image3Click();
+                break;
+            case u'g':
+                room.SelfGameStartBroken();
                 break;
             default:
                 break;

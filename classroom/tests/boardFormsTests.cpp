@@ -80,6 +80,7 @@ TEST_F(BoardForms, RepetitionByForm)
         {"viewer", Make<go::viewer::TvgWQBoard>, true, true},
         {"editor", Make<go::editor::TvgWQBoard>, true, false},
         {"play", Make<go::forplay::TvgWQBoard>, true, false},
+        {"match", Make<go::formatch::TvgWQBoard>, true, true},
         {"history", Make<go::history::TvgWQBoard>, true, false},
         {"homework", Make<go::forzuoye::TvgWQBoard>, true, true},
         {"course", Make<go::kecheng::TvgWQBoard>, true, true},

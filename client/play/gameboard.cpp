@@ -35,15 +35,38 @@ const TRoomPolicy& TRoomPolicy::Match()
 {
     static const TRoomPolicy policy = [] {
         TRoomPolicy p;
+        p.NewBoard = NewMatchBoard;
         p.SeedsKoOnLoad = false;
         p.PlaysInIdleMode = true;
+        p.NumbersButtonMutesCaptures = true;
+        p.CoordinatesButton = false;
         p.SharedSoundSwitch = true;
         p.LossOnTimeFillsBar = false;
+        p.KeepsReconnectionAllowance = true;
+        p.TeacherCallSpacing = 20;
+        p.AdminCallSpacing = 20;
+        p.RefusesAdminCallInMatches = false;
+        p.AdminCallInCountingOnline = true;
         p.NetCheckMore = false;
         p.NetCheckLock = 5;
+        p.NetCheckLockRestarts = true;
+        p.CaptureDrawNamesOperator = true;
+        p.ContinueTitle = u"申请和棋";
+        p.CountVerdictTitle = u"和棋";
+        p.RewardsNeedAMove = false;
         return p;
     }();
     return policy;
+}
+
+std::unique_ptr<go::forplay::TvgWQBoard> NewPlayBoard(QWidget* Parent)
+{
+    return std::make_unique<go::forplay::TvgWQBoard>(Parent);
+}
+
+std::unique_ptr<go::forplay::TvgWQBoard> NewMatchBoard(QWidget* Parent)
+{
+    return std::make_unique<go::formatch::TvgWQBoard>(Parent);
 }
 
 namespace {
@@ -427,8 +450,11 @@ void TMatchWindow::StartShowBoard()
         return;
     Guarded([&] {
         ++FGameSerial;
-        brokenTimeTotal = MaxBrokenTime = 300;
-        NowBrokenTotalTime = 5;
+        // The match client's allowance is the owner's until it is used up.
+        if (!FPolicy.KeepsReconnectionAllowance || brokenTimeTotal <= 0) {
+            brokenTimeTotal = MaxBrokenTime = 300;
+            NowBrokenTotalTime = 5;
+        }
         ReceivedTizi = false;
         CurrentColor = 1;
         CurrentSelected = -1;
@@ -453,7 +479,7 @@ void TMatchWindow::StartShowBoard()
             filepath += u'/';
 
         if (!selfBoard) {
-            selfBoard = std::make_unique<go::forplay::TvgWQBoard>(Rectangle1);
+            selfBoard = FPolicy.NewBoard(Rectangle1);
             selfBoard->SetShowCor(true);
             selfBoard->SetQiBuffer(whiteimg, blackimg);
             selfBoard->OnSendOut = [this](QString& Msg) { BoardMessageHandler(Msg); };
@@ -740,14 +766,17 @@ void TMatchWindow::SetMatchType(TMatchType inType)
 
 void TMatchWindow::Image20Click()
 {
-    if (selfBoard)
+    if (selfBoard && FPolicy.CoordinatesButton)
         selfBoard->SetShowCor(!selfBoard->ShowCor());
 }
 
 void TMatchWindow::Image35Click()
 {
-    if (selfBoard && FBoardType != taBTCalc)
-        selfBoard->SetWriteCount(!selfBoard->WriteCount());
+    if (!selfBoard || FBoardType == taBTCalc)
+        return;
+    if (FPolicy.NumbersButtonMutesCaptures)
+        playeatsound = false;
+    selfBoard->SetWriteCount(!selfBoard->WriteCount());
 }
 
 void TMatchWindow::Image18Click()

@@ -350,6 +350,10 @@ private:
     // The capture game lost at the target: the counts, then "RESIGN".
     void ResignAtTarget();
     void CaptureGameDrawRule();
+    // The administrator call's cool-down box, when the cool-down runs.
+    bool AdminCallCoolingDown();
+    // "ADMINONLINE" and the cool-down after it.
+    void CallAdministrator();
     void Timer4Timer();
     void Timer7Timer();
     void Timer8Timer();

@@ -73,8 +73,12 @@ void TMatchWindow::SelfGameStartBroken()
     if (!selfBoard)
         return;
     Guarded([&] {
-        brokenTimeTotal = MaxBrokenTime;
-        NowBrokenTotalTime = MaxBrokenTime / 60;
+        // The match client waits for what is left of the allowance and still names the
+        // minutes it was given.
+        if (!FPolicy.KeepsReconnectionAllowance) {
+            brokenTimeTotal = MaxBrokenTime;
+            NowBrokenTotalTime = MaxBrokenTime / 60;
+        }
         Timer1->Stop();
         brokenType = uint8_t(SeatColour());
         if (brokenType == 0)

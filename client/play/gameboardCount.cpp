@@ -167,7 +167,8 @@ void TMatchWindow::Image9Click()
 
 void TMatchWindow::Image19Click()
 {
-    if (Ask(QStringLiteral("是否不同意数棋结果，继续对局？"), PlatformTitle))
+    if (Ask(QStringLiteral("是否不同意数棋结果，继续对局？"),
+            QString::fromUtf16(FPolicy.ContinueTitle)))
         SendOut(QStringLiteral("CONTINUEDUIJU"));
 }
 
@@ -249,7 +250,8 @@ void TMatchWindow::receiveInformation(const QString& inStr)
                     ->LoadPicture(filepath, seat == winner ? QStringLiteral("radiz/win.bmp")
                                                            : QStringLiteral("radiz/lost.bmp"));
                 if (!isBisai) {
-                    const bool counts = selfPu && selfPu->GetCurrentStep() &&
+                    const bool hasMove = selfPu && selfPu->GetCurrentStep();
+                    const bool counts = (hasMove || !FPolicy.RewardsNeedAMove) &&
                                         (CurrentMoveNumber() >= 10 || GameProperty == 3);
                     if (!counts)
                         earnings =

@@ -35,10 +35,10 @@ void TMatchWindow::BoardMessageHandler(QString& Msg)
 void TMatchWindow::ProposeMove(const QString& Msg)
 {
     if (FBoardType == taBTLocal) {
-        // The idle room of the match client plays the click on its own board.
+        // The idle room of the match client plays the click as a move of its own game.
         if (FPolicy.PlaysInIdleMode)
-            selfBoard->ReceiveStep(QString(selfBoard->mColor == 2 ? u'W' : u'B') + u'[' +
-                                   Msg.mid(5).trimmed() + u']');
+            ReceiveStep(QString(CurrentColor == 2 ? u'W' : u'B') + u'[' + Msg.mid(5).trimmed() +
+                        u']');
         return;
     }
     const bool seat = FBoardType == taBTSelfblack || FBoardType == taBTSelfwhite;
@@ -64,7 +64,7 @@ void TMatchWindow::ReceiveStep(const QString& inStr)
         if (inStr == TheLastStep)
             return;
         TheLastStep = inStr;
-        if (FBoardType == taBTLocal) {
+        if (FBoardType == taBTLocal && !FPolicy.PlaysInIdleMode) {
             Timer1->Stop();
             return;
         }

@@ -56,9 +56,17 @@ void TMatchWindow::CaptureGameDrawRule()
         return;
     if (blackchi >= handi || whitechi >= handi)
         return;
-    AddInformation(
-        QStringLiteral("由于在规定着手内双方未吃到规定的棋子数，对局判为和棋，双方吃子数各增加") +
-        QString::number(handi) + QStringLiteral(" 个！！"));
+    if (FPolicy.CaptureDrawNamesOperator)
+        AddInformation(
+            QStringLiteral("由于在规定着手内双方未吃到规定的棋子数，对局判为和棋，双方都将获"
+                           "得比赛赢棋奖励！！你的水平已经明显高于下吃子棋的初学者，建议联"
+                           "系学校老师，或致电平台，适当调高级别！平台电话：") +
+            FShared->OperatorPhone + QStringLiteral("。"));
+    else
+        AddInformation(
+            QStringLiteral(
+                "由于在规定着手内双方未吃到规定的棋子数，对局判为和棋，双方吃子数各增加") +
+            QString::number(handi) + QStringLiteral(" 个！！"));
     Timer1->Stop();
     FClockHeld = true;
     SendOut(QStringLiteral("CHIZI ") + QString::number(handi) + u' ' + QString::number(handi));
@@ -206,10 +214,17 @@ void TMatchWindow::Image3Click()
         return;
     }
     if (isBisai) {
-        if (!Ask(
-                QStringLiteral("呼叫本校在线老师进行裁判，等待老师过程中请继续对局！是否呼叫老师?"),
-                QStringLiteral("呼叫老师")))
+        const TAnswer answer = Question(
+            QStringLiteral("呼叫本校在线老师进行裁判，等待老师过程中请继续对局！是否呼叫老师?"),
+            QStringLiteral("呼叫老师"));
+        if (answer == TAnswer::Void)
             return;
+        // The spacing counts from a confirmed call only.
+        if (answer == TAnswer::No) {
+            adminCount = 0;
+            Timer8->Stop();
+            return;
+        }
         adminCount = 10;
     } else {
         if (!Ask(QStringLiteral("呼叫本校在线老师进行裁判，本对局你还有") +
@@ -218,7 +233,7 @@ void TMatchWindow::Image3Click()
                  QStringLiteral("呼叫老师")))
             return;
         --teacherCount;
-        adminCount = 60;
+        adminCount = FPolicy.TeacherCallSpacing;
     }
     Timer8->Start();
     SendOut(QStringLiteral("ASKTEACHER"));
@@ -231,19 +246,40 @@ void TMatchWindow::Timer8Timer()
         Timer8->Stop();
 }
 
+bool TMatchWindow::AdminCallCoolingDown()
+{
+    if (adminCount <= 0)
+        return false;
+    Inform(QString::number(adminCount) + QStringLiteral("秒后可以再次呼叫网管！"),
+           QStringLiteral("提示"));
+    return true;
+}
+
+void TMatchWindow::CallAdministrator()
+{
+    adminCount = FPolicy.AdminCallSpacing;
+    Timer8->Start();
+    SendOut(QStringLiteral("ADMINONLINE"));
+}
+
 void TMatchWindow::Image4Click()
 {
     if (!selfBoard)
         return;
-    if (IsMatchGame(matchType)) {
+    if (FPolicy.RefusesAdminCallInMatches && IsMatchGame(matchType)) {
         Inform(QStringLiteral("比赛对局禁止提交网管！"), QStringLiteral("比赛提示"));
         return;
     }
     if (FBoardType == taBTCalc && SeatColour() != 0) {
-        if (Ask(QStringLiteral("对局进入数棋，如无在线网管，对局将直接结束。输棋提交将扣除勇气值，"
-                               "是否继续?"),
-                QStringLiteral("警告")))
+        if (FPolicy.AdminCallInCountingOnline) {
+            if (!AdminCallCoolingDown() &&
+                Ask(QStringLiteral("将对局提交网管处理，是否继续?"), QStringLiteral("警告")))
+                CallAdministrator();
+        } else if (Ask(QStringLiteral("对局进入数棋，如无在线网管，对局将直接结束。输棋提交将扣除"
+                                      "勇气值，是否继续?"),
+                       QStringLiteral("警告"))) {
             SendOut(QStringLiteral("ADMINOFFLINE"));
+        }
         return;
     }
     if (FBoardType == taBTLocal) {
@@ -254,11 +290,8 @@ void TMatchWindow::Image4Click()
         return;
     const int32_t n = CurrentMoveNumber();
     QString refusal;
-    if (adminCount > 0) {
-        Inform(QString::number(adminCount) + QStringLiteral("秒后可以再次呼叫网管！"),
-               QStringLiteral("提示"));
+    if (AdminCallCoolingDown())
         return;
-    }
     if (!selfPu || !selfPu->GetCurrentStep())
         refusal = QStringLiteral("对局刚刚开始，请不要随意呼叫网管！!");
     else if (GameProperty == 3 && n < 20)
@@ -271,15 +304,19 @@ void TMatchWindow::Image4Click()
         Inform(refusal);
         return;
     }
-    adminCount = 60;
-    Timer8->Start();
-    SendOut(QStringLiteral("ADMINONLINE"));
+    CallAdministrator();
 }
 
 // ----- the network check
 
 void TMatchWindow::Image16Click()
 {
+    // The match client's lock runs again from every press, from the room pressed.
+    if (FPolicy.NetCheckLockRestarts) {
+        FShared->NetCheckCountDown = FPolicy.NetCheckLock;
+        FShared->NetCheckHolder = this;
+        Timer4->Start();
+    }
     if (!FShared->CanNetCheck) {
         AddInformation(QStringLiteral("请不要频繁检查网络！"));
         return;
@@ -297,6 +334,11 @@ void TMatchWindow::Image16Click()
 
 void TMatchWindow::Timer4Timer()
 {
+    // Another room's press took the countdown over.
+    if (FShared->NetCheckHolder != this) {
+        Timer4->Stop();
+        return;
+    }
     --FShared->NetCheckCountDown;
     if (FShared->NetCheckCountDown <= 0)
         ReleaseNetCheck();
@@ -310,7 +352,7 @@ void TMatchWindow::ReleaseNetCheck()
         return;
     FShared->NetCheckHolder = nullptr;
     FShared->CanNetCheck = true;
-    FShared->NetCheckCountDown = 10;
+    FShared->NetCheckCountDown = FPolicy.NetCheckLock;
 }
 
 void TMatchWindow::ShowNetOk()
@@ -354,7 +396,8 @@ void TMatchWindow::Text2Click()
         return;
     TeacherVerdict(QStringLiteral("教师判棋请谨慎操作！按盘面裁判本局结果 [") + selfResultInfo +
                        QStringLiteral("]，是否继续？"),
-                   PlatformTitle, QStringLiteral("PANMIAN ") + selfResultStr);
+                   QString::fromUtf16(FPolicy.CountVerdictTitle),
+                   QStringLiteral("PANMIAN ") + selfResultStr);
 }
 
 // ----- friends, black list, closing

@@ -15,6 +15,38 @@ constexpr size_t CacheEntries = 64;
 
 } // namespace
 
+// ----- TPositionHistory
+
+void TPositionHistory::removeLast()
+{
+    if (FList.isEmpty())
+        return;
+    if (FIndexed == FList.size()) {
+        // The newest entry is covered: its place goes when it is the position's first.
+        const auto at = FFirst.constFind(FList.last());
+        if (at != FFirst.constEnd() && *at == FList.size() - 1)
+            FFirst.erase(at);
+        --FIndexed;
+    }
+    FList.removeLast();
+}
+
+void TPositionHistory::clear()
+{
+    FList.clear();
+    FFirst.clear();
+    FIndexed = 0;
+}
+
+qsizetype TPositionHistory::FirstIndexOf(const QString& Shape) const
+{
+    for (; FIndexed < FList.size(); ++FIndexed)
+        if (!FFirst.contains(FList[FIndexed]))
+            FFirst.insert(FList[FIndexed], FIndexed);
+    const auto at = FFirst.constFind(Shape);
+    return at == FFirst.constEnd() ? -1 : *at;
+}
+
 QPoint TBoardPlayback::LastMovePoint(const TStepNode& Node) const
 {
     return isPlaying ? QPoint(LastStepX, LastStepY) : QPoint(Node.x, Node.y);

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -140,6 +141,33 @@ public:
 private:
     // Board size of the stored position, 0 while empty.
     int32_t selfBZ = 0;
+};
+
+// The position history: the position strings in the order they arose. Entries are appended
+// at the end and only the newest is ever dropped, so the first place of each position can be
+// kept in a hash beside the list; it is brought up to date only when asked (FirstIndexOf), so a
+// history that is rebuilt on every replay and never asked costs nothing more than its list.
+class TPositionHistory {
+public:
+    // The entries, oldest first.
+    const QStringList& List() const { return FList; }
+    qsizetype size() const { return FList.size(); }
+    bool isEmpty() const { return FList.isEmpty(); }
+
+    void append(const QString& Shape) { FList.append(Shape); }
+    // Drops the newest entry (nothing for an empty history).
+    void removeLast();
+    void clear();
+    // The 0-based place of the first entry equal to Shape, -1 when none is; found through the
+    // hash, not by walking the list.
+    qsizetype FirstIndexOf(const QString& Shape) const;
+
+private:
+    QStringList FList;
+    // The first place of every position among the first FIndexed entries.
+    mutable QHash<QString, qsizetype> FFirst;
+    // How many entries, from the oldest, FFirst covers.
+    mutable qsizetype FIndexed = 0;
 };
 
 // The positions DrawOutThings played, by move string and board size; the oldest go first.

@@ -601,7 +601,7 @@ void TvgWQBoard::AddBoardShapeString(const QString& s)
 
 bool TvgWQBoard::FindBoardShape(const QString& s, int32_t& Index) const
 {
-    return FForm.FindBoardShape(BoardShapeString, s, Index);
+    return FForm.FindBoardShape(BoardShapeString.List(), s, Index);
 }
 
 void TvgWQBoard::HandleRulesMessage(QString& Msg)

@@ -366,7 +366,7 @@ public:
     // The position history, oldest first: the positions after each stone move on the path
     // from the start of the record to its current node, or those of the moves received
     // (HistoryOfReceivedMoves).
-    const QStringList& PositionHistory() const { return BoardShapeString; }
+    const QStringList& PositionHistory() const { return BoardShapeString.List(); }
     // The layout at the control's current size.
     TBoardGeometry Geometry() const;
     // The stone package read at creation by the forms that read one; null when none.
@@ -660,7 +660,7 @@ protected:
     TStonePictures Stones;                             // the stone pictures, scaled per size
     TBoardPictureFile BoardPictureFile;                // the decoded board picture file
     QImage FWoodTile;                                  // the board's own wood, made on first use
-    QStringList BoardShapeString;                      // the position history
+    TPositionHistory BoardShapeString;                 // the position history
     QWidget* GraphLayer = nullptr;                     // layer of the chosen-point markers
     QWidget* DrawingLayer = nullptr;                   // layer over the marks
     QWidget* NumericLayer = nullptr;                   // layer over the drawings

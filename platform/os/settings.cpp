@@ -1,5 +1,7 @@
 #include "platform/os/settings.h"
 
+#include <array>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,9 +27,10 @@ struct TKey {
     }
 
 // Every key in the order the file is written.
-const std::array<TKey, 27>& Keys()
+// The table's size follows its rows, so a key added on two branches cannot leave a wrong count.
+const auto& Keys()
 {
-    static const std::array<TKey, 27> keys = {
+    static const auto keys = std::to_array<TKey>({
         RADIZ_TEXT_KEY("update_host", UpdateHost),
         RADIZ_PORT_KEY("update_port", UpdatePort),
         RADIZ_PORT_KEY("download_port", DownloadPort),
@@ -57,7 +60,8 @@ const std::array<TKey, 27>& Keys()
         RADIZ_TEXT_KEY("dispatch_key", DispatchKey),
         RADIZ_TEXT_KEY("match_key", MatchKey),
         RADIZ_TEXT_KEY("match_link_key", MatchLinkKey),
-    };
+        RADIZ_TEXT_KEY("operator_phone", OperatorPhone),
+    });
     return keys;
 }
 
@@ -88,7 +92,8 @@ TPlatformSettings::TPlatformSettings()
       GameLinkKey(QStringLiteral("rz-game-link-2f08")),
       GameLoginKey(QStringLiteral("rz-game-login-d4a6")), HallKey(QStringLiteral("rz-hall-71e3")),
       DispatchKey(QStringLiteral("rz-dispatch-0c95")), MatchKey(QStringLiteral("rz-match-8a4d")),
-      MatchLinkKey(QStringLiteral("mv-match-link-6c31"))
+      MatchLinkKey(QStringLiteral("mv-match-link-6c31")),
+      OperatorPhone(QStringLiteral("400-000-0000"))
 {
 }
 

@@ -45,6 +45,8 @@
 //   dispatch_key     (see .cpp)    key of the dispatch service's challenge answer
 //   match_key        (see .cpp)    key of the school-match server's challenge answer
 //   match_link_key   (see .cpp)    key of the match servers' link challenge answer
+//   operator_phone   400-000-0000  the operator's telephone number the match client's
+//                                    capture-game draw message names
 //
 // ToText writes every key with its current value, so a server can write the file the
 // programs read.
@@ -96,6 +98,8 @@ public:
     QString DispatchKey;  // dispatch challenge
     QString MatchKey;     // school-match server's challenge
     QString MatchLinkKey; // match servers' link challenge
+
+    QString OperatorPhone; // the operator's telephone number, shown to users
 
     // What was wrong in the file that was read ("line 3: ..."); empty when all was well.
     QStringList Problems;

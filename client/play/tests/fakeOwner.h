@@ -85,14 +85,19 @@ struct TPerson {
 
 class TFakeOwner {
 public:
+    // A room of the owner's Values and Form; an Allowance above 0 is given with
+    // SetMaxBrokenTime before StartShowBoard, as the match client's owner gives its match's.
     explicit TFakeOwner(std::shared_ptr<play::TRoomShared> Values = {},
-                        const play::TRoomPolicy& Form = play::TRoomPolicy::Lobby())
+                        const play::TRoomPolicy& Form = play::TRoomPolicy::Lobby(),
+                        int32_t Allowance = 0)
         : Shared(Values ? std::move(Values) : std::make_shared<play::TRoomShared>()), Policy(Form)
     {
         Tab = new QWidget;
         Room = new TMatchWindow(Tab, Shared, Policy);
         Room->SetManualTimers();
         Room->selfUserName = QStringLiteral("me");
+        if (Allowance > 0)
+            Room->SetMaxBrokenTime(Allowance);
         Room->StartShowBoard();
         Room->OnSendOut = [this](QString& Msg) { OnWord(Msg); };
     }

@@ -303,9 +303,30 @@ struct EndCase {
     const char* WhitePicture;
 };
 
-class GameEndTest : public RoomTest, public ::testing::WithParamInterface<EndCase> {};
+class GameEndTest : public RoomTest, public ::testing::WithParamInterface<EndCase> {
+protected:
+    // The game of the case ends with its code: the lines, the sound, the animation and the
+    // pictures, and the room left idle.
+    void EndTheGame();
+};
+
+// The same under the match client's policy, whose results are the lobby's.
+class MatchGameEndTest : public GameEndTest {
+protected:
+    const play::TRoomPolicy& RoomPolicy() const override { return play::TRoomPolicy::Match(); }
+};
 
 TEST_P(GameEndTest, ResultLineSoundAnimationPicturesAndEarnings)
+{
+    EndTheGame();
+}
+
+TEST_P(MatchGameEndTest, ResultLineSoundAnimationPicturesAndEarnings)
+{
+    EndTheGame();
+}
+
+void GameEndTest::EndTheGame()
 {
     const EndCase& c = GetParam();
     if (c.Mode == taBTObserve) {
@@ -342,100 +363,120 @@ const QString Lost = "你在对局中失利，获得1点勇气值！每天最多
 const QString Won = "你在对局中获胜，获得1点智慧值！每天最多可获得5点智慧值。";
 const QString Short = "本对局结束时少于10手，棋谱不作记录，积分及胜负情况不发生变动！";
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, GameEndTest,
-    ::testing::Values(EndCase{"BlackSeatLoses",
-                              taBTSelfblack,
-                              10,
-                              1,
-                              false,
-                              "1",
-                              {"白中盘胜", Lost},
-                              {"wav/tarno_16.wav"},
-                              2,
-                              "radiz/lost.bmp",
-                              ""},
-                      EndCase{"WhiteSeatWins",
-                              taBTSelfwhite,
-                              10,
-                              1,
-                              false,
-                              "1",
-                              {"白中盘胜", Won},
-                              {"wav/tarno_16.wav"},
-                              1,
-                              "",
-                              "radiz/win.bmp"},
-                      EndCase{"ShortGameBlack",
-                              taBTSelfblack,
-                              9,
-                              1,
-                              false,
-                              "0",
-                              {"黑中盘胜", Short},
-                              {"wav/tarno_15.wav"},
-                              1,
-                              "radiz/win.bmp",
-                              ""},
-                      EndCase{"ShortGameWhite",
-                              taBTSelfwhite,
-                              9,
-                              1,
-                              false,
-                              "0",
-                              {"黑中盘胜", Short},
-                              {"wav/tarno_15.wav"},
-                              2,
-                              "",
-                              "radiz/lost.bmp"},
-                      EndCase{"ShortCaptureGameEarns",
-                              taBTSelfwhite,
-                              9,
-                              3,
-                              false,
-                              "0",
-                              {"黑中盘胜", Lost},
-                              {"wav/tarno_15.wav"},
-                              2,
-                              "",
-                              "radiz/lost.bmp"},
-                      EndCase{"WatchingCounted",
-                              taBTObserve,
-                              1,
-                              1,
-                              false,
-                              "-2.5",
-                              {"黑胜2.5目"},
-                              {},
-                              -1,
-                              "radiz/win.bmp",
-                              ""},
-                      EndCase{"Draw", taBTSelfblack, 10, 1, false, "5", {"和棋"}, {}, 0, "", ""},
-                      EndCase{"Judged",
-                              taBTSelfblack,
-                              10,
-                              1,
-                              false,
-                              "8",
-                              {"对局已提交网管老师判决，对局裁判结果将在次日公布！"},
-                              {"wav/tarno_29.wav"},
-                              -1,
-                              "",
-                              ""},
-                      EndCase{"SchoolMatch",
-                              taBTSelfwhite,
-                              10,
-                              1,
-                              true,
-                              "+7.5",
-                              {"白胜7.5目"},
-                              {"wav/tarno_23.wav"},
-                              1,
-                              "",
-                              "radiz/win.bmp"},
-                      EndCase{
-                          "Unknown", taBTSelfwhite, 10, 1, false, "Q9", {"Q9"}, {}, -1, "", ""}),
-    [](const ::testing::TestParamInfo<EndCase>& Info) { return std::string(Info.param.Name); });
+const std::vector<EndCase>& EndCases()
+{
+    static const std::vector<EndCase> cases = {
+        EndCase{"BlackSeatLoses",
+                taBTSelfblack,
+                10,
+                1,
+                false,
+                "1",
+                {"白中盘胜", Lost},
+                {"wav/tarno_16.wav"},
+                2,
+                "radiz/lost.bmp",
+                ""},
+        EndCase{"WhiteSeatWins",
+                taBTSelfwhite,
+                10,
+                1,
+                false,
+                "1",
+                {"白中盘胜", Won},
+                {"wav/tarno_16.wav"},
+                1,
+                "",
+                "radiz/win.bmp"},
+        EndCase{"ShortGameBlack",
+                taBTSelfblack,
+                9,
+                1,
+                false,
+                "0",
+                {"黑中盘胜", Short},
+                {"wav/tarno_15.wav"},
+                1,
+                "radiz/win.bmp",
+                ""},
+        EndCase{"ShortGameWhite",
+                taBTSelfwhite,
+                9,
+                1,
+                false,
+                "0",
+                {"黑中盘胜", Short},
+                {"wav/tarno_15.wav"},
+                2,
+                "",
+                "radiz/lost.bmp"},
+        EndCase{"ShortCaptureGameEarns",
+                taBTSelfwhite,
+                9,
+                3,
+                false,
+                "0",
+                {"黑中盘胜", Lost},
+                {"wav/tarno_15.wav"},
+                2,
+                "",
+                "radiz/lost.bmp"},
+        EndCase{"WatchingCounted",
+                taBTObserve,
+                1,
+                1,
+                false,
+                "-2.5",
+                {"黑胜2.5目"},
+                {},
+                -1,
+                "radiz/win.bmp",
+                ""},
+        EndCase{"Draw", taBTSelfblack, 10, 1, false, "5", {"和棋"}, {}, 0, "", ""},
+        EndCase{"Judged",
+                taBTSelfblack,
+                10,
+                1,
+                false,
+                "8",
+                {"对局已提交网管老师判决，对局裁判结果将在次日公布！"},
+                {"wav/tarno_29.wav"},
+                -1,
+                "",
+                ""},
+        EndCase{"SchoolMatch",
+                taBTSelfwhite,
+                10,
+                1,
+                true,
+                "+7.5",
+                {"白胜7.5目"},
+                {"wav/tarno_23.wav"},
+                1,
+                "",
+                "radiz/win.bmp"},
+        EndCase{"WhiteSeatLosesOnTimeInASchoolMatch",
+                taBTSelfwhite,
+                10,
+                1,
+                true,
+                "3",
+                {"白超时负"},
+                {"wav/tarno_18.wav"},
+                2,
+                "",
+                "radiz/lost.bmp"},
+        EndCase{"Unknown", taBTSelfwhite, 10, 1, false, "Q9", {"Q9"}, {}, -1, "", ""}};
+    return cases;
+}
+
+std::string EndCaseName(const ::testing::TestParamInfo<EndCase>& Info)
+{
+    return Info.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, GameEndTest, ::testing::ValuesIn(EndCases()), EndCaseName);
+INSTANTIATE_TEST_SUITE_P(Codes, MatchGameEndTest, ::testing::ValuesIn(EndCases()), EndCaseName);
 
 TEST_F(CountTest, LossOnTimeMarksTheLosersClock)
 {

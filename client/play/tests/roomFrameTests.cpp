@@ -332,9 +332,27 @@ TEST_F(QuestionTest, TheSubmitQuestionAnsweredAfterTheEndSendsNoResult)
 class EmptyFolderTest : public RoomTest {
 protected:
     bool FilledFolder() const override { return false; }
+    // A game from its start to its end: no sound, no picture, no failure.
+    void PlayAGameWithoutFiles();
+};
+
+// The same under the match client's policy.
+class MatchEmptyFolderTest : public EmptyFolderTest {
+protected:
+    const play::TRoomPolicy& RoomPolicy() const override { return play::TRoomPolicy::Match(); }
 };
 
 TEST_F(EmptyFolderTest, AMissingSoundOrPictureShowsNothingAndRaisesNothing)
+{
+    PlayAGameWithoutFiles();
+}
+
+TEST_F(MatchEmptyFolderTest, AMissingSoundOrPictureShowsNothingAndRaisesNothing)
+{
+    PlayAGameWithoutFiles();
+}
+
+void EmptyFolderTest::PlayAGameWithoutFiles()
 {
     Owner->NewGame(taBTSelfblack);
     Owner->Line("250001 12 600 600 B[QD]");
@@ -342,6 +360,7 @@ TEST_F(EmptyFolderTest, AMissingSoundOrPictureShowsNothingAndRaisesNothing)
     R().ChangeQipan("21");
     Owner->Line("250021 12 55");
     Owner->Line("240005 12 1");
+    Owner->Line("250012 12 3");
     Owner->Line("240004 12 0");
     R().AdvanceTimers(1000);
     EXPECT_TRUE(TakeSounds().isEmpty());

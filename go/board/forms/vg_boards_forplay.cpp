@@ -217,3 +217,31 @@ void TBoardMarker::paintEvent(QPaintEvent*)
 }
 
 } // namespace go::forplay
+
+namespace go::formatch {
+
+const TBoardForm& TBoardForm::Match()
+{
+    static const TBoardForm form;
+    return form;
+}
+
+TvgWQBoard::TvgWQBoard(QWidget* Owner) : go::forplay::TvgWQBoard(Owner, TBoardForm::Match()) {}
+
+bool TvgWQBoard::FindBoardShape(const QString& s, int32_t& Index) const
+{
+    const qsizetype at = BoardShapeString.FirstIndexOf(s);
+    if (at < 0)
+        return false;
+    Index = int32_t(at) + 1;
+    return true;
+}
+
+void TvgWQBoard::RebuildForShowCor()
+{
+    const QImage kept = qipanBmp;
+    SetBoardsize(FBoardSize);
+    qipanBmp = kept;
+}
+
+} // namespace go::formatch

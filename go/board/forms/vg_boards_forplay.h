@@ -13,6 +13,10 @@
 // continuations of the current move on white cells, writes move numbers in the lesson look and
 // puts a small last-move marker in the cell's corner while numbers are shown, a large one
 // over the stone otherwise. Its record is the play form's (go::forplay::TAliasQipu).
+//
+// The match board (go::formatch, below) is the play board of the match client's game room: a
+// proposal is refused when it would bring back any position of the history of received moves,
+// and switching ShowCor keeps the board picture.
 
 #include <QAbstractButton>
 
@@ -130,3 +134,32 @@ private:
 };
 
 } // namespace go::forplay
+
+namespace go::formatch {
+
+// What the match board decides otherwise than the play board: the whole history of received
+// moves counts for repetition, its first equal entry answering (1-based).
+class TBoardForm : public go::forplay::TBoardForm {
+public:
+    TRepetitionRule Repetition() const override { return TRepetitionRule::WholeHistory; }
+
+    // The match board's form.
+    static const TBoardForm& Match();
+};
+
+// The match board. Every position a received stone move made since the last Clear refuses a
+// proposal that would bring it back, so a cycle of any length is refused and not only the
+// simple ko; a game loaded under way starts with an empty history (its host seeds none).
+class TvgWQBoard : public go::forplay::TvgWQBoard {
+public:
+    explicit TvgWQBoard(QWidget* Owner = nullptr);
+
+protected:
+    // The first entry equal to s, found through the history's hash and not by walking it.
+    bool FindBoardShape(const QString& s, int32_t& Index) const override;
+    // Applies the board size again and keeps the board picture as it was: the margin stays
+    // with or without labels, so the grid of the kept picture still fits the stones.
+    void RebuildForShowCor() override;
+};
+
+} // namespace go::formatch

@@ -29,6 +29,7 @@ TEST(PlatformSettings, DefaultsPointAtTheLocalServer)
     for (const QString& key : {s.UpdateKey, s.DownloadKey, s.GameLinkKey, s.GameLoginKey, s.HallKey,
                                s.DispatchKey, s.MatchKey, s.MatchLinkKey})
         EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(s.OperatorPhone, "400-000-0000");
     EXPECT_EQ(s.WebUrl("127.0.0.2", "/tarnorz/players.htm"),
               "http://127.0.0.2:8080/tarnorz/players.htm");
 }
@@ -43,12 +44,14 @@ TEST(PlatformSettings, FileValuesOverrideAndMissingKeysKeepDefaults)
                                                    "\r\n"
                                                    "game_port=9000\r\n"
                                                    "; a comment\n"
-                                                   "hall_key=secret=with=equals\n"));
+                                                   "hall_key=secret=with=equals\n"
+                                                   "operator_phone = 010-6000 1234\n"));
     EXPECT_TRUE(s.Problems.isEmpty()) << s.Problems.join('\n').toStdString();
     EXPECT_EQ(s.UpdateHost, "updates.example");
     EXPECT_EQ(s.MirrorHost(3), "m3.example");
     EXPECT_EQ(s.GamePort, 9000);
     EXPECT_EQ(s.HallKey, "secret=with=equals");
+    EXPECT_EQ(s.OperatorPhone, "010-6000 1234");
     EXPECT_EQ(s.UpdatePort, 8888);
     EXPECT_EQ(s.MirrorHost(2), "127.0.0.2");
     EXPECT_EQ(s.DispatchKey, TPlatformSettings().DispatchKey);
