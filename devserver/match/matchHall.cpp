@@ -193,6 +193,9 @@ TMatchHall::TMatchHall(TServerContext& Context) : FContext(Context)
     Context.Settings.Declare(QStringLiteral("match_lists"), QStringLiteral("frames"),
                              QStringLiteral("how the match servers send a match's users and "
                                             "games: frames, or bulk (by the list server)"));
+    Context.Settings.Declare(QStringLiteral("debug_school"), QString(),
+                             QStringLiteral("the school that the diagnostic page names (empty: "
+                                            "none)"));
     Context.Settings.Declare(QStringLiteral("match_compress"), QStringLiteral("1"),
                              QStringLiteral("1: the match servers' lists are zlib data; 0: "
                                             "plain"));

@@ -7,6 +7,7 @@
 #include "devserver/match/listServer.h"
 #include "devserver/match/matchConnection.h"
 #include "devserver/match/matchHall.h"
+#include "devserver/match/matchPages.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 
@@ -211,6 +212,7 @@ void TMatchServer::AddPages(TWebPages& Pages)
     Pages.Add(
         QStringLiteral("/_dev/match/start"),
         [hall](const TPageRequest& R) { return startPage(*hall, R); }, true, true);
+    AddMatchPages(Pages, *hall);
     Pages.Add(
         QStringLiteral("/_dev/match"), [hall](const TPageRequest& R) { return stepPage(*hall, R); },
         true, true);
