@@ -103,6 +103,7 @@ public:
     void RoundStarted(int Round) override
     {
         FMatch.Config.Round = Round;
+        FMatch.PairingFrames.clear();
         if (FMatch.Countdown)
             FMatch.Countdown->Stop();
         FHall.Log(FMatch, QStringLiteral("round %1 starts: %2 tables")
@@ -118,6 +119,7 @@ public:
     }
     void TableChanged(const TTable& Table) override
     {
+        FMatch.PairingFrames.clear();
         FHall.ToMatch(FMatch, MatchFrame(KindTable, FMatch.Config.Id,
                                          PairingRecord(FHall.PairingOf(FMatch, Table))));
     }
@@ -308,12 +310,17 @@ void TMatchHall::SendPairings(TMatchConnection& C, TMatch& M)
 {
     if (M.Rounds->Stage() != TMatchRound::TStage::Round)
         return;
-    QByteArray rows;
-    for (const TTable& t : M.Rounds->Tables())
-        rows += PairingRecord(PairingOf(M, t));
-    const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
-    for (const QByteArray& f :
-         MatchListFrames(KindPairings, M.Config.Id, rows, compress, ListPiece(C)))
+    // Every client of a round start asks for the same list: it is made once.
+    const int piece = ListPiece(C);
+    if (M.PairingFrames.isEmpty() || M.PairingPiece != piece) {
+        QByteArray rows;
+        for (const TTable& t : M.Rounds->Tables())
+            rows += PairingRecord(PairingOf(M, t));
+        const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
+        M.PairingFrames = MatchListFrames(KindPairings, M.Config.Id, rows, compress, piece);
+        M.PairingPiece = piece;
+    }
+    for (const QByteArray& f : M.PairingFrames)
         ToUser(C, f);
 }
 

@@ -51,6 +51,10 @@ struct TMatch {
     std::unique_ptr<TMatchRound> Rounds;
     std::unique_ptr<TClockTimer> Countdown;
     std::map<int32_t, std::unique_ptr<TClockTimer>> Robots;
+    // The pairing list's frames as last sent, in parts of PairingPiece bytes; empty once a
+    // table changes.
+    QList<QByteArray> PairingFrames;
+    int PairingPiece = 0;
 };
 
 // The match servers' hall: who is logged in on which server, the matches with their users
