@@ -88,6 +88,41 @@ TEST_F(MatchRounds, ASeededRoundFromTheCountdownToTheNextAndTheEnd)
     EXPECT_EQ(State().value("matches").toArray()[0].toObject().value("stage").toString(), "over");
 }
 
+TEST_F(MatchRounds, TheRobotPlaysItsTableToTheEnd)
+{
+    auto player = Joined("stu3350", 101);
+    Server.Advance(30000);
+    player->SendIn(101, 63);
+    player->Drain(101);
+    // Ten moves each: the robot answers every move a second later with a legal one (a point
+    // it has taken is refused to the person, who tries the next).
+    const QList<QByteArray> points = {"QD", "DD", "PQ", "DP", "CC", "QQ", "RR", "SS",
+                                      "AA", "BS", "CS", "DS", "ES", "FS", "GS", "HS"};
+    qsizetype next = 0;
+    for (int turn = 0; turn < 10; ++turn) {
+        bool played = false;
+        while (!played && next < points.size()) {
+            player->SendIn(101, 17, InGame(1) + Text16(points[next++]));
+            played = !Only(player->Drain(101), {"250001"}).isEmpty();
+        }
+        ASSERT_TRUE(played);
+        Server.Advance(1000);
+        const QStringList answer = Only(player->Drain(101), {"250001"});
+        ASSERT_EQ(answer.size(), 1) << turn;
+        EXPECT_TRUE(answer[0].contains(" W[")) << answer[0].toStdString();
+    }
+    // Asked to count, it agrees at once; the result the person gives ends the game.
+    player->SendIn(101, 22, InGame(1) + QByteArray(1, '\0'));
+    EXPECT_TRUE(player->Drain(101).contains("101 250012 1 3"));
+    player->SendIn(101, 26, InGame(1) + Text16("0:0:-4.5"));
+    EXPECT_EQ(Only(player->Drain(101), {"240004", "210107"}),
+              QStringList(
+                  {"101 240004 1 -4.5", "101 210107 1002 小红 3350 3001 机器人小智 3300 5 9 3 1"}));
+    const QJsonObject state = State().value("matches").toArray()[0].toObject();
+    EXPECT_EQ(state.value("points").toObject().value("stu3350").toObject().value("points").toInt(),
+              2);
+}
+
 TEST_F(MatchRounds, SwitchesAndControlSteps)
 {
     auto player = Joined("stu3350", 101);
