@@ -49,7 +49,8 @@ double nowMs()
 // A data folder: the players p0 to p399, all entrants of match 1, and a guest who watches.
 class TMatchData {
 public:
-    TMatchData()
+    // Terms replaces the match's start ("startsAt": "now") with more of its fields.
+    explicit TMatchData(const QByteArray& Terms = "\"startsAt\": \"now\"")
     {
         QByteArray accounts = "{\"accounts\": [\n";
         QByteArray entrants;
@@ -70,8 +71,10 @@ public:
                     "3000, \"kind\": \"active\"}]}\n";
         write("accounts.json", accounts);
         write("matches.json", "{\"matches\": [{\"id\": 1, \"server\": 1, \"title\": \"四百人赛\", "
-                              "\"type\": 1, \"startsAt\": \"now\", \"gametime\": "
-                              "\"2026-05-01 09:00:00\", \"entrants\": [" +
+                              "\"type\": 1, " +
+                                  Terms +
+                                  ", \"gametime\": "
+                                  "\"2026-05-01 09:00:00\", \"entrants\": [" +
                                   entrants + "]}]}\n");
     }
     QString Path() const { return FDir.path(); }
@@ -150,6 +153,99 @@ void BM_MatchJoinInTheHall(benchmark::State& State)
         c->Closed();
 }
 BENCHMARK(BM_MatchJoinInTheHall)->Unit(benchmark::kMillisecond);
+
+// The 400 entrants of a ten-round match, logged in and joined, in the hall itself.
+struct TRoundHall {
+    TMatchData Data{"\"startsAt\": 3600, \"rounds\": 10"};
+    TServerContext Context{TServerClock::TMode::Manual};
+    std::unique_ptr<TMatchHall> Hall;
+    std::vector<std::unique_ptr<test::TRecordingPeer>> Peers;
+    std::vector<std::unique_ptr<TMatchConnection>> Entrants;
+
+    bool Open()
+    {
+        Context.Log.SetEcho(false);
+        Context.State = TServerState(LoadDataFolder(Data.Path()));
+        Hall = std::make_unique<TMatchHall>(Context);
+        Hall->Load(Context.State.Data());
+        for (int i = 0; i < Players; ++i) {
+            Peers.push_back(std::make_unique<test::TRecordingPeer>());
+            Entrants.push_back(std::make_unique<TMatchConnection>(*Hall, *Peers.back(), 1));
+            if (!test::LogInToMatch(*Entrants.back(), *Peers.back(), player(i).toLatin1(), "pw"))
+                return false;
+            Entrants.back()->Received(test::MatchRequest(OpJoin, MatchId));
+        }
+        Clear();
+        return true;
+    }
+    void Clear()
+    {
+        for (auto& p : Peers)
+            p->Sent.clear();
+    }
+    ~TRoundHall()
+    {
+        for (auto& c : Entrants)
+            c->Closed();
+    }
+};
+
+// A round start of 400 joined entrants: the pairing (200 tables), "NextRound" to everybody
+// and the pairing list that each client then asks for (420001).
+void BM_MatchRoundStart(benchmark::State& State)
+{
+    int64_t bytes = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        TRoundHall room;
+        if (!room.Open()) {
+            State.SkipWithError("no login");
+            return;
+        }
+        QString fault;
+        State.ResumeTiming();
+        room.Hall->RoundStep(MatchId, QStringLiteral("start"), fault);
+        for (auto& c : room.Entrants)
+            c->Received(test::MatchRequest(OpRoundStart, MatchId));
+        State.PauseTiming();
+        bytes = 0;
+        for (const QByteArray& f : room.Peers.front()->Sent)
+            bytes += f.size();
+        State.ResumeTiming();
+    }
+    State.counters["bytesEach"] = double(bytes);
+}
+BENCHMARK(BM_MatchRoundStart)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The results history of ten rounds of 400 entrants, built and sent to one client (410007).
+void BM_MatchResultsHistory(benchmark::State& State)
+{
+    TRoundHall room;
+    if (!room.Open()) {
+        State.SkipWithError("no login");
+        return;
+    }
+    QString fault;
+    for (int round = 0; round < 10; ++round) {
+        room.Hall->RoundStep(MatchId, QStringLiteral("start"), fault);
+        room.Hall->RoundStep(MatchId, QStringLiteral("end"), fault);
+    }
+    room.Clear();
+    TMatchConnection& asker = *room.Entrants.front();
+    int64_t bytes = 0;
+    for (auto _ : State) {
+        asker.Received(test::MatchRequest(OpHistory, MatchId, QByteArray(1, '\0')));
+        State.PauseTiming();
+        bytes = 0;
+        for (const QByteArray& f : room.Peers.front()->Sent)
+            bytes += f.size();
+        room.Clear();
+        State.ResumeTiming();
+    }
+    State.counters["bytes"] = double(bytes);
+    State.counters["rows"] = double(room.Hall->Match(MatchId)->Rounds->History().size());
+}
+BENCHMARK(BM_MatchResultsHistory)->Unit(benchmark::kMillisecond);
 
 // The server with the 400 players logged in, joined and playing their 200 games.
 class TRelayRun {

@@ -188,7 +188,8 @@ TEST_F(MatchRoad, TheClientLogsInReadsTheMatchListAndJoins)
     const QStringList joined = a.Join(RoadMatch);
     ASSERT_FALSE(joined.isEmpty()) << Server.Log().constData();
     // The entrants, the users present (the joiner and the idle users), no games, the time a
-    // player may be away, the seconds until the round begins and the population.
+    // player may be away, the results history so far, the seconds until the round begins, the
+    // population and the lottery points.
     const qsizetype users = joined.indexOf("101 210003 --start--");
     ASSERT_GT(users, 2);
     EXPECT_EQ(joined.first(), "101 510007 --start--");
@@ -202,12 +203,16 @@ TEST_F(MatchRoad, TheClientLogsInReadsTheMatchListAndJoins)
              << "101 210004 --stop--";
     const qsizetype n = expected.size();
     EXPECT_EQ(shown(joined.mid(users, n)), shown(expected));
-    ASSERT_EQ(joined.size(), users + n + 3) << shown(joined);
+    // Before the start: no pairings yet, an empty results history, no lottery points.
+    ASSERT_EQ(joined.size(), users + n + 6) << shown(joined);
     EXPECT_EQ(joined[users + n], "101 212008 300");
-    const int wait = joined[users + n + 1].section(u' ', 2).toInt();
-    EXPECT_TRUE(joined[users + n + 1].startsWith(u"101 520001 ") && wait > 0 && wait <= 30)
-        << joined[users + n + 1].toStdString();
-    EXPECT_TRUE(joined[users + n + 2].startsWith(u"251111 "));
+    EXPECT_EQ(joined[users + n + 1], "101 220010 --start--");
+    EXPECT_EQ(joined[users + n + 2], "101 220010 --stop--");
+    const int wait = joined[users + n + 3].section(u' ', 2).toInt();
+    EXPECT_TRUE(joined[users + n + 3].startsWith(u"101 520001 ") && wait > 0 && wait <= 30)
+        << joined[users + n + 3].toStdString();
+    EXPECT_TRUE(joined[users + n + 4].startsWith(u"251111 "));
+    EXPECT_EQ(joined[users + n + 5], "101 220018 0 0");
 
     // A second client's join reaches the first with its row.
     TMatchSlot b(Server.Settings());

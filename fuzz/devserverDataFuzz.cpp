@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "devserver/dataFolder.h"
+#include "devserver/match/matchData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     const QString file = QStringLiteral("fuzz");
     try {
-        switch (Data[0] % 7) {
+        switch (Data[0] % 8) {
         case 0:
             devserver::ParseAccounts(bytes, file);
             break;
@@ -39,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         case 5:
             devserver::ParseNotice(bytes, file);
             break;
+        case 7: {
+            devserver::TAccount a;
+            a.Name = QStringLiteral("a");
+            devserver::match::ParseMatches(bytes, file, {a});
+            break;
+        }
         default:
             devserver::JsonValueLines(bytes);
             break;

@@ -1,10 +1,11 @@
 // What a logged-in client sends a match server, and what a client sends its list server. The
 // first byte picks the game's kind, the lists' mode and which reader takes the rest: the
 // first player's byte stream after its login and join into the match hall (a game with the
-// second player running), or a list-server client's stream after the first player's join
-// sent it there. The input is cut into reads of sizes taken from the second byte, with the
-// server's clock moved on between reads. A frame that does not hold its fields must give
-// EWireError (the session closes the link), never anything worse.
+// second player running and the match's first round under way, so the rounds' requests of
+// readiness, pairings, history and lottery points are read too), or a list-server client's stream
+// after the first player's join sent it there. The input is cut into reads of sizes taken from the
+// second byte, with the server's clock moved on between reads. A frame that does not hold its
+// fields must give EWireError (the session closes the link), never anything worse.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "devserver/game/gameFrames.h"
 
+#include <algorithm>
+
 #include "devserver/listRecords.h"
 
 namespace devserver::game {
@@ -121,16 +123,17 @@ TRequest ReadRequest(const TFrame& Frame)
     return q;
 }
 
-QList<QByteArray> ListFrames(uint8_t Kind, const QByteArray& Records, bool Compress)
+QList<QByteArray> ListFrames(uint8_t Kind, const QByteArray& Records, bool Compress, int Piece)
 {
+    Piece = std::max(1, Piece);
     const QByteArray whole = char(Compress ? 1 : 0) + (Compress ? Deflate(Records) : Records);
-    const int count = int((whole.size() + ListPiece - 1) / ListPiece);
+    const int count = int((whole.size() + Piece - 1) / Piece);
     QList<QByteArray> frames;
     for (int part = 1; part <= count; ++part) {
         frames << Frame16(Kind, TWireWriter()
                                     .I16(part)
                                     .I16(count)
-                                    .Bytes(whole.mid(qsizetype(part - 1) * ListPiece, ListPiece))
+                                    .Bytes(whole.mid(qsizetype(part - 1) * Piece, Piece))
                                     .Data());
     }
     return frames;

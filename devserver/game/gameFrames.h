@@ -152,7 +152,8 @@ TRequest ReadRequest(const TFrame& Frame);
 // each piece at most ListPiece bytes of the whole: a compression flag byte, then the records
 // (zlib data when Compress).
 constexpr int ListPiece = 8 * 1024;
-QList<QByteArray> ListFrames(uint8_t Kind, const QByteArray& Records, bool Compress);
+QList<QByteArray> ListFrames(uint8_t Kind, const QByteArray& Records, bool Compress,
+                             int Piece = ListPiece);
 
 // The builders, one per layout.
 QByteArray PopulationFrame(const std::array<int, 5>& Counts);

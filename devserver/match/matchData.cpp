@@ -24,7 +24,8 @@ QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
         const QJsonObject o = list[i].toObject();
         const TJsonFields f(o, QStringLiteral("/matches/%1").arg(i), lines, File);
         f.OnlyKeys({"id", "server", "title", "rounds", "round", "startDur", "startsAt", "lowScore",
-                    "highScore", "fee", "type", "gametime", "entrants", "maxBroken", "dailyGames"});
+                    "highScore", "fee", "type", "gametime", "entrants", "maxBroken", "dailyGames",
+                    "cup", "readyWait", "roundGap", "lottery"});
         TMatchConfig m;
         m.Line = lines.value(QStringLiteral("/matches/%1").arg(i));
         m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
@@ -76,7 +77,18 @@ QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
             seen.insert(name);
         }
         m.MaxBroken = int(f.Int("maxBroken", 0, 24 * 3600, false, 300));
-        m.DailyGames = int(f.Int("dailyGames", 0, 32767, false, 1));
+        m.DailyGames = int(f.Int("dailyGames", 0, 32767, false, 3));
+        m.Cup = f.Bool("cup", false);
+        m.ReadyWait = int(f.Int("readyWait", 0, 24 * 3600, false, 120));
+        m.RoundGap = int(f.Int("roundGap", 0, 24 * 3600, false, 30));
+        if (f.Has("lottery")) {
+            const QList<int> lottery = f.IntList("lottery", 0, 1000000);
+            if (lottery.size() != 2)
+                f.Fail("lottery", QStringLiteral("\"lottery\" must be two numbers: the points "
+                                                 "of a win and of a loss"));
+            m.LotteryWin = lottery[0];
+            m.LotteryLoss = lottery[1];
+        }
         matches << m;
     }
     return matches;

@@ -30,13 +30,19 @@ struct TMatchConfig {
     double GameDays = 0;  // the same as days since 30 December 1899
     QStringList Entrants; // account names, in the file's order
     int MaxBroken = 300;  // seconds a disconnected player may stay away
-    int DailyGames = 1;
-    int Line = 0; // where the match stands in the file
+    int DailyGames = 3;   // games an entrant may play a day
+    bool Cup = false;
+    int ReadyWait = 120; // seconds an entrant may take to get ready before he forfeits
+    int RoundGap = 30;   // seconds between rounds
+    int LotteryWin = 2;  // lottery points of a win
+    int LotteryLoss = 1; // and of a loss
+    int Line = 0;        // where the match stands in the file
 };
 
 // Reads matches.json: {"matches": [{"id", "server", "title", "rounds", "round", "startDur",
 // "startsAt" (seconds or "now"), "lowScore", "highScore", "fee", "type", "gametime",
-// "entrants", "maxBroken", "dailyGames"}]}. Unknown fields are refused and every entrant
+// "entrants", "maxBroken", "dailyGames", "cup", "readyWait", "roundGap", "lottery" ([win,
+// loss])}]}. Unknown fields are refused and every entrant
 // must be an account; any fault raises EDataError with the file and line.
 QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
                                  const QList<TAccount>& Accounts);

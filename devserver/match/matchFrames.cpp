@@ -120,9 +120,50 @@ QByteArray ServerCountsFrame(const std::array<int, 3>& Counts)
 }
 
 QList<QByteArray> MatchListFrames(uint8_t Kind, int32_t Match, const QByteArray& Rows,
-                                  bool Compress)
+                                  bool Compress, int Piece)
 {
-    return game::ListFrames(Kind, TWireWriter().I32(Match).Bytes(Rows).Data(), Compress);
+    return game::ListFrames(Kind, TWireWriter().I32(Match).Bytes(Rows).Data(), Compress, Piece);
+}
+
+QByteArray PairingRecord(const TPairingRow& Row)
+{
+    return TWireWriter()
+        .I32(Row.PairId)
+        .I32(Row.RecordId)
+        .I32(Row.BlackId)
+        .I32(Row.WhiteId)
+        .I16(Row.BlackRating)
+        .I16(Row.WhiteRating)
+        .U8(Row.Code)
+        .I16(Row.Result)
+        .Utf16Be8(Row.BlackName)
+        .Utf16Be8(Row.WhiteName)
+        .Data();
+}
+
+QByteArray HistoryRecord(const THistoryRecord& Row)
+{
+    return TWireWriter()
+        .I32(Row.A)
+        .I32(Row.B)
+        .U8(Row.Round)
+        .I32(Row.BlackId)
+        .Utf16Be8(Row.BlackName)
+        .I16(Row.BlackPoints)
+        .I16(Row.BlackRating)
+        .I32(Row.WhiteId)
+        .Utf16Be8(Row.WhiteName)
+        .I16(Row.WhitePoints)
+        .I16(Row.WhiteRating)
+        .I16(Row.Result)
+        .I16(Row.BlackTieBreak)
+        .I16(Row.WhiteTieBreak)
+        .Data();
+}
+
+QByteArray MatchFrame(uint8_t Kind, int32_t Match, const QByteArray& Fields)
+{
+    return Frame16(Kind, TWireWriter().I32(Match).Bytes(Fields).Data());
 }
 
 QByteArray AddressesFrame(const QString& Host, int Port)

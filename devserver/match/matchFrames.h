@@ -36,9 +36,57 @@ enum TMatchOpcode : uint8_t {
 
 // The match servers' own kinds; the others are the game server's (game::TKind).
 enum TMatchKind : uint8_t {
-    KindEntry = 61, // one match of the match list
-    KindLine = 62,  // a whole line, without a match id
+    KindPairings = 57,   // 210007: the round's pairing list, in parts
+    KindReady = 58,      // 210006: an entrant is ready
+    KindTable = 59,      // 210107: one pairing row again
+    KindRoundEnd = 60,   // 210009: the round that follows
+    KindEntry = 61,      // one match of the match list
+    KindLine = 62,       // a whole line, without a match id
+    KindHistory = 69,    // 220010: the results history, in parts
+    KindWaiting = 70,    // 220011
+    KindMatchOver = 71,  // 220012
+    KindDailyGames = 73, // 220014: games done, games allowed
+    KindDailyDone = 74,  // 220016
+    KindRecord = 75,     // 220017: pair id, record id
+    KindLottery = 76,    // 220018: points, total
 };
+
+// One pairing row (kinds 57 and 59); a missing player has the id -1 and the name "-".
+struct TPairingRow {
+    int32_t PairId = 0;
+    int32_t RecordId = -1;
+    int32_t BlackId = -1;
+    int32_t WhiteId = -1;
+    int16_t BlackRating = 0;
+    int16_t WhiteRating = 0;
+    uint8_t Code = 0;
+    int16_t Result = -1;
+    QString BlackName = QStringLiteral("-");
+    QString WhiteName = QStringLiteral("-");
+};
+QByteArray PairingRecord(const TPairingRow& Row);
+
+// One row of the results history (kind 69).
+struct THistoryRecord {
+    int32_t A = 0;
+    int32_t B = 0;
+    uint8_t Round = 0;
+    int32_t BlackId = -1;
+    QString BlackName = QStringLiteral("-");
+    int16_t BlackPoints = 0;
+    int16_t BlackRating = 0;
+    int32_t WhiteId = -1;
+    QString WhiteName = QStringLiteral("-");
+    int16_t WhitePoints = 0;
+    int16_t WhiteRating = 0;
+    int16_t Result = 0;
+    int16_t BlackTieBreak = 0;
+    int16_t WhiteTieBreak = 0;
+};
+QByteArray HistoryRecord(const THistoryRecord& Row);
+
+// A frame of a match's kind: the match id, then Fields.
+QByteArray MatchFrame(uint8_t Kind, int32_t Match, const QByteArray& Fields = {});
 
 // One frame a match client sent. Match is the match id of the frames that carry one; the
 // other fields are those of the game server's layout after it.
@@ -82,7 +130,7 @@ QByteArray ServerCountsFrame(const std::array<int, 3>& Counts);
 // Kind 4 or 5: a match's user or game rows (listRecords.h) as one list of the match, in
 // parts of at most 8 KB, zlib data when Compress.
 QList<QByteArray> MatchListFrames(uint8_t Kind, int32_t Match, const QByteArray& Rows,
-                                  bool Compress);
+                                  bool Compress, int Piece = game::ListPiece);
 
 // Kind 1: the address of the list server ("host port`").
 QByteArray AddressesFrame(const QString& Host, int Port);

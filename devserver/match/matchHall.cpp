@@ -1,8 +1,10 @@
 #include "devserver/match/matchHall.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
 #include <algorithm>
@@ -66,7 +68,122 @@ QByteArray latin(const QString& Text)
     return Text.toLatin1();
 }
 
+// How long a robot thinks before its move.
+constexpr int64_t RobotMoveMs = 1000;
+// The countdown before a match's start goes to those joined every minute.
+constexpr int64_t CountdownEveryMs = 60000;
+
+// The rating as the pairing rows carry it.
+int16_t rating16(int Rating)
+{
+    return int16_t(std::clamp(Rating, -32768, 32767));
+}
+
+game::TGameKind kindOfType(TMatchGameType Type)
+{
+    switch (Type) {
+    case TMatchGameType::Lines13:
+        return TGameKind::LowLevel;
+    case TMatchGameType::Capture:
+        return TGameKind::Capture;
+    case TMatchGameType::Lines19:
+        break;
+    }
+    return TGameKind::Normal;
+}
+
 } // namespace
+
+// The rounds' wire form on the match link: what the rounds send becomes frames to those
+// joined to the match.
+class TRoundSide : public TRoundListener {
+public:
+    TRoundSide(TMatchHall& Hall, TMatch& Match) : FHall(Hall), FMatch(Match) {}
+
+    void RoundStarted(int Round) override
+    {
+        FMatch.Config.Round = Round;
+        FMatch.PairingFrames.clear();
+        if (FMatch.Countdown)
+            FMatch.Countdown->Stop();
+        FHall.Log(FMatch, QStringLiteral("round %1 starts: %2 tables")
+                              .arg(Round)
+                              .arg(FMatch.Rounds->Tables().size()));
+        FHall.ToMatch(FMatch, MatchLineFrame(FMatch.Config.Id, "210007 NextRound"));
+    }
+    void EntrantReady(const QString& Name) override
+    {
+        if (const TAccount* a = FHall.Account(Name))
+            FHall.ToMatch(FMatch,
+                          MatchFrame(KindReady, FMatch.Config.Id, TWireWriter().I32(a->Id).Data()));
+    }
+    void TableChanged(const TTable& Table) override
+    {
+        FMatch.PairingFrames.clear();
+        FHall.ToMatch(FMatch, MatchFrame(KindTable, FMatch.Config.Id,
+                                         PairingRecord(FHall.PairingOf(FMatch, Table))));
+    }
+    int32_t StartTableGame(const TTable& Table) override
+    {
+        game::TGameTerms terms;
+        terms.Kind = kindOfType(FMatch.Config.Type);
+        terms.FreeTime = 600;
+        terms.Handicap = terms.Kind == TGameKind::Capture ? 5 : 0;
+        QString fault;
+        const int32_t game =
+            FHall.StartGame(FMatch.Config.Id, Table.Black, Table.White, terms, fault);
+        if (game == 0)
+            FHall.Log(FMatch, QStringLiteral("the game of table %1 cannot start: %2")
+                                  .arg(Table.PairId)
+                                  .arg(fault));
+        return game;
+    }
+    void TableResult(const TTable& Table) override
+    {
+        const int32_t id = FMatch.Config.Id;
+        TableChanged(Table);
+        FHall.ToMatch(
+            FMatch,
+            MatchFrame(KindRecord, id, TWireWriter().I32(Table.PairId).I32(Table.RecordId).Data()));
+        const int winner = WinnerOf(TResultCode(Table.Result));
+        for (const QString& name : {Table.Black, Table.White}) {
+            const bool won =
+                (winner == 1 && name == Table.Black) || (winner == 2 && name == Table.White);
+            FHall.FScores.AddLottery(id, name,
+                                     won ? FMatch.Config.LotteryWin : FMatch.Config.LotteryLoss);
+            FHall.FScores.CountGame(name, FHall.Day());
+            FHall.SendLottery(FMatch, name);
+            FHall.SendDailyGames(FMatch, name);
+        }
+    }
+    void RoundEnded(int Round, int Next) override
+    {
+        FHall.Log(FMatch, QStringLiteral("round %1 ends").arg(Round));
+        if (Next != 0)
+            FHall.ToMatch(FMatch, MatchFrame(KindRoundEnd, FMatch.Config.Id,
+                                             TWireWriter().U8(uint32_t(Next)).Data()));
+    }
+    void MatchOver() override
+    {
+        FHall.Log(FMatch, QStringLiteral("the match is over"));
+        FHall.ToMatch(FMatch, MatchFrame(KindMatchOver, FMatch.Config.Id));
+    }
+    bool HoldNextRound() override
+    {
+        const QString link = MatchLink(FMatch.Config.Server);
+        if (FHall.FContext.Switches.On(link, QString(), QStringLiteral("nonextround")))
+            return true;
+        for (const TMatchConnection* c : FMatch.Present) {
+            if (FHall.FContext.Switches.On(link, c->User(), QStringLiteral("nonextround")))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    TMatchHall& FHall;
+    TMatch& FMatch;
+};
 
 QString MatchLink(int Server)
 {
@@ -78,6 +195,9 @@ TMatchHall::TMatchHall(TServerContext& Context) : FContext(Context)
     Context.Settings.Declare(QStringLiteral("match_lists"), QStringLiteral("frames"),
                              QStringLiteral("how the match servers send a match's users and "
                                             "games: frames, or bulk (by the list server)"));
+    Context.Settings.Declare(QStringLiteral("debug_school"), QString(),
+                             QStringLiteral("the school that the diagnostic page names (empty: "
+                                            "none)"));
     Context.Settings.Declare(QStringLiteral("match_compress"), QStringLiteral("1"),
                              QStringLiteral("1: the match servers' lists are zlib data; 0: "
                                             "plain"));
@@ -104,8 +224,229 @@ void TMatchHall::SetMatches(const QList<TMatchConfig>& Matches)
     for (const TMatchConfig& c : Matches) {
         auto m = std::make_unique<TMatch>();
         m->Config = c;
+        ArmRounds(*m);
         FMatches.push_back(std::move(m));
     }
+}
+
+void TMatchHall::Log(const TMatch& M, const QString& Line) const
+{
+    FContext.Log.Line(MatchLink(M.Config.Server),
+                      QStringLiteral("match %1: %2").arg(M.Config.Id).arg(Line));
+}
+
+int64_t TMatchHall::Day() const
+{
+    return FContext.Clock.Now() / (24 * 3600 * 1000);
+}
+
+bool TMatchHall::IsRobot(const QString& Name) const
+{
+    const TAccount* a = Account(Name);
+    return a && a->Kind == TAccountKind::Robot;
+}
+
+void TMatchHall::ArmRounds(TMatch& M)
+{
+    QList<TRoundEntrant> entrants;
+    for (const QString& name : M.Config.Entrants) {
+        if (const TAccount* a = Account(name))
+            entrants << TRoundEntrant{a->Name, a->Id, a->ShownName, a->Rating,
+                                      a->Kind == TAccountKind::Robot};
+    }
+    TRoundTerms terms;
+    terms.Rounds = M.Config.Rounds;
+    terms.StartsAt = M.Config.StartsAt;
+    terms.ReadyWaitMs = int64_t(M.Config.ReadyWait) * 1000;
+    terms.RoundGapMs = int64_t(M.Config.RoundGap) * 1000;
+    M.RoundSide = std::make_unique<TRoundSide>(*this, M);
+    M.Rounds = std::make_unique<TMatchRound>(FContext.Clock, terms, entrants, *M.RoundSide);
+    M.Countdown = std::make_unique<TClockTimer>(FContext.Clock);
+    M.Rounds->Arm();
+    if (M.Rounds->MsToStart() > CountdownEveryMs)
+        M.Countdown->Start(CountdownEveryMs, [this, &M] { Countdown(M); });
+}
+
+void TMatchHall::Countdown(TMatch& M)
+{
+    const int64_t left = M.Rounds->MsToStart();
+    if (left <= 0)
+        return;
+    ToMatch(M, MatchLineFrame(M.Config.Id,
+                              latin(QStringLiteral("520001 %1").arg((left + 999) / 1000))));
+    if (left > CountdownEveryMs)
+        M.Countdown->Start(CountdownEveryMs, [this, &M] { Countdown(M); });
+}
+
+TPairingRow TMatchHall::PairingOf(const TMatch& M, const TTable& Table) const
+{
+    (void)M;
+    TPairingRow row;
+    row.PairId = Table.PairId;
+    row.RecordId = Table.RecordId;
+    row.Code = Table.Code;
+    row.Result = Table.Result;
+    if (const TAccount* b = Account(Table.Black)) {
+        row.BlackId = b->Id;
+        row.BlackName = b->ShownName;
+        row.BlackRating = rating16(b->Rating);
+    }
+    if (const TAccount* w = Table.White.isEmpty() ? nullptr : Account(Table.White)) {
+        row.WhiteId = w->Id;
+        row.WhiteName = w->ShownName;
+        row.WhiteRating = rating16(w->Rating);
+    }
+    return row;
+}
+
+int TMatchHall::ListPiece(const TMatchConnection& C) const
+{
+    const int64_t n =
+        FContext.Switches.Number(MatchLink(C.Server()), C.User(), QStringLiteral("splitlist"), 0);
+    return n > 0 ? int(std::min<int64_t>(n, game::ListPiece)) : game::ListPiece;
+}
+
+void TMatchHall::SendPairings(TMatchConnection& C, TMatch& M)
+{
+    if (M.Rounds->Stage() != TMatchRound::TStage::Round)
+        return;
+    // Every client of a round start asks for the same list: it is made once.
+    const int piece = ListPiece(C);
+    if (M.PairingFrames.isEmpty() || M.PairingPiece != piece) {
+        QByteArray rows;
+        for (const TTable& t : M.Rounds->Tables())
+            rows += PairingRecord(PairingOf(M, t));
+        const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
+        M.PairingFrames = MatchListFrames(KindPairings, M.Config.Id, rows, compress, piece);
+        M.PairingPiece = piece;
+    }
+    for (const QByteArray& f : M.PairingFrames)
+        ToUser(C, f);
+}
+
+void TMatchHall::SendHistory(TMatchConnection& C, TMatch& M)
+{
+    if (C.Peer().On(QStringLiteral("nohistory"))) {
+        C.Peer().Log(QStringLiteral("results history not sent (nohistory)"));
+        return;
+    }
+    QByteArray rows;
+    for (const THistoryRow& h : M.Rounds->History()) {
+        THistoryRecord r;
+        r.Round = uint8_t(h.Round);
+        r.A = h.PairId;
+        r.B = h.RecordId;
+        r.Result = h.Result;
+        if (const TAccount* b = Account(h.Black)) {
+            r.BlackId = b->Id;
+            r.BlackName = b->ShownName;
+            r.BlackRating = rating16(b->Rating);
+            r.BlackPoints = int16_t(h.BlackPoints);
+            r.BlackTieBreak = int16_t(h.BlackTieBreak);
+        }
+        if (const TAccount* w = h.White.isEmpty() ? nullptr : Account(h.White)) {
+            r.WhiteId = w->Id;
+            r.WhiteName = w->ShownName;
+            r.WhiteRating = rating16(w->Rating);
+            r.WhitePoints = int16_t(h.WhitePoints);
+            r.WhiteTieBreak = int16_t(h.WhiteTieBreak);
+        }
+        rows += HistoryRecord(r);
+    }
+    const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
+    for (const QByteArray& f :
+         MatchListFrames(KindHistory, M.Config.Id, rows, compress, ListPiece(C)))
+        ToUser(C, f);
+}
+
+void TMatchHall::SendLottery(const TMatch& M, const QString& Name)
+{
+    ToUser(M, Name,
+           MatchFrame(KindLottery, M.Config.Id,
+                      TWireWriter()
+                          .I32(FScores.Lottery(M.Config.Id, Name))
+                          .I32(FScores.LotteryTotal(Name))
+                          .Data()));
+}
+
+void TMatchHall::SendDailyGames(const TMatch& M, const QString& Name)
+{
+    const int done = FScores.GamesOn(Name, Day());
+    ToUser(M, Name,
+           MatchFrame(KindDailyGames, M.Config.Id,
+                      TWireWriter().I16(done).I16(M.Config.DailyGames).Data()));
+    if (done >= M.Config.DailyGames)
+        ToUser(M, Name, MatchFrame(KindDailyDone, M.Config.Id));
+}
+
+bool TMatchHall::RoundStep(int32_t Match, const QString& Step, QString& Fault)
+{
+    TMatch* m = Find(Match);
+    if (!m) {
+        Fault = QStringLiteral("there is no match %1").arg(Match);
+        return false;
+    }
+    const TMatchRound::TStage stage = m->Rounds->Stage();
+    if (Step == QLatin1String("start")) {
+        if (stage == TMatchRound::TStage::Round || stage == TMatchRound::TStage::Over) {
+            Fault = QStringLiteral("match %1 has no round to start").arg(Match);
+            return false;
+        }
+        m->Rounds->StartNow();
+    } else if (Step == QLatin1String("pair") || Step == QLatin1String("end")) {
+        if (stage != TMatchRound::TStage::Round) {
+            Fault = QStringLiteral("match %1 has no round under way").arg(Match);
+            return false;
+        }
+        if (Step == QLatin1String("pair"))
+            m->Rounds->DecideNow();
+        else
+            m->Rounds->EndNow();
+    } else {
+        Fault = QStringLiteral("unknown step \"%1\"").arg(Step);
+        return false;
+    }
+    return true;
+}
+
+int TMatchHall::Notice(int32_t Match, int School, const QString& Text)
+{
+    TMatch* m = Find(Match);
+    if (!m)
+        return -1;
+    const QByteArray text = Text.toUtf8().toBase64();
+    int count = 0;
+    for (TMatchConnection* c : m->Present) {
+        const TAccount* a = Account(c->User());
+        if (School != 0 && (!a || a->School != School))
+            continue;
+        c->Peer().Send(School != 0
+                           ? InMatch(*m, game::UserTextFrame(game::KindSchoolChat, School, text))
+                           : InMatch(*m, game::Text16Frame(game::KindNotice, text)));
+        ++count;
+    }
+    return count;
+}
+
+void TMatchHall::RobotTurn(TMatch& M, TGameRoom& Room)
+{
+    const uint8_t seat = Room.ToMove();
+    if (!IsRobot(Room.Player(seat)) || Room.Stage() != TGameRoom::TStage::Playing ||
+        Room.Gone(Black) || Room.Gone(White))
+        return;
+    const int32_t gid = Room.Id();
+    std::unique_ptr<TClockTimer>& timer = M.Robots[gid];
+    if (!timer)
+        timer = std::make_unique<TClockTimer>(FContext.Clock);
+    timer->Start(RobotMoveMs, [this, &M, gid, seat] {
+        const auto it = M.Games.find(gid);
+        if (it == M.Games.end())
+            return;
+        TGameRoom& room = *it->second;
+        if (room.ToMove() != seat || room.Stage() != TGameRoom::TStage::Playing)
+            return;
+        Move(nullptr, M, room, seat, room.RandomMove(seat, *QRandomGenerator::global()));
+    });
 }
 
 // --- lookups --------------------------------------------------------------------------
@@ -435,12 +776,31 @@ void TMatchHall::Request(TMatchConnection& C, const TMatchRequest& R)
         ToUser(C, MatchLineFrame(id, latin(QStringLiteral("212008 %1").arg(m->Config.MaxBroken))));
         return;
     case OpRoundStart: {
-        const int64_t left = m->Config.StartsAt - FContext.Clock.Now();
+        const int64_t left = m->Rounds->MsToStart();
         if (left > 0)
             ToUser(C,
                    MatchLineFrame(id, latin(QStringLiteral("520001 %1").arg((left + 999) / 1000))));
+        else
+            SendPairings(C, *m);
         return;
     }
+    case OpPairings:
+        SendPairings(C, *m);
+        return;
+    case OpReady:
+        if (C.Peer().On(QStringLiteral("noready")))
+            C.Peer().Log(QStringLiteral("ready request ignored (noready)"));
+        else if (!m->Rounds->Ready(C.User()))
+            C.Peer().Log(QStringLiteral("ready request of someone not waiting at a table, "
+                                        "ignored"));
+        return;
+    case OpHistory:
+    case OpListsAgain:
+        SendHistory(C, *m);
+        return;
+    case OpLottery:
+        SendLottery(*m, C.User());
+        return;
     case OpLeave:
         Leave(C, *m);
         return;
@@ -450,16 +810,11 @@ void TMatchHall::Request(TMatchConnection& C, const TMatchRequest& R)
     case game::OpAnnouncement:
         Chat(C, *m, R);
         return;
-    case OpPairings:
-    case OpHistory:
-    case OpLottery:
-    case OpReady:
-    case OpListsAgain:
     case game::OpTextNote:
     case game::OpCaptures:
     case game::OpTeacherNote:
     case game::OpPosition:
-        // The rounds' requests, the shout, the captures, notes and positions: taken.
+        // The shout, the captures, notes and positions: taken.
         return;
     default:
         GameRequest(C, *m, R);
@@ -575,6 +930,8 @@ void TMatchHall::Rejoin(TMatchConnection& C, TMatch& M)
             ToUser(C, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
         room->SetGone(seat, false, now);
         ToMatch(M, InMatch(M, game::GameValueFrame(gid, room->MoveCount())));
+        M.Rounds->Away(C.User(), false);
+        RobotTurn(M, *room);
         C.Peer().Log(QStringLiteral("back in game %1 of match %2").arg(gid).arg(M.Config.Id));
         return;
     }
@@ -643,7 +1000,8 @@ int32_t TMatchHall::StartGame(int32_t Match, const QString& BlackName, const QSt
             Fault = QStringLiteral("%1 is no entrant of match %2").arg(name).arg(Match);
             return 0;
         }
-        if (!m->ByName.contains(name)) {
+        // Robots are the server's own: always there.
+        if (!m->ByName.contains(name) && !IsRobot(name)) {
             Fault = QStringLiteral("%1 is not present in match %2").arg(name).arg(Match);
             return 0;
         }
@@ -683,6 +1041,7 @@ int32_t TMatchHall::StartGame(int32_t Match, const QString& BlackName, const QSt
     ToMatch(*m, InMatch(*m, Frame16(kinds.NewGame, GameRecordOf(*m, room))));
     for (const TAccount* player : {black, white})
         ToPlayers(*m, room, InMatch(*m, game::GameUserFrame(game::KindRoomEnter, id, player->Id)));
+    RobotTurn(*m, room);
     return id;
 }
 
@@ -693,6 +1052,7 @@ void TMatchHall::End(TMatch& M, int32_t Game, const QString& Code)
         return;
     const std::unique_ptr<TGameRoom> room = std::move(it->second);
     M.Games.erase(it);
+    M.Robots.erase(Game);
     FContext.Log.Line(MatchLink(M.Config.Server),
                       QStringLiteral("match %1 game %2 ends: \"%3\" after %4 moves")
                           .arg(M.Config.Id)
@@ -700,6 +1060,20 @@ void TMatchHall::End(TMatch& M, int32_t Game, const QString& Code)
                           .arg(Code)
                           .arg(room->MoveCount()));
     ToMatch(M, InMatch(M, game::GameTextFrame(game::KindGameEnded, Game, Code.toLatin1())));
+    // The game is stored, then its table (if it is one) is scored.
+    TStoredGame stored;
+    stored.Match = M.Config.Id;
+    const TTable* table = M.Rounds->TableOf(room->Player(Black));
+    stored.Round = table && table->Game == Game ? M.Rounds->Round() : 0;
+    stored.Black = room->Player(Black);
+    stored.White = room->Player(White);
+    stored.BoardSize = game::BoardSize(room->Terms().Kind);
+    stored.Handicap = room->Terms().Kind == TGameKind::Normal ? room->Terms().Handicap : 0;
+    stored.Moves = room->Moves();
+    stored.End = Code;
+    stored.Date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const int32_t record = FScores.Store(stored);
+    M.Rounds->GameEnded(Game, Code, record);
 }
 
 void TMatchHall::GameRequest(TMatchConnection& C, TMatch& M, const TMatchRequest& R)
@@ -789,7 +1163,7 @@ void TMatchHall::SeatRequest(TMatchConnection& C, TMatch& M, TGameRoom& Room, ui
     const bool counting = Room.Stage() == TGameRoom::TStage::Counting;
     switch (R.Opcode) {
     case game::OpMove:
-        Move(C, M, Room, Seat, QString::fromLatin1(R.Text));
+        Move(&C, M, Room, Seat, QString::fromLatin1(R.Text));
         return;
     case game::OpCheck:
         Check(M, Room, Seat);
@@ -821,6 +1195,12 @@ void TMatchHall::SeatRequest(TMatchConnection& C, TMatch& M, TGameRoom& Room, ui
             return;
         if (R.Status == 0) {
             Room.AskCount(Seat);
+            // A robot agrees at once.
+            if (IsRobot(otherName) && Room.AgreeCount(other, now)) {
+                ToRoom(M, Room, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
+                ToMatch(M, InMatch(M, game::GameValueFrame(gid, 2000)));
+                return;
+            }
             ToUser(M, otherName, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 0)));
         } else if (R.Status == 1 && Room.AgreeCount(Seat, now)) {
             ToRoom(M, Room, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
@@ -846,8 +1226,10 @@ void TMatchHall::SeatRequest(TMatchConnection& C, TMatch& M, TGameRoom& Room, ui
             return;
         const QString result = QString::fromLatin1(R.Text.left(255));
         const QString margin = game::ResultMargin(result);
-        if (R.Opcode == game::OpAgreeResult && R.Status == 1 && !margin.isEmpty() &&
-            result == Room.Result(other)) {
+        const bool agrees =
+            R.Opcode == game::OpAgreeResult && R.Status == 1 && result == Room.Result(other);
+        // A robot takes the result it is given.
+        if ((agrees || IsRobot(otherName)) && !margin.isEmpty()) {
             End(M, gid, margin);
             return;
         }
@@ -873,15 +1255,17 @@ void TMatchHall::SeatRequest(TMatchConnection& C, TMatch& M, TGameRoom& Room, ui
     }
 }
 
-void TMatchHall::Move(TMatchConnection& C, TMatch& M, TGameRoom& Room, uint8_t Seat,
+void TMatchHall::Move(TMatchConnection* C, TMatch& M, TGameRoom& Room, uint8_t Seat,
                       const QString& Point)
 {
     const int32_t gid = Room.Id();
     QString text;
     switch (Room.Move(Seat, Point, FContext.Clock.Now(), text)) {
     case TGameRoom::TMove::Refused:
-        C.Peer().Log(QStringLiteral("move \"%1\" in game %2 refused").arg(Point.left(8)).arg(gid));
-        ToUser(C, MatchLineFrame(M.Config.Id, "ERRORSTEP"));
+        if (!C)
+            return;
+        C->Peer().Log(QStringLiteral("move \"%1\" in game %2 refused").arg(Point.left(8)).arg(gid));
+        ToUser(*C, MatchLineFrame(M.Config.Id, "ERRORSTEP"));
         return;
     case TGameRoom::TMove::TimeLoss:
         End(M, gid, lostOnTime(Seat));
@@ -896,6 +1280,17 @@ void TMatchHall::Move(TMatchConnection& C, TMatch& M, TGameRoom& Room, uint8_t S
     const int n = Room.MoveCount();
     if (n == 50 || n == 150 || (n > 150 && n % 100 == 50))
         ToMatch(M, InMatch(M, game::GameValueFrame(gid, n)));
+    // A robot counts as soon as both have passed.
+    if (Room.TwoPasses()) {
+        for (uint8_t s : {Black, White}) {
+            if (IsRobot(Room.Player(s)) && Room.AgreeCount(s, FContext.Clock.Now())) {
+                ToRoom(M, Room, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
+                ToMatch(M, InMatch(M, game::GameValueFrame(gid, 2000)));
+                return;
+            }
+        }
+    }
+    RobotTurn(M, Room);
 }
 
 void TMatchHall::Check(TMatch& M, TGameRoom& Room, uint8_t Seat)
@@ -921,6 +1316,7 @@ void TMatchHall::Check(TMatch& M, TGameRoom& Room, uint8_t Seat)
 void TMatchHall::PlayerGone(TMatch& M, TGameRoom& Room, uint8_t Colour)
 {
     Room.SetGone(Colour, true, FContext.Clock.Now());
+    M.Rounds->Away(Room.Player(Colour), true);
     if (const TAccount* a = Account(Room.Player(Colour)))
         ToRoom(M, Room, InMatch(M, game::GameUserFrame(game::KindPlayerGone, Room.Id(), a->Id)));
     ToMatch(M, InMatch(M, game::GameValueFrame(Room.Id(), 3000)));
@@ -1036,7 +1432,41 @@ QJsonObject TMatchHall::StateJson() const
                                      {"away", away},
                                      {"watchers", QJsonArray::fromStringList(room->Watchers)}});
         }
+        const TMatchRound& rounds = *m->Rounds;
+        QJsonArray tables;
+        for (const TTable& t : rounds.Tables())
+            tables.append(QJsonObject{{"pair", t.PairId},
+                                      {"black", t.Black},
+                                      {"white", t.White},
+                                      {"blackReady", t.BlackReady},
+                                      {"whiteReady", t.WhiteReady},
+                                      {"code", t.Code},
+                                      {"result", t.Result},
+                                      {"game", t.Game},
+                                      {"record", t.RecordId}});
+        QJsonObject points;
+        for (const TRoundEntrant& e : rounds.Entrants())
+            points.insert(e.Name, QJsonObject{{"points", rounds.Points(e.Name)},
+                                              {"tieBreak", rounds.TieBreak(e.Name)},
+                                              {"lottery", FScores.Lottery(c.Id, e.Name)}});
+        QJsonArray results;
+        for (const THistoryRow& h : rounds.History())
+            results.append(QJsonObject{{"round", h.Round},
+                                       {"black", h.Black},
+                                       {"white", h.White},
+                                       {"result", h.Result},
+                                       {"blackPoints", h.BlackPoints},
+                                       {"whitePoints", h.WhitePoints},
+                                       {"record", h.RecordId}});
+        static const char* const stages[] = {"before", "round", "between", "over"};
         matches.append(QJsonObject{{"id", c.Id},
+                                   {"round", rounds.Round()},
+                                   {"rounds", rounds.Rounds()},
+                                   {"stage", stages[int(rounds.Stage())]},
+                                   {"cup", c.Cup},
+                                   {"tables", tables},
+                                   {"results", results},
+                                   {"points", points},
                                    {"server", c.Server},
                                    {"title", c.Title},
                                    {"type", int(c.Type)},

@@ -16,6 +16,9 @@
 #include "devserver/game/gameRoom.h"
 #include "devserver/match/matchData.h"
 #include "devserver/match/matchFrames.h"
+#include "devserver/match/matchRound.h"
+#include "devserver/match/matchScores.h"
+#include "devserver/serverClock.h"
 
 namespace devserver {
 class TServerContext;
@@ -42,6 +45,16 @@ struct TMatch {
     std::map<int32_t, std::unique_ptr<game::TGameRoom>> Games;
     // The administrator calls (opcode 31): "game caller at-ms", oldest first.
     QStringList AdminCalls;
+    // The rounds, what they send, the countdown before the start and the robots' next moves
+    // by game.
+    std::unique_ptr<TRoundListener> RoundSide;
+    std::unique_ptr<TMatchRound> Rounds;
+    std::unique_ptr<TClockTimer> Countdown;
+    std::map<int32_t, std::unique_ptr<TClockTimer>> Robots;
+    // The pairing list's frames as last sent, in parts of PairingPiece bytes; empty once a
+    // table changes.
+    QList<QByteArray> PairingFrames;
+    int PairingPiece = 0;
 };
 
 // The match servers' hall: who is logged in on which server, the matches with their users
@@ -87,10 +100,23 @@ public:
 
     const TMatch* Match(int32_t Id) const;
     TMatchConnection* Connection(int Server, const QString& User) const;
-    // Servers, matches, connections and their joins, games (never a password).
+    // Servers, matches, connections and their joins, games, rounds, tables, results and
+    // points (never a password).
     QJsonObject StateJson() const;
 
+    // A round step of the control page: "start", "pair" (the tables not playing are
+    // decided now), "end"; false with a readable fault.
+    bool RoundStep(int32_t Match, const QString& Step, QString& Fault);
+    // A notice to everybody joined (kind 9) or to a school's users joined (kind 10), its text
+    // Base64 of UTF-8; the number reached, or -1 for no such match.
+    int Notice(int32_t Match, int School, const QString& Text);
+    const TMatchScores& Scores() const { return FScores; }
+    // The day of the daily game counts (days since the server's start).
+    int64_t Day() const;
+
 private:
+    friend class TRoundSide;
+
     struct TRedirect {
         int32_t Match = 0;
         int64_t At = 0;
@@ -138,12 +164,26 @@ private:
                      const TMatchRequest& R);
     void Verdict(TMatchConnection& C, TMatch& M, game::TGameRoom& Room, const TMatchRequest& R);
     void Watch(TMatchConnection& C, TMatch& M, game::TGameRoom& Room);
-    void Move(TMatchConnection& C, TMatch& M, game::TGameRoom& Room, uint8_t Seat,
+    // C is null for a robot's move.
+    void Move(TMatchConnection* C, TMatch& M, game::TGameRoom& Room, uint8_t Seat,
               const QString& Point);
     void Check(TMatch& M, game::TGameRoom& Room, uint8_t Seat);
     void PlayerGone(TMatch& M, game::TGameRoom& Room, uint8_t Colour);
     // Ends a game with its end text ("0", "+3.5", …) to the match.
     void End(TMatch& M, int32_t Game, const QString& Code);
+
+    void Log(const TMatch& M, const QString& Line) const;
+    // The rounds' wire form.
+    void ArmRounds(TMatch& M);
+    void Countdown(TMatch& M);
+    TPairingRow PairingOf(const TMatch& M, const TTable& Table) const;
+    void SendPairings(TMatchConnection& C, TMatch& M);
+    void SendHistory(TMatchConnection& C, TMatch& M);
+    void SendLottery(const TMatch& M, const QString& Name);
+    void SendDailyGames(const TMatch& M, const QString& Name);
+    int ListPiece(const TMatchConnection& C) const;
+    void RobotTurn(TMatch& M, game::TGameRoom& Room);
+    bool IsRobot(const QString& Name) const;
 
     bool Bulk() const;
     // A port on the service host where nothing listens.
@@ -154,6 +194,7 @@ private:
     // The logged-in connections of each server by account name.
     std::array<QHash<QString, TMatchConnection*>, MatchServers> FOnline;
     QHash<QString, TRedirect> FRedirects;
+    TMatchScores FScores;
 };
 
 } // namespace devserver::match

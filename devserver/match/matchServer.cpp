@@ -7,6 +7,7 @@
 #include "devserver/match/listServer.h"
 #include "devserver/match/matchConnection.h"
 #include "devserver/match/matchHall.h"
+#include "devserver/match/matchPages.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 
@@ -126,6 +127,38 @@ TPageReply rawPage(TMatchHall& Hall, const TPageRequest& R)
     return TPageReply::Text(QString::number(sent));
 }
 
+// /_dev/match?match=ID&do=start|pair|end|notice TEXT|schoolnotice SCHOOL TEXT
+TPageReply stepPage(TMatchHall& Hall, const TPageRequest& R)
+{
+    const QString usage =
+        QStringLiteral("match?match=ID&do=start|pair|end|notice TEXT|schoolnotice SCHOOL TEXT");
+    bool ok = false;
+    const int32_t id = R.Value(QStringLiteral("match")).toInt(&ok);
+    const QString step = R.Value(QStringLiteral("do"));
+    if (!ok || step.isEmpty())
+        return TPageReply::Error(400, usage);
+    if (!Hall.Match(id))
+        return TPageReply::Error(404, QStringLiteral("no match %1").arg(id));
+    const QString word = step.section(u' ', 0, 0);
+    if (word == QLatin1String("notice") || word == QLatin1String("schoolnotice")) {
+        int school = 0;
+        QString text = step.section(u' ', 1);
+        if (word == QLatin1String("schoolnotice")) {
+            school = step.section(u' ', 1, 1).toInt(&ok);
+            text = step.section(u' ', 2);
+            if (!ok || school <= 0)
+                return TPageReply::Error(400, usage);
+        }
+        if (text.isEmpty())
+            return TPageReply::Error(400, usage);
+        return TPageReply::Text(QString::number(Hall.Notice(id, school, text)));
+    }
+    QString fault;
+    if (!Hall.RoundStep(id, step, fault))
+        return TPageReply::Error(409, fault);
+    return TPageReply::Json(QJsonDocument(QJsonObject{{"match", id}, {"done", step}}));
+}
+
 } // namespace
 
 TMatchServer::TMatchServer(TServerContext& Context, std::shared_ptr<TMatchHall> Hall, int Server)
@@ -144,7 +177,11 @@ QList<TSwitchDecl> TMatchServer::OwnSwitches() const
             {QStringLiteral("silent"), TSwitchValue::None},
             {QStringLiteral("badlength"), TSwitchValue::None},
             {QStringLiteral("disconnectline"), TSwitchValue::None},
-            {QStringLiteral("deadlist"), TSwitchValue::None}};
+            {QStringLiteral("deadlist"), TSwitchValue::None},
+            {QStringLiteral("noready"), TSwitchValue::None},
+            {QStringLiteral("nohistory"), TSwitchValue::None},
+            {QStringLiteral("splitlist"), TSwitchValue::Count},
+            {QStringLiteral("nonextround"), TSwitchValue::None}};
 }
 
 void TMatchServer::LoadData(const TDataFolder& Data)
@@ -175,6 +212,10 @@ void TMatchServer::AddPages(TWebPages& Pages)
     Pages.Add(
         QStringLiteral("/_dev/match/start"),
         [hall](const TPageRequest& R) { return startPage(*hall, R); }, true, true);
+    AddMatchPages(Pages, *hall);
+    Pages.Add(
+        QStringLiteral("/_dev/match"), [hall](const TPageRequest& R) { return stepPage(*hall, R); },
+        true, true);
     Pages.Add(
         QStringLiteral("/_dev/match/raw"),
         [hall](const TPageRequest& R) { return rawPage(*hall, R); }, true, true);

@@ -83,16 +83,56 @@ QByteArray Inflate(const QByteArray& Data)
 
 namespace {
 
-// The lines of a whole list of kind 4 or 5.
+// One pairing row (kinds 57 and 59) as the match client writes it.
+QString pairingRow(TWireReader& R)
+{
+    const int32_t pair = R.I32(), record = R.I32(), p1 = R.I32(), p2 = R.I32();
+    const int r1 = R.I16(), r2 = R.I16(), code = R.U8(), result = R.I16();
+    const QString n1 = wide8(R), n2 = wide8(R);
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+        .arg(p1)
+        .arg(n1)
+        .arg(r1)
+        .arg(p2)
+        .arg(n2)
+        .arg(r2)
+        .arg(code)
+        .arg(result)
+        .arg(pair)
+        .arg(record);
+}
+
+// One results history row (kind 69): its fields each followed by a backquote.
+QString historyRow(TWireReader& R)
+{
+    const int32_t a = R.I32(), b = R.I32();
+    QStringList f;
+    f << QString::number(R.U8()) << QString::number(R.I32()) << wide8(R) << QString::number(R.I16())
+      << QString::number(R.I16()) << QString::number(R.I32()) << wide8(R)
+      << QString::number(R.I16()) << QString::number(R.I16()) << QString::number(R.I16())
+      << QString::number(R.I16()) << QString::number(R.I16()) << QString::number(a)
+      << QString::number(b);
+    return f.join(u'`') + u'`';
+}
+
+// The lines of a whole list of kind 4, 5, 57 or 69.
 QStringList listLines(uint8_t Kind, const QByteArray& Whole)
 {
     const QByteArray data = !Whole.isEmpty() && Whole[0] ? Inflate(Whole.mid(1)) : Whole.mid(1);
     TWireReader r(data);
     const QString m = QString::number(r.I32());
-    const QString code = Kind == 4 ? QStringLiteral(" 210003 ") : QStringLiteral(" 210004 ");
+    const QString code = Kind == 4    ? QStringLiteral(" 210003 ")
+                         : Kind == 5  ? QStringLiteral(" 210004 ")
+                         : Kind == 57 ? QStringLiteral(" 210007 ")
+                                      : QStringLiteral(" 220010 ");
     QStringList lines{m + code + QStringLiteral("--start--")};
-    while (!r.AtEnd())
-        lines << m + code + (Kind == 4 ? userRow(r) : gameRow(r));
+    while (!r.AtEnd()) {
+        lines << m + code +
+                     (Kind == 4    ? userRow(r)
+                      : Kind == 5  ? gameRow(r)
+                      : Kind == 57 ? pairingRow(r)
+                                   : historyRow(r));
+    }
     lines << m + code + QStringLiteral("--stop--");
     return lines;
 }
@@ -114,7 +154,9 @@ QStringList FrameLines(const TFrame& Frame, QByteArray& Parts)
         return {line};
     }
     case 4:
-    case 5: {
+    case 5:
+    case 57:
+    case 69: {
         const int part = r.I16(), count = r.I16();
         if (part <= 1)
             Parts.clear();
@@ -305,6 +347,39 @@ QStringList FrameLines(const TFrame& Frame, QByteArray& Parts)
     case 55:
         line = text16(r);
         break;
+    case 58:
+        line = QStringLiteral("210006 %1").arg(r.I32());
+        break;
+    case 59:
+        line = QStringLiteral("210107 ") + pairingRow(r);
+        break;
+    case 60:
+        line = QStringLiteral("210009 %1").arg(r.U8());
+        break;
+    case 70:
+        line = QStringLiteral("220011");
+        break;
+    case 71:
+        line = QStringLiteral("220012");
+        break;
+    case 73: {
+        const int done = r.I16();
+        line = QStringLiteral("220014 %1 %2").arg(done).arg(r.I16());
+        break;
+    }
+    case 74:
+        line = QStringLiteral("220016");
+        break;
+    case 75: {
+        const int32_t pair = r.I32();
+        line = QStringLiteral("220017 %1 %2").arg(pair).arg(r.I32());
+        break;
+    }
+    case 76: {
+        const int32_t points = r.I32();
+        line = QStringLiteral("220018 %1 %2").arg(points).arg(r.I32());
+        break;
+    }
     default:
         return {QStringLiteral("(kind %1: %2)")
                     .arg(Frame.Type)

@@ -132,14 +132,18 @@ TEST_F(MatchLoginStarting, TimeToStartFollowsTheServerClock)
     c->Send(70);
     const QStringList again = c->Until(QStringLiteral("220004 --stop--"));
     EXPECT_EQ(again.value(1).section(u'`', 4, 4), QStringLiteral("18"));
-    // While the round has not begun, 420001 tells the seconds left; after, nothing.
+    // While the round has not begun, 420001 tells the seconds left; after, the pairings.
     c->SendIn(101, 68);
     c->Drain(101);
     c->SendIn(101, 62);
     EXPECT_EQ(c->Drain(101), QStringList{"101 520001 18"});
     Server.Advance(20000);
+    // The round starts; the robot gets ready at once.
+    EXPECT_EQ(c->Drain(101).value(0), "101 210007 NextRound");
     c->SendIn(101, 62);
-    EXPECT_EQ(c->Drain(101), QStringList());
+    const QStringList pairings = c->Drain(101);
+    EXPECT_EQ(pairings.value(0), "101 210007 --start--");
+    EXPECT_EQ(pairings.value(pairings.size() - 1), "101 210007 --stop--");
 }
 
 TEST_F(MatchLogin, VersionsProfileAndPopulationAreTaken)

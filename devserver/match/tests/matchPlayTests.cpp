@@ -432,6 +432,7 @@ TEST_F(MatchPlay, DroppedPlayerComesBackOrLosesAfterTheAllowance)
     White->Until("240002");
     Student->Drain(PlayMatch);
     Server.Advance(299000);
+    Settle(); // the round's tables are decided meanwhile
     EXPECT_EQ(Ask(*White, 18), QStringList{"101 250005 1 600 596"});
     Server.Advance(1000);
     Ask(*White, 18);
