@@ -157,7 +157,10 @@ void tZipRecord::Load(const QString& FileName)
 {
     Clear();
     try {
-        readPackage(FileName);
+        TMemoryStream file;
+        file.LoadFromFile(FileName);
+        name = FileName;
+        readPackage(file.Bytes(), FileName);
     } catch (...) {
         fileList.Clear();
         dataStream.Clear();
@@ -167,12 +170,25 @@ void tZipRecord::Load(const QString& FileName)
     }
 }
 
-void tZipRecord::readPackage(const QString& FileName)
+void tZipRecord::LoadFromStream(TStream& Source)
 {
-    TMemoryStream file;
-    file.LoadFromFile(FileName);
-    name = FileName;
-    const QByteArray& f = file.Bytes();
+    Clear();
+    try {
+        TMemoryStream whole;
+        whole.LoadFromStream(Source);
+        name = QStringLiteral("11");
+        readPackage(whole.Bytes(), name);
+    } catch (...) {
+        fileList.Clear();
+        dataStream.Clear();
+        FLines.clear();
+        FLookupStale = true;
+        LoadFailed();
+    }
+}
+
+void tZipRecord::readPackage(const QByteArray& f, const QString& FileName)
+{
     const int64_t size = f.size();
     const auto damaged = [&](const QString& why) {
         return EPackageError(QStringLiteral("Damaged package \"%1\": %2").arg(FileName, why));
@@ -361,6 +377,13 @@ void forzuoye::UpPackage(const QString& FileName, std::unique_ptr<tZipRecord>& R
     if (!Rec)
         Rec = std::make_unique<tZipRecord>();
     Rec->Load(FileName);
+}
+
+void forzuoye::UpPackageFromStream(TStream& Source, std::unique_ptr<tZipRecord>& Rec)
+{
+    if (!Rec)
+        Rec = std::make_unique<tZipRecord>();
+    Rec->LoadFromStream(Source);
 }
 
 void writepureDataToStream(TMemoryStream& target, TMemoryStream& source)
