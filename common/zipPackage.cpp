@@ -153,14 +153,13 @@ void tZipRecord::Clear()
     version = -1;
 }
 
-void tZipRecord::Load(const QString& FileName)
+void tZipRecord::loadWith(const std::function<QByteArray()>& ReadBytes, const QString& Name)
 {
     Clear();
     try {
-        TMemoryStream file;
-        file.LoadFromFile(FileName);
-        name = FileName;
-        readPackage(file.Bytes(), FileName);
+        const QByteArray bytes = ReadBytes();
+        name = Name;
+        readPackage(bytes, Name);
     } catch (...) {
         fileList.Clear();
         dataStream.Clear();
@@ -170,21 +169,26 @@ void tZipRecord::Load(const QString& FileName)
     }
 }
 
+void tZipRecord::Load(const QString& FileName)
+{
+    loadWith(
+        [&] {
+            TMemoryStream file;
+            file.LoadFromFile(FileName);
+            return file.Bytes();
+        },
+        FileName);
+}
+
 void tZipRecord::LoadFromStream(TStream& Source)
 {
-    Clear();
-    try {
-        TMemoryStream whole;
-        whole.LoadFromStream(Source);
-        name = QStringLiteral("11");
-        readPackage(whole.Bytes(), name);
-    } catch (...) {
-        fileList.Clear();
-        dataStream.Clear();
-        FLines.clear();
-        FLookupStale = true;
-        LoadFailed();
-    }
+    loadWith(
+        [&] {
+            TMemoryStream whole;
+            whole.LoadFromStream(Source);
+            return whole.Bytes();
+        },
+        QStringLiteral("11"));
 }
 
 void tZipRecord::readPackage(const QByteArray& f, const QString& FileName)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -105,6 +106,9 @@ private:
         bool Valid = false; // offset and size are decimal numbers
     };
 
+    // Clears the record, reads the package bytes ReadBytes answers and names the record Name;
+    // a failure empties list and data and goes to LoadFailed.
+    void loadWith(const std::function<QByteArray()>& ReadBytes, const QString& Name);
     // Reads the package bytes f; FileName only names it in messages.
     void readPackage(const QByteArray& f, const QString& FileName);
     void addLine(const QString& Line);
