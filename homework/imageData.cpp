@@ -1,5 +1,6 @@
 #include "homework/imageData.h"
 
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -91,11 +92,25 @@ QString TImageList::Name(int Index) const
 
 void TImageList::Add(const QString& Name, QImage Picture)
 {
+    if (!FFolder.isEmpty()) {
+        const QString file = FFolder + QStringLiteral("images/%1/%2.png").arg(FListName, Name);
+        if (QFile::exists(file)) {
+            QImage replacement(file);
+            if (!replacement.isNull())
+                Picture = std::move(replacement);
+        }
+    }
     FNames.append(Name);
     FItems.push_back(std::move(Picture));
 }
 
-TImageDataModule::TImageDataModule()
+TImageDataModule::TImageDataModule(const QString& ProgramFolder)
+    : base_imageList(QStringLiteral("base_imageList"), ProgramFolder),
+      cpur_imageList(QStringLiteral("cpur_imageList"), ProgramFolder),
+      imglst_baseSrc(QStringLiteral("imglst_baseSrc"), ProgramFolder),
+      practiceSkin_imageList(QStringLiteral("practiceSkin_imageList"), ProgramFolder),
+      practiceButton_imageList(QStringLiteral("practiceButton_imageList"), ProgramFolder),
+      branchTile_imageList(QStringLiteral("branchTile_imageList"), ProgramFolder)
 {
     const QColor wood(193, 140, 82);
     const QColor sky(96, 165, 250);

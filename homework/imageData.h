@@ -13,6 +13,13 @@ namespace homework {
 
 class TImageList {
 public:
+    // Pictures of this list are replaced by ProgramFolder + "images/" + list name + "/" +
+    // picture name + ".png" when such a file exists and decodes; an empty folder replaces none.
+    TImageList(QString ListName, QString ProgramFolder)
+        : FListName(std::move(ListName)), FFolder(std::move(ProgramFolder))
+    {
+    }
+
     int Count() const { return int(FItems.size()); }
     // Picture Index; a null picture out of range.
     QImage Bitmap(int Index) const;
@@ -21,13 +28,16 @@ public:
     void Add(const QString& Name, QImage Picture);
 
 private:
+    QString FListName;
+    QString FFolder;
     std::vector<QImage> FItems;
     QStringList FNames;
 };
 
 class TImageDataModule {
 public:
-    TImageDataModule();
+    // ProgramFolder (ending in "/") may hold pictures that replace the painted ones.
+    explicit TImageDataModule(const QString& ProgramFolder = {});
 
     // The base pictures: 2 the course shelf, 3 the chapter tile, 4 to 7 the category tiles
     // (root, sub, root chosen, sub chosen), 10 the chosen mark, 11 and 12 the download marks

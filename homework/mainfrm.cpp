@@ -188,16 +188,16 @@ void TForm1::log(const QString& Text)
 
 void TForm1::FormCreate()
 {
+    QString folder = FOptions.ProgramFolder;
+    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
+        folder += u'/';
     try {
-        FImageData = std::make_unique<TImageDataModule>();
+        FImageData = std::make_unique<TImageDataModule>(folder);
         FContext.ImageData = FImageData.get();
     } catch (const std::exception& e) {
         ShowInfoBox(QStringLiteral("Error in @FormCreate -- Error:") + QString::fromUtf8(e.what()),
                     PlatformCaption);
     }
-    QString folder = FOptions.ProgramFolder;
-    if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
-        folder += u'/';
     FContext.ProgramFolder = folder;
     FContext.WebServiceUrl = FOptions.WebServiceUrl;
     FContext.LibraryUrl = FOptions.LibraryUrl;
