@@ -153,11 +153,13 @@ void tZipRecord::Clear()
     version = -1;
 }
 
-void tZipRecord::Load(const QString& FileName)
+void tZipRecord::loadWith(const std::function<QByteArray()>& ReadBytes, const QString& Name)
 {
     Clear();
     try {
-        readPackage(FileName);
+        const QByteArray bytes = ReadBytes();
+        name = Name;
+        readPackage(bytes, Name);
     } catch (...) {
         fileList.Clear();
         dataStream.Clear();
@@ -167,12 +169,30 @@ void tZipRecord::Load(const QString& FileName)
     }
 }
 
-void tZipRecord::readPackage(const QString& FileName)
+void tZipRecord::Load(const QString& FileName)
 {
-    TMemoryStream file;
-    file.LoadFromFile(FileName);
-    name = FileName;
-    const QByteArray& f = file.Bytes();
+    loadWith(
+        [&] {
+            TMemoryStream file;
+            file.LoadFromFile(FileName);
+            return file.Bytes();
+        },
+        FileName);
+}
+
+void tZipRecord::LoadFromStream(TStream& Source)
+{
+    loadWith(
+        [&] {
+            TMemoryStream whole;
+            whole.LoadFromStream(Source);
+            return whole.Bytes();
+        },
+        QStringLiteral("11"));
+}
+
+void tZipRecord::readPackage(const QByteArray& f, const QString& FileName)
+{
     const int64_t size = f.size();
     const auto damaged = [&](const QString& why) {
         return EPackageError(QStringLiteral("Damaged package \"%1\": %2").arg(FileName, why));
@@ -361,6 +381,13 @@ void forzuoye::UpPackage(const QString& FileName, std::unique_ptr<tZipRecord>& R
     if (!Rec)
         Rec = std::make_unique<tZipRecord>();
     Rec->Load(FileName);
+}
+
+void forzuoye::UpPackageFromStream(TStream& Source, std::unique_ptr<tZipRecord>& Rec)
+{
+    if (!Rec)
+        Rec = std::make_unique<tZipRecord>();
+    Rec->LoadFromStream(Source);
 }
 
 void writepureDataToStream(TMemoryStream& target, TMemoryStream& source)

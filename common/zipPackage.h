@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -68,6 +69,8 @@ public:
     // UpPackage's work once the record exists: clears it and reads the package FileName. After a
     // failure the list and the data are empty and name and version hold what was read.
     void Load(const QString& FileName);
+    // The same for a package held in Source, read whole from its start; name becomes "11".
+    void LoadFromStream(TStream& Source);
     // Copies the member(s) named filename into theStream, emptied first, and leaves its
     // position at its end (or start, see RewindsTarget); true when a member matched. A record
     // without lines answers false and leaves theStream untouched. A member matches when its name
@@ -103,7 +106,11 @@ private:
         bool Valid = false; // offset and size are decimal numbers
     };
 
-    void readPackage(const QString& FileName);
+    // Clears the record, reads the package bytes ReadBytes answers and names the record Name;
+    // a failure empties list and data and goes to LoadFailed.
+    void loadWith(const std::function<QByteArray()>& ReadBytes, const QString& Name);
+    // Reads the package bytes f; FileName only names it in messages.
+    void readPackage(const QByteArray& f, const QString& FileName);
     void addLine(const QString& Line);
     // The lines that match filename, in list order.
     QList<int> matches(const QString& filename);
@@ -137,6 +144,8 @@ protected:
 
 // Reads the package FileName into Rec like ::UpPackage, but every failure reaches the caller.
 void UpPackage(const QString& FileName, std::unique_ptr<tZipRecord>& Rec);
+// The same for a package held in Source (read whole from its start); the record's name is "11".
+void UpPackageFromStream(TStream& Source, std::unique_ptr<tZipRecord>& Rec);
 } // namespace forzuoye
 
 // One member to write: its name in the package ("\" between folder parts) and its bytes.

@@ -402,3 +402,27 @@ TEST_F(PackageTest, AFormChoosesOnlyItsPolicies)
     EXPECT_THROW(rec.Load(dir.filePath("none.dat")), EFOpenError);
     EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
 }
+
+// The stream loader reads the same package as the file loader, names it "11", leaves the
+// source where the reader can read it again, and raises for a damaged one.
+TEST(PackageFromStream, ReadsWholeStreamAndRaisesOnDamage)
+{
+    const QByteArray bytes = BuildPackage(
+        {{QStringLiteral("a\\config.txt"), "cfg"}, {QStringLiteral("b.png"), "png"}}, 7);
+    TMemoryStream source(bytes);
+    source.SetPosition(5); // read from its start whatever its position
+    std::unique_ptr<forzuoye::tZipRecord> rec;
+    forzuoye::UpPackageFromStream(source, rec);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->name, QStringLiteral("11"));
+    EXPECT_EQ(rec->version, 7);
+    TMemoryStream out;
+    ASSERT_TRUE(rec->LoadFileFromPackage(QStringLiteral("config.txt"), out));
+    EXPECT_EQ(out.Bytes(), QByteArray("cfg"));
+
+    TMemoryStream broken(bytes.left(bytes.size() - 3));
+    EXPECT_THROW(forzuoye::UpPackageFromStream(broken, rec), EPackageError);
+    EXPECT_EQ(rec->getFileList(), nullptr);
+    TMemoryStream empty;
+    EXPECT_THROW(forzuoye::UpPackageFromStream(empty, rec), EPackageError);
+}

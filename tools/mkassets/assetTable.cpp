@@ -47,7 +47,7 @@ void append16(QByteArray& Out, uint16_t Value)
 std::span<const TModule> Modules()
 {
     static const TModule modules[] = {RadizModule(), TolquinModule(), SabruneModule(),
-                                      OstelinModule()};
+                                      OstelinModule(), VelcaroModule()};
     return modules;
 }
 

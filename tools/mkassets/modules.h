@@ -14,5 +14,7 @@ TModule TolquinModule();
 TModule SabruneModule();
 // The chat tool's: its empty chat store.
 TModule OstelinModule();
+// The homework program's: nothing made yet, only the pictures it may replace.
+TModule VelcaroModule();
 
 } // namespace mkassets

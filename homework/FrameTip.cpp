@@ -1,0 +1,304 @@
+#include "homework/FrameTip.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+#include <algorithm>
+#include <cmath>
+
+namespace homework {
+
+namespace {
+const QString TipFontFamily = QStringLiteral("@微软雅黑");
+constexpr int BoxWidth = 321;
+constexpr int BoxHeight = 161;
+constexpr int TitleHeight = 41;
+constexpr int MessageHeight = 72;
+constexpr int BottomHeight = 50;
+constexpr int ToastWidth = 209;
+constexpr int ToastHeight = 128;
+
+// A stand-in for the box's button pictures: a rounded plate with its caption.
+QImage tipButtonPicture(const QString& Caption, QColor Plate)
+{
+    QImage image(100, 25, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Plate);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 99, 24), 5, 5);
+    p.setPen(Qt::white);
+    QFont font(TipFontFamily);
+    font.setPixelSize(14);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignCenter, Caption);
+    return image;
+}
+
+QFont tipFont(double PixelSize)
+{
+    QFont font(TipFontFamily);
+    font.setPixelSize(std::max(1, int(std::lround(PixelSize))));
+    return font;
+}
+
+// A layer that paints a rounded backdrop of one colour.
+class TTipBackdrop : public QWidget {
+public:
+    TTipBackdrop(QColor Colour, double Radius, QWidget* Parent)
+        : QWidget(Parent), FColour(Colour), FRadius(Radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(FColour);
+        p.drawRoundedRect(QRectF(rect()), FRadius, FRadius);
+    }
+
+private:
+    QColor FColour;
+    double FRadius;
+};
+} // namespace
+
+THoverPicture::THoverPicture(QImage Normal, QImage Hover, QWidget* Parent)
+    : QWidget(Parent), FNormal(std::move(Normal)), FHover(std::move(Hover))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(FNormal.size());
+}
+
+void THoverPicture::Click()
+{
+    if (OnClick)
+        OnClick();
+}
+
+void THoverPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(rect(), FHovered ? FHover : FNormal);
+}
+
+void THoverPicture::enterEvent(QEnterEvent*)
+{
+    FHovered = true;
+    update();
+}
+
+void THoverPicture::leaveEvent(QEvent*)
+{
+    FHovered = false;
+    update();
+}
+
+void THoverPicture::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
+        Click();
+}
+
+TTipFrame::TTipFrame(QWidget* Parent) : QWidget(Parent)
+{
+    // Only the layers take clicks; the frame itself lets them through.
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    lyt_showMessage = new TTipBackdrop(QColor(255, 255, 255, 128), 5, this);
+    Layout14 = new QWidget(lyt_showMessage);
+    Rectangle3 = new TTipBackdrop(QColor(175, 238, 238), 0, Layout14);
+    Text4 = new QLabel(QStringLiteral("   平台提示"), Rectangle3);
+    Layout16 = new TTipBackdrop(Qt::white, 0, Layout14);
+    txt_msgContent = new QLabel(Layout16);
+    txt_msgContent->setAlignment(Qt::AlignCenter);
+    txt_msgContent->setWordWrap(true);
+    Rectangle5 = new TTipBackdrop(Qt::white, 0, Layout14);
+    img_sureBtn = new THoverPicture(tipButtonPicture(QStringLiteral("确定"), QColor(0, 150, 136)),
+                                    tipButtonPicture(QStringLiteral("确定"), QColor(0, 188, 170)),
+                                    Rectangle5);
+    img_cancelBtn = new THoverPicture(
+        tipButtonPicture(QStringLiteral("取消"), QColor(158, 158, 158)),
+        tipButtonPicture(QStringLiteral("取消"), QColor(189, 189, 189)), Rectangle5);
+    img_sureBtn->OnClick = [this] { img_sureBtnClick(); };
+    img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
+    lyt_showMessage->hide();
+
+    lyt_showTip = new QWidget(this);
+    Layout1 = new TTipBackdrop(QColor(0, 0, 0, 153), 15, lyt_showTip);
+    Text1 = new QLabel(Layout1);
+    Text1->setAlignment(Qt::AlignCenter);
+    Text1->setWordWrap(true);
+    Text1->setStyleSheet(QStringLiteral("color: white;"));
+    lyt_showTip->hide();
+
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+    txt_msgContent->clear();
+    layoutLayers();
+}
+
+TTipFrame::~TTipFrame() = default;
+
+void TTipFrame::PlaceIn(QWidget* Host)
+{
+    setParent(Host);
+    if (Host)
+        setGeometry(Host->rect());
+    show();
+    raise();
+}
+
+void TTipFrame::ShowDlg(const QString& ATip, std::function<void()> ASure,
+                        std::function<void()> ACancel)
+{
+    txt_msgContent->setText(ATip);
+    FSureClick = std::move(ASure);
+    FCancelClick = std::move(ACancel);
+    lyt_showMessage->show();
+    lyt_showMessage->raise();
+    popIn();
+}
+
+void TTipFrame::ShowTip(const QString& ATip, int ADissolveTime)
+{
+    Text1->setText(ATip);
+    lyt_showTip->show();
+    lyt_showTip->raise();
+    Timer1.SetInterval(ADissolveTime);
+    Timer1.Start();
+}
+
+void TTipFrame::img_sureBtnClick()
+{
+    // The callback may show a new prompt, so it is taken before the box closes.
+    const std::function<void()> sure = FSureClick;
+    if (sure)
+        sure();
+    CloseDlg();
+}
+
+void TTipFrame::img_cancelBtnClick()
+{
+    const std::function<void()> cancel = FCancelClick;
+    if (cancel)
+        cancel();
+    CloseDlg();
+}
+
+void TTipFrame::Timer1Timer()
+{
+    Timer1.Stop();
+    lyt_showTip->hide();
+    hideHost();
+}
+
+void TTipFrame::CloseDlg()
+{
+    FinishPopIn();
+    hideHost();
+    lyt_showMessage->hide();
+    FSureClick = nullptr;
+    FCancelClick = nullptr;
+}
+
+void TTipFrame::hideHost()
+{
+    if (QWidget* host = parentWidget())
+        host->hide();
+}
+
+QRect TTipFrame::boxTarget() const
+{
+    const double sx = std::min(MaxFactor, double(width()) / DesignWidth);
+    const double sy = std::min(MaxFactor, double(height()) / DesignHeight);
+    const int w = std::max(1, int(std::lround(BoxWidth * sx)));
+    const int h = std::max(1, int(std::lround(BoxHeight * sy)));
+    return {(width() - w) / 2, (height() - h) / 2, w, h};
+}
+
+void TTipFrame::layoutLayers()
+{
+    lyt_showMessage->setGeometry(rect());
+    lyt_showTip->setGeometry(rect());
+    if (!FPopIn)
+        Layout14->setGeometry(boxTarget());
+    // The box's bands follow its height; the texts its width.
+    const int bw = Layout14->width();
+    const double h = double(Layout14->height()) / BoxHeight;
+    const int title = int(std::lround(TitleHeight * h));
+    const int message = int(std::lround(MessageHeight * h));
+    const int bottom = std::max(0, Layout14->height() - title - message);
+    Rectangle3->setGeometry(0, 0, bw, title);
+    Text4->setGeometry(Rectangle3->rect());
+    Text4->setFont(tipFont(16.0 * bw / BoxWidth));
+    Layout16->setGeometry(0, title, bw, message);
+    txt_msgContent->setGeometry(Layout16->rect().adjusted(8, 0, -8, 0));
+    txt_msgContent->setFont(tipFont(15.0 * bw / BoxWidth));
+    Rectangle5->setGeometry(0, title + message, bw,
+                            std::min(bottom, int(std::lround(BottomHeight * h))));
+    const int by = std::max(0, (Rectangle5->height() - img_sureBtn->height()) / 2);
+    img_sureBtn->move(bw / 4 - img_sureBtn->width() / 2, by);
+    img_cancelBtn->move(bw * 3 / 4 - img_cancelBtn->width() / 2, by);
+
+    const double sx = std::min(MaxFactor, double(width()) / DesignWidth);
+    const double sy = std::min(MaxFactor, double(height()) / DesignHeight);
+    const int tw = std::max(1, int(std::lround(ToastWidth * sx)));
+    const int th = std::max(1, int(std::lround(ToastHeight * sy)));
+    Layout1->setGeometry((width() - tw) / 2, (height() - th) / 2, tw, th);
+    Text1->setGeometry(Layout1->rect().adjusted(6, 6, -6, -6));
+    Text1->setFont(tipFont(18.0 * sx));
+}
+
+void TTipFrame::popIn()
+{
+    FinishPopIn();
+    // Widgets have no scale: the box grows from a hundredth of its size at the centre to its
+    // place, after a pause of 0.1 s, in 0.1 s.
+    const QRect target = boxTarget();
+    const QSize small(std::max(1, target.width() / 100), std::max(1, target.height() / 100));
+    const QRect start(
+        QPoint(width() / 2, height() / 2) - QPoint(small.width() / 2, small.height() / 2), small);
+    Layout14->setGeometry(start);
+    auto group = std::make_unique<QParallelAnimationGroup>();
+    auto* delayed = new QSequentialAnimationGroup(group.get());
+    delayed->addPause(100);
+    auto* grow = new QPropertyAnimation(Layout14, "geometry");
+    grow->setDuration(100);
+    grow->setStartValue(start);
+    grow->setEndValue(target);
+    delayed->addAnimation(grow);
+    QObject::connect(grow, &QPropertyAnimation::valueChanged, this, [this] { layoutLayers(); });
+    QObject::connect(group.get(), &QAbstractAnimation::finished, this, [this] {
+        // Centred again once it has popped in.
+        QMetaObject::invokeMethod(
+            this, [this] { FinishPopIn(); }, Qt::QueuedConnection);
+    });
+    FPopIn = std::move(group);
+    FPopIn->start();
+}
+
+void TTipFrame::FinishPopIn()
+{
+    if (FPopIn) {
+        std::unique_ptr<QParallelAnimationGroup> running = std::move(FPopIn);
+        running->disconnect(this);
+        running->stop();
+    }
+    layoutLayers();
+}
+
+void TTipFrame::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    FinishPopIn();
+}
+
+} // namespace homework

@@ -1,0 +1,99 @@
+#pragma once
+// The in-window prompt of the homework program: a confirmation box with a title, a message,
+// confirm and cancel buttons, or a short toast that vanishes by itself. One instance is made
+// before the message loop; a frame that prompts moves it into a host layer of its own that
+// covers the window, and the overlay hides that layer again when the prompt ends.
+
+#include <QImage>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "go/board/boardTimer.h"
+
+class QParallelAnimationGroup;
+
+namespace homework {
+
+// A picture button that shows a second picture while the pointer is over it.
+class THoverPicture : public QWidget {
+public:
+    THoverPicture(QImage Normal, QImage Hover, QWidget* Parent);
+
+    std::function<void()> OnClick;
+    bool Hovered() const { return FHovered; }
+    // Runs OnClick as a release over the button does.
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    QImage FNormal;
+    QImage FHover;
+    bool FHovered = false;
+};
+
+class TTipFrame : public QWidget {
+public:
+    // The design size the layers scale from, and the most they grow.
+    static constexpr int DesignWidth = 788;
+    static constexpr int DesignHeight = 565;
+    static constexpr double MaxFactor = 1.1;
+
+    explicit TTipFrame(QWidget* Parent = nullptr);
+    ~TTipFrame() override;
+
+    // Shows the confirmation layer with ATip and keeps the callbacks (either may be empty);
+    // the box pops in.
+    void ShowDlg(const QString& ATip, std::function<void()> ASure,
+                 std::function<void()> ACancel = {});
+    // Shows the toast layer with ATip for ADissolveTime milliseconds.
+    void ShowTip(const QString& ATip, int ADissolveTime);
+    // Moves the overlay into Host (the layer that covers the window), filling it; the overlay
+    // hides Host when a prompt ends.
+    void PlaceIn(QWidget* Host);
+
+    void img_sureBtnClick();
+    void img_cancelBtnClick();
+    void Timer1Timer();
+    // Hides the host layer and the confirmation layer and forgets both callbacks.
+    void CloseDlg();
+    // Ends a running pop-in at once (tests, and a resize while it runs).
+    void FinishPopIn();
+
+    QWidget* lyt_showMessage; // the confirmation layer
+    QWidget* Layout14;        // the box
+    QWidget* Rectangle3;      // its title band
+    QLabel* Text4;            // "   平台提示"
+    QWidget* Layout16;        // the message area
+    QLabel* txt_msgContent;   // the message
+    QWidget* Rectangle5;      // the bottom band
+    THoverPicture* img_sureBtn;
+    THoverPicture* img_cancelBtn;
+    QWidget* lyt_showTip; // the toast layer
+    QWidget* Layout1;     // the toast
+    QLabel* Text1;        // its text
+    go::TBoardTimer Timer1{2000};
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // The box and toast geometry for the current size.
+    void layoutLayers();
+    QRect boxTarget() const;
+    void popIn();
+    void hideHost();
+
+    std::function<void()> FSureClick;
+    std::function<void()> FCancelClick;
+    std::unique_ptr<QParallelAnimationGroup> FPopIn;
+};
+
+} // namespace homework

@@ -1,0 +1,54 @@
+#pragma once
+// What every part of the homework program reads and shares: who is logged in, in which mode,
+// where the program lives, the course position, the practice switches, the two web hosts,
+// and the program's shared instances. The main form owns one and lends it to every frame, so
+// two main forms can live side by side in one process.
+
+#include <QString>
+#include <memory>
+
+namespace homework {
+
+class TBitmapManager;
+class TImageDataModule;
+class TTipFrame;
+
+class THomeworkContext {
+public:
+    THomeworkContext();
+    ~THomeworkContext();
+    THomeworkContext(const THomeworkContext&) = delete;
+    THomeworkContext& operator=(const THomeworkContext&) = delete;
+
+    // The data folder: ProgramFolder + "qmvr/".
+    QString DataFolder() const { return ProgramFolder + QStringLiteral("qmvr/"); }
+
+    QString ProgramFolder;   // the executable's folder, ending in "/"
+    QString CurrentUserName; // the launch record's account
+    QString CurrentSchoolId; // its school id
+    QString CurrentRoleId;   // its role: "0" student, "1" teacher, other values possible
+    QString CurrentMode;     // "1" student side, "2" teacher side, empty while undecided
+
+    // The course position.
+    QString CurrentSeriesID;
+    QString CurrentBookID = QStringLiteral("0");
+    QString CurrentChapterID = QStringLiteral("0");
+    QString CurrentSeriesNumber;
+
+    // The practice switches an opener sets before it loads the practice frame.
+    bool PracticeWorkMode = false;
+    bool PracticeSubmitEnabled = false;
+
+    // "http://host:port" of the web service host and of the problem-library host.
+    QString WebServiceUrl;
+    QString LibraryUrl;
+
+    // Borrowed from their owners (the program entry and the main form); null until set.
+    TTipFrame* TipFrame = nullptr;
+    TImageDataModule* ImageData = nullptr;
+
+    // The picture cache's slot (TBitmapManager::GetInstance).
+    std::unique_ptr<TBitmapManager> BitmapManagerSlot;
+};
+
+} // namespace homework

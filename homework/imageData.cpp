@@ -1,0 +1,179 @@
+#include "homework/imageData.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace homework {
+
+namespace {
+// A rounded plate of Size in Fill, with Caption in white when there is one.
+QImage platePicture(QSize Size, QColor Fill, const QString& Caption = {}, double Radius = 8)
+{
+    QImage image(Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Fill.darker(130), 2));
+    p.setBrush(Fill);
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(1, 1, -1, -1), Radius, Radius);
+    if (!Caption.isEmpty()) {
+        p.setPen(Qt::white);
+        QFont font(QStringLiteral("@微软雅黑"));
+        font.setPixelSize(std::max(10, Size.height() / 3));
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(image.rect(), Qt::AlignCenter, Caption);
+    }
+    return image;
+}
+
+QImage circlePicture(int Diameter, QColor Fill)
+{
+    QImage image(Diameter, Diameter, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Fill);
+    p.drawEllipse(image.rect().adjusted(1, 1, -1, -1));
+    return image;
+}
+
+// A tick or cross mark of Size.
+QImage markPicture(int Size, bool Right)
+{
+    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Right ? QColor(46, 160, 67) : QColor(214, 48, 49), Size / 8.0, Qt::SolidLine,
+                  Qt::RoundCap));
+    if (Right) {
+        p.drawLine(QPointF(Size * 0.2, Size * 0.55), QPointF(Size * 0.42, Size * 0.78));
+        p.drawLine(QPointF(Size * 0.42, Size * 0.78), QPointF(Size * 0.82, Size * 0.25));
+    } else {
+        p.drawLine(QPointF(Size * 0.25, Size * 0.25), QPointF(Size * 0.75, Size * 0.75));
+        p.drawLine(QPointF(Size * 0.75, Size * 0.25), QPointF(Size * 0.25, Size * 0.75));
+    }
+    return image;
+}
+
+// A strip of Frames character frames side by side, each Size square.
+QImage rolePicture(int Size, int Frames)
+{
+    QImage image(Size * Frames, Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < Frames; ++i) {
+        const double bob = Size * 0.05 * (i % 4 < 2 ? i % 2 : -(i % 2));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 204, 128));
+        p.drawEllipse(QRectF(i * Size + Size * 0.25, Size * 0.1 + bob, Size * 0.5, Size * 0.5));
+        p.setBrush(QColor(66, 133, 244));
+        p.drawRoundedRect(QRectF(i * Size + Size * 0.2, Size * 0.55 + bob, Size * 0.6, Size * 0.4),
+                          6, 6);
+    }
+    return image;
+}
+} // namespace
+
+QImage TImageList::Bitmap(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FItems[size_t(Index)] : QImage();
+}
+
+QString TImageList::Name(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FNames[Index] : QString();
+}
+
+void TImageList::Add(const QString& Name, QImage Picture)
+{
+    if (!FFolder.isEmpty()) {
+        const QString file = FFolder + QStringLiteral("images/%1/%2.png").arg(FListName, Name);
+        if (QFile::exists(file)) {
+            QImage replacement(file);
+            if (!replacement.isNull())
+                Picture = std::move(replacement);
+        }
+    }
+    FNames.append(Name);
+    FItems.push_back(std::move(Picture));
+}
+
+TImageDataModule::TImageDataModule(const QString& ProgramFolder)
+    : base_imageList(QStringLiteral("base_imageList"), ProgramFolder),
+      cpur_imageList(QStringLiteral("cpur_imageList"), ProgramFolder),
+      imglst_baseSrc(QStringLiteral("imglst_baseSrc"), ProgramFolder),
+      practiceSkin_imageList(QStringLiteral("practiceSkin_imageList"), ProgramFolder),
+      practiceButton_imageList(QStringLiteral("practiceButton_imageList"), ProgramFolder),
+      branchTile_imageList(QStringLiteral("branchTile_imageList"), ProgramFolder)
+{
+    const QColor wood(193, 140, 82);
+    const QColor sky(96, 165, 250);
+    const QColor leaf(74, 176, 108);
+    const QColor sun(246, 178, 60);
+    base_imageList.Add(QStringLiteral("back"), platePicture({43, 49}, sky, QStringLiteral("<")));
+    base_imageList.Add(QStringLiteral("panel"), platePicture({300, 200}, QColor(250, 244, 230)));
+    base_imageList.Add(QStringLiteral("shelf"), platePicture({908, 110}, wood, {}, 4));
+    base_imageList.Add(QStringLiteral("chapter"), platePicture({220, 160}, sky));
+    base_imageList.Add(QStringLiteral("root"), platePicture({180, 180}, sun));
+    base_imageList.Add(QStringLiteral("sub"), circlePicture(100, leaf));
+    base_imageList.Add(QStringLiteral("rootChosen"), platePicture({180, 180}, sun.darker(120)));
+    base_imageList.Add(QStringLiteral("subChosen"), circlePicture(100, leaf.darker(130)));
+    base_imageList.Add(QStringLiteral("lock"), platePicture({40, 40}, QColor(150, 150, 150)));
+    base_imageList.Add(QStringLiteral("star"), circlePicture(40, sun));
+    base_imageList.Add(QStringLiteral("mark"), markPicture(40, true));
+    base_imageList.Add(QStringLiteral("deUnDownload"),
+                       platePicture({48, 48}, QColor(150, 150, 150), QStringLiteral("↓")));
+    base_imageList.Add(QStringLiteral("deDownloaded"),
+                       platePicture({48, 48}, leaf, QStringLiteral("✓")));
+
+    for (int i = 0; i < 6; ++i)
+        cpur_imageList.Add(QStringLiteral("course%1").arg(i),
+                           platePicture({150, 200}, sky.lighter(100 + 8 * i)));
+
+    const QStringList menus = {QStringLiteral("新建"), QStringLiteral("本地"),
+                               QStringLiteral("历史")};
+    for (int i = 0; i < 3; ++i) {
+        imglst_baseSrc.Add(QStringLiteral("menu%1").arg(i), platePicture({160, 48}, sky, menus[i]));
+        imglst_baseSrc.Add(QStringLiteral("menu%1Chosen").arg(i),
+                           platePicture({160, 48}, sky.darker(130), menus[i]));
+    }
+    imglst_baseSrc.Add(QStringLiteral("custom"),
+                       platePicture({160, 48}, leaf, QStringLiteral("自选")));
+    imglst_baseSrc.Add(QStringLiteral("customChosen"),
+                       platePicture({160, 48}, leaf.darker(130), QStringLiteral("自选")));
+    imglst_baseSrc.Add(QStringLiteral("platform"),
+                       platePicture({160, 48}, sun, QStringLiteral("平台")));
+
+    practiceSkin_imageList.Add(QStringLiteral("background"),
+                               platePicture({960, 680}, QColor(236, 246, 255), {}, 0));
+    practiceSkin_imageList.Add(QStringLiteral("role-%1").arg(RoleFrames),
+                               rolePicture(120, RoleFrames));
+    practiceSkin_imageList.Add(QStringLiteral("wrong"), markPicture(60, false));
+    practiceSkin_imageList.Add(QStringLiteral("right"), markPicture(60, true));
+    const QStringList skinButtons = {QStringLiteral("提交"), QStringLiteral("学习"),
+                                     QStringLiteral("完成")};
+    for (const QString& caption : skinButtons) {
+        practiceSkin_imageList.Add(caption, platePicture({120, 44}, sun, caption));
+        practiceSkin_imageList.Add(caption + QStringLiteral("-hover"),
+                                   platePicture({120, 44}, sun.lighter(115), caption));
+    }
+
+    const QStringList buttons = {QStringLiteral("上一题"), QStringLiteral("下一题"),
+                                 QStringLiteral("重做"),   QStringLiteral("答案"),
+                                 QStringLiteral("学习"),   QStringLiteral("返回")};
+    for (const QString& caption : buttons) {
+        practiceButton_imageList.Add(caption, platePicture({100, 40}, sky, caption));
+        practiceButton_imageList.Add(caption + QStringLiteral("-hover"),
+                                     platePicture({100, 40}, sky.lighter(115), caption));
+    }
+
+    branchTile_imageList.Add(QStringLiteral("branch"), platePicture({200, 120}, leaf));
+}
+
+} // namespace homework

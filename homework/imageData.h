@@ -1,0 +1,62 @@
+#pragma once
+// The shared picture lists the student and chapter frames take their pictures from by index.
+// Every picture is painted at creation in the size the frames show it; each list names its
+// pictures, and the practice skin's character strips carry their frame count after a hyphen
+// ("role-8").
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace homework {
+
+class TImageList {
+public:
+    // Pictures of this list are replaced by ProgramFolder + "images/" + list name + "/" +
+    // picture name + ".png" when such a file exists and decodes; an empty folder replaces none.
+    TImageList(QString ListName, QString ProgramFolder)
+        : FListName(std::move(ListName)), FFolder(std::move(ProgramFolder))
+    {
+    }
+
+    int Count() const { return int(FItems.size()); }
+    // Picture Index; a null picture out of range.
+    QImage Bitmap(int Index) const;
+    // The name of picture Index; empty out of range.
+    QString Name(int Index) const;
+    void Add(const QString& Name, QImage Picture);
+
+private:
+    QString FListName;
+    QString FFolder;
+    std::vector<QImage> FItems;
+    QStringList FNames;
+};
+
+class TImageDataModule {
+public:
+    // ProgramFolder (ending in "/") may hold pictures that replace the painted ones.
+    explicit TImageDataModule(const QString& ProgramFolder = {});
+
+    // The base pictures: 2 the course shelf, 3 the chapter tile, 4 to 7 the category tiles
+    // (root, sub, root chosen, sub chosen), 10 the chosen mark, 11 and 12 the download marks
+    // (not downloaded, downloaded).
+    TImageList base_imageList;
+    // The course list's pictures.
+    TImageList cpur_imageList;
+    // The arranging frame's menu pictures: 0 to 5 normal and chosen pairs, 6 and 8.
+    TImageList imglst_baseSrc;
+    // The practice skin: 0 background, 1 the character strip ("role-<frames>"), 2 wrong, 3
+    // right, 4 and 5 submit, 6 and 7 study, 8 and 9 complete (normal, hover).
+    TImageList practiceSkin_imageList;
+    // The practice buttons in normal/hover pairs: previous, next, redo, answer, study, back.
+    TImageList practiceButton_imageList;
+    // The exercise branch tile.
+    TImageList branchTile_imageList;
+
+    // Frames of the practice character strip.
+    static constexpr int RoleFrames = 8;
+};
+
+} // namespace homework
