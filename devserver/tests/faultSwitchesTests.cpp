@@ -143,11 +143,13 @@ TEST_F(GeneralSwitches, RefuseOfTheUpdateService)
 
 TEST_F(GeneralSwitches, SlowPageComesAfterTheCallerGaveUp)
 {
-    ASSERT_TRUE(FServer.SetFault("web:slow=700"));
+    // The page waits far longer than the caller, who gives up after its own time-out.
+    constexpr int PageDelayMs = 30000, CallerTimeoutMs = 200;
+    ASSERT_TRUE(FServer.SetFault(QStringLiteral("web:slow=%1").arg(PageDelayMs)));
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(HttpGet(Host, FServer.Port("web"), "/getversion.php", 200).Status, 0);
-    EXPECT_LT(t.elapsed(), 600);
+    EXPECT_EQ(HttpGet(Host, FServer.Port("web"), "/getversion.php", CallerTimeoutMs).Status, 0);
+    EXPECT_LT(t.elapsed(), PageDelayMs / 3);
     FServer.ClearFaults();
     EXPECT_EQ(HttpGet(Host, FServer.Port("web"), "/getversion.php").Body, "3");
 }
