@@ -50,6 +50,42 @@ TEST(TcpClient, WritesAndReadsWhatHasArrivedUntilSilent)
     EXPECT_FALSE(link.Client.CheckForDisconnect());
 }
 
+TEST(TcpClient, ReadArrivedTakesWhatHasComeWithoutWaitingForSilence)
+{
+    loopback::TListener listener;
+    // A silence this long would end ReadUntilSilent only after the bound below.
+    constexpr int32_t SilenceMs = 30000;
+    TLink link(listener, SilenceMs);
+    ASSERT_TRUE(link.Peer.Send("abc"));
+    ASSERT_TRUE(link.Peer.Send("def"));
+    QByteArray got = "kept ";
+    QElapsedTimer timer;
+    timer.start();
+    // The first wait ends with the first byte; what has arrived by then is taken.
+    while (got.size() < 11 && timer.elapsed() < SilenceMs / 2)
+        link.Client.ReadArrived(got, 1024);
+    EXPECT_EQ(got, "kept abcdef");
+    EXPECT_LT(timer.elapsed(), SilenceMs / 2);
+    // At most MaxBytes.
+    ASSERT_TRUE(link.Peer.Send("0123456789"));
+    QByteArray limited;
+    EXPECT_EQ(link.Client.ReadArrived(limited, 4), 4);
+    EXPECT_EQ(limited, "0123");
+    // Silence gives nothing after the time-out; a closed peer nothing at once.
+    link.Client.ReadTimeout = 20;
+    EXPECT_EQ(link.Client.ReadUntilSilent(), "456789");
+    QByteArray none;
+    EXPECT_EQ(link.Client.ReadArrived(none), 0);
+    EXPECT_TRUE(link.Client.Connected());
+    link.Peer.Close();
+    link.Client.ReadTimeout = SilenceMs;
+    timer.restart();
+    EXPECT_EQ(link.Client.ReadArrived(none), 0);
+    EXPECT_LT(timer.elapsed(), SilenceMs / 2);
+    EXPECT_FALSE(link.Client.Connected());
+    EXPECT_TRUE(none.isEmpty());
+}
+
 TEST(TcpClient, OneReadTakesAStreamThatKeepsComingAndStopsAtItsLimit)
 {
     loopback::TListener listener;
