@@ -125,6 +125,8 @@ TYYForm::TYYForm(TYYFormSetup Setup, QWidget* Parent)
     registerClassFrames();
 
     setWindowTitle(QStringLiteral("Dravik围棋语音平台 V 1.3.0.3"));
+    // The class screen is designed at 800 x 600 and fits from there up.
+    setMinimumSize(MinimumWidth, MinimumHeight);
     Layout1 = new QWidget(this);
     Image1 = new QLabel(Layout1);
     Image1->setAlignment(Qt::AlignCenter);

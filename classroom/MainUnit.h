@@ -66,6 +66,10 @@ struct TYYFormSetup {
 
 class TYYForm : public QWidget {
 public:
+    // The smallest size of the window.
+    static constexpr int MinimumWidth = 800;
+    static constexpr int MinimumHeight = 600;
+
     // Receives a frame positioned just after its type byte.
     using TFrameHandler = std::function<void(TMemoryStream& Frame)>;
 

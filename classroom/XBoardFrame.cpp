@@ -12,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace classroom {
 
@@ -85,7 +86,8 @@ TClassScreenLayout ClassScreenLayout(QSizeF Size)
     L.AnimationLayout = Centred(area, QSizeF(400, 400));
 
     // The right panel, as high as the board area and centred vertically.
-    L.InfoLayout = QRectF(0.625 * W - 5, (H - qh) / 2, 0.375 * W, qh);
+    // It starts where the board area ends, so that it never covers the board's edge.
+    L.InfoLayout = QRectF(0.625 * W, (H - qh) / 2, 0.375 * W, qh);
     const double iw = L.InfoLayout.width();
     const double ih = L.InfoLayout.height();
     L.Layout14 = QRectF(0, 0, iw, 50);
@@ -100,12 +102,13 @@ TClassScreenLayout ClassScreenLayout(QSizeF Size)
     const double tw = 0.8 * l4w;
     const double th = tw * 72 / 195;
     L.Image6 = QRectF((l4w - tw) / 2, 2, tw, th);
-    const double s = (l4h - th) / 4;
+    // The icons start below the title picture, which stands 2 below the panel's top.
+    const double s = (l4h - th - 2) / 4;
     const double icon = s > 50 ? 50 : s;
     const double textWidth = s > 50 ? l4w - icon - 2 - 10 : l4w - icon - 2;
     for (int i = 0; i < 4; ++i) {
-        L.Pics[size_t(i)] = QRectF(2, th + i * s, icon, icon);
-        L.PicTexts[size_t(i)] = QRectF(2 + icon, th + i * s, std::max(0.0, textWidth), icon);
+        L.Pics[size_t(i)] = QRectF(2, 2 + th + i * s, icon, icon);
+        L.PicTexts[size_t(i)] = QRectF(2 + icon, 2 + th + i * s, std::max(0.0, textWidth), icon);
     }
     L.Layout12 = QRectF(l4w, 0, iw - l4w, l4h);
     const double barWidth = 16;
@@ -214,6 +217,7 @@ void TWQBoardFrame::buildParts()
     PauseLayout->hide();
 
     AnimationLayout = new QWidget(qipanLayout);
+    MarkLayered(AnimationLayout);
     AnimationLayout->hide();
 
     InfoLayout = new QWidget(this);
@@ -296,6 +300,7 @@ void TWQBoardFrame::buildParts()
     Layout3->hide();
 
     Layout6 = new QWidget(this);
+    MarkLayered(Layout6);
     Layout6->hide();
 
     TopLayout = new TImagePart(this);
@@ -303,6 +308,7 @@ void TWQBoardFrame::buildParts()
     Text9 = new TTextPart(TopLayout, QStringLiteral("课间休息"));
     Text10 = new TTextPart(TopLayout);
     Text11 = new TTextPart(TopLayout);
+    MarkLayered(TopLayout);
     TopLayout->hide();
 
     SelectLayout = new TImagePart(
@@ -311,6 +317,7 @@ void TWQBoardFrame::buildParts()
     Button1 = new QPushButton(QStringLiteral("×"), SelectLayout);
     Button1->setObjectName(QStringLiteral("selectbtnstyle1"));
     QObject::connect(Button1, &QPushButton::clicked, SelectLayout, &QWidget::hide);
+    MarkLayered(SelectLayout);
     SelectLayout->hide();
 }
 

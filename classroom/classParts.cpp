@@ -14,9 +14,13 @@ namespace classroom {
 
 QRect PixelRect(const QRectF& Bounds)
 {
-    const auto px = [](double v) { return int(std::nearbyint(v)); };
-    return QRect(px(Bounds.x()), px(Bounds.y()), std::max(0, px(Bounds.width())),
-                 std::max(0, px(Bounds.height())));
+    // The edges are rounded, not the sizes, so that boxes that meet meet on a pixel edge and a
+    // box inside another stays inside it.
+    // Halves go up, so that a box of a whole size keeps its size wherever it stands.
+    const auto px = [](double v) { return int(std::floor(v + 0.5)); };
+    const int left = px(Bounds.x()), top = px(Bounds.y());
+    return QRect(left, top, std::max(0, px(Bounds.x() + Bounds.width()) - left),
+                 std::max(0, px(Bounds.y() + Bounds.height()) - top));
 }
 
 void Place(QWidget* Part, const QRectF& Bounds)

@@ -123,22 +123,39 @@ void TvgWQBoard::SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j)
         theIndi->hide();
 }
 
+void TvgWQBoard::HideIndicatorInReplay()
+{
+    if (JustReadStream && Indicators.selfIndicator)
+        Indicators.selfIndicator->hide();
+}
+
 void TvgWQBoard::SetCurrentActive()
 {
-    if (!JustReadStream)
+    if (JustReadStream)
+        HideIndicatorInReplay();
+    else
         go::TvgWQBoard::SetCurrentActive();
 }
 
 void TvgWQBoard::MouseMove(TShiftState Shift, float X, float Y)
 {
-    if (!JustReadStream)
+    if (JustReadStream)
+        HideIndicatorInReplay();
+    else
         go::TvgWQBoard::MouseMove(Shift, X, Y);
+}
+
+void TvgWQBoard::IndicatorClick()
+{
+    if (!JustReadStream)
+        go::TvgWQBoard::IndicatorClick();
 }
 
 void TvgWQBoard::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y)
 {
     if (!CanClick)
         return;
+    HideIndicatorInReplay();
     if (ischoose && LessonForm().ChoiceMode()) {
         int32_t i = 0, j = 0;
         if (!Geometry().Locate(X, Y, i, j))

@@ -62,13 +62,18 @@ public:
     // ----- indicators and pointer input
     // Hidden in replay mode.
     void SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j) override;
-    // Nothing in replay mode, where the frames place the last-move indicator.
+    // In replay mode, where the frames place the last-move indicator, it only hides the hover
+    // indicator: every redraw ends here, so a board the host has put back into replay mode
+    // (and redrawn) shows no hover indicator left over from interactive play.
     void SetCurrentActive() override;
-    // Nothing in replay mode.
+    // In replay mode it only hides the hover indicator.
     void MouseMove(TShiftState Shift, float X, float Y) override;
     // In choice mode a click off every point goes no further, and a click on a choice sends
-    // "CHOOSE " with the choice; then the release of the core.
+    // "CHOOSE " with the choice; then the release of the core, which in replay mode never
+    // reaches IndicatorClick.
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+    // Nothing in replay mode: the board proposes no move there.
+    void IndicatorClick() override;
 
     // ----- state readers
     // The lesson board's policy.
@@ -122,6 +127,8 @@ protected:
 
     // The choice at the point of two coordinate letters (the earliest entry); empty for none.
     QString ChoiceAt(const QString& Letters) const;
+    // Hides the hover indicator while the board is in replay mode.
+    void HideIndicatorInReplay();
 };
 
 } // namespace go::lesson

@@ -10,6 +10,41 @@ set(RADIZ_PCH_HEADERS
     <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
     <memory> <vector> <string> <functional> <cstdint>)
 
+# Every header compiles on its own: in the g++ build, each header of a target gets a unit of its
+# own that includes it and nothing else, compiled without the precompiled headers (which would
+# supply what a header forgot to include). The sanitizer build leaves them out.
+#   radiz_check_headers(<target> <folder> [TESTS])
+# checks the headers under <folder> of <target>: those outside tests/ and testmain/, or with
+# TESTS those inside a tests/ folder, in the context (include folders, definitions) of <target>.
+function(radiz_check_headers target dir)
+    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    if(RADIZ_SANITIZE)
+        return()
+    endif()
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
+    set(units)
+    foreach(header ${headers})
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
+        file(RELATIVE_PATH inside ${dir} ${header})
+        if(ARG_TESTS AND NOT inside MATCHES "(^|/)tests/")
+            continue()
+        endif()
+        if(NOT ARG_TESTS AND inside MATCHES "(^|/)(tests|testmain)/")
+            continue()
+        endif()
+        string(REGEX REPLACE "\\.h$" ".cpp" unit ${CMAKE_BINARY_DIR}/header_check/${rel})
+        if(NOT EXISTS ${unit})
+            file(WRITE ${unit} "#include \"${rel}\"\n")
+        endif()
+        list(APPEND units ${unit})
+    endforeach()
+    if(units)
+        set_source_files_properties(${units} PROPERTIES
+            SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+        target_sources(${target} PRIVATE ${units})
+    endif()
+endfunction()
+
 function(radiz_folder target)
     cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
@@ -28,6 +63,7 @@ function(radiz_folder target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     target_precompile_headers(${target} PRIVATE ${RADIZ_PCH_HEADERS})
     set_property(GLOBAL APPEND PROPERTY RADIZ_FOLDER_TARGETS ${target})
+    radiz_check_headers(${target} ${CMAKE_CURRENT_SOURCE_DIR})
 
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         file(GLOB test_sources CONFIGURE_DEPENDS
@@ -43,6 +79,7 @@ function(radiz_folder target)
         # (platform/ui/testmain/testPaths.h).
         file(RELATIVE_PATH data_dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
         target_compile_definitions(${target}_tests PRIVATE TEST_DATA_DIR="${data_dir}")
+        radiz_check_headers(${target}_tests ${CMAKE_CURRENT_SOURCE_DIR} TESTS)
         gtest_discover_tests(${target}_tests
             DISCOVERY_MODE PRE_TEST
             PROPERTIES TIMEOUT 120

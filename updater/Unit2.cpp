@@ -18,6 +18,7 @@
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 #include "updater/launchWord.h"
 
 namespace updater {
@@ -134,7 +135,8 @@ void TForm2::BuildWindow()
     setFixedSize(ClientWidth, ClientHeight);
     Panel = new TPanel(this);
     Panel->setGeometry(0, 0, ClientWidth, ClientHeight);
-    Text1 = makeText(Panel, QRect(18, 12, 305, 22), Qt::AlignLeft,
+    // The line ends where the percentage begins, so a long file name never runs under it.
+    Text1 = makeText(Panel, QRect(18, 12, 239, 22), Qt::AlignLeft,
                      QStringLiteral("检测升级中,请稍候..."), QColor(0xDC, 0x14, 0x3C));
     Text2 =
         makeText(Panel, QRect(257, 17, 65, 18), Qt::AlignRight, QStringLiteral("0%"), Qt::black);
@@ -558,7 +560,7 @@ int RunUpdater(const QString& Program)
     }
     TForm2 form(Program, TPlatformSettings::Load(Program));
     form.OnEndApplication = [] { QCoreApplication::quit(); };
-    form.show();
+    ShowNormalWindow(form);
     form.FormCreate();
     // A run that ended inside the start sequence needs no message loop.
     if (form.Ended())

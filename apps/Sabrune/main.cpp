@@ -12,6 +12,7 @@
 #include "platform/os/singleInstance.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace {
 const QString StartTitle = QStringLiteral("提示");
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     setup.BoardFrameFactory = classroom::MakeWQBoardFrame;
     classroom::TYYForm form(std::move(setup));
     if (!form.EndRequested())
-        form.showMaximized();
+        ShowMaximisedWindow(form);
     const int rc = app.exec();
     SetMessageService(nullptr);
     return rc;

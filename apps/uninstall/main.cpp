@@ -3,6 +3,7 @@
 // the message loop. The removal's closing step runs as the window closes.
 #include <QApplication>
 
+#include "platform/ui/windowPlacement.h"
 #include "uninstall/Unit1.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,6 @@ int main(int argc, char** argv)
     TForm1 form(QCoreApplication::applicationFilePath());
     if (form.Terminated())
         return 0;
-    form.show();
+    ShowNormalWindow(form);
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include "classroom/vg_boards_lesson.h"
 #include "go/record/New_aliasBoard.h"
 #include "go/record/aliasQipu_forkecheng.h"
+#include "platform/ui/testmain/syntheticInput.h"
 
 using namespace screen_test;
 
@@ -136,6 +137,40 @@ TEST(ClassPlay, PlayShowsItsPanelAndCaptionUntilItEnds)
     EXPECT_FALSE(rig.Frame->Layout16->isVisible());
     EXPECT_EQ(rig.Frame->Text12->Text(), QString::fromUtf8("老师开始与某个学生相互落子"));
     EXPECT_EQ(rig.Frame->MyColor, 3);
+}
+
+TEST(ClassPlay, AfterPlayEndsTheBoardIgnoresThePointer)
+{
+    TScreenRig rig;
+    go::lesson::TvgWQBoard& board = *rig.Frame->xBoard;
+    // What the board itself says, before the screen filters it.
+    QStringList boardWords;
+    board.OnSendOut = [&, screen = board.OnSendOut](QString& Msg) {
+        boardWords.append(Msg);
+        screen(Msg);
+    };
+    const QPointF point = board.Geometry().Cell(10, 10).center();
+
+    auto pu = Stream(PuInfo(3, RecordStream(false)));
+    rig.Frame->ReceivePuInfo(*pu);
+    synthetic::MouseMove(&board, point);
+    ASSERT_TRUE(rig.Frame->Indicator->isVisible());
+    synthetic::Click(&board, point);
+    ASSERT_EQ(boardWords, QStringList{"STEP KK"});
+
+    // Server type 26: interactive play ends, the board replays the teacher's frames again.
+    auto end = Stream({});
+    rig.Frame->ReceiveFinishSignal(*end);
+    boardWords.clear();
+    rig.Words.clear();
+    EXPECT_FALSE(rig.Frame->Indicator->isVisible());
+    synthetic::MouseMove(&board, point + QPointF(20, 0));
+    EXPECT_FALSE(rig.Frame->Indicator->isVisible());
+    synthetic::Click(&board, point);
+    // A click that lands on the indicator where it last stood.
+    rig.Frame->Indicator->click();
+    EXPECT_EQ(boardWords, QStringList());
+    EXPECT_EQ(rig.Words, QStringList());
 }
 
 TEST(ClassPlay, PlayWithAStudentOfTheListNamesThem)

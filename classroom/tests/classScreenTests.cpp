@@ -169,7 +169,7 @@ TEST_F(ClassScreen, TeacherNoticesDependOnTheClassAndStopAtItsEnd)
     F.SetCurrentStatus("1 1 0 1");
     F.NoticetheTeacherComingOrLeave(2);
     EXPECT_EQ(Prompt(), TeacherLost);
-    EXPECT_EQ(F.Layout6->geometry(), QRect(190, 158, 421, 283));
+    EXPECT_EQ(F.Layout6->geometry(), QRect(190, 159, 421, 283));
     F.NoticetheTeacherComingOrLeave(1);
     EXPECT_TRUE(Prompt().isEmpty());
 
@@ -670,7 +670,8 @@ TEST(ClassScreenLayout, IsOneFunctionOfTheFrameSize)
     const auto L = classroom::ClassScreenLayout(QSizeF(800, 600));
     EXPECT_EQ(L.qipanLayout, QRectF(0, 3, 500, 592));
     EXPECT_EQ(L.Board, QRectF(0, 46, 500, 500));
-    EXPECT_EQ(L.InfoLayout, QRectF(495, 4, 300, 592));
+    // The right panel starts where the board area ends.
+    EXPECT_EQ(L.InfoLayout, QRectF(500, 4, 300, 592));
     EXPECT_EQ(L.ClassInfoLayout, QRectF(100, 146, 300, 300));
     EXPECT_EQ(L.ClassInfoScale, 1);
     EXPECT_EQ(L.AnimationLayout, QRectF(50, 96, 400, 400));
@@ -679,8 +680,8 @@ TEST(ClassScreenLayout, IsOneFunctionOfTheFrameSize)
     EXPECT_EQ(L.Layout4.width(), 150);
     // The room panel: the title at 0.8 of the width, four steps below it.
     EXPECT_EQ(L.Image6, QRectF(15, 2, 120, 120 * 72.0 / 195));
-    const double s = (321 - 120 * 72.0 / 195) / 4;
-    EXPECT_EQ(L.Pics[1], QRectF(2, 120 * 72.0 / 195 + s, 50, 50));
+    const double s = (321 - 120 * 72.0 / 195 - 2) / 4;
+    EXPECT_EQ(L.Pics[1], QRectF(2, 2 + 120 * 72.0 / 195 + s, 50, 50));
     EXPECT_EQ(L.PicTexts[3].width(), 150 - 50 - 2 - 10);
     // The send button: 0.8 of the strip's height at 81 : 50, 5 from the right.
     EXPECT_EQ(L.Button2.height(), 36);

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
@@ -177,7 +178,10 @@ void TmainhallFrame::setPlayButtons(play::TMatchWindow& Window, int32_t Kind, bo
     Window.Image11->show();               // draw offer
     Window.Image12->setVisible(!capture); // counting request
     Window.Image13->show();               // resign
-    Window.Image13->move(capture ? 160 : 256, Window.Image13->y());
+    // The resign button stands at 256 (160 in a capture game), kept inside its row: the row of
+    // the game room is narrower than 256 and a button.
+    const int rowEnd = Window.playLayout->width() - Window.Image13->width() - 2;
+    Window.Image13->move(std::min(capture ? 160 : 256, rowEnd), Window.Image13->y());
     if (!capture || Rejoin) {
         Window.Image14->hide(); // submit the counted result
         Window.Image15->hide();

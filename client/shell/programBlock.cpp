@@ -4,6 +4,7 @@
 
 #include "platform/os/singleInstance.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 #include "updater/launchWord.h"
 
 int RunProgramBlock(const TProgramBlock& Block)
@@ -29,6 +30,7 @@ int RunProgramBlock(const TProgramBlock& Block)
     }
     if (Block.Run)
         return Block.Run(form);
-    form.showMaximized();
+    // The window snaps back below 1000 x 720: that is its normal size too.
+    ShowMaximisedWindow(form, QSize(1000, 720));
     return QApplication::exec();
 }

@@ -11,6 +11,8 @@
 #include "platform/os/userSettings.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/testmain/syntheticInput.h"
+#include "platform/ui/testmain/windowFit.h"
+#include "platform/ui/windowPlacement.h"
 #include "uninstall/Unit1.h"
 #include "uninstall/folderRemoval.h"
 #include "uninstall/installLayout.h"
@@ -163,6 +165,25 @@ protected:
     QString install;
     QString outside;
 };
+TEST_F(Uninstall, TheWindowAndItsMessageFitAtTheirOnlySize)
+{
+    MakeInstall(install);
+    TTestForm form(install + QStringLiteral("uninstall"));
+    ShowNormalWindow(form);
+    EXPECT_EQ(form.size(), QSize(407, 155));
+    EXPECT_TRUE(windowfit::Fits(form));
+    // The highlighted pictures take the place of the plain ones.
+    MoveAt(&form, QPoint(104, 124));
+    EXPECT_TRUE(windowfit::Fits(form));
+
+    TTishiForm1 tishi;
+    tishi.Label1->setText(QStringLiteral("卸载完成!"));
+    tishi.open();
+    EXPECT_TRUE(windowfit::Fits(tishi));
+    MoveAt(&tishi, QPoint(150, 170));
+    EXPECT_TRUE(windowfit::Fits(tishi));
+}
+
 } // namespace
 
 TEST_F(Uninstall, ACopyOutsideTheRecordedFolderEndsAtOnceWithoutAWord)

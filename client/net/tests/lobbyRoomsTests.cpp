@@ -260,7 +260,8 @@ TEST_F(RoomsTest, ChallengeStartOpensTheRoomByKindAndHandicap)
     EXPECT_TRUE(capture.Image10->isHidden()); // no pass in capture practice
     EXPECT_TRUE(capture.Image3->isHidden());
     EXPECT_EQ(capture.Image13->x(), 160);
-    EXPECT_EQ(Window(0).Image13->x(), 256);
+    // 256, kept inside the row of the room: it ends 2 before the row's right edge.
+    EXPECT_EQ(Window(0).Image13->geometry().right() + 1, Window(0).playLayout->width() - 2);
     EXPECT_EQ(Window(0).GameProperty, 1);
     EXPECT_EQ(Window(3).GameProperty, 2);
     // The start of a game with unlisted players opens nothing.
