@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -10,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -144,7 +142,7 @@ private:
     bool FSizeAnnounced = false;      // whether it announced one for this file
     TMemoryStream CurrentFileStream;  // the file received so far
     QString CurrentFileTmpPath;       // partial file kept up to each chunk; empty: none
-    std::unique_ptr<QFile> FTmpFile;  // the partial file, open from its request's first chunk
+    int FTmpFile = -1;                // the partial file, open from its request's first chunk
     bool FTmpFailed = false;          // a write to it failed: it is left as it stands
     QString theIP;                    // server host or address
     int32_t thePort = 0;              // server port
