@@ -516,7 +516,9 @@ void TThreadForTCP_New::RunCycle()
         ++SayHelloCount;
         RunCount = 0;
     }
-    if (SayHelloCount >= LostHellos || selfConnector->ErrorStatue)
+    // A closed or broken stream counts as lost once the form has taken the frames that came
+    // before it (a displaced account's type 5 comes just before the close).
+    if (SayHelloCount >= LostHellos || (selfConnector->ErrorStatue && QueuedFrames() == 0))
         CurrentDisConnected = true;
 }
 
