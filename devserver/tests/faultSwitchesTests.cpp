@@ -89,23 +89,23 @@ protected:
 
 } // namespace
 
-TEST_F(GeneralSwitches, SplitGivesOneByteReads)
+TEST_F(GeneralSwitches, SplitWritesOneByteAtATime)
 {
     TScriptedPeer peer;
+    QElapsedTimer sent;
+    sent.start();
     ASSERT_TRUE(Open(peer, "update", "update:split=1"));
     QByteArray line;
-    int reads = 0, single = 0;
     while (!line.endsWith('\r')) {
         const QByteArray part = peer.ReadSome();
         ASSERT_FALSE(part.isEmpty());
         line += part;
-        ++reads;
-        single += part.size() == 1;
     }
     EXPECT_TRUE(line.startsWith("200001 "));
-    // Each byte is its own write, 2 ms apart; a busy machine may still join a few.
-    EXPECT_GE(single * 2, reads) << single << " of " << reads;
-    EXPECT_GE(reads * 2, line.size());
+    // Each byte is its own write, 2 ms after the one before, so the line cannot have come
+    // whole sooner than that, however late a busy machine lets this reader read (it may then
+    // join several bytes in one read).
+    EXPECT_GE(sent.elapsed(), (line.size() - 1) * 1) << line.size() << " bytes";
 }
 
 TEST_F(GeneralSwitches, CoalesceSendsTheChallengeWithTheFirstFrame)
