@@ -73,21 +73,6 @@ QByteArray frame(uint8_t Type, const QByteArray& Fields)
     return out;
 }
 
-// Writes all Count bytes to the file Fd; false when one write fails.
-bool writeAll(int Fd, const char* Data, int64_t Count)
-{
-    while (Count > 0) {
-        const ssize_t n = ::write(Fd, Data, size_t(Count));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        Data += n;
-        Count -= n;
-    }
-    return true;
-}
-
 // Writes Bytes into a new file beside FileName and renames it over FileName, so a failed
 // write leaves an earlier file of that name as it was and a reader never sees half a file.
 // It does not wait for the disk: a package is checked whole before it is used, and one that
@@ -126,7 +111,6 @@ TDownloadThread::~TDownloadThread()
     StopRunning();
     TheSocket.Disconnect();
     wait();
-    ClosePartialFile();
 }
 
 void TDownloadThread::StopRunning()
@@ -449,15 +433,16 @@ void TDownloadThread::KeepPartialFile(const char* Chunk, int32_t Length)
     if (FTmpFailed)
         return;
     // The partial file holds what is held after every chunk: written whole once, when the
-    // first chunk of this request comes, then grown by each chunk.
+    // first chunk of this request comes, then grown by each chunk. It has no buffer of its
+    // own, so what it holds is on the file at once.
     bool written = false;
-    if (FTmpFile < 0) {
-        FTmpFile = ::open(QFile::encodeName(CurrentFileTmpPath).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        written = FTmpFile >= 0 &&
-                  writeAll(FTmpFile, CurrentFileStream.Memory(), CurrentFileStream.Size());
+    if (!FTmpFile) {
+        FTmpFile = std::make_unique<QFile>(CurrentFileTmpPath);
+        written =
+            FTmpFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+            FTmpFile->write(CurrentFileStream.Bytes()) == CurrentFileStream.Size();
     } else {
-        written = writeAll(FTmpFile, Chunk, Length);
+        written = FTmpFile->write(Chunk, Length) == Length;
     }
     // A write that failed leaves the file a part of what is held, still good for a resume;
     // nothing more is added to it.
@@ -469,9 +454,7 @@ void TDownloadThread::KeepPartialFile(const char* Chunk, int32_t Length)
 
 void TDownloadThread::ClosePartialFile()
 {
-    if (FTmpFile >= 0)
-        ::close(FTmpFile);
-    FTmpFile = -1;
+    FTmpFile.reset();
     FTmpFailed = false;
 }
 

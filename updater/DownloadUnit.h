@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -142,7 +144,7 @@ private:
     bool FSizeAnnounced = false;      // whether it announced one for this file
     TMemoryStream CurrentFileStream;  // the file received so far
     QString CurrentFileTmpPath;       // partial file kept up to each chunk; empty: none
-    int FTmpFile = -1;                // the partial file, open from its request's first chunk
+    std::unique_ptr<QFile> FTmpFile;  // the partial file, from its request's first chunk
     bool FTmpFailed = false;          // a write to it failed: it is left as it stands
     QString theIP;                    // server host or address
     int32_t thePort = 0;              // server port
