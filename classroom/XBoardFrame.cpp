@@ -29,7 +29,7 @@ constexpr double BreakClockHeight = 60;
 constexpr double ExitStripWidth = 90;
 
 // The whole number of a field, or false.
-bool wholeNumber(const QString& Field, int32_t& Value)
+bool fieldNumber(const QString& Field, int32_t& Value)
 {
     return TryStrToInt(Field, Value);
 }
@@ -546,7 +546,7 @@ void TWQBoardFrame::SetRoomInfo(const QString& inStr)
     CutFirstField(rest, u'`', teacher);
     CutFirstField(rest, u'`', teacherUser);
     int32_t rid = 0;
-    if (!wholeNumber(id, rid)) {
+    if (!fieldNumber(id, rid)) {
         qWarning("classroom: a room line with the id \"%s\" was dropped", qUtf8Printable(id));
         return;
     }
@@ -568,12 +568,12 @@ void TWQBoardFrame::SetCurrentStatus(const QString& inStr)
         CutFirstField(rest, u' ', f);
     std::array<int32_t, 6> v{};
     for (size_t i = 0; i < 4; ++i) {
-        if (!wholeNumber(fields[i], v[i])) {
+        if (!fieldNumber(fields[i], v[i])) {
             qWarning("classroom: a class state line \"%s\" was dropped", qUtf8Printable(inStr));
             return;
         }
     }
-    if (!wholeNumber(fields[4], v[4]) || !wholeNumber(fields[5], v[5]))
+    if (!fieldNumber(fields[4], v[4]) || !fieldNumber(fields[5], v[5]))
         v[4] = v[5] = 0;
     const int32_t begun = v[0];
     const int32_t teacher = v[1];

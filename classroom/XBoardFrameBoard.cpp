@@ -116,7 +116,7 @@ void TWQBoardFrame::playSound(const QString& Name)
     if (AVPlayer1 != 0)
         CloseSound(AVPlayer1);
     AVPlayer1 = 0;
-    const QString name = QStringLiteral("yyAnimation/") + Name + QStringLiteral(".ogg");
+    const QString name = QStringLiteral("yyAnimation/%1.ogg").arg(Name);
     QFile file(FState.Resources.ProgramFolder + name);
     // A missing sound is skipped without a word.
     if (!file.open(QIODevice::ReadOnly))

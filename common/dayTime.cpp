@@ -4,12 +4,17 @@
 
 namespace {
 
-const QDate DayZero(1899, 12, 30);
+// 30 December 1899 as a Julian day.
+constexpr int64_t DayZeroJulian = 2415019;
 constexpr int64_t MsPerDay = 86400000;
 
 } // namespace
 
-bool DaysToDateTime(double Days, QDateTime& Moment)
+namespace {
+
+// The date and time of a day count as the peers write it: the whole part counts days from day
+// zero (towards zero, so -1.25 lies on 29 December 1899), the fraction's size is the time of day.
+bool splitDays(double Days, QDate& Date, QTime& Time)
 {
     if (!std::isfinite(Days))
         return false;
@@ -17,32 +22,50 @@ bool DaysToDateTime(double Days, QDateTime& Moment)
     // no value overflows the millisecond count.
     if (Days < -700000.0 || Days > 3000000.0)
         return false;
-    const double whole = std::floor(Days);
+    const double whole = std::trunc(Days);
     int64_t day = static_cast<int64_t>(whole);
-    int64_t ms = std::llround((Days - whole) * static_cast<double>(MsPerDay));
+    int64_t ms = std::llround(std::fabs(Days - whole) * static_cast<double>(MsPerDay));
     if (ms >= MsPerDay) {
-        ++day;
+        day += Days < 0 ? -1 : 1;
         ms -= MsPerDay;
     }
-    const QDate date = DayZero.addDays(day);
+    const QDate date = QDate::fromJulianDay(DayZeroJulian + day);
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return false;
-    Moment = QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    Date = date;
+    Time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    return true;
+}
+
+} // namespace
+
+bool DaysToDateTime(double Days, QDateTime& Moment)
+{
+    QDate date;
+    QTime time;
+    if (!splitDays(Days, date, time))
+        return false;
+    Moment = QDateTime(date, time);
     return true;
 }
 
 double DateTimeToDays(const QDateTime& Moment)
 {
-    const double day = static_cast<double>(DayZero.daysTo(Moment.date()));
-    const double ms = static_cast<double>(Moment.time().msecsSinceStartOfDay());
-    return day + ms / static_cast<double>(MsPerDay);
+    const double day = static_cast<double>(Moment.date().toJulianDay() - DayZeroJulian);
+    const double fraction = static_cast<double>(Moment.time().msecsSinceStartOfDay()) /
+                            static_cast<double>(MsPerDay);
+    return day < 0 ? day - fraction : day + fraction;
 }
 
 bool DaysToText(double Days, QString& Text)
 {
-    QDateTime moment;
-    if (!DaysToDateTime(Days, moment))
+    // From the date and time themselves, not through a local moment, so a wall time inside a
+    // daylight-saving gap is written as sent.
+    QDate date;
+    QTime time;
+    if (!splitDays(Days, date, time))
         return false;
-    Text = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    Text = date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+           time.toString(QStringLiteral("HH:mm:ss"));
     return true;
 }

@@ -1,5 +1,6 @@
 // Moments as the platform's peers send them: a double counting days since 30 December 1899
-// 00:00, the fraction being the time of day.
+// 00:00, the fraction being the time of day (for days before day zero the whole part counts
+// back and the fraction's size is still the time: -1.25 is 29 December 1899, 06:00).
 #pragma once
 
 #include <QDateTime>

@@ -163,3 +163,14 @@ bool CheckMatchAnswer(const QString& Challenge, const QString& Answer,
 {
     return Answer.trimmed() == BuildMatchAnswer(Challenge, Settings);
 }
+
+QString BuildMatchLinkAnswer(const QString& Challenge, const TPlatformSettings& Settings)
+{
+    return TwentyLetters(Settings.MatchLinkKey, "match-link", Challenge);
+}
+
+bool CheckMatchLinkAnswer(const QString& Challenge, const QString& Answer,
+                          const TPlatformSettings& Settings)
+{
+    return Answer.trimmed() == BuildMatchLinkAnswer(Challenge, Settings);
+}

@@ -23,6 +23,7 @@
 //                                                                        fresh on every call
 //   dispatch service   "200001 a b"         "300001 x y" + CR            two numbers
 //   school-match link  "200001 " + text     "300001 " + answer           20 capital letters
+//   match server link  "200001 " + text     "300001 " + answer + " 1"    20 capital letters
 
 // Writes each character of Text as two capital letters: the high and the low four bits of
 // the character's low byte, each as "A" + value ("A" to "P"). "a" (0x61) gives "GB".
@@ -70,3 +71,9 @@ bool CheckDispatchAnswer(int32_t A, int32_t B, const TDispatchAnswer& Answer,
 QString BuildMatchAnswer(const QString& Challenge, const TPlatformSettings& Settings);
 bool CheckMatchAnswer(const QString& Challenge, const QString& Answer,
                       const TPlatformSettings& Settings);
+
+// Match servers: the link's text challenge (the login challenge that follows is the game
+// server's, answered by BuildLoginAnswer).
+QString BuildMatchLinkAnswer(const QString& Challenge, const TPlatformSettings& Settings);
+bool CheckMatchLinkAnswer(const QString& Challenge, const QString& Answer,
+                          const TPlatformSettings& Settings);

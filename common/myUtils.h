@@ -32,6 +32,13 @@ void CopySizedStream(TStream& Source, TMemoryStream& Target);
 // without a separator all of Text becomes Field. The rest of Text is left untrimmed.
 void CutFirstField(QString& Text, QChar Separator, QString& Field);
 
+// The field cutter of the package lists and of every homework reply and record: trims Text;
+// without Separator all of it becomes Field. Otherwise Field is what stands before the first
+// Separator (blanks before it stay in Field), or, when Text begins with a double quote, the
+// quoted part with both quotes; Text then loses everything up to and including the first
+// Separator after that part.
+void GetHeadString(QString& Text, QChar Separator, QString& Field);
+
 namespace trimmed {
 // The form used by the backquote rows: the same cut, and Field is trimmed as well.
 void CutFirstField(QString& Text, QChar Separator, QString& Field);

@@ -88,8 +88,7 @@ void Tobserver::redraw()
             BackDrawBuffer.fill(theIndex % 2 != 0 ? QColor(Qt::white) : QColor(0xF5, 0xF5, 0xF5));
         QPainter canvas(&BackDrawBuffer);
         if (roleid != 0) {
-            const QString icon =
-                filepath + QStringLiteral("sf") + QString::number(roleid) + QStringLiteral(".bmp");
+            const QString icon = filepath + QStringLiteral("sf%1.bmp").arg(roleid);
             if (QFile::exists(icon)) {
                 QImage loaded;
                 if (loaded.load(icon))

@@ -363,28 +363,6 @@ void forzuoye::UpPackage(const QString& FileName, std::unique_ptr<tZipRecord>& R
     Rec->Load(FileName);
 }
 
-void GetHeadString(QString& Text, QChar Separator, QString& Field)
-{
-    Text = Trim(Text);
-    const qsizetype sep = Text.indexOf(Separator);
-    if (Text.isEmpty() || sep < 0) {
-        Field = Text;
-        Text.clear();
-        return;
-    }
-    if (Text.startsWith(u'"')) {
-        Text.remove(0, 1);
-        const qsizetype quote = Text.indexOf(u'"');
-        Field = u'"' + Text.left(quote + 1);
-        Text.remove(0, quote + 1);
-    } else {
-        Field = Text.left(sep);
-    }
-    const qsizetype next = Text.indexOf(Separator);
-    if (next >= 0)
-        Text.remove(0, next + 1);
-}
-
 void writepureDataToStream(TMemoryStream& target, TMemoryStream& source)
 {
     try {

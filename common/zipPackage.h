@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/myUtils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringList.h"
@@ -120,10 +121,6 @@ private:
 // Reads the package FileName into Rec, creating a record when Rec is none and clearing it
 // otherwise; Rec holds a record after every call. A failure shows "TSingleFile.UpPackage error".
 void UpPackage(const QString& FileName, std::unique_ptr<tZipRecord>& Rec);
-
-// The list-line field cutter: trims Text, then cuts the field before the first Separator
-// (a field that begins with a double quote runs to the next quote and keeps both).
-void GetHeadString(QString& Text, QChar Separator, QString& Field);
 
 // Appends the whole of source (from its start) to target at its position in 20480-byte blocks.
 void writepureDataToStream(TMemoryStream& target, TMemoryStream& source);

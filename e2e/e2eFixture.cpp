@@ -13,6 +13,7 @@
 #include "client/shell/accountFile.h"
 #include "client/shell/mainhallLobby.h"
 #include "devserver/tests/scriptedPeer.h"
+#include "platform/os/process.h"
 #include "platform/os/protectedData.h"
 #include "platform/os/singleInstance.h"
 #include "platform/rtl/exceptions.h"
@@ -189,7 +190,7 @@ TInstall::~TInstall()
 bool TInstall::AddPrograms(const QStringList& Names)
 {
     for (const QString& name : Names) {
-        const QString target = File(name);
+        const QString target = ProgramExecutable(Path(), name);
         QFile::remove(target);
         if (!QFile::copy(BuiltProgram(name), target))
             return false;
@@ -239,7 +240,7 @@ bool TProgramProcess::Start(const QString& Folder, const QString& Name,
     FProcess.setProcessEnvironment(TPrivateHome::ProgramEnvironment());
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
     FProcess.setWorkingDirectory(Folder);
-    FProcess.start(QDir(Folder).filePath(Name), Arguments);
+    FProcess.start(ProgramExecutable(Folder, Name), Arguments);
     return FProcess.waitForStarted(3000);
 }
 

@@ -119,7 +119,8 @@ public:
     TProgramProcess(const TProgramProcess&) = delete;
     TProgramProcess& operator=(const TProgramProcess&) = delete;
 
-    // Starts Folder's program Name with Arguments, Folder as its working folder.
+    // Starts Folder's program Name (its file, ProgramExecutable) with Arguments, Folder as its
+    // working folder.
     bool Start(const QString& Folder, const QString& Name, const QStringList& Arguments = {});
     // Waits until it has ended on its own.
     bool WaitEnded(int BoundMs);

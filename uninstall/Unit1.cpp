@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "platform/os/desktopEntries.h"
+#include "platform/os/process.h"
 #include "platform/os/singleInstance.h"
 #include "platform/os/userSettings.h"
 #include "platform/ui/messageBox.h"
@@ -195,7 +196,7 @@ void TForm1::BitBtn1Click()
     // Decided now, while the programs that mark the folder as an install are still there.
     FFolderRemovable = !IsProtectedFolder(FInstallFolder) && HoldsInstallFiles(FInstallFolder);
     for (const QString& name : Programs) {
-        const QString path = FInstallFolder + name;
+        const QString path = ProgramExecutable(FInstallFolder, name);
         if (existsOrLink(path) && !QFile::remove(path)) {
             ShowTishi(CannotDeleteText);
             Terminate();

@@ -1,5 +1,6 @@
 #include "uninstall/folderRemoval.h"
 
+#include "platform/os/process.h"
 #include "uninstall/installLayout.h"
 
 #include <QDir>
@@ -137,7 +138,7 @@ bool HoldsInstallFiles(const QString& Folder)
 {
     const QDir dir(Folder);
     for (const QString& name : installLayout::Programs) {
-        const QFileInfo info(dir.filePath(name));
+        const QFileInfo info(ProgramExecutable(Folder, name));
         if (info.exists() || info.isSymLink())
             return true;
     }

@@ -18,6 +18,7 @@
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/skin.h"
 #include "platform/ui/windowPlacement.h"
 #include "updater/launchWord.h"
 
@@ -113,6 +114,7 @@ TForm2::TForm2(const QString& Program, const TPlatformSettings& Settings, QWidge
 {
     filepath = Book.ProgramFolder();
     BuildWindow();
+    ApplySkin(this, filepath, QStringLiteral("Tolquin"));
     Timer1.setInterval(DownloadPause);
     Timer1.setSingleShot(true);
     Timer2.setInterval(BannerTime);

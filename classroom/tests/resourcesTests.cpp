@@ -209,7 +209,9 @@ TEST(ClassAssets, ThePaintedPackageHoldsEveryPictureTheClassroomReads)
         r.ResourcePackage->LoadFileFromPackage(name, s);
         return QImage::fromData(s.Bytes());
     };
-    EXPECT_EQ(picture("stu_aa.png").pixel(10, 24) & 0xFFFFFF, 0x3A7BD5u);
+    // The name column's blue and the level column's orange; gold stars for the score, grey
+    // ones for the rest.
+    EXPECT_EQ(picture("stu_aa.png").pixel(10, 24) & 0xFFFFFF, 0x2F7FD8u);
     EXPECT_EQ(picture("stu_bb.png").pixel(10, 24) & 0xFFFFFF, 0xF08A24u);
     for (int score = 1; score <= 5; ++score) {
         SCOPED_TRACE(score);
@@ -217,7 +219,7 @@ TEST(ClassAssets, ThePaintedPackageHoldsEveryPictureTheClassroomReads)
         ASSERT_FALSE(image.isNull());
         for (int star = 0; star < 5; ++star)
             EXPECT_EQ(image.pixel(42 + star * 54, 60) & 0xFFFFFF,
-                      star < score ? 0xFFC107u : 0xDDDDDDu);
+                      star < score ? 0xF2B01Eu : 0xDDE2E8u);
     }
     classroom::FreeCommonResources(r);
     SetProgramFolder({});

@@ -89,13 +89,17 @@ void TServerLink::onError(int32_t& ErrorCode)
 
 void TServerLink::onRead()
 {
-    const QByteArray bytes = selfSocket->ReceiveBytes();
-    if (bytes.isEmpty())
+    TakeReceivedBytes(selfSocket->ReceiveBytes());
+}
+
+void TServerLink::TakeReceivedBytes(const QByteArray& Bytes)
+{
+    if (Bytes.isEmpty())
         return;
     if (IDNReceived)
-        takeFrames(bytes);
+        takeFrames(Bytes);
     else
-        takeText(bytes);
+        takeText(Bytes);
 }
 
 QString TServerLink::AnswerChallenge(const QString& Challenge) const
@@ -140,16 +144,25 @@ void TServerLink::takeFrames(const QByteArray& Bytes)
     LocalBuffer += Bytes;
     BytesRead = BytesRead < 0 ? int32_t(Bytes.size()) : BytesRead + int32_t(Bytes.size());
     CurPos += int32_t(Bytes.size());
+    const bool deliverEmpty = LengthPolicy == TLengthPolicy::DeliverEmpty;
+    // Where an empty frame is broken, a length field alone is never a frame: it waits for
+    // the frame's first byte.
+    const qsizetype least = deliverEmpty ? 2 : 3;
     qsizetype pos = 0; // the first unconsumed byte
-    while (LocalBuffer.size() - pos >= 3) {
+    while (LocalBuffer.size() - pos >= least) {
         const auto* p = reinterpret_cast<const uint8_t*>(LocalBuffer.constData() + pos);
         BytesNeed = int16_t(uint16_t(p[0] | (p[1] << 8)));
-        if (BytesNeed <= 0) {
-            // A frame has at least its kind byte: the stream is broken. Disconnecting tells
-            // the owner (code 2), who reconnects.
+        if (BytesNeed < 0 || (BytesNeed == 0 && !deliverEmpty)) {
+            // The stream is broken. Closing the link tells the owner (code 2), who reconnects;
+            // the match form reports it as a socket error first.
             LocalBuffer.clear();
             BytesRead = CurPos = 0;
             BytesNeed = -1;
+            if (deliverEmpty) {
+                connected = false;
+                if (!raise(4))
+                    return; // the handler destroyed the link
+            }
             Disconnect();
             return;
         }
@@ -238,13 +251,7 @@ QByteArray TServerLink::QueuedBytes() const
 void TServerData::challenge(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
                             uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid)
 {
-    QueueFrame(TFrameWriter(Opcode)
-                   .U8(inColor)
-                   .I16(freeTime)
-                   .U8(handi)
-                   .U8(kyomicount)
-                   .U8(kyomitime)
-                   .I32(inUserid));
+    QueueFrame(ChallengeFrame(Opcode, inColor, freeTime, handi, kyomicount, kyomitime, inUserid));
 }
 
 void TServerData::game(uint8_t Opcode, int16_t gameid)

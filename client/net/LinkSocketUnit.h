@@ -29,7 +29,8 @@ public:
 // Outgoing frames wait in a queue until the owner calls DoSend (at most one new frame a
 // call); incoming bytes are cut into frames, each handed to OnLineOut. The link knows nothing
 // of what the frames mean. The forms of the link (the main client's, the match client's)
-// differ only in their builders, which queue frames through QueueFrame.
+// differ only in their builders, which queue frames through QueueFrame, their answer to the
+// challenge, and what a length field of 0 or less means (LengthPolicy).
 class TServerLink {
 public:
     // The owner's event: Leading 1 connected, 2 disconnected (also when the link closes the
@@ -60,6 +61,9 @@ public:
     int64_t PendingBytes() const { return IDNReceived ? LocalBuffer.size() : SelfStrBuffer.size(); }
     // The socket, for the owner's tests (its per-call send cap).
     TClientSocket& Socket() { return *selfSocket; }
+    // What the read event does with the bytes it took off the socket: the challenge line
+    // first, then frames. Public for the fuzzers and benchmarks, which have no peer.
+    void TakeReceivedBytes(const QByteArray& Bytes);
 
     int32_t ServerPort = 0;    // the port to connect to
     QString ServerIP;          // the address to connect to
@@ -73,12 +77,24 @@ public:
     TLineOut OnLineOut;
 
 protected:
+    // What a frame's length field of 0 or less means.
+    enum class TLengthPolicy {
+        // The main client's servers never send an empty frame: the stream is broken and the
+        // link disconnects (code 2), whether the length is 0 or negative.
+        DisconnectOnEmpty,
+        // The match servers may: a length of 0 is an empty frame (code 3 with an empty
+        // stream), handed on as soon as its two length bytes are there; a negative length is
+        // a broken stream: code 4, then the socket closes (code 2).
+        DeliverEmpty,
+    };
+
     // Appends the frame to the send queue; false (nothing queued) when the frame is invalid.
     bool QueueFrame(const TFrameWriter& Frame);
     // The twenty capital letters that answer the text challenge.
     virtual QString AnswerChallenge(const QString& Challenge) const;
 
     const TPlatformSettings& FSettings;
+    TLengthPolicy LengthPolicy = TLengthPolicy::DisconnectOnEmpty; // set by a form's constructor
 
 private:
     void onConnect();

@@ -1,6 +1,7 @@
 #include "client/net/hallPacketDecoder.h"
 
 #include "client/net/linkFrames.h"
+#include "client/net/listParts.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/paths.h"
 
@@ -329,26 +330,10 @@ void THallPacketDecoder::DecodeHallPacket(const QByteArray& Packet)
 
 void THallPacketDecoder::gatherListPart(TFrameReader& Reader, const QString& Code, bool Users)
 {
-    const int16_t part = Reader.I16();
-    const int16_t count = Reader.I16();
-    if (part <= 1)
-        streamBuffer_1.Clear();
-    streamBuffer_1.Seek(0, TSeekOrigin::soEnd);
-    const QByteArray piece = Reader.Rest();
-    streamBuffer_1.WriteBuffer(piece);
-    if (part != count)
+    QByteArray list;
+    // A list that does not inflate is passed as an empty one.
+    if (GatherListPart(streamBuffer_1, Reader, list) == TListPart::MoreToCome)
         return;
-
-    QByteArray list = streamBuffer_1.Bytes();
-    TFrameReader flagReader(list);
-    if (flagReader.U8() != 0) {
-        TMemoryStream compressed(flagReader.Rest());
-        streamBuffer_1.Clear();
-        InflateToStream(streamBuffer_1, compressed); // a failure leaves the list empty
-        list = streamBuffer_1.Bytes();
-    } else {
-        list = list.mid(1);
-    }
 
     TFrameReader records(list);
     const QString lead = Code + QLatin1Char(' ');

@@ -51,5 +51,5 @@ private:
     void pass(QString Line) const;
     // Gathers one part of a user (kind 4) or game (kind 5) list and passes the list's lines
     // under Code when the part is its last.
-    void gatherListPart(TFrameReader& Reader, const QString& Code, bool Users);
+    void gatherListPart(::TFrameReader& Reader, const QString& Code, bool Users);
 };

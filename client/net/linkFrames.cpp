@@ -85,6 +85,14 @@ QByteArray TFrameWriter::Frame() const
     return frame;
 }
 
+TFrameWriter ChallengeFrame(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
+                            uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid)
+{
+    TFrameWriter frame(Opcode);
+    frame.U8(inColor).I16(freeTime).U8(handi).U8(kyomicount).U8(kyomitime).I32(inUserid);
+    return frame;
+}
+
 // ---- TFrameReader ----
 
 const char* TFrameReader::take(int64_t Count)
@@ -212,8 +220,8 @@ THallGameRecord ReadGameRecord(TFrameReader& Reader)
 }
 
 namespace {
-// Appends Value in decimal, without a temporary text: the lists run to thousands of rows.
-void number(QString& Line, int32_t Value)
+// Writes Value in decimal at At and answers the end: at most 11 units.
+char16_t* putNumber(char16_t* At, int32_t Value)
 {
     char16_t digits[12];
     int at = 12;
@@ -224,57 +232,79 @@ void number(QString& Line, int32_t Value)
     } while (v != 0);
     if (Value < 0)
         digits[--at] = u'-';
-    Line.append(reinterpret_cast<const QChar*>(digits + at), 12 - at);
+    for (; at < 12; ++at)
+        *At++ = digits[at];
+    return At;
 }
 
-// Appends Value and a blank.
-void field(QString& Line, int32_t Value)
+char16_t* putText(char16_t* At, const QString& Text)
 {
-    number(Line, Value);
-    Line += QLatin1Char(' ');
+    const auto* from = reinterpret_cast<const char16_t*>(Text.constData());
+    return std::copy(from, from + Text.size(), At);
 }
 
-void field(QString& Line, const QString& Value)
-{
-    Line += Value;
-    Line += QLatin1Char(' ');
-}
+// A row written straight into the line's storage: room for Numbers numbers, Units units of
+// text and the separators is made once, and the line is cut back to what was written.
+class TRowWriter {
+public:
+    TRowWriter(QString& Line, int Numbers, qsizetype Units) : FLine(Line), FStart(Line.size())
+    {
+        FLine.resize(FStart + Numbers * 12 + Units);
+        FAt = reinterpret_cast<char16_t*>(FLine.data()) + FStart;
+        FBegin = FAt;
+    }
+    ~TRowWriter() { FLine.truncate(FStart + (FAt - FBegin)); }
+    TRowWriter(const TRowWriter&) = delete;
+    TRowWriter& operator=(const TRowWriter&) = delete;
+
+    // Value, then Separator (none when 0).
+    TRowWriter& Number(int32_t Value, char16_t Separator = u' ')
+    {
+        FAt = putNumber(FAt, Value);
+        if (Separator)
+            *FAt++ = Separator;
+        return *this;
+    }
+    TRowWriter& Text(const QString& Value)
+    {
+        FAt = putText(FAt, Value);
+        *FAt++ = u' ';
+        return *this;
+    }
+
+private:
+    QString& FLine;
+    qsizetype FStart;
+    char16_t* FBegin = nullptr;
+    char16_t* FAt = nullptr;
+};
 } // namespace
 
-void AppendUserRecordLine(QString& Line, const THallUserRecord& u)
+void AppendNumber(QString& Line, int32_t Value)
 {
-    Line.reserve(Line.size() + 64 + u.username.size() + u.aliasname.size() + u.where.size());
-    field(Line, u.ID);
-    field(Line, u.username);
-    field(Line, u.aliasname);
-    field(Line, u.levelscore);
-    field(Line, u.wins);
-    field(Line, u.lost);
-    field(Line, u.groupid);
-    field(Line, u.where);
-    number(Line, u.OnlineStatus);
-    Line += QLatin1Char('_');
-    field(Line, u.brave);
-    number(Line, u.roleid);
-    Line += QLatin1Char('_');
-    field(Line, u.picID);
-    field(Line, u.canDare);
-    field(Line, 1);
-    number(Line, u.canPlay);
+    char16_t digits[12];
+    const qsizetype n = putNumber(digits, Value) - digits;
+    Line.append(reinterpret_cast<const QChar*>(digits), n);
 }
 
-void AppendGameRecordLine(QString& Line, const THallGameRecord& g)
+void AppendUserRecordLine(QString& Line, const THallUserRecord& u, int32_t Flag)
 {
-    Line.reserve(Line.size() + 48 + g.komi.size());
-    field(Line, g.id);
-    field(Line, g.whiteId);
-    field(Line, g.blackId);
-    field(Line, g.handi);
-    field(Line, g.komi);
-    field(Line, g.MatchStatus);
-    field(Line, g.freeTime);
-    field(Line, g.MatchType);
-    Line += QLatin1Char('1');
+    TRowWriter row(Line, 13, u.username.size() + u.aliasname.size() + u.where.size() + 3);
+    row.Number(u.ID).Text(u.username).Text(u.aliasname);
+    row.Number(u.levelscore).Number(u.wins).Number(u.lost).Number(u.groupid).Text(u.where);
+    row.Number(u.OnlineStatus, u'_').Number(u.brave).Number(u.roleid, u'_').Number(u.picID);
+    row.Number(u.canDare).Number(Flag).Number(u.canPlay, 0);
+}
+
+void AppendGameRecordLine(QString& Line, const THallGameRecord& g, bool FinalOne)
+{
+    TRowWriter row(Line, 9, g.komi.size() + 1);
+    row.Number(g.id).Number(g.whiteId).Number(g.blackId).Number(g.handi).Text(g.komi);
+    row.Number(g.MatchStatus).Number(g.freeTime);
+    if (FinalOne)
+        row.Number(g.MatchType).Number(1, 0);
+    else
+        row.Number(g.MatchType, 0);
 }
 
 QString UserRecordLine(const THallUserRecord& User)

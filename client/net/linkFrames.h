@@ -46,6 +46,11 @@ private:
     bool FValid = true; // no field overflowed its count
 };
 
+// The frame of a challenge request, as both forms of the link send it under several opcodes:
+// colour, free time, handicap, byo-yomi count and time, user id.
+TFrameWriter ChallengeFrame(uint8_t Opcode, uint8_t inColor, int16_t freeTime, uint8_t handi,
+                            uint8_t kyomicount, uint8_t kyomitime, int32_t inUserid);
+
 // Reads the fields of one incoming frame or record block, checking every field against the
 // bytes left: a field that runs past the end raises EReadError and the position stays where
 // that field began.
@@ -135,9 +140,13 @@ QString UserRecordLine(const THallUserRecord& User);
 // The row of a game as the lobby's game record reads it: id, white id, black id, handi, komi,
 // MatchStatus, freeTime, MatchType, 1.
 QString GameRecordLine(const THallGameRecord& Game);
-// The same rows appended to Line.
-void AppendUserRecordLine(QString& Line, const THallUserRecord& User);
-void AppendGameRecordLine(QString& Line, const THallGameRecord& Game);
+// The same rows appended to Line. The match client's bulk lists write Flag (0) where these
+// rows have 1 before canPlay, and leave the game row's final 1 out (FinalOne false).
+void AppendUserRecordLine(QString& Line, const THallUserRecord& User, int32_t Flag = 1);
+void AppendGameRecordLine(QString& Line, const THallGameRecord& Game, bool FinalOne = true);
+
+// Appends Value in decimal, without a temporary text (lines of long lists are built so).
+void AppendNumber(QString& Line, int32_t Value);
 
 // The most a compressed list or snapshot may inflate to.
 constexpr int64_t MaxInflatedSize = int64_t(64) << 20;

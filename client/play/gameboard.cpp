@@ -2,6 +2,8 @@
 // sets, the looks, the question routine and the timers' life.
 #include "client/play/gameboard.h"
 
+#include <array>
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -171,22 +173,27 @@ void TMatchWindow::CreateControls()
     };
 
     NormalLayout = new QWidget(r);
+    // Each replay button's pictures: normal, under the pointer, pressed.
     struct TReplay {
         TRoomButton** Button;
         const char16_t* Caption;
-        const char* Picture;
+        const char* Pictures[3];
         int32_t Code;
     };
     const TReplay replays[] = {
-        {&Image32, u"|<", "a29", -4}, {&Image30, u"<<", "a33", -7}, {&Image28, u"<", "a31", -2},
-        {&Image29, u">", "a32", -3},  {&Image31, u">>", "a34", -6}, {&Image33, u">|", "a28", -5},
-        {&Image35, u"#", "a14", 0},
+        {&Image32, u"|<", {"radiz/a29.png", "radiz/a29-1.png", "radiz/a29-2.png"}, -4},
+        {&Image30, u"<<", {"radiz/a33.png", "radiz/a33-1.png", "radiz/a33-2.png"}, -7},
+        {&Image28, u"<", {"radiz/a31.png", "radiz/a31-1.png", "radiz/a31-2.png"}, -2},
+        {&Image29, u">", {"radiz/a32.png", "radiz/a32-1.png", "radiz/a32-2.png"}, -3},
+        {&Image31, u">>", {"radiz/a34.png", "radiz/a34-1.png", "radiz/a34-2.png"}, -6},
+        {&Image33, u">|", {"radiz/a28.png", "radiz/a28-1.png", "radiz/a28-2.png"}, -5},
+        {&Image35, u"#", {"radiz/a14.png", "radiz/a14-1.png", "radiz/a14-2.png"}, 0},
     };
     int x = 2;
     for (const TReplay& rp : replays) {
         auto* b = new TRoomButton(QString::fromUtf16(rp.Caption), NormalLayout);
-        const QString base = QStringLiteral("radiz/") + QLatin1String(rp.Picture);
-        b->SetPictures(filepath, base + ".png", base + "-1.png", base + "-2.png");
+        b->SetPictures(filepath, QLatin1String(rp.Pictures[0]), QLatin1String(rp.Pictures[1]),
+                       QLatin1String(rp.Pictures[2]));
         b->setGeometry(x, 2, 36, 32);
         x += 40;
         const int32_t code = rp.Code;
@@ -293,6 +300,41 @@ void TMatchWindow::CreateControls()
     Image8->setGeometry(85, 80, 70, 28);
     Image9->setGeometry(160, 80, 70, 28);
     Layout8->hide();
+
+    // The caption buttons' pictures (the caption painted in): normal, under the pointer,
+    // pressed. Without them each button shows its caption on a plain face.
+    const std::pair<TRoomButton*, std::array<const char*, 3>> captionPictures[] = {
+        {Image10,
+         {"radiz/room/Image10.png", "radiz/room/Image10-1.png", "radiz/room/Image10-2.png"}},
+        {Image11,
+         {"radiz/room/Image11.png", "radiz/room/Image11-1.png", "radiz/room/Image11-2.png"}},
+        {Image12,
+         {"radiz/room/Image12.png", "radiz/room/Image12-1.png", "radiz/room/Image12-2.png"}},
+        {Image13,
+         {"radiz/room/Image13.png", "radiz/room/Image13-1.png", "radiz/room/Image13-2.png"}},
+        {Image14,
+         {"radiz/room/Image14.png", "radiz/room/Image14-1.png", "radiz/room/Image14-2.png"}},
+        {Image19,
+         {"radiz/room/Image19.png", "radiz/room/Image19-1.png", "radiz/room/Image19-2.png"}},
+        {Image15,
+         {"radiz/room/Image15.png", "radiz/room/Image15-1.png", "radiz/room/Image15-2.png"}},
+        {Image3, {"radiz/room/Image3.png", "radiz/room/Image3-1.png", "radiz/room/Image3-2.png"}},
+        {Image4, {"radiz/room/Image4.png", "radiz/room/Image4-1.png", "radiz/room/Image4-2.png"}},
+        {Image16,
+         {"radiz/room/Image16.png", "radiz/room/Image16-1.png", "radiz/room/Image16-2.png"}},
+        {Image17,
+         {"radiz/room/Image17.png", "radiz/room/Image17-1.png", "radiz/room/Image17-2.png"}},
+        {Image7, {"radiz/room/Image7.png", "radiz/room/Image7-1.png", "radiz/room/Image7-2.png"}},
+        {Image8, {"radiz/room/Image8.png", "radiz/room/Image8-1.png", "radiz/room/Image8-2.png"}},
+        {Image9, {"radiz/room/Image9.png", "radiz/room/Image9-1.png", "radiz/room/Image9-2.png"}},
+        {Image18,
+         {"radiz/room/Image18.png", "radiz/room/Image18-1.png", "radiz/room/Image18-2.png"}},
+        {Image20,
+         {"radiz/room/Image20.png", "radiz/room/Image20-1.png", "radiz/room/Image20-2.png"}},
+    };
+    for (const auto& [b, pictures] : captionPictures)
+        b->SetPictures(filepath, QLatin1String(pictures[0]), QLatin1String(pictures[1]),
+                       QLatin1String(pictures[2]));
 
     donghuaLayout = new QWidget(this);
     dhImage = new TRoomPicture(donghuaLayout);
@@ -650,8 +692,8 @@ void TMatchWindow::ResetSize(int32_t inSize)
 void TMatchWindow::LoadStonePictures(const QString& inType)
 {
     const QString c = inType.left(1);
-    const QString black = QStringLiteral("radiz/black") + c + QStringLiteral(".png");
-    const QString white = QStringLiteral("radiz/white") + c + QStringLiteral(".png");
+    const QString black = QStringLiteral("radiz/black%1.png").arg(c);
+    const QString white = QStringLiteral("radiz/white%1.png").arg(c);
     if (!c.isEmpty() && FileExists(black) && FileExists(white)) {
         const QImage b(filepath + black), w(filepath + white);
         if (!b.isNull() && !w.isNull()) {

@@ -298,7 +298,7 @@ void TMatchWindow::donghuaTimerTimer()
     static const char* const sets[] = {"ping", "yin", "shu"};
     const QString set = QLatin1String(sets[qBound(0, NowDonghuaType, 2)]);
     const QString frame =
-        QStringLiteral("shengfu/") + set + QString::number(NowdonghuaImgIndex) + ".png";
+        QStringLiteral("shengfu/%1%2.png").arg(set, QString::number(NowdonghuaImgIndex));
     if (!dhImage->LoadPicture(filepath, frame)) {
         StopResultAnimation();
         return;

@@ -27,6 +27,7 @@
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/skin.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ TForm2::TForm2(TOptions Options, QWidget* Parent)
     BuildLoginPage();
     BuildMainWindow();
     BuildSettingsDialog();
+    // The programs' own pictures for the buttons, marks and bars, when they are installed.
+    ApplySkin(this, FOptions.ProgramFolder, QStringLiteral("radiz"));
     Timer6.setInterval(25);
     Timer7.setInterval(30);
     connect(&Timer6, &QTimer::timeout, this, &TForm2::Timer6Timer);

@@ -18,7 +18,9 @@ TEST(DayTime, DayCountsReadAsLocalDateAndTime)
         {45000.0 + (86400000.0 - 0.4) / 86400000.0, "2023-03-16 00:00:00"},
         // The seconds are shown whole: 12:00:00.999 stays in its second.
         {45000.5 + 999.0 / 86400000.0, "2023-03-15 12:00:00"},
-        {-1.5, "1899-12-28 12:00:00"},
+        {-1.25, "1899-12-29 06:00:00"},
+        {-1.5, "1899-12-29 12:00:00"},
+        {-2.0, "1899-12-28 00:00:00"},
         {2958465.0, "9999-12-31 00:00:00"},
     };
     for (const auto& c : cases) {
@@ -46,8 +48,11 @@ TEST(DayTime, ValuesOutsideTheCalendarDoNotRead)
 
 TEST(DayTime, AMomentComesBackToItsDayCount)
 {
-    const QDateTime moment(QDate(2024, 2, 29), QTime(7, 30, 15, 250));
-    QDateTime back;
-    ASSERT_TRUE(DaysToDateTime(DateTimeToDays(moment), back));
-    EXPECT_EQ(back, moment);
+    for (const QDateTime& moment : {QDateTime(QDate(2024, 2, 29), QTime(7, 30, 15, 250)),
+                                    QDateTime(QDate(1899, 12, 29), QTime(6, 0))}) {
+        QDateTime back;
+        ASSERT_TRUE(DaysToDateTime(DateTimeToDays(moment), back));
+        EXPECT_EQ(back, moment);
+    }
+    EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
 }

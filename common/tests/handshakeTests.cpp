@@ -24,6 +24,8 @@ const TRule Rules[] = {
     {"game login", BuildLoginAnswer, CheckLoginAnswer, &TPlatformSettings::GameLoginKey, false},
     {"hall", BuildHallAnswer, CheckHallAnswer, &TPlatformSettings::HallKey, true},
     {"match", BuildMatchAnswer, CheckMatchAnswer, &TPlatformSettings::MatchKey, false},
+    {"match link", BuildMatchLinkAnswer, CheckMatchLinkAnswer, &TPlatformSettings::MatchLinkKey,
+     false},
 };
 
 const QRegularExpression TwentyCapitals(QStringLiteral("^[A-Z]{20}$"));

@@ -265,3 +265,43 @@ TEST(GetSchoolName, MissingFileIsLookedForAgain)
     ResetSchoolList();
     SetProgramFolder({});
 }
+
+TEST(GetHeadString, CutsFieldsAndKeepsQuotedOnesWhole)
+{
+    struct Case {
+        QString text;
+        QChar separator;
+        QString field;
+        QString rest;
+    } cases[] = {
+        {"  a\\b.png|0|10|", u'|', "a\\b.png", "0|10|"},
+        {"\"quoted|name\"|4|5|", u'|', "\"quoted|name\"", "4|5|"},
+        {"\"open|4|", u'|', "\"", "4|"},
+        {"no separator", u'|', "no separator", ""},
+        {"   ", u'|', "", ""},
+        {"|lead", u'|', "", "lead"},
+        // Blanks before the separator stay in the field; the rest is trimmed on the next cut.
+        {"ab  `cd", u'`', "ab  ", "cd"},
+        // A quoted phrase with blanks is one field; the rest starts after the next blank.
+        {"\"a b c\" d e", u' ', "\"a b c\"", "d e"},
+        {"\"a b\"x y", u' ', "\"a b\"", "y"},
+        {"7 abc def", u' ', "7", "abc def"},
+    };
+    for (const Case& c : cases) {
+        QString text = c.text;
+        QString field = "stale";
+        GetHeadString(text, c.separator, field);
+        EXPECT_EQ(field, c.field) << c.text.toStdString();
+        EXPECT_EQ(text, c.rest) << c.text.toStdString();
+    }
+    // Three backquote fields and a trailing backquote: the three fields, then empty.
+    QString record = "id1`name`2024-01-01`";
+    QStringList fields;
+    for (int i = 0; i < 4; ++i) {
+        QString field;
+        GetHeadString(record, u'`', field);
+        fields.append(field);
+    }
+    EXPECT_EQ(fields, QStringList({"id1", "name", "2024-01-01", ""}));
+    EXPECT_TRUE(record.isEmpty());
+}

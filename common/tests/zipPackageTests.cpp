@@ -32,7 +32,7 @@ QByteArray int32Bytes(int32_t v)
 }
 
 // A zlib stream of data (qCompress puts its length in front of one).
-QByteArray zlibCompress(const QByteArray& data)
+QByteArray deflated(const QByteArray& data)
 {
     return qCompress(data).mid(4);
 }
@@ -56,7 +56,7 @@ struct Parts {
 
     QByteArray file() const
     {
-        const QByteArray packed = zlibCompress(index);
+        const QByteArray packed = deflated(index);
         return members + QByteArray(512, '\0') + packed + int32Bytes(int32_t(packed.size())) +
                int32Bytes(version);
     }
@@ -332,29 +332,6 @@ TEST_F(PackageTest, ListLinesThatPointOutsideTheDataAreReported)
     TMemoryStream target;
     main.LoadFileFromPackage("a.png", target);
     EXPECT_EQ(target.Bytes(), QByteArray("xyz"));
-}
-
-TEST(GetHeadString, CutsListFieldsAndKeepsQuotes)
-{
-    struct Case {
-        QString text;
-        QString field;
-        QString rest;
-    } cases[] = {
-        {"  a\\b.png|0|10|", "a\\b.png", "0|10|"},
-        {"\"quoted|name\"|4|5|", "\"quoted|name\"", "4|5|"},
-        {"\"open|4|", "\"", "4|"},
-        {"no separator", "no separator", ""},
-        {"   ", "", ""},
-        {"|lead", "", "lead"},
-    };
-    for (const Case& c : cases) {
-        QString text = c.text;
-        QString field = "stale";
-        GetHeadString(text, u'|', field);
-        EXPECT_EQ(field, c.field) << c.text.toStdString();
-        EXPECT_EQ(text, c.rest) << c.text.toStdString();
-    }
 }
 
 TEST_F(PackageTest, WriterRefusesNamesTheReadersCouldNotFindAgain)

@@ -12,7 +12,6 @@ using namespace devserver;
 using namespace devserver::test;
 
 namespace {
-const QString Host = QStringLiteral("127.0.0.1");
 } // namespace
 
 TEST(FaultSpec, ParsesAndRefuses)
@@ -81,7 +80,7 @@ protected:
     bool Open(TScriptedPeer& Peer, const char* Link, const char* Switch)
     {
         return FServer.SetFault(QString::fromLatin1(Switch)) &&
-               Peer.Connect(Host, FServer.Port(QString::fromLatin1(Link)));
+               Peer.Connect(LoopbackHost(), FServer.Port(QString::fromLatin1(Link)));
     }
 
     TServerFixture FServer;
@@ -148,17 +147,18 @@ TEST_F(GeneralSwitches, SlowPageComesAfterTheCallerGaveUp)
     ASSERT_TRUE(FServer.SetFault(QStringLiteral("web:slow=%1").arg(PageDelayMs)));
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(HttpGet(Host, FServer.Port("web"), "/getversion.php", CallerTimeoutMs).Status, 0);
+    EXPECT_EQ(
+        HttpGet(LoopbackHost(), FServer.Port("web"), "/getversion.php", CallerTimeoutMs).Status, 0);
     EXPECT_LT(t.elapsed(), PageDelayMs / 3);
     FServer.ClearFaults();
-    EXPECT_EQ(HttpGet(Host, FServer.Port("web"), "/getversion.php").Body, "3");
+    EXPECT_EQ(HttpGet(LoopbackHost(), FServer.Port("web"), "/getversion.php").Body, "3");
 }
 
 TEST_F(GeneralSwitches, DropNowClosesWhatIsOpen)
 {
     TScriptedPeer a, b;
-    ASSERT_TRUE(a.Connect(Host, FServer.Port("snapshot")));
-    ASSERT_TRUE(b.Connect(Host, FServer.Port("update")));
+    ASSERT_TRUE(a.Connect(LoopbackHost(), FServer.Port("snapshot")));
+    ASSERT_TRUE(b.Connect(LoopbackHost(), FServer.Port("update")));
     ASSERT_TRUE(a.ReadFrame32().has_value());
     ASSERT_TRUE(b.ReadLine().has_value());
     ASSERT_TRUE(FServer.SetFault("snapshot:drop"));
@@ -166,7 +166,7 @@ TEST_F(GeneralSwitches, DropNowClosesWhatIsOpen)
     EXPECT_TRUE(b.Quiet(50));
     // New connections of the link close at once too.
     TScriptedPeer c;
-    ASSERT_TRUE(c.Connect(Host, FServer.Port("snapshot")));
+    ASSERT_TRUE(c.Connect(LoopbackHost(), FServer.Port("snapshot")));
     EXPECT_TRUE(c.WaitClosed());
 }
 
@@ -178,10 +178,10 @@ TEST(WriteQueue, AClientThatStopsReadingIsClosedWithoutHoldingUpOthers)
     TServerFixture server(data.Path(), {QStringLiteral("write_queue_limit=65536")});
     ASSERT_TRUE(server.Started());
     TScriptedPeer stuck;
-    ASSERT_TRUE(stuck.Connect(Host, server.Port("download")));
+    ASSERT_TRUE(stuck.Connect(LoopbackHost(), server.Port("download")));
     ASSERT_EQ(PassDownloadChallenge(stuck), 1);
     stuck.Send(Frame32(1, TWireWriter().Latin32("huge.bin 0").U32(0).Data()));
     // It reads nothing more; the server closes it once its queue passes the limit.
     EXPECT_TRUE(WaitFor([&] { return !server.Log().filter("write queue limit").isEmpty(); }, 5000));
-    EXPECT_EQ(HttpGet(Host, server.Port("web"), "/getversion.php").Body, "3");
+    EXPECT_EQ(HttpGet(LoopbackHost(), server.Port("web"), "/getversion.php").Body, "3");
 }

@@ -15,8 +15,6 @@ using namespace devserver::test;
 
 namespace {
 
-const QString Host = QStringLiteral("127.0.0.1");
-
 QByteArray inflate(const QByteArray& Data, bool& Ok)
 {
     QByteArray out;
@@ -159,7 +157,7 @@ TEST(Snapshot, RecordsEqualTheStatesUsersAndGames)
     TServerFixture server;
     ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
     const auto hello = peer.ReadFrame32();
     ASSERT_TRUE(hello && hello->first == 1 && hello->second == QByteArray(1, '\1'));
     peer.Send(snapshotRequest("stu3300"));
@@ -205,7 +203,7 @@ TEST(Snapshot, Switches)
     ASSERT_TRUE(server.SetFault("snapshot:refuse"));
     {
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         const auto hello = peer.ReadFrame32();
         ASSERT_TRUE(hello.has_value());
         EXPECT_EQ(hello->second, QByteArray(1, '\0'));
@@ -214,7 +212,7 @@ TEST(Snapshot, Switches)
     ASSERT_TRUE(server.SetFault("snapshot:count0@stu3300"));
     {
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         ASSERT_TRUE(peer.ReadFrame32().has_value());
         peer.Send(snapshotRequest("stu3300"));
         EXPECT_EQ(readSnapshot(peer).Count, 0);
@@ -224,7 +222,7 @@ TEST(Snapshot, Switches)
         server.ClearFaults();
         ASSERT_TRUE(server.SetFault(QStringLiteral("snapshot:") + sw));
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         ASSERT_TRUE(peer.ReadFrame32().has_value());
         peer.Send(snapshotRequest("stu3350"));
         const TSnapshot s = readSnapshot(peer);
@@ -237,7 +235,7 @@ TEST(Snapshot, Switches)
     ASSERT_TRUE(server.SetFault("snapshot:silent"));
     {
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, server.Port("snapshot")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), server.Port("snapshot")));
         EXPECT_TRUE(peer.Quiet(100));
         peer.Send(snapshotRequest("stu3300"));
         EXPECT_TRUE(peer.Quiet(100));
@@ -249,7 +247,7 @@ TEST(Dispatch, LinesWithTheAnswerChecked)
     TServerFixture server;
     ASSERT_TRUE(server.Started());
     const auto challenge = [&](TScriptedPeer& Peer) {
-        EXPECT_TRUE(Peer.Connect(Host, server.Port("dispatch")));
+        EXPECT_TRUE(Peer.Connect(LoopbackHost(), server.Port("dispatch")));
         const QList<QByteArray> f = Peer.ReadLine().value_or("").split(' ');
         EXPECT_EQ(f.size(), 3);
         EXPECT_EQ(f.value(0), "200001");
@@ -294,13 +292,13 @@ TEST(Dispatch, DirectoryPageWithAndWithoutNull)
     TServerFixture server;
     ASSERT_TRUE(server.Started());
     const int web = server.Port("web");
-    const THttpReply page = HttpGet(Host, web, "/teacherAdmin/getDispatch.php");
+    const THttpReply page = HttpGet(LoopbackHost(), web, "/teacherAdmin/getDispatch.php");
     EXPECT_EQ(page.Status, 200);
     EXPECT_EQ(page.Body, "127.0.0.1 " + QByteArray::number(server.Port("dispatch")) + '`');
     // Only on the main web host.
     EXPECT_EQ(HttpGet("127.0.0.2", web, "/teacherAdmin/getDispatch.php").Status, 404);
     ASSERT_TRUE(server.SetFault("dispatch:null"));
-    EXPECT_EQ(HttpGet(Host, web, "/teacherAdmin/getDispatch.php").Body, "null");
+    EXPECT_EQ(HttpGet(LoopbackHost(), web, "/teacherAdmin/getDispatch.php").Body, "null");
 }
 
 namespace {
@@ -317,7 +315,7 @@ protected:
     // Passes the text phase; answers the frame that asks for the login.
     bool Answered(TScriptedPeer& Peer, bool Right = true)
     {
-        if (!Peer.Connect(Host, FServer.Port("hall")))
+        if (!Peer.Connect(LoopbackHost(), FServer.Port("hall")))
             return false;
         const QByteArray line = Peer.ReadLine().value_or("");
         if (!line.startsWith("200001 "))
@@ -435,7 +433,7 @@ TEST_F(Hall, NoHelloSendsNone)
 TEST_F(Hall, AFrameInTheSameWriteAsTheAnswerIsRead)
 {
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer.Port("hall")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer.Port("hall")));
     const QByteArray line = peer.ReadLine().value_or("");
     // A login of length 10 begins with the byte of a line feed.
     const QByteArray login = Frame16(1, TWireWriter().Bytes8("abc").Bytes8("defg").Data());

@@ -16,6 +16,12 @@
 
 namespace devserver::test {
 
+// The loopback address the tests reach the server on.
+inline QString LoopbackHost()
+{
+    return QStringLiteral("127.0.0.1");
+}
+
 // One TCP connection driven byte by byte.
 class TScriptedPeer {
 public:

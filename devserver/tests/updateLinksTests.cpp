@@ -13,8 +13,6 @@ using namespace devserver::test;
 
 namespace {
 
-const QString Host = QStringLiteral("127.0.0.1");
-
 // A data folder whose manifest lists a lesson folder and a plain 300 KB file.
 class UpdateLinks : public ::testing::Test {
 protected:
@@ -34,7 +32,8 @@ protected:
     // Connects to the download server and passes its challenge.
     bool Accepted(TScriptedPeer& Peer)
     {
-        return Peer.Connect(Host, FServer->Port("download")) && PassDownloadChallenge(Peer) == 1;
+        return Peer.Connect(LoopbackHost(), FServer->Port("download")) &&
+               PassDownloadChallenge(Peer) == 1;
     }
 
     static void Request(TScriptedPeer& Peer, const QString& Name, uint32_t LocalSize)
@@ -78,7 +77,7 @@ protected:
 TEST_F(UpdateLinks, UpdateServiceAnswersTheListLineByLine)
 {
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
     const QByteArray first = peer.ReadLine().value_or("");
     ASSERT_TRUE(first.startsWith("200001 "));
     peer.Send(("300001 " + UpdateAnswer(QString::fromLatin1(first.mid(7)))).toLatin1() + '\r');
@@ -102,7 +101,7 @@ TEST_F(UpdateLinks, UpdateServiceClosesOnAWrongAnswerUnlessAcceptAny)
             ASSERT_TRUE(FServer->SetFault("update:acceptany"));
         }
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
         ASSERT_TRUE(peer.ReadLine().has_value());
         peer.Send("300001 WRONG\r");
         if (any)
@@ -116,7 +115,7 @@ TEST_F(UpdateLinks, CoalescedGreetingTakesTheListRequestBeforeTheAnswer)
 {
     ASSERT_TRUE(FServer->SetFault("update:coalesce"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
     const QByteArray read = peer.ReadSome();
     ASSERT_TRUE(read.startsWith("200001 ") && read.endsWith("\r200002\r"));
     // The client answers the greeting at once and the challenge after it.
@@ -132,7 +131,7 @@ TEST_F(UpdateLinks, UpdateServiceWithoutCrAndWithDeadServersFirst)
     ASSERT_TRUE(FServer->SetFault("update:nocr"));
     ASSERT_TRUE(FServer->SetFault("update:deadservers=2"));
     TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, FServer->Port("update")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("update")));
     const QByteArray challenge = peer.ReadSome();
     ASSERT_TRUE(challenge.startsWith("200001 "));
     EXPECT_FALSE(challenge.contains('\r'));
@@ -150,7 +149,8 @@ TEST_F(UpdateLinks, UpdateServiceWithoutCrAndWithDeadServersFirst)
     EXPECT_EQ(servers.last().toInt(), FServer->Port("download"));
     for (int i = 0; i < 2; ++i) {
         TScriptedPeer dead;
-        EXPECT_FALSE(dead.Connect(Host, servers[i].toInt(), 500)) << "port " << servers[i].data();
+        EXPECT_FALSE(dead.Connect(LoopbackHost(), servers[i].toInt(), 500))
+            << "port " << servers[i].data();
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(UpdateLinks, DownloadVerdictZeroClosesForAWrongAnswerOrRefuse)
             ASSERT_TRUE(FServer->SetFault("download:refuse"));
         }
         TScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(Host, FServer->Port("download")));
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer->Port("download")));
         EXPECT_EQ(PassDownloadChallenge(peer, refuse ? QString() : QStringLiteral("WRONG")), 0);
         EXPECT_TRUE(peer.WaitClosed());
     }

@@ -53,7 +53,11 @@ void TStoneEffect::Tick()
     }
     auto cached = FFrameCache.constFind(FTurn);
     if (cached == FFrameCache.constEnd()) {
-        const QString path = FFramePath + QString::number(FTurn) + QStringLiteral(".png");
+        // The number goes into the file name only, never into a "%1" of the folder.
+        const qsizetype mark = FFramePath.lastIndexOf(QLatin1String("%1"));
+        const QString path =
+            mark < 0 ? FFramePath
+                     : FFramePath.left(mark) + QString::number(FTurn) + FFramePath.mid(mark + 2);
         QPixmap frame;
         if (!QFileInfo::exists(path) || !frame.load(path))
             return;

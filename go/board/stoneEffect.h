@@ -22,7 +22,8 @@ namespace go {
 class TStoneEffect {
 public:
     // An effect on Board, one frame every Interval ms, frames 1 to Frames read from FramePath
-    // followed by the frame number and ".png", over at most MaxImages points.
+    // with the frame number for its last "%1" ("…/stoneeffect/chizi-%1.png"), over at most
+    // MaxImages points.
     TStoneEffect(QWidget* Board, int32_t Interval, const QString& FramePath, int32_t Frames,
                  int32_t MaxImages);
     ~TStoneEffect();

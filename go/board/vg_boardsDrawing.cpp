@@ -47,8 +47,7 @@ void TvgWQBoard::InitBoard()
 void TvgWQBoard::FillBoardPicture(QPainter& P)
 {
     const QImage& file =
-        BoardPictureFile.Load(FPrjPath + QStringLiteral("radiz/board") +
-                              QString::number(FBoardImgType) + QStringLiteral(".png"));
+        BoardPictureFile.Load(FPrjPath + QStringLiteral("radiz/board%1.png").arg(FBoardImgType));
     if (file.isNull() && FWoodTile.isNull())
         FWoodTile = WoodTile();
     P.fillRect(QRect(0, 0, width(), height()), QBrush(file.isNull() ? FWoodTile : file));

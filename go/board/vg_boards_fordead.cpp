@@ -39,7 +39,7 @@ TvgWQBoard::TvgWQBoard(QWidget* Owner) : TvgWQBoard(Owner, TBoardForm::Viewer())
 
 TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form)
     : go::TvgWQBoard(Owner, Form),
-      FCaptureEffect(this, CaptureEffectMs, FPrjPath + QStringLiteral("stoneeffect/chizi-"),
+      FCaptureEffect(this, CaptureEffectMs, FPrjPath + QStringLiteral("stoneeffect/chizi-%1.png"),
                      CaptureFrames, CaptureImages)
 {
 }

@@ -26,7 +26,7 @@ const TBoardForm& TBoardForm::Editor()
 
 TvgWQBoard::TvgWQBoard(QWidget* Owner)
     : go::viewer::TvgWQBoard(Owner, TBoardForm::Editor()),
-      FPlacingEffect(this, PlacingEffectMs, FPrjPath + QStringLiteral("stoneeffect/xiazi-"),
+      FPlacingEffect(this, PlacingEffectMs, FPrjPath + QStringLiteral("stoneeffect/xiazi-%1.png"),
                      PlacingFrames, 1)
 {
     FQiziType = QStringLiteral("2");

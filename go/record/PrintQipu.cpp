@@ -16,7 +16,7 @@ namespace go {
 namespace {
 
 // v rounded to the nearest integer, halves to even.
-int32_t Nearest(double v)
+int32_t NearestPixel(double v)
 {
     return int32_t(std::lrint(v));
 }
@@ -249,7 +249,7 @@ std::vector<TQipuPage> TPrintQipu::PagePlan() const
 
 void TPrintQipu::DrawPage(TPrintCanvas& Canvas, int32_t W, int32_t H, const TQipuPage& Page)
 {
-    const int32_t L = W / 8, A = Nearest(W * 0.5), T = H / 10;
+    const int32_t L = W / 8, A = NearestPixel(W * 0.5), T = H / 10;
     const auto black = TAlphaColors::Black;
     const QString middle = QStringLiteral("中");
     Canvas.Font = {QStringLiteral("宋体"), 14, false};
@@ -265,17 +265,18 @@ void TPrintQipu::DrawPage(TPrintCanvas& Canvas, int32_t W, int32_t H, const TQip
     while (Canvas.Font.Size > 1 && Canvas.TextWidth(EditMatchAddr) > A)
         Canvas.Font.Size -= 1;
     const float titleSize = Canvas.Font.Size;
-    const int32_t titleY = Nearest(T - middleHeight / 2);
+    const int32_t titleY = NearestPixel(T - middleHeight / 2);
     DrawNumberText(black, Canvas, EditMatchAddr,
-                   Nearest((A - Canvas.TextWidth(EditMatchAddr)) / 2 + L), titleY, titleSize);
+                   NearestPixel((A - Canvas.TextWidth(EditMatchAddr)) / 2 + L), titleY, titleSize);
 
     // Date right of the board, level with the title.
-    const int32_t dateX = Nearest(Canvas.TextWidth(QStringLiteral("阶段中")) +
-                                  Nearest(Canvas.TextWidth(middle) + L + A));
-    const int32_t B0 = Nearest(Canvas.TextHeight(EditMatchName) + T);
+    const int32_t dateX = NearestPixel(Canvas.TextWidth(QStringLiteral("阶段中")) +
+                                       NearestPixel(Canvas.TextWidth(middle) + L + A));
+    const int32_t B0 = NearestPixel(Canvas.TextHeight(EditMatchName) + T);
     const QString date = QStringLiteral("日期：") + EditMatchTime;
     Canvas.Font.Size = 11;
-    DrawNumberText(black, Canvas, date, dateX, Nearest(Canvas.TextHeight(date) / 2 + titleY), 11);
+    DrawNumberText(black, Canvas, date, dateX, NearestPixel(Canvas.TextHeight(date) / 2 + titleY),
+                   11);
 
     // The diagram of the page's moves, the notes below it.
     PStyle.BoardWidth = (A / 19) * 19;
@@ -304,7 +305,7 @@ void TPrintQipu::DrawPage(TPrintCanvas& Canvas, int32_t W, int32_t H, const TQip
          {EditMatchName, QStringLiteral("结果：  ") + EditMatchResult,
           QStringLiteral("黑方：  ") + EditBlack, QStringLiteral("白方：  ") + EditWhite}) {
         DrawNumberText(black, Canvas, line, R, y, columnSize);
-        y = Nearest(2 * Canvas.TextHeight(line) + y);
+        y = NearestPixel(2 * Canvas.TextHeight(line) + y);
     }
 
     // Caption box: a double frame with the caption above and the move range below.

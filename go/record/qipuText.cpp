@@ -44,7 +44,7 @@ qsizetype BalancedEnd(QStringView Text, qsizetype From, int32_t Depth)
 
 namespace {
 
-QChar charAt(QStringView Text, qsizetype Index)
+QChar textCharAt(QStringView Text, qsizetype Index)
 {
     return Index >= 0 && Index < Text.size() ? Text[Index] : QChar();
 }
@@ -57,7 +57,7 @@ void cutCountedBlocks(QString& Unit, QString& Rest)
     const QString countText = lt < 0 ? Rest : Rest.left(lt);
     const int32_t k = StrToInt(countText);
     qsizetype pos = countText.size();
-    for (int32_t n = 0; n < k && charAt(Rest, pos) == u'<'; ++n) {
+    for (int32_t n = 0; n < k && textCharAt(Rest, pos) == u'<'; ++n) {
         const qsizetype end = BalancedEnd(Rest, pos, 0);
         pos = end < 0 ? Rest.size() : end + 1;
     }
@@ -72,10 +72,10 @@ bool closeFirstBlock(QString& Rest)
 {
     qsizetype start;
     const qsizetype e = FindBlockEnd(1, Rest, start);
-    if (e < 0 || !(charAt(Rest, e - 1) == u'V' || charAt(Rest, e - 2) == u'/'))
+    if (e < 0 || !(textCharAt(Rest, e - 1) == u'V' || textCharAt(Rest, e - 2) == u'/'))
         return false;
     const qsizetype from = qMax<qsizetype>(0, e - 2);
-    Rest.remove(from, e + 1 - from + (charAt(Rest, e + 1) == u';' ? 1 : 0));
+    Rest.remove(from, e + 1 - from + (textCharAt(Rest, e + 1) == u';' ? 1 : 0));
     Rest = TrimView(Rest).toString();
     return true;
 }
@@ -113,7 +113,7 @@ bool convertMarker(QString& Text, qsizetype A)
         qsizetype end = FindBlockEnd(count, rest, start);
         if (end < 0)
             return false;
-        if (charAt(rest, end + 1) == u';')
+        if (textCharAt(rest, end + 1) == u';')
             ++end;
         const QString cut = rest.mid(start, end + 1 - start);
         rest.remove(start, end + 1 - start);
@@ -135,21 +135,21 @@ QString CutNextStep(QString& Text)
     const qsizetype close = Text.indexOf(u']');
     qsizetype i = close < 0 ? 0 : close + 1;
     QString unit;
-    if (charAt(Text, i) == u';') {
+    if (textCharAt(Text, i) == u';') {
         const qsizetype semi = Text.indexOf(u';');
         unit = Text.left(semi + 1);
         Text.remove(0, semi + 1);
         return unit;
     }
-    if (charAt(Text, i) == u'<') {
+    if (textCharAt(Text, i) == u'<') {
         // Comment and mark blocks after the move: no nesting is counted.
-        while (charAt(Text, i) == u'<') {
+        while (textCharAt(Text, i) == u'<') {
             const qsizetype gt = Text.indexOf(u'>', i);
             if (gt < 0)
                 return {};
             i = gt + 1;
         }
-        if (charAt(Text, i) == u';') {
+        if (textCharAt(Text, i) == u';') {
             unit = Text.left(i + 1);
             Text.remove(0, i + 1);
             return unit;

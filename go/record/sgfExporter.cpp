@@ -11,7 +11,7 @@ namespace go {
 namespace {
 
 // The handicap stones by count, 19-line star points whatever the board size.
-const char* const HandicapPoints[] = {
+const char* const SgfHandicapPoints[] = {
     "pp][dd",
     "pp][dd][pd",
     "pp][dd][pd][dp",
@@ -76,7 +76,7 @@ QString moveLine(QStringView Unit)
         QString s = QStringLiteral("HA[") + escaped(body.sliced(1).toString()) + u']';
         const QChar count = body.size() == 2 ? body[1] : QChar();
         if (count >= u'2' && count <= u'9')
-            s += QStringLiteral("AB[") + QLatin1String(HandicapPoints[count.unicode() - u'2']) +
+            s += QStringLiteral("AB[") + QLatin1String(SgfHandicapPoints[count.unicode() - u'2']) +
                  QStringLiteral("];");
         return s;
     }

@@ -14,24 +14,65 @@ bool CurlReady()
     return ready;
 }
 
-// What the transfer has received, and when it last heard from the server.
+// One transfer: where its body goes, and when it last heard from the server.
 struct TTransfer {
-    QByteArray Body;
+    CURL* Handle = nullptr;
+    const THttpStreamHandlers* Handlers = nullptr;
+    // Bodies of error statuses reach OnData too (HttpGet keeps them).
+    bool TakesErrorBodies = false;
+    int64_t Received = 0;
+    bool StatusRefused = false;   // the reply's status is outside 200 to 299
+    bool ReceiverStopped = false; // OnData answered false
     TClock::time_point LastHeard;
+
+    bool Cancelled() const
+    {
+        return Handlers->Cancel && Handlers->Cancel->load(std::memory_order_relaxed);
+    }
 };
+
+bool IsSuccess(long Status)
+{
+    return Status >= 200 && Status < 300;
+}
 
 size_t TakeBody(char* Data, size_t Size, size_t Count, void* Context)
 {
     auto* t = static_cast<TTransfer*>(Context);
-    t->Body.append(Data, static_cast<qsizetype>(Size * Count));
+    const size_t bytes = Size * Count;
     t->LastHeard = TClock::now();
-    return Size * Count;
+    if (!t->TakesErrorBodies) {
+        long status = 0;
+        curl_easy_getinfo(t->Handle, CURLINFO_RESPONSE_CODE, &status);
+        if (!IsSuccess(status)) {
+            t->StatusRefused = true;
+            return 0;
+        }
+    }
+    if (t->Handlers->OnData &&
+        !t->Handlers->OnData(QByteArray(Data, static_cast<qsizetype>(bytes)))) {
+        t->ReceiverStopped = true;
+        return 0;
+    }
+    t->Received += static_cast<int64_t>(bytes);
+    if (t->Handlers->OnProgress) {
+        curl_off_t total = -1;
+        curl_easy_getinfo(t->Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        t->Handlers->OnProgress(t->Received, total < 0 ? -1 : static_cast<int64_t>(total));
+    }
+    return bytes;
 }
 
 size_t TakeHeader(char*, size_t Size, size_t Count, void* Context)
 {
     static_cast<TTransfer*>(Context)->LastHeard = TClock::now();
     return Size * Count;
+}
+
+// libcurl's transfer-info callback: a non-zero answer aborts the transfer.
+int CheckCancel(void* Context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<TTransfer*>(Context)->Cancelled() ? 1 : 0;
 }
 
 struct TEasy {
@@ -54,22 +95,29 @@ struct TMulti {
             curl_multi_cleanup(Handle);
     }
 };
-} // namespace
 
-THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)
+// The GET both calls share: the body goes to Handlers.OnData. Whole tells whether the reply
+// arrived complete, whatever its status.
+THttpReply RunGet(const QString& Url, const THttpStreamHandlers& Handlers, bool TakesErrorBodies,
+                  int32_t ConnectTimeout, int32_t ReadTimeout, bool& Whole)
 {
+    Whole = false;
     THttpReply reply;
     if (!CurlReady()) {
         reply.Error = QStringLiteral("the HTTP library could not start");
         return reply;
     }
+    // The transfer outlives the handles: removing the handle still calls its callbacks.
+    TTransfer transfer;
     TEasy easy;
     TMulti multi;
     if (!easy.Handle || !multi.Handle) {
         reply.Error = QStringLiteral("the HTTP library could not start");
         return reply;
     }
-    TTransfer transfer;
+    transfer.Handle = easy.Handle;
+    transfer.Handlers = &Handlers;
+    transfer.TakesErrorBodies = TakesErrorBodies;
     const QByteArray url = Url.toUtf8();
     CURL* e = easy.Handle;
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
@@ -82,6 +130,9 @@ THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeo
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, TakeHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_multi_add_handle(multi.Handle, e);
     multi.Added = e;
 
@@ -89,12 +140,17 @@ THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeo
     // of the library applies.
     bool connected = false;
     bool silent = false;
+    bool cancelled = false;
     int running = 1;
     while (running > 0) {
         if (curl_multi_perform(multi.Handle, &running) != CURLM_OK)
             break;
         if (running == 0)
             break;
+        if (transfer.Cancelled()) {
+            cancelled = true;
+            break;
+        }
         if (!connected) {
             curl_off_t connectTime = 0;
             curl_easy_getinfo(e, CURLINFO_CONNECT_TIME_T, &connectTime);
@@ -118,8 +174,21 @@ THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeo
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     reply.Status = static_cast<int32_t>(status);
+    if (cancelled || result == CURLE_ABORTED_BY_CALLBACK) {
+        reply.Error = QStringLiteral("%1: cancelled").arg(Url);
+        return reply;
+    }
     if (silent) {
         reply.Error = QStringLiteral("%1: read timed out").arg(Url);
+        return reply;
+    }
+    Whole = result == CURLE_OK;
+    if (transfer.StatusRefused || (result == CURLE_OK && !IsSuccess(status))) {
+        reply.Error = QStringLiteral("%1: HTTP status %2").arg(Url, QString::number(status));
+        return reply;
+    }
+    if (transfer.ReceiverStopped) {
+        reply.Error = QStringLiteral("%1: the receiver stopped the transfer").arg(Url);
         return reply;
     }
     if (result != CURLE_OK) {
@@ -127,11 +196,32 @@ THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeo
             QStringLiteral("%1: %2").arg(Url, QString::fromUtf8(curl_easy_strerror(result)));
         return reply;
     }
-    reply.Body = std::move(transfer.Body);
-    reply.Ok = status >= 200 && status < 300;
-    if (!reply.Ok)
-        reply.Error = QStringLiteral("%1: HTTP status %2").arg(Url, QString::number(status));
+    reply.Ok = true;
     return reply;
+}
+} // namespace
+
+THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)
+{
+    QByteArray body;
+    THttpStreamHandlers keep;
+    keep.OnData = [&body](const QByteArray& Piece) {
+        body.append(Piece);
+        return true;
+    };
+    bool whole = false;
+    THttpReply reply = RunGet(Url, keep, true, ConnectTimeout, ReadTimeout, whole);
+    // The body of an error status stays readable beside the error.
+    if (whole)
+        reply.Body = std::move(body);
+    return reply;
+}
+
+THttpReply HttpGetStream(const QString& Url, const THttpStreamHandlers& Handlers,
+                         int32_t ConnectTimeout, int32_t ReadTimeout)
+{
+    bool whole = false;
+    return RunGet(Url, Handlers, false, ConnectTimeout, ReadTimeout, whole);
 }
 
 QString EncodeQueryValue(const QString& Value)

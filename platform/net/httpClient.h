@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 // The outcome of one HTTP request.
 struct THttpReply {
@@ -16,6 +18,23 @@ struct THttpReply {
 // (ms); ReadTimeout bounds every silence after it, while waiting for the reply and between its
 // bytes (ms). No proxy is used and redirects are not followed.
 THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000);
+
+// What a streaming GET does with the reply while it arrives.
+struct THttpStreamHandlers {
+    // Takes each piece of the body, in order, of a reply with a status of 200 to 299; answering
+    // false stops the transfer, which then fails.
+    std::function<bool(const QByteArray& Piece)> OnData;
+    // After each piece: the body bytes so far and the length the reply announced, or -1.
+    std::function<void(int64_t Received, int64_t Total)> OnProgress;
+    // Set from any thread to end the transfer soon; it then fails as "cancelled".
+    const std::atomic<bool>* Cancel = nullptr;
+};
+
+// Fetches Url like HttpGet (the same time-outs, no proxy, no redirects, http and https only),
+// but hands the body to Handlers.OnData as it arrives; the reply's Body stays empty. A reply
+// with a status outside 200 to 299 hands nothing over and fails with its status.
+THttpReply HttpGetStream(const QString& Url, const THttpStreamHandlers& Handlers,
+                         int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000);
 
 // Percent-encodes a query value from its UTF-8 bytes; only letters, digits and "-._~" stay as
 // they are ("a b&c" gives "a%20b%26c", "中" gives "%E4%B8%AD").

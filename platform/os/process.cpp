@@ -182,7 +182,7 @@ int64_t spawnDetached(const TProgramStart& Start, int StdinFd, QString* Error)
 
 QString ProgramExecutable(const QString& Folder, const QString& Name)
 {
-    return withSlash(Folder) + stripExe(Name);
+    return withSlash(Folder) + stripExe(Name) + QStringLiteral(".exe");
 }
 
 QString RunningExecutablePath()

@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <cstdint>
 
-// The executable Name in Folder. The stored names carry ".exe", the files do not: "radiz" and
-// "radiz.exe" both give Folder + "radiz".
+// The executable Name in Folder. The files carry ".exe" as the stored names do, so that a
+// program and the resource folder of its name lie side by side ("radiz.exe" beside "radiz/"):
+// "radiz" and "radiz.exe" both give Folder + "radiz.exe".
 QString ProgramExecutable(const QString& Folder, const QString& Name);
 
 // The full path of the running program's file, read from the system (also before the

@@ -25,9 +25,9 @@ struct TKey {
     }
 
 // Every key in the order the file is written.
-const std::array<TKey, 23>& Keys()
+const std::array<TKey, 24>& Keys()
 {
-    static const std::array<TKey, 23> keys = {
+    static const std::array<TKey, 24> keys = {
         RADIZ_TEXT_KEY("update_host", UpdateHost),
         RADIZ_PORT_KEY("update_port", UpdatePort),
         RADIZ_PORT_KEY("download_port", DownloadPort),
@@ -51,6 +51,7 @@ const std::array<TKey, 23>& Keys()
         RADIZ_TEXT_KEY("hall_key", HallKey),
         RADIZ_TEXT_KEY("dispatch_key", DispatchKey),
         RADIZ_TEXT_KEY("match_key", MatchKey),
+        RADIZ_TEXT_KEY("match_link_key", MatchLinkKey),
     };
     return keys;
 }
@@ -78,7 +79,8 @@ TPlatformSettings::TPlatformSettings()
       UpdateKey(QStringLiteral("tq-update-5b1e")), DownloadKey(QStringLiteral("tq-download-93c7")),
       GameLinkKey(QStringLiteral("rz-game-link-2f08")),
       GameLoginKey(QStringLiteral("rz-game-login-d4a6")), HallKey(QStringLiteral("rz-hall-71e3")),
-      DispatchKey(QStringLiteral("rz-dispatch-0c95")), MatchKey(QStringLiteral("rz-match-8a4d"))
+      DispatchKey(QStringLiteral("rz-dispatch-0c95")), MatchKey(QStringLiteral("rz-match-8a4d")),
+      MatchLinkKey(QStringLiteral("mv-match-link-6c31"))
 {
 }
 

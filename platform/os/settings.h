@@ -39,6 +39,7 @@
 //   hall_key         (see .cpp)    key of the hall's challenge answer
 //   dispatch_key     (see .cpp)    key of the dispatch service's challenge answer
 //   match_key        (see .cpp)    key of the school-match server's challenge answer
+//   match_link_key   (see .cpp)    key of the match servers' link challenge answer
 //
 // ToText writes every key with its current value, so a server can write the file the
 // programs read.
@@ -84,6 +85,7 @@ public:
     QString HallKey;      // hall challenge
     QString DispatchKey;  // dispatch challenge
     QString MatchKey;     // school-match server's challenge
+    QString MatchLinkKey; // match servers' link challenge
 
     // What was wrong in the file that was read ("line 3: ..."); empty when all was well.
     QStringList Problems;

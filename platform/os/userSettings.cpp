@@ -116,7 +116,7 @@ void setValue(TUserKey& Key, const QString& Name, const QString& Value)
     Key.Values.append({Name, Value});
 }
 
-void setError(QString* Error, const QString& Text)
+void setSettingsError(QString* Error, const QString& Text)
 {
     if (Error)
         *Error = Text;
@@ -146,18 +146,18 @@ bool changeStore(const std::function<bool(TUserSettingsData&)>& Change, QString*
 {
     const QString path = UserSettingsPath();
     if (!QDir().mkpath(QFileInfo(path).path())) {
-        setError(Error, QStringLiteral("cannot create the folder of ") + path);
+        setSettingsError(Error, QStringLiteral("cannot create the folder of ") + path);
         return false;
     }
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(5000)) {
-        setError(Error, QStringLiteral("%1 is locked by another program").arg(path));
+        setSettingsError(Error, QStringLiteral("%1 is locked by another program").arg(path));
         return false;
     }
     TUserSettingsData data;
     QString error;
     if (!loadStore(data, error)) {
-        setError(Error, error);
+        setSettingsError(Error, error);
         return false;
     }
     if (!Change(data))
@@ -165,7 +165,7 @@ bool changeStore(const std::function<bool(TUserSettingsData&)>& Change, QString*
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(SerializeUserSettings(data)) < 0 ||
         !out.commit()) {
-        setError(Error, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+        setSettingsError(Error, QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
         return false;
     }
     return true;
@@ -271,7 +271,7 @@ bool WriteUserValue(const QString& Key, const QString& Name, const QString& Valu
     if (problem.isEmpty())
         problem = nameProblem(Name);
     if (!problem.isEmpty()) {
-        setError(Error, problem);
+        setSettingsError(Error, problem);
         return false;
     }
     return changeStore(
@@ -290,7 +290,7 @@ bool WriteUserValue(const QString& Key, const QString& Name, const QString& Valu
 bool DeleteUserKey(const QString& Key, QString* Error)
 {
     if (normalKey(Key).isEmpty()) {
-        setError(Error, QStringLiteral("empty key"));
+        setSettingsError(Error, QStringLiteral("empty key"));
         return false;
     }
     return changeStore(

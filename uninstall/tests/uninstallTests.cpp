@@ -89,8 +89,8 @@ protected:
     {
         QDir().mkpath(Folder + QStringLiteral("system/deep/er"));
         if (WithPrograms) {
-            WriteAll(Folder + QStringLiteral("radiz"), "client");
-            WriteAll(Folder + QStringLiteral("Tolquin"), "updater");
+            WriteAll(Folder + QStringLiteral("radiz.exe"), "client");
+            WriteAll(Folder + QStringLiteral("Tolquin.exe"), "updater");
             QDir().mkpath(Folder + QStringLiteral("configs"));
             WriteAll(Folder + QStringLiteral("configs/update.lst"), "1");
         }
@@ -129,8 +129,8 @@ protected:
             if (There)
                 parts << QLatin1String(Name);
         };
-        add("radiz", Exists(Folder + QStringLiteral("radiz")));
-        add("Tolquin", Exists(Folder + QStringLiteral("Tolquin")));
+        add("radiz", Exists(Folder + QStringLiteral("radiz.exe")));
+        add("Tolquin", Exists(Folder + QStringLiteral("Tolquin.exe")));
         add("record", !Record().isEmpty());
         add("desktop", Exists(DesktopShortcutPath(QStringLiteral("Qelvar.lnk"))));
         for (const QString& s : installLayout::MenuShortcuts) {
@@ -217,7 +217,7 @@ TEST_F(Uninstall, ACopyOutsideTheRecordedFolderEndsAtOnceWithoutAWord)
         EXPECT_FALSE(form->isVisible()) << c.What;
         form.reset();
         EXPECT_TRUE(recorder.Messages.isEmpty()) << c.What;
-        EXPECT_TRUE(Exists(install + QStringLiteral("radiz"))) << c.What;
+        EXPECT_TRUE(Exists(install + QStringLiteral("radiz.exe"))) << c.What;
         EXPECT_TRUE(Exists(elsewhere + QStringLiteral("uninstall"))) << c.What;
         EXPECT_TRUE(Exists(install + QStringLiteral("uninstall"))) << c.What;
         EXPECT_TRUE(Exists(DesktopShortcutPath(QStringLiteral("Qelvar.lnk")))) << c.What;
@@ -227,7 +227,7 @@ TEST_F(Uninstall, ACopyOutsideTheRecordedFolderEndsAtOnceWithoutAWord)
 TEST_F(Uninstall, TheWholeRemovalRunsInOrderAndFollowsNoLinkOut)
 {
     MakeInstall(install);
-    EXPECT_EQ(Record(), install + QStringLiteral("Tolquin"));
+    EXPECT_EQ(Record(), install + QStringLiteral("Tolquin.exe"));
     auto form = MakeForm(install);
     ASSERT_FALSE(form->Terminated());
     EXPECT_EQ(form->InstallFolder(), install);
@@ -290,7 +290,7 @@ TEST_F(Uninstall, AProgramThatCannotBeDeletedStopsTheRemovalWhereItIs)
     };
     for (const Case& c : cases) {
         MakeInstall(install);
-        const QString stuck = install + QLatin1String(c.Stuck);
+        const QString stuck = install + QLatin1String(c.Stuck) + QStringLiteral(".exe");
         QFile::remove(stuck);
         QDir().mkpath(stuck);
         WriteAll(stuck + QStringLiteral("/x"), "x");
@@ -508,7 +508,7 @@ TEST_F(Uninstall, AnUninstallerFileThatStaysEndsWithTheCleanUpMessage)
     WriteAll(stuck + QStringLiteral("uninstall/x"), "x");
     WriteUserValue(installLayout::RecordKey, installLayout::RecordValue,
                    stuck + QStringLiteral("Tolquin"));
-    WriteAll(stuck + QStringLiteral("radiz"), "client");
+    WriteAll(stuck + QStringLiteral("radiz.exe"), "client");
 
     auto form = MakeForm(stuck);
     ASSERT_FALSE(form->Terminated());
@@ -519,7 +519,7 @@ TEST_F(Uninstall, AnUninstallerFileThatStaysEndsWithTheCleanUpMessage)
                            QStringLiteral("卸载完成!"),
                            QStringLiteral("软件没有卸载干净，请手工删除！")}));
     EXPECT_TRUE(Exists(stuck + QStringLiteral("uninstall/x")));
-    EXPECT_FALSE(Exists(stuck + QStringLiteral("radiz")));
+    EXPECT_FALSE(Exists(stuck + QStringLiteral("radiz.exe")));
 }
 
 TEST_F(Uninstall, ClosingBeforeTheRemovalRemovesNothing)
@@ -592,16 +592,16 @@ TEST_F(Uninstall, TheInstallStepWritesTheRecordAndLaunchers)
     EXPECT_EQ(Record(), QString());
 
     MakeInstall(install);
-    EXPECT_EQ(Record(), install + QStringLiteral("Tolquin"));
+    EXPECT_EQ(Record(), install + QStringLiteral("Tolquin.exe"));
     const QString desktop =
         QString::fromUtf8(ReadAll(DesktopShortcutPath(QStringLiteral("Qelvar"))));
     EXPECT_TRUE(
-        desktop.contains(QStringLiteral("\nExec=\"") + install + QStringLiteral("Tolquin\"\n")))
+        desktop.contains(QStringLiteral("\nExec=\"") + install + QStringLiteral("Tolquin.exe\"\n")))
         << desktop.toStdString();
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nName=Qelvar\n")));
     const QString remove = QString::fromUtf8(
         ReadAll(MenuShortcutPath(QStringLiteral("Qelvar"), QStringLiteral("程序卸载"))));
-    EXPECT_TRUE(
-        remove.contains(QStringLiteral("\nExec=\"") + install + QStringLiteral("uninstall\"\n")));
+    EXPECT_TRUE(remove.contains(QStringLiteral("\nExec=\"") + install +
+                                QStringLiteral("uninstall.exe\"\n")));
     EXPECT_TRUE(remove.contains(QStringLiteral("\nName=程序卸载\n")));
 }

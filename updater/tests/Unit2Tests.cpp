@@ -190,8 +190,8 @@ TEST(Updater, EndingsOfTheServiceFinishTheRun)
 TEST(Updater, StartsTheMainClientBeforeTheServiceIsContacted)
 {
     TRun run;
-    QFile::copy(testpaths::BuildPath(RADIZ_RECORDER), run.Folder.File("radiz"));
-    QFile(run.Folder.File("radiz"))
+    QFile::copy(testpaths::BuildPath(RADIZ_RECORDER), run.Folder.File("radiz.exe"));
+    QFile(run.Folder.File("radiz.exe"))
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     run.Folder.Write(Ready, "1\r\n");
     updatertest::WriteZip(run.Folder.File("temp/lesson.zip"), {{"one.txt", "one"}});

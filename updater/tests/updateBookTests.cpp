@@ -10,26 +10,26 @@ using namespace updater;
 using updatertest::TProgramFolder;
 
 namespace {
-const QString Installed = QStringLiteral("configs/update.lst");
-const QString Downloaded = QStringLiteral("configs/downloaded.ini");
-const QString Ready = QStringLiteral("configs/ready.ini");
+const QString InstalledList = QStringLiteral("configs/update.lst");
+const QString DownloadedList = QStringLiteral("configs/downloaded.ini");
+const QString ReadyMark = QStringLiteral("configs/ready.ini");
 } // namespace
 
 TEST(UpdateBook, ARecordReplacesItsNameInPlaceOrIsAppended)
 {
     TProgramFolder folder;
-    folder.WriteRecords(Installed, {"a.zip 1 x [system]", "", "b.zip 1 x []"});
+    folder.WriteRecords(InstalledList, {"a.zip 1 x [system]", "", "b.zip 1 x []"});
     TUpdateBook book(folder.Path());
     book.LoadInstalledVersions();
     book.RecordInstalledVersion("b.zip 2 y [] remote/b.zip");
     book.RecordInstalledVersion("B.zip 3 y []");
     book.RecordInstalledVersion("  c.zip   4  z  [lesson]  ");
-    EXPECT_EQ(folder.Records(Installed), QStringList({"a.zip 1 x [system]", "", "b.zip 2 y []",
-                                                      "B.zip 3 y []", "c.zip 4 z [lesson]"}));
+    EXPECT_EQ(folder.Records(InstalledList), QStringList({"a.zip 1 x [system]", "", "b.zip 2 y []",
+                                                          "B.zip 3 y []", "c.zip 4 z [lesson]"}));
 
     book.RecordDownloadedPackage("d.zip 1 x [] d");
     book.RecordDownloadedPackage("d.zip 2 x [] d");
-    EXPECT_EQ(folder.Records(Downloaded), QStringList({"d.zip 2 x []"}));
+    EXPECT_EQ(folder.Records(DownloadedList), QStringList({"d.zip 2 x []"}));
 }
 
 TEST(UpdateBook, TheUpdaterAppliesEveryPackageButItsOwn)
@@ -38,8 +38,8 @@ TEST(UpdateBook, TheUpdaterAppliesEveryPackageButItsOwn)
     updatertest::WriteZip(folder.File("temp/lesson.zip"), {{"kecheng/one.txt", "one"}});
     updatertest::WriteZip(folder.File("temp/Tolquin.zip"), {{"Tolquin", "new updater"}});
     folder.Write("temp/notes.txt", "plain");
-    folder.WriteRecords(Downloaded, {"lesson.zip 3 x [system]", "Tolquin.zip 7 x []",
-                                     "notes.txt 2 x []", "missing.zip 4 x [system]"});
+    folder.WriteRecords(DownloadedList, {"lesson.zip 3 x [system]", "Tolquin.zip 7 x []",
+                                         "notes.txt 2 x []", "missing.zip 4 x [system]"});
     TUpdateBook book(folder.Path());
     book.LoadInstalledVersions();
     book.ApplyDownloadedPackages();
@@ -49,9 +49,10 @@ TEST(UpdateBook, TheUpdaterAppliesEveryPackageButItsOwn)
     EXPECT_FALSE(folder.Exists("Tolquin"));
     EXPECT_TRUE(folder.Exists("temp/Tolquin.zip"));
     EXPECT_TRUE(folder.Exists("temp/notes.txt"));
-    EXPECT_EQ(folder.Records(Installed),
+    EXPECT_EQ(folder.Records(InstalledList),
               QStringList({"lesson.zip 3 x [system]", "missing.zip 4 x [system]"}));
-    EXPECT_EQ(folder.Records(Downloaded), QStringList({"Tolquin.zip 7 x []", "notes.txt 2 x []"}));
+    EXPECT_EQ(folder.Records(DownloadedList),
+              QStringList({"Tolquin.zip 7 x []", "notes.txt 2 x []"}));
 }
 
 TEST(UpdateBook, NamesThatLeaveTheProgramFolderAreNotApplied)
@@ -60,8 +61,8 @@ TEST(UpdateBook, NamesThatLeaveTheProgramFolderAreNotApplied)
     updatertest::WriteZip(folder.File("temp/up.zip"), {{"x.txt", "x"}});
     updatertest::WriteZip(folder.File("temp/mixed.zip"),
                           {{"../escaped.txt", "bad"}, {"good.txt", "good"}});
-    folder.WriteRecords(Downloaded, {"up.zip 1 x [..]", "up.zip 1 x [/etc]",
-                                     "../outside.zip 1 x []", "mixed.zip 1 x [system]"});
+    folder.WriteRecords(DownloadedList, {"up.zip 1 x [..]", "up.zip 1 x [/etc]",
+                                         "../outside.zip 1 x []", "mixed.zip 1 x [system]"});
     TUpdateBook book(folder.Path());
     book.ApplyDownloadedPackages();
 
@@ -70,8 +71,8 @@ TEST(UpdateBook, NamesThatLeaveTheProgramFolderAreNotApplied)
     EXPECT_EQ(folder.Read("system/good.txt"), "good");
     EXPECT_FALSE(folder.Exists("system/../escaped.txt"));
     EXPECT_FALSE(QFile::exists(folder.Path() + "../escaped.txt"));
-    EXPECT_EQ(folder.Records(Installed), QStringList({"mixed.zip 1 x [system]"}));
-    EXPECT_TRUE(folder.Records(Downloaded).isEmpty());
+    EXPECT_EQ(folder.Records(InstalledList), QStringList({"mixed.zip 1 x [system]"}));
+    EXPECT_TRUE(folder.Records(DownloadedList).isEmpty());
 }
 
 TEST(UpdateBook, ADamagedArchiveIsDroppedUnrecordedAndTheOthersAreApplied)
@@ -80,8 +81,8 @@ TEST(UpdateBook, ADamagedArchiveIsDroppedUnrecordedAndTheOthersAreApplied)
     folder.Write("system/keep.txt", "installed");
     folder.Write("temp/broken.zip", "PK\x03\x04 not an archive");
     updatertest::WriteZip(folder.File("temp/good.zip"), {{"good.txt", "good"}});
-    folder.WriteRecords(Installed, {"broken.zip 1 x [system]"});
-    folder.WriteRecords(Downloaded, {"broken.zip 2 x [system]", "good.zip 1 x [system]"});
+    folder.WriteRecords(InstalledList, {"broken.zip 1 x [system]"});
+    folder.WriteRecords(DownloadedList, {"broken.zip 2 x [system]", "good.zip 1 x [system]"});
     TUpdateBook book(folder.Path());
     book.LoadInstalledVersions();
     book.ApplyDownloadedPackages();
@@ -89,9 +90,9 @@ TEST(UpdateBook, ADamagedArchiveIsDroppedUnrecordedAndTheOthersAreApplied)
     EXPECT_EQ(folder.Read("system/keep.txt"), "installed");
     EXPECT_EQ(folder.Read("system/good.txt"), "good");
     EXPECT_FALSE(folder.Exists("temp/broken.zip"));
-    EXPECT_EQ(folder.Records(Installed),
+    EXPECT_EQ(folder.Records(InstalledList),
               QStringList({"broken.zip 1 x [system]", "good.zip 1 x [system]"}));
-    EXPECT_TRUE(folder.Records(Downloaded).isEmpty());
+    EXPECT_TRUE(folder.Records(DownloadedList).isEmpty());
     EXPECT_TRUE(folder.Read("configs/update.log").contains("broken.zip"));
 }
 
@@ -99,7 +100,7 @@ TEST(UpdateHandOver, NothingChangesWithoutTheReadyMark)
 {
     TProgramFolder folder;
     updatertest::WriteZip(folder.File("temp/Tolquin.zip"), {{"Tolquin", "new"}});
-    folder.WriteRecords(Downloaded, {"Tolquin.zip 2 x []"});
+    folder.WriteRecords(DownloadedList, {"Tolquin.zip 2 x []"});
     TUpdateHandOver handOver(folder.Path());
     handOver.Start();
     for (int i = 0; i < 3; ++i)
@@ -107,7 +108,7 @@ TEST(UpdateHandOver, NothingChangesWithoutTheReadyMark)
     EXPECT_TRUE(handOver.Polling());
     EXPECT_FALSE(folder.Exists("Tolquin"));
     EXPECT_TRUE(folder.Exists("temp/Tolquin.zip"));
-    EXPECT_EQ(folder.Records(Downloaded), QStringList({"Tolquin.zip 2 x []"}));
+    EXPECT_EQ(folder.Records(DownloadedList), QStringList({"Tolquin.zip 2 x []"}));
 }
 
 TEST(UpdateHandOver, TheMainClientAppliesOnlyTheUpdatersOwnPackage)
@@ -115,10 +116,10 @@ TEST(UpdateHandOver, TheMainClientAppliesOnlyTheUpdatersOwnPackage)
     TProgramFolder folder;
     updatertest::WriteZip(folder.File("temp/Tolquin.zip"), {{"Tolquin", "new updater"}});
     updatertest::WriteZip(folder.File("temp/lesson.zip"), {{"one.txt", "one"}});
-    folder.WriteRecords(Downloaded, {"Tolquin.zip 8 x []", "lesson.zip 3 x [system]",
-                                     "tolquin.zip 9 x []", "Tolquin.txt 1 x []"});
-    folder.WriteRecords(Installed, {"lesson.zip 2 x [system]", "Tolquin.zip 7 x []"});
-    folder.Write(Ready, "1\r\n");
+    folder.WriteRecords(DownloadedList, {"Tolquin.zip 8 x []", "lesson.zip 3 x [system]",
+                                         "tolquin.zip 9 x []", "Tolquin.txt 1 x []"});
+    folder.WriteRecords(InstalledList, {"lesson.zip 2 x [system]", "Tolquin.zip 7 x []"});
+    folder.Write(ReadyMark, "1\r\n");
     TUpdateHandOver handOver(folder.Path());
     handOver.Start();
     // Nothing was loaded beforehand: every record reads configs/update.lst afresh.
@@ -127,11 +128,11 @@ TEST(UpdateHandOver, TheMainClientAppliesOnlyTheUpdatersOwnPackage)
     EXPECT_EQ(folder.Read("Tolquin"), "new updater");
     EXPECT_FALSE(folder.Exists("temp/Tolquin.zip"));
     EXPECT_TRUE(folder.Exists("temp/lesson.zip"));
-    EXPECT_EQ(folder.Records(Installed),
+    EXPECT_EQ(folder.Records(InstalledList),
               QStringList({"lesson.zip 2 x [system]", "Tolquin.zip 8 x []"}));
-    EXPECT_EQ(folder.Records(Downloaded),
+    EXPECT_EQ(folder.Records(DownloadedList),
               QStringList({"lesson.zip 3 x [system]", "tolquin.zip 9 x []", "Tolquin.txt 1 x []"}));
-    EXPECT_FALSE(folder.Exists(Ready));
+    EXPECT_FALSE(folder.Exists(ReadyMark));
     EXPECT_FALSE(handOver.Polling());
 }
 
@@ -140,16 +141,16 @@ TEST(UpdateHandOver, ADamagedUpdaterPackageIsDroppedAndPollingStops)
     TProgramFolder folder;
     folder.Write("Tolquin", "old updater");
     folder.Write("temp/Tolquin.zip", "garbage");
-    folder.WriteRecords(Downloaded, {"Tolquin.zip 8 x []"});
-    folder.Write(Ready, "1\r\n");
+    folder.WriteRecords(DownloadedList, {"Tolquin.zip 8 x []"});
+    folder.Write(ReadyMark, "1\r\n");
     TUpdateHandOver handOver(folder.Path());
     handOver.Start();
     handOver.PollUpdateReady();
 
     EXPECT_EQ(folder.Read("Tolquin"), "old updater");
     EXPECT_FALSE(folder.Exists("temp/Tolquin.zip"));
-    EXPECT_TRUE(folder.Records(Downloaded).isEmpty());
-    EXPECT_FALSE(folder.Exists(Installed));
-    EXPECT_FALSE(folder.Exists(Ready));
+    EXPECT_TRUE(folder.Records(DownloadedList).isEmpty());
+    EXPECT_FALSE(folder.Exists(InstalledList));
+    EXPECT_FALSE(folder.Exists(ReadyMark));
     EXPECT_FALSE(handOver.Polling());
 }

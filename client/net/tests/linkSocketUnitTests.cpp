@@ -8,6 +8,7 @@
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/hallPacketDecoder.h"
 #include "common/handshake.h"
+#include "linkPeerFixture.h"
 #include "netTestUtils.h"
 #include "platform/net/clientSocket.h"
 #include "platform/net/tests/loopback.h"
@@ -17,7 +18,7 @@ namespace {
 
 using loopback::WaitUntil;
 
-QByteArray Hex(const char* Text)
+QByteArray HexFrame(const char* Text)
 {
     return QByteArray::fromHex(Text);
 }
@@ -113,7 +114,7 @@ TEST(ServerDataBuilders, EveryCommandQueuesItsExactFrame)
     for (const TBuilderCase& c : cases) {
         TServerData link(settings);
         c.build(link);
-        EXPECT_EQ(link.QueuedBytes(), Hex(c.bytes)) << c.name;
+        EXPECT_EQ(link.QueuedBytes(), HexFrame(c.bytes)) << c.name;
         EXPECT_EQ(link.QueuedFrameCount(), *c.bytes ? 1 : 0) << c.name;
     }
     // The largest text that fits is queued whole.
@@ -122,70 +123,13 @@ TEST(ServerDataBuilders, EveryCommandQueuesItsExactFrame)
     EXPECT_EQ(link.QueuedBytes().size(), 32769);
 }
 
-// A link to a scripted peer on a free loopback port.
-class LinkWithPeer : public ::testing::Test {
+// The main client's link to a scripted peer.
+class LinkWithPeer : public TLinkWithPeer<TServerData> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        link.ServerIP = "127.0.0.1";
-        link.ServerName = "127.0.0.1";
-        link.ServerPort = server.serverPort();
-        link.OnLineOut = [this](int32_t Leading, TMemoryStream& OutData) {
-            codes.append(Leading);
-            if (Leading == 3)
-                frames.append(OutData.Bytes());
-        };
-    }
-
-    // Connects and takes the peer's side of the connection.
-    void connect()
-    {
-        link.ConnectTo();
-        ASSERT_TRUE(WaitUntil([&] { return server.hasPendingConnections() && link.connected; }));
-        peer = server.nextPendingConnection();
-        ASSERT_EQ(codes, QList<int32_t>{1});
-    }
-
-    void write(const QByteArray& Bytes)
-    {
-        peer->write(Bytes);
-        peer->flush();
-    }
-
-    // The bytes the peer has received up to and including Count bytes, or what came in time.
-    QByteArray received(qsizetype Count)
-    {
-        WaitUntil([&] {
-            got += peer->readAll();
-            return got.size() >= Count;
-        });
-        return got;
-    }
-
-    // Connects, answers the challenge and reads the answer off the peer.
-    void connectInFrameMode()
-    {
-        connect();
-        write("200001 CHALLENGE\r");
-        const QByteArray answer = expectedAnswer("CHALLENGE");
-        ASSERT_EQ(received(answer.size()), answer);
-        got.clear();
-    }
-
-    QByteArray expectedAnswer(const QString& Challenge) const
+    QByteArray expectedAnswer(const QString& Challenge) const override
     {
         return "300001 " + BuildLinkAnswer(Challenge, settings).toLatin1() + " 1\r";
     }
-
-    // The link reports code 2 while it is freed, so what its handler fills outlives it.
-    QList<int32_t> codes;
-    QList<QByteArray> frames;
-    TPlatformSettings settings;
-    QTcpServer server;
-    QTcpSocket* peer = nullptr;
-    TServerData link{settings};
-    QByteArray got;
 };
 
 TEST_F(LinkWithPeer, ChallengeIsAnsweredWithTwentyCapitalLetters)
@@ -214,7 +158,7 @@ TEST_F(LinkWithPeer, SplitChallengeAndFramesBehindItAreKept)
 TEST_F(LinkWithPeer, FramesAreCutWhateverTheReadsBring)
 {
     connectInFrameMode();
-    const QByteArray move = Hex("0a00 1f 0c00 5802 4e02 02 5144");
+    const QByteArray move = HexFrame("0a00 1f 0c00 5802 4e02 02 5144");
     const QByteArray third = HallFrame(TBytes{45});
     write(move + HallFrame(TBytes{47}) + third.left(1));
     ASSERT_TRUE(WaitUntil([&] { return frames.size() == 2 && link.PendingBytes() == 1; }));
@@ -264,7 +208,7 @@ TEST_F(LinkWithPeer, APartlySentFrameIsFinishedBeforeAnyNewerFrame)
     link.Socket().SendCap = -1;
     link.DoSend(); // the rest of the first frame, then the second
     EXPECT_EQ(link.QueuedFrameCount(), 0);
-    EXPECT_EQ(received(12), Hex("0700 11 0c00 0200 5144") + Hex("0100 2b"));
+    EXPECT_EQ(received(12), HexFrame("0700 11 0c00 0200 5144") + HexFrame("0100 2b"));
 }
 
 TEST_F(LinkWithPeer, AnAnswerTheSocketTakesInPartIsFinishedByDoSend)
@@ -276,7 +220,7 @@ TEST_F(LinkWithPeer, AnAnswerTheSocketTakesInPartIsFinishedByDoSend)
     ASSERT_EQ(received(5), expectedAnswer("Q").left(5));
     link.Socket().SendCap = -1;
     link.DoSend();
-    EXPECT_EQ(received(33), expectedAnswer("Q") + Hex("0100 2b"));
+    EXPECT_EQ(received(33), expectedAnswer("Q") + HexFrame("0100 2b"));
 }
 
 TEST_F(LinkWithPeer, NothingIsSentBeforeTheConnection)

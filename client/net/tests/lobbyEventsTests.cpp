@@ -7,9 +7,9 @@ using namespace lobbytest;
 
 namespace {
 
-const TUserSpec Me{100, QStringLiteral("me"), 1500, 7, 1};
+const TUserSpec Self{100, QStringLiteral("me"), 1500, 7, 1};
 
-QString B64(const QString& Text)
+QString Base64Of(const QString& Text)
 {
     return Base64EncodeText(Text).trimmed();
 }
@@ -31,7 +31,7 @@ protected:
         TUserSpec partner{5, QStringLiteral("pal"), 2300, 9};
         partner.Alias = QStringLiteral("小明");
         partner.Where = QStringLiteral("杭州");
-        LoadLists({Me, partner, {6, QStringLiteral("foe"), 2000, 9}});
+        LoadLists({Self, partner, {6, QStringLiteral("foe"), 2000, 9}});
         ForgetSent();
     }
 };
@@ -70,12 +70,12 @@ TEST_F(LobbyEvents, PrivateMessagesAreRefusedShownOrAnsweredByTheBoxes)
 {
     Login();
     Lobby->CheckBox2->setChecked(true);
-    Feed(QStringLiteral("230006 5 ") + B64(QStringLiteral("你好")));
+    Feed(QStringLiteral("230006 5 ") + Base64Of(QStringLiteral("你好")));
     EXPECT_TRUE(ChatTexts().isEmpty());
     EXPECT_EQ(Hex(Sent()), Hex(PrivateFrame(5, QStringLiteral("用户拒绝密聊！"))));
 
     // The other side's own refusal is shown and never answered.
-    Feed(QStringLiteral("230006 5 ") + B64(QStringLiteral("用户拒绝密聊！")));
+    Feed(QStringLiteral("230006 5 ") + Base64Of(QStringLiteral("用户拒绝密聊！")));
     EXPECT_EQ(ChatTexts(), QStringList{QStringLiteral("[小明[") + RatingToRankText(2300) +
                                        QStringLiteral("]]对你说：用户拒绝密聊！")});
     EXPECT_TRUE(Sent().isEmpty());
@@ -84,12 +84,12 @@ TEST_F(LobbyEvents, PrivateMessagesAreRefusedShownOrAnsweredByTheBoxes)
     Lobby->CheckBox2->setChecked(false);
     Lobby->CheckBox3->setChecked(true);
     Lobby->BlackList = {QStringLiteral("foe")};
-    Feed(QStringLiteral("230006 6 ") + B64(QStringLiteral("hi")));
+    Feed(QStringLiteral("230006 6 ") + Base64Of(QStringLiteral("hi")));
     EXPECT_EQ(Hex(Sent()), Hex(PrivateFrame(6, QStringLiteral("用户拒绝密聊！"))));
     EXPECT_EQ(ChatTexts().size(), 1);
 
     // An unlisted sender is ignored.
-    Feed(QStringLiteral("230006 77 ") + B64(QStringLiteral("hi")));
+    Feed(QStringLiteral("230006 77 ") + Base64Of(QStringLiteral("hi")));
     EXPECT_TRUE(Sent().isEmpty());
     EXPECT_EQ(ChatTexts().size(), 1);
 }
@@ -99,7 +99,7 @@ TEST_F(LobbyEvents, FirstPartnerIsAddedAndSelectedLaterOnesOnlyAdded)
     Login();
     Lobby->ComboBox1->clear();
     Lobby->talkOppId.clear();
-    Feed(QStringLiteral("230006 5 ") + B64(QStringLiteral("你好")));
+    Feed(QStringLiteral("230006 5 ") + Base64Of(QStringLiteral("你好")));
     ASSERT_EQ(Lobby->ComboBox1->count(), 1);
     EXPECT_EQ(Lobby->ComboBox1->itemText(0),
               QStringLiteral("小明[") + RatingToRankText(2300) + QStringLiteral("](杭州)"));
@@ -110,8 +110,8 @@ TEST_F(LobbyEvents, FirstPartnerIsAddedAndSelectedLaterOnesOnlyAdded)
     EXPECT_EQ(Lobby->ChatInfoList[0]->userid, QStringLiteral("pal"));
     EXPECT_EQ(Lobby->ChatInfoList[0]->color, QColor(0xFF336DEC));
 
-    Feed(QStringLiteral("230006 5 ") + B64(QStringLiteral("again")));
-    Feed(QStringLiteral("230006 6 ") + B64(QStringLiteral("hi")));
+    Feed(QStringLiteral("230006 5 ") + Base64Of(QStringLiteral("again")));
+    Feed(QStringLiteral("230006 6 ") + Base64Of(QStringLiteral("hi")));
     EXPECT_EQ(Lobby->talkOppId, (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
     EXPECT_EQ(Lobby->ComboBox1->count(), 2);
     EXPECT_EQ(Lobby->ComboBox1->currentIndex(), 0);
@@ -163,14 +163,14 @@ TEST_F(LobbyEvents, NoticesGoToTheMainFormOrTheChatByTheirPrefix)
 {
     Login();
     TRecordingRoom& room = AddRoom(12, 1);
-    Feed(QStringLiteral("260001 ") + B64(QStringLiteral("p[Match Notice]rest")));
-    Feed(QStringLiteral("260001 ") + B64(QStringLiteral("W[文字]x")));
-    Feed(QStringLiteral("260001 ") + B64(QStringLiteral("<b>大家好</b>")));
+    Feed(QStringLiteral("260001 ") + Base64Of(QStringLiteral("p[Match Notice]rest")));
+    Feed(QStringLiteral("260001 ") + Base64Of(QStringLiteral("W[文字]x")));
+    Feed(QStringLiteral("260001 ") + Base64Of(QStringLiteral("<b>大家好</b>")));
     EXPECT_TRUE(Words.contains(QStringLiteral("showgonggao Match Notice")));
     EXPECT_TRUE(Words.contains(QStringLiteral("wenzi 文字")));
     EXPECT_EQ(ChatTexts(), QStringList{QStringLiteral("[系统公告]：<b>大家好</b>")});
     EXPECT_EQ(room.Spoken, QStringList{QStringLiteral("[系统公告]：<b>大家好</b>")});
-    Feed(QStringLiteral("230005 5 ") + B64(QStringLiteral("放学")));
+    Feed(QStringLiteral("230005 5 ") + Base64Of(QStringLiteral("放学")));
     EXPECT_EQ(ChatTexts().last(), QStringLiteral("[学校公告]：放学"));
     EXPECT_EQ(Lobby->ChatInfoList.back()->color, QColor(0xFF0000FF));
 }

@@ -13,7 +13,7 @@ using namespace lobbytest;
 
 namespace {
 
-const TUserSpec Me{100, QStringLiteral("me"), 1500, 7};
+const TUserSpec OwnUser{100, QStringLiteral("me"), 1500, 7};
 
 } // namespace
 
@@ -22,7 +22,7 @@ class LobbyLife : public LobbyTest {};
 TEST_F(LobbyLife, FifteenSilentSecondsSendOneConnectionCheckAndALineRestartsTheCount)
 {
     MakeOffline();
-    LoadLists({Me});
+    LoadLists({OwnUser});
     ForgetSent();
     for (int i = 0; i < 14; ++i)
         Lobby->Timer3Timer();
@@ -311,7 +311,7 @@ TEST_F(LobbyLife, ReceivedChallengePanelsAreFilledFromTheConditions)
 TEST_F(LobbyLife, RefereePanelCallsAnOnlineAdministratorOrSubmitsTheGame)
 {
     MakeOffline();
-    LoadLists({Me, {5, QStringLiteral("admin"), 1200, 1, 2}});
+    LoadLists({OwnUser, {5, QStringLiteral("admin"), 1200, 1, 2}});
     TRecordingRoom& room = AddRoom(12, 1);
     Lobby->NowCallAdminGameId = 12;
     ForgetSent();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "client/net/UserListObtain_New.h"
+#include "fetchPeerFixture.h"
 #include "netTestUtils.h"
 #include "platform/net/tests/loopback.h"
 
@@ -29,64 +30,11 @@ TEST(ObtainSocket, AddressesAreTakenUpToTheLastBackquote)
     delete thread.data();
 }
 
-// A fetch from a scripted snapshot server on a free loopback port, on a test clock.
-class SnapshotFetch : public ::testing::Test {
+// The lobby's snapshot fetch from a scripted snapshot server.
+class SnapshotFetch : public TFetchFromServer<TObtainSocket_New> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        thread = new TObtainSocket_New(true);
-        thread->UserName = "ab";
-        thread->Clock = [this] { return clock.load(); };
-        thread->OnSendOut = [this](int32_t Head, const QString& Msg) {
-            messages.append(QString::number(Head) + ' ' + Msg);
-            if (Head == 6)
-                snapshot = thread->UserAndMatchStream.Bytes();
-        };
-    }
+    void finished() override { snapshot = thread->UserAndMatchStream.Bytes(); }
 
-    void TearDown() override
-    {
-        if (thread)
-            thread->CloseThread();
-        EXPECT_TRUE(WaitUntil([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return thread.isNull();
-        })) << "the thread frees itself";
-    }
-
-    void start(const QString& Addresses)
-    {
-        thread->SetConnectionInfo(Addresses);
-        thread->start();
-    }
-
-    QString here() const { return QStringLiteral("127.0.0.1 %1`").arg(server.serverPort()); }
-
-    // Starts the fetch and takes the server's side of the connection.
-    void accept()
-    {
-        start(here());
-        ASSERT_TRUE(WaitUntil([&] { return server.hasPendingConnections(); }));
-        peer = server.nextPendingConnection();
-    }
-
-    void write(const QByteArray& Bytes)
-    {
-        peer->write(Bytes);
-        peer->flush();
-    }
-
-    bool waitForMessages(qsizetype Count)
-    {
-        return WaitUntil([&] { return messages.size() >= Count; });
-    }
-
-    std::atomic<int64_t> clock{0};
-    QTcpServer server;
-    QTcpSocket* peer = nullptr;
-    QPointer<TObtainSocket_New> thread;
-    QStringList messages;
     QByteArray snapshot;
 };
 

@@ -225,7 +225,7 @@ namespace {
 TEST_F(Form, DisplayFallbackStartsTheUpdaterOfTheProgramFolder)
 {
     // A stand-in updater that records its start in the program folder.
-    QFile updater(Folder() + QStringLiteral("Tolquin"));
+    QFile updater(Folder() + QStringLiteral("Tolquin.exe"));
     ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
     updater.write("#!/bin/sh\necho \"$#\" > started.txt\n");
     updater.close();

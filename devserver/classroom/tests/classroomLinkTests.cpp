@@ -21,11 +21,10 @@
 using namespace devserver;
 using namespace devserver::classroom::test;
 using devserver::test::HttpGet;
+using devserver::test::LoopbackHost;
 using devserver::test::TDataDir;
 
 namespace {
-
-const QString Host = QStringLiteral("127.0.0.1");
 
 // The seeded rooms: 1 the class of form 42 (at 10 s), 2 to 4 the same class in forms 41, 43
 // and 44 (from the first student), 5 the class without voice.
@@ -57,7 +56,7 @@ protected:
     bool Open(TClassPeer& Peer) { return Peer.Connect(Port()); }
     devserver::test::THttpReply Get(const QString& Path)
     {
-        return HttpGet(Host, FServer.Port(QStringLiteral("web")), Path);
+        return HttpGet(LoopbackHost(), FServer.Port(QStringLiteral("web")), Path);
     }
     // Runs one action line in a room through the control page.
     devserver::test::THttpReply Do(uint32_t Room, const QString& Line)

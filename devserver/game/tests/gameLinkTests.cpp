@@ -8,11 +8,10 @@
 using namespace devserver;
 using namespace devserver::game;
 using namespace devserver::game::test;
+using devserver::test::LoopbackHost;
 using devserver::test::TDataDir;
 
 namespace {
-
-const QString Host = QStringLiteral("127.0.0.1");
 
 // The ids and names of the user records of a list, in order.
 QStringList userRows(const QByteArray& Records)
@@ -74,7 +73,7 @@ class GameLink : public TGameServerTest {};
 TEST_F(GameLink, LoginAnswersEachStepWithItsKind)
 {
     devserver::test::TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, Server.Port("game")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), Server.Port("game")));
     const QByteArray line = peer.ReadLine().value_or("");
     ASSERT_TRUE(line.startsWith("200001 ")) << line.constData();
     const QString challenge = QString::fromLatin1(line.mid(7));
@@ -174,7 +173,7 @@ TEST_F(GameLink, AcceptAnyTakesAWrongAnswerAndCoalesceSendsTheLoginChallengeAtOn
     Server.ClearFaults();
     ASSERT_TRUE(Server.SetFault("game:coalesce"));
     devserver::test::TScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(Host, Server.Port("game")));
+    ASSERT_TRUE(peer.Connect(LoopbackHost(), Server.Port("game")));
     const QByteArray read = peer.ReadSome();
     const qsizetype cr = read.indexOf('\r');
     ASSERT_GT(cr, 0);
@@ -326,8 +325,8 @@ TEST(GameLinkSnapshot, ARejoinInSnapshotModeComesWithTheListsDone)
     TGameClient white(server);
     enter(*black, "stu3300", "pass3300");
     enter(white, "stu3350", "pass3350");
-    const auto reply = devserver::test::HttpGet(
-        Host, server.Port("web"), "/_dev/start?black=stu3300&white=stu3350&time=600");
+    const auto reply = devserver::test::HttpGet(LoopbackHost(), server.Port("web"),
+                                                "/_dev/start?black=stu3300&white=stu3350&time=600");
     ASSERT_EQ(reply.Status, 200);
     black->Send(OpMove, TWireWriter().I16(5).Data() + Text16("QD"));
     ASSERT_TRUE(white.Expect(KindMove));

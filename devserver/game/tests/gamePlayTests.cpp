@@ -9,7 +9,7 @@ using namespace devserver::game::test;
 
 namespace {
 
-bool nothingElse(TGameClient& C)
+bool noMoreLines(TGameClient& C)
 {
     C.Send(OpNetCheck);
     const auto f = C.Next();
@@ -18,7 +18,7 @@ bool nothingElse(TGameClient& C)
     return f && f->Type == KindNetCheck;
 }
 
-void drain(TGameClient& C)
+void drainLines(TGameClient& C)
 {
     C.Send(OpNetCheck);
     C.Until(KindNetCheck);
@@ -46,7 +46,7 @@ protected:
         const int32_t id = StartGame(QStringLiteral("black=stu3300&white=stu3350&") + Terms);
         EXPECT_EQ(id, 5);
         for (TGameClient* c : All())
-            drain(*c);
+            drainLines(*c);
         return id;
     }
 
@@ -56,9 +56,9 @@ protected:
     void Watch()
     {
         Watcher->Send(OpWatch, ofGame(5));
-        drain(*Watcher);
-        drain(*Black);
-        drain(*White);
+        drainLines(*Watcher);
+        drainLines(*Black);
+        drainLines(*White);
     }
     TGameClient& Seat(uint8_t Colour) { return Colour == devserver::game::Black ? *Black : *White; }
 
@@ -80,7 +80,7 @@ protected:
         Mover.Send(OpMove, ofGame(Id) + Text16(Point));
         const auto f = Mover.Next();
         const bool errorStep = f && f->Type == KindRawLine && f->Body == Text16("ERRORSTEP");
-        return errorStep && nothingElse(*Black) && nothingElse(*White);
+        return errorStep && noMoreLines(*Black) && noMoreLines(*White);
     }
 
     // The end text all three hear.
@@ -185,9 +185,9 @@ TEST_F(Play, AHandicapGameOpensWithThePlacementAndACaptureGameWithItsPosition)
     const auto watch = Watcher->Expect(KindWatchCapture);
     ASSERT_TRUE(watch);
     EXPECT_EQ(Fields(watch->Body, "gbgg6"), "5 3 300 300 B[GG];W[GH];B[HH];W[HG];");
-    drain(*Watcher);
-    drain(*Black);
-    drain(*White);
+    drainLines(*Watcher);
+    drainLines(*Black);
+    drainLines(*White);
     EXPECT_TRUE(Refused(*Black, "GG"));
     EXPECT_TRUE(Refused(*Black, "PP")) << "13 lines";
     EXPECT_EQ(Move(devserver::game::Black, "AA"), "5 300 300 B[AA]");
@@ -197,7 +197,7 @@ TEST_F(Play, StagesGoToEverybodyAtMoves50And150)
 {
     Begin();
     ASSERT_TRUE(Moves(quietMoves(49)));
-    EXPECT_TRUE(nothingElse(*Watcher));
+    EXPECT_TRUE(noMoreLines(*Watcher));
     ASSERT_TRUE(Moves(quietMoves(50).mid(49)));
     for (TGameClient* c : All()) {
         const auto stage = c->Expect(KindGameStage);
@@ -213,11 +213,11 @@ TEST_F(Play, TwoPassesAndBothAgreementsStartCounting)
     ASSERT_TRUE(Moves({"WW", "QD", "WW"}));
     for (uint8_t s : {devserver::game::Black, devserver::game::White})
         Seat(s).Send(OpCount, TWireWriter().I16(5).U8(1).Data());
-    EXPECT_TRUE(nothingElse(*Black) && nothingElse(*White));
+    EXPECT_TRUE(noMoreLines(*Black) && noMoreLines(*White));
     ASSERT_TRUE(Moves({"WW"}));
     Watch();
     Black->Send(OpCount, TWireWriter().I16(5).U8(1).Data());
-    EXPECT_TRUE(nothingElse(*Black) && nothingElse(*White));
+    EXPECT_TRUE(noMoreLines(*Black) && noMoreLines(*White));
     White->Send(OpCount, TWireWriter().I16(5).U8(1).Data());
     for (TGameClient* c : All()) {
         const auto counting = c->Expect(KindCounting);
@@ -257,10 +257,10 @@ TEST_F(Play, AnAskedCountIsAgreedByTheOpponentAndMarksAndResultsFollow)
         {OpUnmarkAll, ofGame(5), KindUnmarkAll, "g", "5"},
     };
     for (TGameClient* c : All())
-        drain(*c);
+        drainLines(*c);
     for (const TCase& m : marks) {
         Watcher->Send(m.Opcode, m.Fields);
-        ASSERT_TRUE(nothingElse(*Watcher));
+        ASSERT_TRUE(noMoreLines(*Watcher));
         White->Send(m.Opcode, m.Fields);
         for (TGameClient* c : All()) {
             const auto f = c->Expect(m.Kind);
@@ -286,7 +286,7 @@ TEST_F(Play, ADrawOfferIsDeclinedOrAccepted)
 {
     Begin();
     White->Send(OpDrawAnswer, TWireWriter().I16(5).U8(1).Data());
-    EXPECT_TRUE(nothingElse(*White)) << "no offer to accept";
+    EXPECT_TRUE(noMoreLines(*White)) << "no offer to accept";
     Black->Send(OpDrawOffer, ofGame(5));
     const auto offer = White->Expect(KindDrawOffer);
     ASSERT_TRUE(offer);
@@ -505,13 +505,13 @@ TEST_F(Play, StaffWatchingMayJudgeAndPlayersMayCallThem)
     };
     for (const TCase& c : cases) {
         Begin();
-        drain(*teacher);
-        drain(*admin);
+        drainLines(*teacher);
+        drainLines(*admin);
         if (c.Watching) {
             c.Judge->Send(OpWatch, ofGame(5));
             ASSERT_TRUE(c.Judge->Expect(KindWatch));
             for (TGameClient* x : {Black.get(), White.get(), c.Judge})
-                drain(*x);
+                drainLines(*x);
         }
         c.Judge->Send(c.Opcode, c.Fields);
         if (c.Code) {
@@ -519,13 +519,13 @@ TEST_F(Play, StaffWatchingMayJudgeAndPlayersMayCallThem)
             ASSERT_TRUE(ended);
             EXPECT_EQ(Fields(ended->Body, "g6"), c.Code);
         } else {
-            ASSERT_TRUE(nothingElse(*c.Judge));
-            EXPECT_TRUE(nothingElse(*Black));
+            ASSERT_TRUE(noMoreLines(*c.Judge));
+            EXPECT_TRUE(noMoreLines(*Black));
             Black->Send(OpResign, ofGame(5));
             ASSERT_TRUE(Black->Expect(KindGameEnded));
         }
         for (TGameClient* x : {Black.get(), White.get(), Watcher.get(), teacher.get(), admin.get()})
-            drain(*x);
+            drainLines(*x);
     }
     // A player's call for help reaches the staff of the school, not the students.
     Begin();
@@ -535,8 +535,8 @@ TEST_F(Play, StaffWatchingMayJudgeAndPlayersMayCallThem)
         ASSERT_TRUE(call);
         EXPECT_EQ(Fields(call->Body, "gu"), "5 1001");
     }
-    ASSERT_TRUE(nothingElse(*Black));
-    EXPECT_TRUE(nothingElse(*White));
+    ASSERT_TRUE(noMoreLines(*Black));
+    EXPECT_TRUE(noMoreLines(*White));
 }
 
 TEST_F(Play, TheStartPageChecksItsTerms)

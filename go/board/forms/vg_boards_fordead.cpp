@@ -71,9 +71,9 @@ TvgWQBoard::TvgWQBoard(QWidget* Owner) : TvgWQBoard(Owner, TBoardForm::History()
 
 TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form)
     : go::TvgWQBoard(Owner, Form),
-      FCaptureEffect(this, CaptureEffectMs, FPrjPath + QStringLiteral("stoneeffect/chizi-"),
+      FCaptureEffect(this, CaptureEffectMs, FPrjPath + QStringLiteral("stoneeffect/chizi-%1.png"),
                      CaptureFrames, CaptureImages),
-      FPlacingEffect(this, PlacingEffectMs, FPrjPath + QStringLiteral("stoneeffect/xiazi-"),
+      FPlacingEffect(this, PlacingEffectMs, FPrjPath + QStringLiteral("stoneeffect/xiazi-%1.png"),
                      PlacingFrames, 1)
 {
     FQiziType = QStringLiteral("2");

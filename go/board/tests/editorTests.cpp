@@ -19,7 +19,7 @@ const QStringList Ko = {"B[BA]", "W[CA]", "B[AB]", "W[BB]", "B[BC]",
                         "W[CC]", "B[KK]", "W[DB]", "B[CB]"};
 
 // The board's own wood: warm, red well above blue.
-bool Wood(QRgb p)
+bool EditorWood(QRgb p)
 {
     return qRed(p) > qBlue(p) + 60 && qGreen(p) > 140;
 }
@@ -291,7 +291,7 @@ TEST_F(EditorTest, LettersNumbersAndShapesHaveTheEditorsLook)
     EXPECT_EQ(img.pixel(111, 111), img.pixel(108, 111));
     EXPECT_GT(Count(img, QRect(110, 110, 20, 20), Blue), 5);
     // The rectangle is outlined only.
-    EXPECT_TRUE(Wood(img.pixel(230, 215)));
+    EXPECT_TRUE(EditorWood(img.pixel(230, 215)));
     // Numbers in a box of 0.7 of a step, at the viewer's sizes.
     const go::TNumberLook look = Board->NumberLook(9, Board->Geometry());
     EXPECT_DOUBLE_EQ(look.BoxSide, 0.7 * 20);

@@ -11,13 +11,13 @@ using namespace board_test::pixels;
 
 namespace {
 
-bool Bright(QRgb p)
+bool PlayBright(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
 }
 
 // The board's own wood: warm, red well above blue.
-bool Wood(QRgb p)
+bool PlayWood(QRgb p)
 {
     return qRed(p) > qBlue(p) + 50 && qGray(p) > 120;
 }
@@ -80,7 +80,7 @@ TEST_F(PlayBoardTest, StonesComeFromTheLentPicturesInTheirBoxes)
     Board->SetQiBuffer(StonePicture(WhitePicture), QImage());
     Board->refreshBoard();
     EXPECT_TRUE(Dark(img.pixel(80, 80)));
-    EXPECT_TRUE(Wood(img.pixel(71, 70)));
+    EXPECT_TRUE(PlayWood(img.pixel(71, 70)));
     EXPECT_TRUE(Same(img.pixel(320, 320), WhitePicture));
 }
 
@@ -109,9 +109,9 @@ TEST_F(PlayBoardTest, MarksAreReadInWholeTriplesAndColouredByTheirPoint)
     Board->refreshBoard();
     const QImage& img = Board->BoardBackGround();
     EXPECT_GT(Count(img, InnerCell(g, 10, 10), Blue), 10);
-    EXPECT_GT(Count(img, InnerCell(g, 4, 4), Bright), 10);
+    EXPECT_GT(Count(img, InnerCell(g, 4, 4), PlayBright), 10);
     EXPECT_GT(Count(img, InnerCell(g, 16, 16), [](QRgb p) { return qGray(p) < 120; }), 5);
-    EXPECT_EQ(Count(img, InnerCell(g, 10, 10), Bright), 0);
+    EXPECT_EQ(Count(img, InnerCell(g, 10, 10), PlayBright), 0);
 }
 
 TEST_F(PlayBoardTest, ContinuationsAreLetteredOnWhiteCells)
@@ -126,7 +126,7 @@ TEST_F(PlayBoardTest, ContinuationsAreLetteredOnWhiteCells)
     EXPECT_EQ(Board->CurrentWritedStr, "QQQD");
     for (QPoint p : {QPoint(16, 16), QPoint(16, 4)}) {
         const QRect cell = InnerCell(g, p.x(), p.y());
-        EXPECT_TRUE(Bright(img.pixel(cell.topLeft())));
+        EXPECT_TRUE(PlayBright(img.pixel(cell.topLeft())));
         EXPECT_GT(Count(img, cell, Blue), 10);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(PlayBoardTest, CountingShowsAreasAndDeadStonesBySquares)
         bool (*Square)(QRgb);
     } cases[] = {
         {"black area", {Move(1, 5, 5)}, "", {1, 1}, Dark},
-        {"white area", {Move(2, 5, 5)}, "", {1, 1}, Bright},
+        {"white area", {Move(2, 5, 5)}, "", {1, 1}, PlayBright},
         {"a dead stone in no one's area",
          {Move(1, 5, 5), Move(2, 5, 6), Move(1, 1, 1)},
          "aa",
@@ -164,11 +164,12 @@ TEST_F(PlayBoardTest, CountingShowsAreasAndDeadStonesBySquares)
         EXPECT_TRUE(c.Square(img.pixel((centre + QPointF(3, 3)).toPoint())));
         // Outside the square: the wood, or the dead stone drawn again.
         const QPoint edge = (centre + QPointF(g.Step() * 0.4, g.Step() * 0.4)).toPoint();
-        EXPECT_TRUE(*c.Dead ? Same(img.pixel(edge), BlackPicture) : Wood(img.pixel(edge)));
+        EXPECT_TRUE(*c.Dead ? Same(img.pixel(edge), BlackPicture) : PlayWood(img.pixel(edge)));
     }
     // In no one's area an empty point shows no square.
     const go::TBoardGeometry g = Board->Geometry();
-    EXPECT_TRUE(Wood(Board->BoardBackGround().pixel((g.Centre(8, 2) + QPointF(3, 3)).toPoint())));
+    EXPECT_TRUE(
+        PlayWood(Board->BoardBackGround().pixel((g.Centre(8, 2) + QPointF(3, 3)).toPoint())));
 }
 
 TEST_F(PlayBoardTest, MarkersStandWhereTheMoveAndTheNumbersSay)
@@ -231,7 +232,7 @@ TEST_F(PlayBoardTest, TheBoardPictureFileIsTiledOrTheBoardsOwnWoodShows)
 {
     // Without a picture: wood, and the grid, the labels and the star points on it.
     const QImage& own = Board->BoardPicture();
-    EXPECT_TRUE(Wood(own.pixel(50, 50)));
+    EXPECT_TRUE(PlayWood(own.pixel(50, 50)));
     EXPECT_TRUE(Dark(own.pixel(20, 50)));
     EXPECT_TRUE(Dark(own.pixel(81, 81)));
     EXPECT_GT(Count(own, QRect(14, 0, 13, 12), Ink), 3);
@@ -246,7 +247,7 @@ TEST_F(PlayBoardTest, TheBoardPictureFileIsTiledOrTheBoardsOwnWoodShows)
     EXPECT_TRUE(Dark(Board->BoardPicture().pixel(20, 50)));
     // The style writers take the next picture at once.
     Board->SetQiziAndBoardtype("23");
-    EXPECT_TRUE(Wood(Board->BoardPicture().pixel(50, 50)));
+    EXPECT_TRUE(PlayWood(Board->BoardPicture().pixel(50, 50)));
     EXPECT_EQ(Board->QiziType(), "2");
 }
 

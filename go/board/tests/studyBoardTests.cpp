@@ -41,7 +41,7 @@ bool White(QRgb p)
     return qGray(p) > 200;
 }
 
-bool Bright(QRgb p)
+bool StudyBright(QRgb p)
 {
     return qGray(p) > 170;
 }
@@ -195,7 +195,7 @@ TEST_F(StudyTest, NumbersAndLettersHaveTheLessonLook)
     Record.InitStep->SetGraph("cCC");
     Board->SelfDraw();
     EXPECT_GT(qGray(Image().pixel(52, 52)), qGray(before));
-    EXPECT_TRUE(Bright(Image().pixel(52, 52)));
+    EXPECT_TRUE(StudyBright(Image().pixel(52, 52)));
 }
 
 TEST_F(StudyTest, ANewBoardSizeLetsItsFailureReachTheCaller)

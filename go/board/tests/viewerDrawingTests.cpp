@@ -6,12 +6,12 @@ using namespace board_test;
 
 namespace {
 
-bool Dark(QRgb p)
+bool ViewerDark(QRgb p)
 {
     return qGray(p) < 70;
 }
 
-bool Bright(QRgb p)
+bool ViewerBright(QRgb p)
 {
     return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
 }
@@ -22,7 +22,7 @@ bool Reddish(QRgb p)
 }
 
 // The board's own wood (no picture files in the test folder).
-bool Wood(QRgb p)
+bool ViewerWood(QRgb p)
 {
     return qRed(p) > qBlue(p) + 60 && qGreen(p) > 140;
 }
@@ -67,10 +67,10 @@ TEST_F(ViewerTest, LayersAreDrawnInTheirOrder)
     Board->SetWriteCount(true);
     const QImage& img = Board->BoardBackGround();
     // d = 40: stones over the board picture; the dead white B2 under its black square.
-    EXPECT_TRUE(Wood(img.pixel(300, 300)));
-    EXPECT_TRUE(Dark(img.pixel(40 + 3, 120 + 3)));
-    EXPECT_TRUE(Dark(img.pixel(80 + 3, 80 + 3)));
-    EXPECT_TRUE(Bright(img.pixel(80 + 14, 80 + 3)));
+    EXPECT_TRUE(ViewerWood(img.pixel(300, 300)));
+    EXPECT_TRUE(ViewerDark(img.pixel(40 + 3, 120 + 3)));
+    EXPECT_TRUE(ViewerDark(img.pixel(80 + 3, 80 + 3)));
+    EXPECT_TRUE(ViewerBright(img.pixel(80 + 14, 80 + 3)));
     // The continuation disc over A1's black area square.
     const QRgb a1 = img.pixel(40 + 3, 40 + 3);
     EXPECT_GT(qRed(a1), 100);
@@ -83,7 +83,7 @@ TEST_F(ViewerTest, LayersAreDrawnInTheirOrder)
     // C2 (black, move 5): red lines over the whole cell, its white number over them.
     const QRect c2(106, 66, 28, 28);
     EXPECT_GT(InkRows(img, c2, Reddish), 20);
-    EXPECT_GT(InkRows(img, c2, Bright), 5);
+    EXPECT_GT(InkRows(img, c2, ViewerBright), 5);
 }
 
 TEST_F(ViewerTest, AreaMarksShowTheOwnerOfEveryPointWhileCounting)
@@ -102,15 +102,15 @@ TEST_F(ViewerTest, AreaMarksShowTheOwnerOfEveryPointWhileCounting)
         bool (*Ring)(QRgb);
     };
     const TCase table[] = {
-        {"black area", 1, 3, 0, Dark, Wood},
-        {"white area", 7, 3, 0, Bright, Wood},
-        {"neither", 4, 3, 0, Wood, Wood},
-        {"dead black in black area", 0, 1, 1, Dark, Dark},
-        {"dead black in white area", 8, 1, 1, Bright, Dark},
-        {"dead black in neither", 4, 1, 1, Reddish, Dark},
-        {"dead white in black area", 0, 5, 2, Dark, Bright},
-        {"dead white in white area", 8, 5, 2, Bright, Bright},
-        {"dead white in neither", 4, 6, 2, Reddish, Bright},
+        {"black area", 1, 3, 0, ViewerDark, ViewerWood},
+        {"white area", 7, 3, 0, ViewerBright, ViewerWood},
+        {"neither", 4, 3, 0, ViewerWood, ViewerWood},
+        {"dead black in black area", 0, 1, 1, ViewerDark, ViewerDark},
+        {"dead black in white area", 8, 1, 1, ViewerBright, ViewerDark},
+        {"dead black in neither", 4, 1, 1, Reddish, ViewerDark},
+        {"dead white in black area", 0, 5, 2, ViewerDark, ViewerBright},
+        {"dead white in white area", 8, 5, 2, ViewerBright, ViewerBright},
+        {"dead white in neither", 4, 6, 2, Reddish, ViewerBright},
     };
     for (const TCase& t : table) {
         if (t.Stone)
@@ -134,8 +134,8 @@ TEST_F(ViewerTest, AreaMarksShowTheOwnerOfEveryPointWhileCounting)
     // Out of counting mode the dead stones and the squares go.
     Board->SetBoardType(taBTNULL);
     Board->refreshBoard();
-    EXPECT_TRUE(Wood(img.pixel(40 * 2 + 3, 40 * 4 + 3)));
-    EXPECT_TRUE(Wood(img.pixel(40 * 1 + 14, 40 * 2 + 3)));
+    EXPECT_TRUE(ViewerWood(img.pixel(40 * 2 + 3, 40 * 4 + 3)));
+    EXPECT_TRUE(ViewerWood(img.pixel(40 * 1 + 14, 40 * 2 + 3)));
 }
 
 TEST_F(ViewerTest, ContinuationDiscsMarkTheNextMoveAndEveryVariation)
@@ -196,14 +196,14 @@ TEST_F(ViewerTest, MoveNumbersFollowTheWidthAndTheBoardSize)
     const QImage& img = Board->BoardBackGround();
     int heights[3];
     for (int k = 0; k < 3; ++k)
-        heights[k] = InkRows(img, QRect(40 * (4 + 4 * k) - 17, 160 - 17, 34, 34), Bright);
+        heights[k] = InkRows(img, QRect(40 * (4 + 4 * k) - 17, 160 - 17, 34, 34), ViewerBright);
     EXPECT_GT(heights[0], heights[1]);
     EXPECT_GT(heights[1], heights[2]);
     EXPECT_GT(heights[2], 8);
-    EXPECT_GT(InkRows(img, QRect(160 - 12, 320 - 12, 24, 24), Dark), 8);
+    EXPECT_GT(InkRows(img, QRect(160 - 12, 320 - 12, 24, 24), ViewerDark), 8);
     // Numbers off: nothing written, and the number board is emptied.
     Board->SetWriteCount(false);
-    EXPECT_EQ(InkRows(img, QRect(160 - 12, 160 - 12, 24, 24), Bright), 0);
+    EXPECT_EQ(InkRows(img, QRect(160 - 12, 160 - 12, 24, 24), ViewerBright), 0);
     EXPECT_EQ(Board->NumericBoard().Board[3][3], 0);
 }
 
@@ -216,9 +216,9 @@ TEST_F(ViewerTest, TheBackBufferStaysUntilTheWidthChanges)
     // Stones fill their squares on the grid step: (10, 10) to (30, 30) for A1 at step 20.
     Play({"W[AA]"});
     const QImage& img = Board->BoardBackGround();
-    EXPECT_TRUE(Bright(img.pixel(20, 20)));
-    EXPECT_TRUE(Wood(img.pixel(8, 20)) || Dark(img.pixel(8, 20)));
-    EXPECT_FALSE(Bright(img.pixel(31, 20)));
+    EXPECT_TRUE(ViewerBright(img.pixel(20, 20)));
+    EXPECT_TRUE(ViewerWood(img.pixel(8, 20)) || ViewerDark(img.pixel(8, 20)));
+    EXPECT_FALSE(ViewerBright(img.pixel(31, 20)));
     Board->resize(400, 600);
     Board->GotoStep(0);
     EXPECT_EQ(Board->BoardBackGround().size(), QSize(400, 400));

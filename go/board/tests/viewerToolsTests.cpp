@@ -13,7 +13,7 @@ const QStringList FiveAndThree = {"B[DD]", "B[DE]", "B[DF]", "B[DG]",
                                   "B[DH]", "W[QQ]", "W[QR]", "W[QS]"};
 
 // The board's own wood: warm, red well above blue.
-bool Wood(QRgb p)
+bool ToolsWood(QRgb p)
 {
     return qRed(p) > qBlue(p) + 60 && qGreen(p) > 140;
 }
@@ -89,7 +89,7 @@ TEST_F(ViewerTest, LetterMarksAreWashedAndCentredInTheirCell)
     const QImage& img = Board->BoardBackGround();
     // The corner of the cell is washed: lighter than the wood outside it.
     const QRgb washed = img.pixel(111, 111), wood = img.pixel(108, 111);
-    EXPECT_TRUE(Wood(wood));
+    EXPECT_TRUE(ToolsWood(wood));
     EXPECT_GT(qBlue(washed), qBlue(wood) + 20);
     // The blue letter sits across the middle of the cell, not at its foot.
     int top = 200, bottom = 0;
@@ -110,7 +110,7 @@ TEST_F(ViewerTest, EllipsesAndRectanglesAreFilledLightGrey)
     Record.InitStep->DrawingData = {{go::tdRectangle, {{0.25f, 0.25f}, {0.75f, 0.75f}}}};
     Board->refreshBoard();
     const QRgb inside = Board->BoardBackGround().pixel(230, 215);
-    EXPECT_FALSE(Wood(inside));
+    EXPECT_FALSE(ToolsWood(inside));
     EXPECT_GT(qBlue(inside), 150);
     // A frame's drawings are filled alike.
     TMemoryStream s;
@@ -118,7 +118,7 @@ TEST_F(ViewerTest, EllipsesAndRectanglesAreFilledLightGrey)
     Board->WriteFrameImageToStream(0, s, index);
     Record.InitStep->DrawingData.clear();
     Board->refreshBoard();
-    EXPECT_TRUE(Wood(Board->BoardBackGround().pixel(230, 215)));
+    EXPECT_TRUE(ToolsWood(Board->BoardBackGround().pixel(230, 215)));
     s.SetPosition(4);
     Board->ReadFrameImageFromStream(s);
     EXPECT_EQ(Board->BoardBackGround().pixel(230, 215), inside);
@@ -163,12 +163,12 @@ TEST_F(ViewerTest, ASnapshotCopiesTheRegionOfTheStones)
     ASSERT_EQ(Board->MakeASnapShot(), &picture);
     EXPECT_EQ(picture.size(), QSize(400, 400));
     EXPECT_LT(Gray(picture, 190, 190), 90);
-    EXPECT_TRUE(Wood(picture.pixel(395, 395)));
+    EXPECT_TRUE(ToolsWood(picture.pixel(395, 395)));
     // With stones from D4 to Q16 the region runs from one point to the far edge: D4 at
     // (80, 80) comes out at about (62, 62).
     Play({"B[DD]", "W[QQ]"});
     Board->MakeASnapShot();
     EXPECT_LT(Gray(picture, 62, 62), 90);
-    EXPECT_TRUE(Wood(picture.pixel(30, 30)));
+    EXPECT_TRUE(ToolsWood(picture.pixel(30, 30)));
     Board->BufferRef = nullptr;
 }

@@ -66,8 +66,8 @@ protected:
     TList Subject;
 };
 
-using TForms = ::testing::Types<forzuoye::TAuEventList, forkecheng::TAuEventList>;
-TYPED_TEST_SUITE(AuEventListForms, TForms);
+using TAuEventForms = ::testing::Types<forzuoye::TAuEventList, forkecheng::TAuEventList>;
+TYPED_TEST_SUITE(AuEventListForms, TAuEventForms);
 
 TYPED_TEST(AuEventListForms, InsertionKeepsTimeOrderAndEqualTimesInArrivalOrder)
 {

@@ -96,14 +96,14 @@ struct TPipe {
 };
 } // namespace
 
-TEST(ProcessNames, TheExeSuffixIsDroppedAndTheFolderJoined)
+TEST(ProcessNames, TheFileCarriesOneExeSuffixAndTheFolderIsJoined)
 {
     EXPECT_EQ(ProgramExecutable(QStringLiteral("/opt/q"), QStringLiteral("radiz.exe")),
-              QStringLiteral("/opt/q/radiz"));
+              QStringLiteral("/opt/q/radiz.exe"));
     EXPECT_EQ(ProgramExecutable(QStringLiteral("/opt/q/"), QStringLiteral("Tolquin")),
-              QStringLiteral("/opt/q/Tolquin"));
+              QStringLiteral("/opt/q/Tolquin.exe"));
     EXPECT_EQ(ProgramExecutable(QStringLiteral("/opt/q/"), QStringLiteral("Velcaro.EXE")),
-              QStringLiteral("/opt/q/Velcaro"));
+              QStringLiteral("/opt/q/Velcaro.exe"));
     EXPECT_TRUE(RunningExecutablePath().endsWith(QLatin1String("platform_os_tests")));
     EXPECT_TRUE(RunningExecutableFolder().endsWith(u'/'));
 }

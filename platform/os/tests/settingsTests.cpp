@@ -24,7 +24,7 @@ TEST(PlatformSettings, DefaultsPointAtTheLocalServer)
     EXPECT_EQ(s.HallPort, 8003);
     EXPECT_EQ(s.ClassroomPort, 8004);
     for (const QString& key : {s.UpdateKey, s.DownloadKey, s.GameLinkKey, s.GameLoginKey, s.HallKey,
-                               s.DispatchKey, s.MatchKey})
+                               s.DispatchKey, s.MatchKey, s.MatchLinkKey})
         EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(s.WebUrl("127.0.0.2", "/tarnorz/players.htm"),
               "http://127.0.0.2:8080/tarnorz/players.htm");

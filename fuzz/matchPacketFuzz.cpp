@@ -1,0 +1,26 @@
+// The match packet decoder: the input is a run of frames as the match link cuts them (a
+// signed 16-bit length, then that many bytes; a length that does not fit takes the rest),
+// all decoded by one slot's decoder, so the multi-part lists gather across them in the
+// slot's buffer.
+#include <cstddef>
+#include <cstdint>
+
+#include "match/net/matchPacketDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    const QByteArray in(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    match::TMatchPacketDecoder decoder;
+    qsizetype chars = 0;
+    decoder.OnLine = [&chars](QString& Line) { chars += Line.size(); };
+    qsizetype pos = 0;
+    while (pos + 2 <= in.size()) {
+        const auto length = int16_t(uint16_t(uint8_t(in[pos]) | (uint8_t(in[pos + 1]) << 8)));
+        pos += 2;
+        const qsizetype take = length >= 0 && length <= in.size() - pos ? length : in.size() - pos;
+        decoder.DecodeMatchPacket(in.mid(pos, take));
+        pos += take;
+    }
+    (void)chars;
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The modules of the asset tool, one per program folder it fills. A program that loads files
+// of its own adds its module here and to Modules().
+
+#include "tools/mkassets/assetTable.h"
+
+namespace mkassets {
+
+// The main client's pictures and sounds (and those the shared board and lists load).
+TModule RadizModule();
+// The updater's.
+TModule TolquinModule();
+// The voice classroom's: its resource package, the praise animation, the mode sounds.
+TModule SabruneModule();
+
+} // namespace mkassets

@@ -1,0 +1,661 @@
+// The main client's files: the boards and stones the board control scales, the game room's
+// pictures and button pairs, the lobby lists' pictures, the history board's effect frames and
+// every sound of the lobby and the game room.
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "tools/mkassets/modules.h"
+
+namespace mkassets {
+
+namespace {
+using namespace theme;
+using synth::TNote;
+using synth::TSamples;
+using synth::TTimbre;
+
+// The header text colour of the lobby lists, in which their header pictures are drawn.
+constexpr QRgb ListHeaderInk = 0xFF00649E;
+
+// --- Pictures ----------------------------------------------------------------------------------
+
+QImage board(const TCall& C)
+{
+    // Two tones of one wood each; the first two are the usual light and deep boards.
+    static constexpr QRgb tones[][2] = {{0xFFF0C884, 0xFFC38A44},
+                                        {0xFFDCA45A, 0xFF9E6428},
+                                        {0xFFE9C07A, 0xFFB9803E},
+                                        {0xFFF3DDB2, 0xFFCBA874}};
+    const auto& t = tones[(C.Number - 1) & 3];
+    return Wood(C.Size, QColor::fromRgba(t[0]), QColor::fromRgba(t[1]), uint32_t(C.Number * 7919));
+}
+
+QImage blackStone(const TCall& C)
+{
+    return Stone(C.Size, 1, C.Number);
+}
+
+QImage whiteStone(const TCall& C)
+{
+    return Stone(C.Size, 2, C.Number);
+}
+
+QImage avatar(const TCall& C)
+{
+    static constexpr QRgb colours[] = {0xFF2F7FD8, 0xFFF08A24, 0xFF3CA55C, 0xFFD9473F,
+                                       0xFF8A5CD1, 0xFF17A2A4, 0xFFE0A010, 0xFF5B6777,
+                                       0xFFE26A9A, 0xFF4A9BE0, 0xFF7BAE37};
+    QImage image = Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QColor::fromRgba(colours[(C.Number - 1) % 11]);
+    p.setPen(Qt::NoPen);
+    const QColor ground((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
+                        (colour.blue() + 3 * 255) / 4);
+    p.setBrush(ground);
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    DrawGlyph(p, QRectF(image.rect()).adjusted(6, 6, -6, -2), TGlyph::Person, colour);
+    return image;
+}
+
+// The player's picture after a game: a gold card with "胜" or a grey one with "负".
+QImage resultCard(const TCall& C)
+{
+    const bool won = C.Glyph == TGlyph::Star;
+    QImage image =
+        Card(C.Size, won ? QColor(Gold) : QColor(Loss), QColor(won ? Gold : Loss).darker(130));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (won)
+        DrawGlyph(p, QRectF(2, 2, 14, 14), TGlyph::Star, Qt::white);
+    p.setFont(Font(int(C.Size.height() * 0.55), true));
+    p.setPen(Qt::white);
+    p.drawText(image.rect(), Qt::AlignCenter, C.Text);
+    return image;
+}
+
+QImage replayNormal(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Normal, {}, C.Glyph);
+}
+
+QImage replayHover(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Hover, {}, C.Glyph);
+}
+
+QImage replayPressed(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Pressed, {}, C.Glyph);
+}
+
+QImage captionNormal(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Normal, C.Text);
+}
+
+QImage captionHover(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Hover, C.Text);
+}
+
+QImage captionPressed(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Pressed, C.Text);
+}
+
+// One frame (1 to 4) of the result animation: the result's card in the middle, a ring of
+// sparks around it that turns from frame to frame.
+QImage resultFrame(const TCall& C)
+{
+    const QColor colour = C.Glyph == TGlyph::Star    ? QColor(Gold)
+                          : C.Glyph == TGlyph::Ratio ? C.Accent
+                                                     : QColor(Loss);
+    QImage image = Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QPointF centre(C.Size.width() / 2.0, C.Size.height() / 2.0);
+    const double r = C.Size.width() * 0.36;
+    for (int k = 0; k < 12; ++k) {
+        const double a = (k * 30 + C.Number * 7.5) * M_PI / 180;
+        const double len = (k + C.Number) % 2 ? 0.16 : 0.1;
+        const QPointF from = centre + QPointF(std::cos(a), std::sin(a)) * r;
+        const QPointF to = centre + QPointF(std::cos(a), std::sin(a)) * r * (1 + len);
+        p.setPen(QPen(colour.lighter(110), C.Size.width() / 60.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    }
+    const double pulse = 1 + 0.04 * ((C.Number - 1) % 2);
+    const QSizeF card(C.Size.width() * 0.56 * pulse, C.Size.height() * 0.36 * pulse);
+    QRectF box(QPointF(), card);
+    box.moveCenter(centre);
+    p.setPen(QPen(colour.darker(125), 4));
+    p.setBrush(QColor(Surface));
+    p.drawRoundedRect(box, 24, 24);
+    p.setFont(Font(int(card.height() * 0.46), true));
+    p.setPen(colour.darker(110));
+    p.drawText(box, Qt::AlignCenter, C.Text);
+    const QRectF star(centre.x() - 26, box.top() - 40, 52, 52);
+    DrawGlyph(p, star, C.Glyph, colour);
+    return image;
+}
+
+QImage skinButton(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState(C.Number), {});
+}
+
+QImage skinMark(const TCall& C)
+{
+    return Mark(C.Size, C.Accent, C.Glyph == TGlyph::Ratio, C.Number == 2);
+}
+
+QImage skinBar(const TCall& C)
+{
+    return Bar(C.Size, C.Accent, C.Number == 1);
+}
+
+QImage headerIcon(const TCall& C)
+{
+    return Icon(C.Size, C.Glyph, QColor::fromRgba(ListHeaderInk));
+}
+
+QImage headerCaption(const TCall& C)
+{
+    return Caption(C.Size, C.Text, QColor::fromRgba(ListHeaderInk));
+}
+
+QImage roleBadge(const TCall& C)
+{
+    struct TRole {
+        QRgb Colour;
+        TGlyph Glyph;
+    };
+    // Teacher, two kinds of school staff, other staff, barred from play, parent, and the
+    // accounts that do not play.
+    static constexpr TRole roles[] = {
+        {Gold, TGlyph::Star},      {AccentRadiz, TGlyph::School}, {AccentOstelin, TGlyph::School},
+        {InkSoft, TGlyph::Person}, {Alert, TGlyph::BrokenLink},   {Good, TGlyph::Person},
+        {InkSoft, TGlyph::Person}, {InkSoft, TGlyph::Person},     {Loss, TGlyph::Eye}};
+    const TRole& role = roles[(C.Number - 1) % 9];
+    return Badge(C.Size, QColor::fromRgba(role.Colour), role.Glyph);
+}
+
+QImage schoolBadge(const TCall& C)
+{
+    static constexpr QRgb colours[] = {AccentRadiz, AccentSabrune, AccentVelcaro, AccentPindrel};
+    return Icon(C.Size, TGlyph::Shield, QColor::fromRgba(colours[C.Number % 4]));
+}
+
+QImage badge(const TCall& C)
+{
+    const QColor colour = C.Text == QLatin1String("good")    ? QColor(Good)
+                          : C.Text == QLatin1String("alert") ? QColor(Alert)
+                          : C.Text == QLatin1String("gold")  ? QColor(Gold)
+                          : C.Text == QLatin1String("grey")  ? QColor(Loss)
+                                                             : C.Accent;
+    return Badge(C.Size, colour, C.Glyph);
+}
+
+QImage icon(const TCall& C)
+{
+    return Icon(C.Size, C.Glyph, C.Text == QLatin1String("ink") ? QColor(Ink) : C.Accent);
+}
+
+// A frame (1 to 9) of the capture effect: a ring that widens and fades where a stone was.
+QImage captureFrame(const TCall& C)
+{
+    QImage image = Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = C.Number / 9.0;
+    const QPointF centre(C.Size.width() / 2.0, C.Size.height() / 2.0);
+    const double r = C.Size.width() * (0.18 + 0.3 * t);
+    p.setPen(
+        QPen(QColor(255, 255, 255, int(230 * (1 - t) + 10)), C.Size.width() * 0.06 * (1.2 - t)));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, r, r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(Gold).lighter(120));
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * M_PI / 3 + t;
+        const QPointF spark = centre + QPointF(std::cos(a), std::sin(a)) * r * 1.1;
+        const double s = C.Size.width() * 0.05 * (1 - t) + 0.5;
+        p.drawEllipse(spark, s, s);
+    }
+    return image;
+}
+
+// A frame (1 to 8) of the placing effect: a ripple that closes in on the new stone.
+QImage placingFrame(const TCall& C)
+{
+    QImage image = Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = C.Number / 8.0;
+    const QPointF centre(C.Size.width() / 2.0, C.Size.height() / 2.0);
+    const double r = C.Size.width() * (0.5 - 0.24 * t);
+    QColor ring(C.Accent);
+    ring.setAlpha(int(200 * (1 - t) + 30));
+    p.setPen(QPen(ring, C.Size.width() * 0.05));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, r - 2, r - 2);
+    return image;
+}
+
+// --- Sounds ------------------------------------------------------------------------------------
+
+// The notes of the scale used below, in hertz.
+constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.0, A4 = 440.0, C5 = 523.25, D5 = 587.33,
+                 E5 = 659.26, F5 = 698.46, Fs5 = 739.99, G5 = 783.99, A5 = 880.0, B5 = 987.77,
+                 Cs5 = 554.37, C6 = 1046.5, D6 = 1174.66;
+
+// Notes of one timbre, one after the other: each Step seconds apart, each Length long.
+TSamples motif(std::initializer_list<double> Pitches, double Step, double Length, TTimbre Timbre,
+               double Level = 0.8)
+{
+    std::vector<TNote> notes;
+    double at = 0;
+    for (double hz : Pitches) {
+        notes.push_back({hz, at, Length, Level, Timbre});
+        at += Step;
+    }
+    return synth::Notes(notes);
+}
+
+TSamples stone(const TCall&)
+{
+    return synth::Click(1);
+}
+
+TSamples capture(const TCall&)
+{
+    return synth::Capture();
+}
+
+TSamples tick(const TCall&)
+{
+    return motif({1320}, 0, 0.07, TTimbre::Beep);
+}
+
+// The spoken seconds of the countdown as tones: one pitch per second, rising as time runs
+// out, so each second is told apart by ear.
+TSamples second(const TCall& C)
+{
+    static constexpr double pitches[] = {C6, A5, G5, E5, D5, C5}; // 0 s … 5 s
+    const double hz = pitches[std::clamp(C.Number, 0, 5)];
+    return synth::Notes({{hz, 0, 0.32, 0.9, TTimbre::Soft}, {hz * 2, 0, 0.12, 0.2, TTimbre::Bell}});
+}
+
+TSamples teacherCall(const TCall&)
+{
+    return motif({B5, E5, B5}, 0.16, 0.4, TTimbre::Bell);
+}
+
+TSamples gameStart(const TCall&)
+{
+    return motif({C5, E5, G5}, 0.12, 0.36, TTimbre::Soft);
+}
+
+// The periods left of byo-yomi: as many strikes as the periods named (3, 2, 1).
+TSamples periods(const TCall& C)
+{
+    std::vector<TNote> notes;
+    for (int k = 0; k < C.Number; ++k)
+        notes.push_back({G5, k * 0.2, 0.3, 0.8, TTimbre::Bell});
+    return synth::Notes(notes);
+}
+
+TSamples twentySeconds(const TCall&)
+{
+    return motif({A5, A5}, 0.18, 0.12, TTimbre::Beep, 0.7);
+}
+
+TSamples tenSeconds(const TCall&)
+{
+    return motif({B5, B5, B5}, 0.13, 0.09, TTimbre::Beep, 0.7);
+}
+
+TSamples opponentPassed(const TCall&)
+{
+    return motif({G5, D5}, 0.16, 0.3, TTimbre::Soft);
+}
+
+TSamples drawOffer(const TCall&)
+{
+    return motif({E5, A5}, 0.18, 0.45, TTimbre::Bell);
+}
+
+TSamples countRequest(const TCall&)
+{
+    return motif({A4, Cs5, E5}, 0.14, 0.4, TTimbre::Bell);
+}
+
+// The results: a rising figure for a game won outright or on the count, a falling one for
+// a loss on time, each in its own key so the two colours differ.
+TSamples result(const TCall& C)
+{
+    switch (C.Number) {
+    case 15:
+        return motif({C5, E5, G5, C6}, 0.11, 0.45, TTimbre::Bell);
+    case 16:
+        return motif({D5, Fs5, A5, D6}, 0.11, 0.45, TTimbre::Bell);
+    case 17:
+        return motif({A5, E5, A4}, 0.16, 0.3, TTimbre::Soft);
+    case 18:
+        return motif({G5, D5, G4}, 0.16, 0.3, TTimbre::Soft);
+    case 22:
+        return motif({C5, G5, C6}, 0.14, 0.45, TTimbre::Bell);
+    default:
+        return motif({D5, A5, D6}, 0.14, 0.45, TTimbre::Bell);
+    }
+}
+
+TSamples countDeclined(const TCall&)
+{
+    return motif({E4, C4}, 0.2, 0.35, TTimbre::Soft);
+}
+
+TSamples countingStarts(const TCall&)
+{
+    return motif({C5, D5, E5, G5}, 0.1, 0.3, TTimbre::Soft, 0.7);
+}
+
+TSamples opponentLost(const TCall&)
+{
+    return motif({A5, F5, D5}, 0.15, 0.4, TTimbre::Bell);
+}
+
+TSamples opponentBack(const TCall&)
+{
+    return motif({D5, F5, A5}, 0.12, 0.4, TTimbre::Bell);
+}
+
+TSamples judged(const TCall&)
+{
+    return motif({G4, G4}, 0.3, 0.5, TTimbre::Bell);
+}
+
+TSamples challenge(const TCall& C)
+{
+    return C.Number == 30 ? motif({E5, B5}, 0.15, 0.5, TTimbre::Bell)
+                          : motif({G5, D6}, 0.15, 0.5, TTimbre::Bell);
+}
+
+// --- The table ---------------------------------------------------------------------------------
+
+constexpr TAssetRow Files[] = {
+    // The board control: the board pictures of the four board styles, the stones of the four
+    // stone styles (scaled to each point), and the history board's effect frames.
+    {.Name = "radiz/board%1.png",
+     .First = 1,
+     .Last = 4,
+     .Width = 512,
+     .Height = 512,
+     .Paint = board},
+    {.Name = "radiz/black%1.png",
+     .First = 1,
+     .Last = 4,
+     .Width = 64,
+     .Height = 64,
+     .Paint = blackStone},
+    {.Name = "radiz/white%1.png",
+     .First = 1,
+     .Last = 4,
+     .Width = 64,
+     .Height = 64,
+     .Paint = whiteStone},
+    {.Name = "stoneeffect/chizi-%1.png",
+     .First = 1,
+     .Last = 9,
+     .Width = 64,
+     .Height = 64,
+     .Paint = captureFrame},
+    {.Name = "stoneeffect/xiazi-%1.png",
+     .First = 1,
+     .Last = 8,
+     .Width = 64,
+     .Height = 64,
+     .Paint = placingFrame},
+
+    // The game room: the players' pictures, the result pictures, the replay buttons in their
+    // three states and the result animation.
+    {.Name = "radiz/touxiang%1.png",
+     .First = 1,
+     .Last = 11,
+     .Width = 44,
+     .Height = 44,
+     .Paint = avatar},
+    {.Name = "radiz/win.bmp",
+     .Width = 44,
+     .Height = 44,
+     .Paint = resultCard,
+     .Text = "胜",
+     .Glyph = TGlyph::Star},
+    {.Name = "radiz/lost.bmp", .Width = 44, .Height = 44, .Paint = resultCard, .Text = "负"},
+#define REPLAY(NAME, GLYPH)                                                                        \
+    {.Name = "radiz/" NAME ".png",                                                                 \
+     .Width = 36,                                                                                  \
+     .Height = 32,                                                                                 \
+     .Paint = replayNormal,                                                                        \
+     .Glyph = TGlyph::GLYPH},                                                                      \
+        {.Name = "radiz/" NAME "-1.png",                                                           \
+         .Width = 36,                                                                              \
+         .Height = 32,                                                                             \
+         .Paint = replayHover,                                                                     \
+         .Glyph = TGlyph::GLYPH},                                                                  \
+    {                                                                                              \
+        .Name = "radiz/" NAME "-2.png", .Width = 36, .Height = 32, .Paint = replayPressed,         \
+        .Glyph = TGlyph::GLYPH                                                                     \
+    }
+    REPLAY("a29", First),
+    REPLAY("a33", TenBack),
+    REPLAY("a31", Back),
+    REPLAY("a32", Forward),
+    REPLAY("a34", TenForward),
+    REPLAY("a28", Last),
+    REPLAY("a14", Numbers),
+#undef REPLAY
+// The game room's caption buttons, at the sizes the room gives them, in three states.
+#define ROOM_BUTTON(NAME, W, H, CAPTION)                                                           \
+    {.Name = "radiz/room/" NAME ".png",                                                            \
+     .Width = W,                                                                                   \
+     .Height = H,                                                                                  \
+     .Paint = captionNormal,                                                                       \
+     .Text = CAPTION},                                                                             \
+        {.Name = "radiz/room/" NAME "-1.png",                                                      \
+         .Width = W,                                                                               \
+         .Height = H,                                                                              \
+         .Paint = captionHover,                                                                    \
+         .Text = CAPTION},                                                                         \
+    {                                                                                              \
+        .Name = "radiz/room/" NAME "-2.png", .Width = W, .Height = H, .Paint = captionPressed,     \
+        .Text = CAPTION                                                                            \
+    }
+    ROOM_BUTTON("Image10", 66, 32, "放弃一手"),
+    ROOM_BUTTON("Image11", 66, 32, "申请和棋"),
+    ROOM_BUTTON("Image12", 66, 32, "申请数棋"),
+    ROOM_BUTTON("Image13", 66, 32, "认输"),
+    ROOM_BUTTON("Image14", 80, 32, "提交结果"),
+    ROOM_BUTTON("Image19", 70, 32, "继续对局"),
+    ROOM_BUTTON("Image15", 80, 32, "重新数棋"),
+    ROOM_BUTTON("Image3", 66, 30, "呼叫老师"),
+    ROOM_BUTTON("Image4", 66, 30, "提交网管"),
+    ROOM_BUTTON("Image16", 66, 30, "检查网络"),
+    ROOM_BUTTON("Image17", 66, 30, "关闭棋盘"),
+    ROOM_BUTTON("Image7", 70, 28, "同意结果"),
+    ROOM_BUTTON("Image8", 70, 28, "认输"),
+    ROOM_BUTTON("Image9", 70, 28, "取消"),
+    ROOM_BUTTON("Image18", 56, 26, "放大"),
+    ROOM_BUTTON("Image20", 56, 26, "坐标"),
+#undef ROOM_BUTTON
+    {.Name = "shengfu/ping%1.png",
+     .First = 1,
+     .Last = 4,
+     .Width = 400,
+     .Height = 400,
+     .Paint = resultFrame,
+     .Text = "和棋",
+     .Glyph = TGlyph::Ratio},
+    {.Name = "shengfu/yin%1.png",
+     .First = 1,
+     .Last = 4,
+     .Width = 400,
+     .Height = 400,
+     .Paint = resultFrame,
+     .Text = "胜利",
+     .Glyph = TGlyph::Star},
+    {.Name = "shengfu/shu%1.png",
+     .First = 1,
+     .Last = 4,
+     .Width = 400,
+     .Height = 400,
+     .Paint = resultFrame,
+     .Text = "失利",
+     .Glyph = TGlyph::Flag},
+
+    // The lobby lists: the header pictures of the user list (drawn at their own size) and of
+    // the game list, the role badges, the schools' badges (drawn 17 × 17; those of the schools
+    // the local server seeds), the challenge mark, the capture-game mark, the game states
+    // and the watch mark.
+    {.Name = "radiz/h0.bmp", .Width = 16, .Height = 16, .Paint = headerIcon, .Glyph = TGlyph::Star},
+    {.Name = "radiz/h1.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = headerIcon,
+     .Glyph = TGlyph::Person},
+    {.Name = "radiz/h2.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = headerIcon,
+     .Glyph = TGlyph::Medal},
+    {.Name = "radiz/h3.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = headerIcon,
+     .Glyph = TGlyph::Score},
+    {.Name = "radiz/h4.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = headerIcon,
+     .Glyph = TGlyph::Ratio},
+    {.Name = "radiz/h5.png", .Width = 16, .Height = 16, .Paint = headerIcon, .Glyph = TGlyph::Pin},
+    {.Name = "radiz/h6.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = headerIcon,
+     .Glyph = TGlyph::School},
+    {.Name = "radiz/h11.bmp",
+     .Width = 16,
+     .Height = 16,
+     .Paint = headerIcon,
+     .Glyph = TGlyph::Stones},
+    {.Name = "radiz/h7.bmp", .Width = 36, .Height = 18, .Paint = headerCaption, .Text = "编号"},
+    {.Name = "radiz/h9.bmp", .Width = 36, .Height = 18, .Paint = headerCaption, .Text = "黑方"},
+    {.Name = "radiz/h8.bmp", .Width = 36, .Height = 18, .Paint = headerCaption, .Text = "白方"},
+    {.Name = "radiz/sf%1.bmp",
+     .First = 1,
+     .Last = 9,
+     .Width = 16,
+     .Height = 16,
+     .Paint = roleBadge},
+    {.Name = "school/b%1.bmp",
+     .First = 101,
+     .Last = 103,
+     .Width = 17,
+     .Height = 17,
+     .Paint = schoolBadge},
+    {.Name = "radiz/tz.png", .Width = 20, .Height = 20, .Paint = badge, .Glyph = TGlyph::Swords},
+    {.Name = "radiz/14.bmp",
+     .Width = 16,
+     .Height = 16,
+     .Paint = icon,
+     .Text = "ink",
+     .Glyph = TGlyph::Stones},
+    {.Name = "radiz/gs3.bmp",
+     .Width = 16,
+     .Height = 16,
+     .Paint = badge,
+     .Text = "good",
+     .Glyph = TGlyph::Flag},
+    {.Name = "radiz/gs4.bmp", .Width = 16, .Height = 16, .Paint = badge, .Glyph = TGlyph::Clock},
+    {.Name = "radiz/gs5.bmp",
+     .Width = 16,
+     .Height = 16,
+     .Paint = badge,
+     .Text = "grey",
+     .Glyph = TGlyph::Check},
+    {.Name = "radiz/gs2.bmp",
+     .Width = 16,
+     .Height = 16,
+     .Paint = badge,
+     .Text = "gold",
+     .Glyph = TGlyph::Abacus},
+    {.Name = "radiz/gs1.bmp",
+     .Width = 16,
+     .Height = 16,
+     .Paint = badge,
+     .Text = "alert",
+     .Glyph = TGlyph::BrokenLink},
+    {.Name = "radiz/gk.bmp", .Width = 16, .Height = 16, .Paint = icon, .Glyph = TGlyph::Eye},
+
+    // The skin of the windows' standard controls: the button in its four states (cut in nine
+    // at 8 pixels), the radio and check marks, the progress bar's track and fill.
+    {.Name = "skin/radiz/button.png", .First = 0, .Width = 36, .Height = 26, .Paint = skinButton},
+    {.Name = "skin/radiz/button-%1.png",
+     .First = 1,
+     .Last = 3,
+     .Width = 36,
+     .Height = 26,
+     .Paint = skinButton},
+    {.Name = "skin/radiz/radio.png",
+     .Width = 16,
+     .Height = 16,
+     .Paint = skinMark,
+     .Glyph = TGlyph::Ratio},
+    {.Name = "skin/radiz/radio-2.png",
+     .First = 2,
+     .Width = 16,
+     .Height = 16,
+     .Paint = skinMark,
+     .Glyph = TGlyph::Ratio},
+    {.Name = "skin/radiz/check.png", .Width = 16, .Height = 16, .Paint = skinMark},
+    {.Name = "skin/radiz/check-2.png", .First = 2, .Width = 16, .Height = 16, .Paint = skinMark},
+    {.Name = "skin/radiz/progress.png", .Width = 24, .Height = 12, .Paint = skinBar},
+    {.Name = "skin/radiz/progress-1.png", .First = 1, .Width = 24, .Height = 12, .Paint = skinBar},
+
+    // Sounds: the stone, the capture, the countdown, the lobby's alerts and the game room's
+    // announcements.
+    {.Name = "wav/dang.wav", .Sound = stone},
+    {.Name = "wav/eat.wav", .Sound = capture},
+    {.Name = "wav/dang1.wav", .Sound = tick},
+    {.Name = "dumiao/%1.wav", .First = 0, .Last = 5, .Sound = second},
+    {.Name = "wav/1012.wav", .Sound = teacherCall},
+    {.Name = "wav/tarno_2.wav", .Sound = gameStart},
+    {.Name = "wav/tarno_3.wav", .First = 3, .Last = 3, .Sound = periods},
+    {.Name = "wav/tarno_4.wav", .First = 2, .Last = 2, .Sound = periods},
+    {.Name = "wav/tarno_5.wav", .First = 1, .Last = 1, .Sound = periods},
+    {.Name = "wav/tarno_6.wav", .Sound = twentySeconds},
+    {.Name = "wav/tarno_7.wav", .Sound = tenSeconds},
+    {.Name = "wav/tarno_8.wav", .Sound = opponentPassed},
+    {.Name = "wav/tarno_10.wav", .Sound = drawOffer},
+    {.Name = "wav/tarno_11.wav", .Sound = countRequest},
+    {.Name = "wav/tarno_%1.wav", .First = 15, .Last = 18, .Sound = result},
+    {.Name = "wav/tarno_%1.wav", .First = 22, .Last = 23, .Sound = result},
+    {.Name = "wav/tarno_25.wav", .Sound = countDeclined},
+    {.Name = "wav/tarno_26.wav", .Sound = countingStarts},
+    {.Name = "wav/tarno_27.wav", .Sound = opponentLost},
+    {.Name = "wav/tarno_28.wav", .Sound = opponentBack},
+    {.Name = "wav/tarno_29.wav", .Sound = judged},
+    {.Name = "wav/tarno_%1.wav", .First = 30, .Last = 31, .Sound = challenge},
+};
+} // namespace
+
+TModule RadizModule()
+{
+    return {"radiz", AccentRadiz, Files, {}, {}};
+}
+
+} // namespace mkassets
