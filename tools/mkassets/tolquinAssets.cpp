@@ -5,24 +5,24 @@
 namespace mkassets {
 
 namespace {
-QImage skinBar(const TCall& C)
+QImage tolquinBar(const TCall& C)
 {
     return theme::Bar(C.Size, C.Accent, C.Number == 1);
 }
 
-constexpr TAssetRow Files[] = {
-    {.Name = "skin/Tolquin/progress.png", .Width = 24, .Height = 12, .Paint = skinBar},
+constexpr TAssetRow TolquinFiles[] = {
+    {.Name = "skin/Tolquin/progress.png", .Width = 24, .Height = 12, .Paint = tolquinBar},
     {.Name = "skin/Tolquin/progress-1.png",
      .First = 1,
      .Width = 24,
      .Height = 12,
-     .Paint = skinBar},
+     .Paint = tolquinBar},
 };
 } // namespace
 
 TModule TolquinModule()
 {
-    return {"Tolquin", theme::AccentTolquin, Files, {}, {}};
+    return {"Tolquin", theme::AccentTolquin, TolquinFiles, {}, {}};
 }
 
 } // namespace mkassets
