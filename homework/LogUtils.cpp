@@ -8,7 +8,7 @@
 namespace homework {
 
 namespace {
-TLogger*& loggerSlot()
+TLogger*& instanceSlot()
 {
     static TLogger* instance = nullptr;
     return instance;
@@ -17,7 +17,7 @@ TLogger*& loggerSlot()
 
 TLogger& TLogger::GetInstance()
 {
-    TLogger*& instance = loggerSlot();
+    TLogger*& instance = instanceSlot();
     if (!instance)
         instance = new TLogger;
     return *instance;
@@ -25,8 +25,8 @@ TLogger& TLogger::GetInstance()
 
 void TLogger::ReleaseInstance()
 {
-    delete loggerSlot();
-    loggerSlot() = nullptr;
+    delete instanceSlot();
+    instanceSlot() = nullptr;
 }
 
 void TLogger::d(const QString& tag, std::nullptr_t, const QString& msg)

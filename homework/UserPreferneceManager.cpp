@@ -11,7 +11,7 @@
 namespace homework {
 
 namespace {
-TUserPreference*& preferenceSlot()
+TUserPreference*& instanceSlot()
 {
     static TUserPreference* instance = nullptr;
     return instance;
@@ -28,7 +28,7 @@ QString& filePath()
 TUserPreference& TUserPreference::GetInstance(const QString& AReadPath)
 {
     filePath() = AReadPath;
-    TUserPreference*& instance = preferenceSlot();
+    TUserPreference*& instance = instanceSlot();
     if (!instance)
         instance = new TUserPreference(AReadPath);
     return *instance;
@@ -36,8 +36,8 @@ TUserPreference& TUserPreference::GetInstance(const QString& AReadPath)
 
 void TUserPreference::ReleaseInstance()
 {
-    delete preferenceSlot();
-    preferenceSlot() = nullptr;
+    delete instanceSlot();
+    instanceSlot() = nullptr;
 }
 
 TUserPreference::TUserPreference(const QString& Path)

@@ -247,6 +247,11 @@ QImage placingFrame(const TCall& C)
 
 // --- Sounds ------------------------------------------------------------------------------------
 
+// The notes of the scale used below, in hertz.
+constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.0, A4 = 440.0, C5 = 523.25, D5 = 587.33,
+                 E5 = 659.26, F5 = 698.46, Fs5 = 739.99, G5 = 783.99, A5 = 880.0, B5 = 987.77,
+                 Cs5 = 554.37, C6 = 1046.5, D6 = 1174.66;
+
 // Notes of one timbre, one after the other: each Step seconds apart, each Length long.
 TSamples motif(std::initializer_list<double> Pitches, double Step, double Length, TTimbre Timbre,
                double Level = 0.8)
@@ -381,7 +386,7 @@ TSamples challenge(const TCall& C)
 
 // --- The table ---------------------------------------------------------------------------------
 
-constexpr TAssetRow RadizFiles[] = {
+constexpr TAssetRow Files[] = {
     // The board control: the board pictures of the four board styles, the stones of the four
     // stone styles (scaled to each point), and the history board's effect frames.
     {.Name = "radiz/board%1.png",
@@ -650,7 +655,7 @@ constexpr TAssetRow RadizFiles[] = {
 
 TModule RadizModule()
 {
-    return {"radiz", AccentRadiz, RadizFiles, {}, {}};
+    return {"radiz", AccentRadiz, Files, {}, {}};
 }
 
 } // namespace mkassets

@@ -57,6 +57,9 @@ QImage praise(const TCall& C)
     return image;
 }
 
+constexpr double C5 = 523.25, D5 = 587.33, E5 = 659.26, G5 = 783.99, A5 = 880.0, B5 = 987.77,
+                 C6 = 1046.5, E6 = 1318.5, G6 = 1568.0, A6 = 1760.0;
+
 TSamples applause(const TCall&)
 {
     return synth::Applause(0.95);
@@ -112,7 +115,7 @@ constexpr TPackageRow Packages[] = {
     {"vexa/imagesource_student.dat", 1, 9, StudentPackage},
 };
 
-constexpr TAssetRow SabruneFiles[] = {
+constexpr TAssetRow Files[] = {
     // The praise animation (shown in a 400 × 400 host) and its sounds.
     {.Name = "yyAnimation/guzhang-%1.png",
      .First = 1,
@@ -150,7 +153,7 @@ constexpr TNotMade NotMade[] = {
 
 TModule SabruneModule()
 {
-    return {"Sabrune", AccentSabrune, SabruneFiles, Packages, NotMade};
+    return {"Sabrune", AccentSabrune, Files, Packages, NotMade};
 }
 
 } // namespace mkassets

@@ -45,13 +45,3 @@ void MixInto(TSamples& A, const TSamples& B, double At);
 QByteArray Wav(TSamples Samples);
 
 } // namespace mkassets::synth
-
-namespace mkassets {
-
-// The notes of the scale the programs' sounds are made of, in hertz.
-inline constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.0, A4 = 440.0, C5 = 523.25, Cs5 = 554.37,
-                        D5 = 587.33, E5 = 659.26, F5 = 698.46, Fs5 = 739.99, G5 = 783.99,
-                        A5 = 880.0, B5 = 987.77, C6 = 1046.5, D6 = 1174.66, E6 = 1318.5,
-                        G6 = 1568.0, A6 = 1760.0;
-
-} // namespace mkassets

@@ -5,24 +5,24 @@
 namespace mkassets {
 
 namespace {
-QImage tolquinBar(const TCall& C)
+QImage skinBar(const TCall& C)
 {
     return theme::Bar(C.Size, C.Accent, C.Number == 1);
 }
 
-constexpr TAssetRow TolquinFiles[] = {
-    {.Name = "skin/Tolquin/progress.png", .Width = 24, .Height = 12, .Paint = tolquinBar},
+constexpr TAssetRow Files[] = {
+    {.Name = "skin/Tolquin/progress.png", .Width = 24, .Height = 12, .Paint = skinBar},
     {.Name = "skin/Tolquin/progress-1.png",
      .First = 1,
      .Width = 24,
      .Height = 12,
-     .Paint = tolquinBar},
+     .Paint = skinBar},
 };
 } // namespace
 
 TModule TolquinModule()
 {
-    return {"Tolquin", theme::AccentTolquin, TolquinFiles, {}, {}};
+    return {"Tolquin", theme::AccentTolquin, Files, {}, {}};
 }
 
 } // namespace mkassets
