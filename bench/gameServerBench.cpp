@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "benchLinkClient.h"
 #include "client/net/mainhall.h"
 #include "common/handshake.h"
 #include "devserver/dataFolder.h"
@@ -203,23 +204,12 @@ QList<QByteArray> randomGame(int Count, quint32 Seed)
     return moves;
 }
 
-TAccount benchAccount(const char* Name, int32_t Id)
-{
-    TAccount a;
-    a.Name = QString::fromLatin1(Name);
-    a.Password = QStringLiteral("pw");
-    a.Id = Id;
-    a.ShownName = a.Name;
-    a.Place = QStringLiteral("P");
-    a.Rating = 3300;
-    return a;
-}
-
 void BM_GameServerRelayInTheHall(benchmark::State& State)
 {
     TServerContext context(TServerClock::TMode::Manual);
     TDataFolder d;
-    d.Accounts = {benchAccount("b", 1), benchAccount("w", 2)};
+    d.Accounts = {test::TestAccount("b", 1, 0, TAccountKind::Active),
+                  test::TestAccount("w", 2, 0, TAccountKind::Active)};
     context.State = TServerState(d);
     TGameServer server(context, QStringLiteral("frames"));
     server.Listening();
@@ -262,77 +252,6 @@ void BM_GameServerRelayInTheHall(benchmark::State& State)
 }
 BENCHMARK(BM_GameServerRelayInTheHall)->Unit(benchmark::kMicrosecond);
 
-// A blocking client of the game server for the loopback relay.
-class TBenchClient {
-public:
-    ~TBenchClient()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    bool LogIn(int Port, const char* Name)
-    {
-        FFd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(Port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(FFd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
-            return false;
-        const int one = 1;
-        ::setsockopt(FFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        QByteArray line;
-        char c = 0;
-        while (::recv(FFd, &c, 1, 0) == 1 && c != '\r')
-            line += c;
-        const TPlatformSettings keys;
-        Send("300001 " + BuildLinkAnswer(QString::fromLatin1(line.mid(7)), keys).toLatin1() +
-             " 1\r");
-        const QByteArray challenge = Next(KindLoginChallenge);
-        Send(Frame16(
-            OpLoginAnswer,
-            TWireWriter()
-                .Bytes8(BuildLoginAnswer(QString::fromLatin1(challenge.mid(2)), keys).toLatin1())
-                .Data()));
-        Next(KindAnswerTaken);
-        Send(Frame16(OpAccount, TWireWriter().Bytes8(Name).Data()));
-        Next(KindAccountTaken);
-        Send(Frame16(OpPassword, TWireWriter().Bytes8("pw").Data()));
-        Next(KindLoggedIn);
-        Send(Frame16(OpPopulation));
-        return !Next(KindPopulation).isNull();
-    }
-    void Send(const QByteArray& Bytes) { ::send(FFd, Bytes.constData(), size_t(Bytes.size()), 0); }
-    // The body of the next frame of Kind; frames of other kinds are skipped.
-    QByteArray Next(uint8_t Kind)
-    {
-        while (true) {
-            char head[3];
-            if (!read(head, 3))
-                return {};
-            const int n = qFromLittleEndian<int16_t>(head);
-            QByteArray body(n - 1, '\0');
-            if (n > 1 && !read(body.data(), n - 1))
-                return {};
-            if (uint8_t(head[2]) == Kind)
-                return body.isEmpty() ? QByteArray("", 0) : body;
-        }
-    }
-
-private:
-    bool read(char* To, int64_t Count)
-    {
-        for (int64_t got = 0; got < Count;) {
-            const ssize_t n = ::recv(FFd, To + got, size_t(Count - got), 0);
-            if (n <= 0)
-                return false;
-            got += n;
-        }
-        return true;
-    }
-    int FFd = -1;
-};
-
 void BM_GameServerRelayOverLoopback(benchmark::State& State)
 {
     QTemporaryDir dir;
@@ -354,11 +273,15 @@ void BM_GameServerRelayOverLoopback(benchmark::State& State)
         State.SkipWithError(fault.toStdString().c_str());
         return;
     }
-    TBenchClient clients[2];
+    bench::TLinkBenchClient clients[2];
     const int port = server.Port(QStringLiteral("game"));
-    if (!clients[0].LogIn(port, "b") || !clients[1].LogIn(port, "w")) {
-        State.SkipWithError("no login");
-        return;
+    for (auto& [client, name] : {std::pair{&clients[0], "b"}, std::pair{&clients[1], "w"}}) {
+        if (!client->LogIn(port, name, BuildLinkAnswer)) {
+            State.SkipWithError("no login");
+            return;
+        }
+        client->Send(Frame16(OpPopulation));
+        client->Wait(KindPopulation);
     }
     const QList<QByteArray> moves = randomGame(300, 11);
     int next = moves.size();
@@ -369,22 +292,22 @@ void BM_GameServerRelayOverLoopback(benchmark::State& State)
             State.PauseTiming();
             if (game) {
                 clients[0].Send(Frame16(OpResign, TWireWriter().I16(game).Data()));
-                clients[0].Next(KindGameEnded);
-                clients[1].Next(KindGameEnded);
+                clients[0].Wait(KindGameEnded);
+                clients[1].Wait(KindGameEnded);
             }
             clients[0].Send(Frame16(OpChallenge, terms + TWireWriter().I32(2).Data()));
-            clients[1].Next(KindChallenge);
+            clients[1].Wait(KindChallenge);
             clients[1].Send(
                 Frame16(OpAccept, TWireWriter().U8(2).I16(600).U8(0).U8(3).U8(30).I32(1).Data()));
-            game = TWireReader(clients[0].Next(KindStart)).I16();
-            clients[1].Next(KindStart);
+            game = TWireReader(clients[0].Wait(KindStart)).I16();
+            clients[1].Wait(KindStart);
             next = 0;
             State.ResumeTiming();
         }
         clients[next % 2].Send(
             Frame16(OpMove, TWireWriter().I16(game).Bytes16(moves[next]).Data()));
         ++next;
-        if (clients[0].Next(KindMove).isEmpty() || clients[1].Next(KindMove).isEmpty()) {
+        if (clients[0].Wait(KindMove).isEmpty() || clients[1].Wait(KindMove).isEmpty()) {
             State.SkipWithError("no echo");
             return;
         }

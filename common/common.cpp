@@ -13,12 +13,18 @@
 #include "platform/ui/messageBox.h"
 
 namespace {
+// The hall log's file as its first line found it.
+struct THallLog {
+    bool Ready = false;                   // the file has been found (or found missing)
+    TEncoding Encoding = TEncoding::Ansi; // the encoding its lines are written in
+};
+
 // The module's shared state, one per process.
 struct TModuleState {
     std::unique_ptr<tZipRecord> ImagePackage;        // the lesson pictures
     std::unique_ptr<TStringList> SchoolLines;        // the lines of system/newschool.txt
     std::unique_ptr<TMatchClassList> MatchClassList; // created by the match centre
-    std::unique_ptr<TStringList> HallLogLines;       // the hall log, loaded on first use
+    THallLog HallLog;                                // the hall log, found on first use
 };
 
 TModuleState& state()
@@ -286,16 +292,27 @@ bool IsMatchClassListed(int32_t MatchIndexNumber)
 void WriteHallLog(const QString& Text)
 {
     const QString path = QStringLiteral("./HallLog.txt");
-    auto& lines = state().HallLogLines;
+    THallLog& log = state().HallLog;
     try {
-        if (!lines) {
-            lines = std::make_unique<TStringList>();
-            if (QFile::exists(path))
-                lines->LoadFromFile(path);
+        if (!log.Ready) {
+            // The file is written once as a whole, in the encoding it was found in; each
+            // later line is appended, so the file reads as if it were rewritten every time.
+            if (QFile::exists(path)) {
+                TStringList lines;
+                lines.LoadFromFile(path);
+                lines.SaveToFile(path);
+                log.Encoding = lines.Encoding;
+            }
+            log.Ready = true;
         }
-        lines->Add(QDateTime::currentDateTime().toString(DateTimeFormat) + QStringLiteral("::") +
-                   Text);
-        lines->SaveToFile(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        QByteArray bytes = file.size() == 0 ? Preamble(log.Encoding) : QByteArray();
+        bytes += EncodeText(QDateTime::currentDateTime().toString(DateTimeFormat) +
+                                QStringLiteral("::") + Text + QStringLiteral("\r\n"),
+                            log.Encoding);
+        file.write(bytes);
     } catch (const Exception&) {
         // The log is kept as far as it can be; a folder it cannot be written to loses no work.
     }

@@ -31,9 +31,10 @@ T readLittleEndian(TStream& Stream)
     return T(v);
 }
 
-void cut(QString& Text, QChar Separator, QString& Field)
+// With KeepTail the text loses only its leading blanks (and all of them when it is blank).
+void cut(QString& Text, QChar Separator, QString& Field, bool KeepTail = false)
 {
-    Text = Trim(Text);
+    Text = KeepTail ? TrimLeft(Text) : Trim(Text);
     if (Text.isEmpty()) {
         Field.clear();
         return;
@@ -175,6 +176,12 @@ void CutFirstField(QString& Text, QChar Separator, QString& Field)
 void trimmed::CutFirstField(QString& Text, QChar Separator, QString& Field)
 {
     cut(Text, Separator, Field);
+    Field = Trim(Field);
+}
+
+void restkept::CutFirstField(QString& Text, QChar Separator, QString& Field)
+{
+    cut(Text, Separator, Field, true);
     Field = Trim(Field);
 }
 

@@ -44,6 +44,13 @@ namespace trimmed {
 void CutFirstField(QString& Text, QChar Separator, QString& Field);
 } // namespace trimmed
 
+namespace restkept {
+// The chat tool's form: Field is trimmed as in the trimmed form, but Text loses only its
+// leading blanks before the cut, so what follows the separator keeps its blanks at both ends
+// (" a ` b " gives "a" and leaves " b "). A blank Text gives an empty Field and becomes empty.
+void CutFirstField(QString& Text, QChar Separator, QString& Field);
+} // namespace restkept
+
 // The school name of SchoolId from "system\newschool.txt" (id, blank, name per line), or empty.
 QString GetSchoolName(const QString& SchoolId);
 // Forgets the loaded school list so the next lookup reads the file again (tests).

@@ -10,11 +10,13 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <functional>
 #include <memory>
 
+#include "devserver/jsonFields.h"
 #include "platform/rtl/paths.h"
 
 namespace devserver {
@@ -49,16 +51,6 @@ QString TManifestEntry::Line() const
 }
 
 namespace {
-
-int lineAt(const QByteArray& Bytes, qsizetype Offset)
-{
-    int line = 1;
-    for (qsizetype i = 0; i < Offset && i < Bytes.size(); ++i) {
-        if (Bytes[i] == '\n')
-            ++line;
-    }
-    return line;
-}
 
 // Calls Line with each non-blank trimmed line of a text file and its number.
 void forEachLine(const QByteArray& Bytes, const QString& File,
@@ -100,149 +92,6 @@ bool isPrintableAscii(const QString& Text)
     return true;
 }
 
-QJsonObject readJson(const QByteArray& Bytes, const QString& File, QHash<QString, int>& Lines)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(Bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw EDataError(File, lineAt(Bytes, error.offset), error.errorString());
-    if (!doc.isObject())
-        throw EDataError(File, 1, QStringLiteral("the file must hold one JSON object"));
-    Lines = JsonValueLines(Bytes);
-    return doc.object();
-}
-
-// The members of one JSON object, each checked and reported with its line.
-class TJsonFields {
-public:
-    TJsonFields(QJsonObject Object, QString Path, const QHash<QString, int>& Lines, QString File)
-        : FObject(std::move(Object)), FPath(std::move(Path)), FLines(Lines), FFile(std::move(File))
-    {
-    }
-
-    int LineOf(const QString& Key) const
-    {
-        return FLines.value(FPath + u'/' + Key, FLines.value(FPath, 0));
-    }
-    [[noreturn]] void Fail(const QString& Key, const QString& Fault) const
-    {
-        throw EDataError(FFile, LineOf(Key), Fault);
-    }
-
-    void OnlyKeys(const QStringList& Known) const
-    {
-        for (const QString& key : FObject.keys()) {
-            if (!Known.contains(key))
-                Fail(key, QStringLiteral("unknown field \"%1\"").arg(key));
-        }
-    }
-
-    bool Has(const QString& Key) const { return FObject.contains(Key); }
-
-    QString Text(const QString& Key, bool Required, const QString& Default = {}) const
-    {
-        if (!FObject.contains(Key)) {
-            if (Required)
-                Fail(Key, QStringLiteral("the field \"%1\" is missing").arg(Key));
-            return Default;
-        }
-        const QJsonValue v = FObject.value(Key);
-        if (!v.isString())
-            Fail(Key, QStringLiteral("the field \"%1\" must be a text").arg(Key));
-        return v.toString();
-    }
-
-    int64_t Int(const QString& Key, int64_t Min, int64_t Max, bool Required,
-                int64_t Default = 0) const
-    {
-        if (!FObject.contains(Key)) {
-            if (Required)
-                Fail(Key, QStringLiteral("the field \"%1\" is missing").arg(Key));
-            return Default;
-        }
-        return IntValue(Key, FObject.value(Key), Min, Max);
-    }
-
-    bool Bool(const QString& Key, bool Default) const
-    {
-        if (!FObject.contains(Key))
-            return Default;
-        const QJsonValue v = FObject.value(Key);
-        if (v.isBool())
-            return v.toBool();
-        if (v.isDouble() && (v.toDouble() == 0 || v.toDouble() == 1))
-            return v.toDouble() == 1;
-        Fail(Key, QStringLiteral("the field \"%1\" must be true or false").arg(Key));
-    }
-
-    QStringList TextList(const QString& Key) const
-    {
-        QStringList list;
-        if (!FObject.contains(Key))
-            return list;
-        const QJsonValue v = FObject.value(Key);
-        if (!v.isArray())
-            Fail(Key, QStringLiteral("the field \"%1\" must be a list of texts").arg(Key));
-        for (const QJsonValue& item : v.toArray()) {
-            if (!item.isString())
-                Fail(Key, QStringLiteral("the field \"%1\" must be a list of texts").arg(Key));
-            list << item.toString();
-        }
-        return list;
-    }
-
-    QList<int> IntList(const QString& Key, int64_t Min, int64_t Max) const
-    {
-        QList<int> list;
-        if (!FObject.contains(Key))
-            return list;
-        const QJsonValue v = FObject.value(Key);
-        if (!v.isArray())
-            Fail(Key, QStringLiteral("the field \"%1\" must be a list of numbers").arg(Key));
-        for (const QJsonValue& item : v.toArray())
-            list << int(IntValue(Key, item, Min, Max));
-        return list;
-    }
-
-private:
-    int64_t IntValue(const QString& Key, const QJsonValue& V, int64_t Min, int64_t Max) const
-    {
-        const double d = V.toDouble();
-        if (!V.isDouble() || d != double(int64_t(d)))
-            Fail(Key, QStringLiteral("the field \"%1\" must be a whole number").arg(Key));
-        if (d < double(Min) || d > double(Max))
-            Fail(Key, QStringLiteral("the field \"%1\" must lie between %2 and %3, not %4")
-                          .arg(Key)
-                          .arg(Min)
-                          .arg(Max)
-                          .arg(int64_t(d)));
-        return int64_t(d);
-    }
-
-    QJsonObject FObject;
-    QString FPath;
-    const QHash<QString, int>& FLines;
-    QString FFile;
-};
-
-// The objects of the list Key of a data file's top object.
-QJsonArray topList(const QJsonObject& Top, const QString& Key, const QHash<QString, int>& Lines,
-                   const QString& File)
-{
-    TJsonFields top(Top, QString(), Lines, File);
-    top.OnlyKeys({Key});
-    const QJsonValue list = Top.value(Key);
-    if (!list.isArray())
-        top.Fail(Key, QStringLiteral("the field \"%1\" must be a list").arg(Key));
-    const QJsonArray a = list.toArray();
-    for (int i = 0; i < a.size(); ++i) {
-        if (!a[i].isObject())
-            throw EDataError(File, Lines.value(QStringLiteral("/%1/%2").arg(Key).arg(i)),
-                             QStringLiteral("each entry of \"%1\" must be an object").arg(Key));
-    }
-    return a;
-}
-
 void checkName(const TJsonFields& F, const QString& Key, const QString& Value)
 {
     if (Value.isEmpty() || !isPrintableAscii(Value))
@@ -272,8 +121,8 @@ void checkShownText(const TJsonFields& F, const QString& Key, const QString& Val
 QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
 {
     QHash<QString, int> lines;
-    const QJsonObject top = readJson(Bytes, File, lines);
-    const QJsonArray list = topList(top, QStringLiteral("accounts"), lines, File);
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("accounts"), lines, File);
     QList<TAccount> accounts;
     QSet<QString> names;
     QSet<int32_t> ids;
@@ -366,8 +215,8 @@ QList<TGame> ParseGames(const QByteArray& Bytes, const QString& File,
                         const QList<TAccount>& Accounts)
 {
     QHash<QString, int> lines;
-    const QJsonObject top = readJson(Bytes, File, lines);
-    const QJsonArray list = topList(top, QStringLiteral("games"), lines, File);
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("games"), lines, File);
     QHash<QString, TAccountKind> kinds;
     for (const TAccount& a : Accounts)
         kinds.insert(a.Name, a.Kind);
@@ -600,41 +449,31 @@ TDataFolder LoadDataFolder(const QString& Dir)
     return data;
 }
 
-QByteArray ZipFolder(const QString& Folder)
-{
-    const QDir root(QFileInfo(Folder).absoluteFilePath());
-    QStringList names;
-    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (!it.fileInfo().isSymLink())
-            names << root.relativeFilePath(it.filePath());
-    }
-    names.sort();
-    if (names.isEmpty())
-        return {};
+namespace {
 
+// The members (a name and the file it is read from), zipped in memory in the order given.
+QByteArray zipMembers(const QList<std::pair<QString, QString>>& Members, const QString& Shown)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer)
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     }
     zip_source_keep(buffer);
     std::vector<QByteArray> contents;
-    contents.reserve(size_t(names.size()));
+    contents.reserve(size_t(Members.size()));
     const auto fail = [&](const QString& Fault) {
         zip_discard(archive);
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, Fault);
+        throw EDataError(Shown, 0, Fault);
     };
-    for (const QString& name : names) {
-        QFile f(root.filePath(name));
+    for (const auto& [name, path] : Members) {
+        QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             fail(QStringLiteral("%1 cannot be read").arg(name));
         contents.push_back(f.readAll());
@@ -651,11 +490,16 @@ QByteArray ZipFolder(const QString& Folder)
         }
         // A fixed time, so that one folder always gives the same bytes.
         zip_file_set_mtime(archive, zip_uint64_t(index), time_t(1577836800), 0);
+        // The file's permission bits, as an unpacker of this system reads them.
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFREG | (st.st_mode & 0777)) << 16);
     }
     if (zip_close(archive) < 0) {
         zip_discard(archive);
         zip_source_free(buffer);
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     }
     QByteArray zipped;
     if (zip_source_open(buffer) == 0) {
@@ -671,8 +515,67 @@ QByteArray ZipFolder(const QString& Folder)
     }
     zip_source_free(buffer);
     if (zipped.isEmpty())
-        throw EDataError(Folder, 0, QStringLiteral("cannot be zipped"));
+        throw EDataError(Shown, 0, QStringLiteral("cannot be zipped"));
     return zipped;
+}
+
+} // namespace
+
+QByteArray ZipFolder(const QString& Folder)
+{
+    const QDir root(QFileInfo(Folder).absoluteFilePath());
+    QStringList names;
+    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink())
+            names << root.relativeFilePath(it.filePath());
+    }
+    names.sort();
+    if (names.isEmpty())
+        return {};
+    QList<std::pair<QString, QString>> members;
+    for (const QString& name : names)
+        members.append({name, root.filePath(name)});
+    return zipMembers(members, Folder);
+}
+
+QByteArray ZipFile(const QString& File, const QString& Name)
+{
+    return zipMembers({{Name, File}}, File);
+}
+
+void AddProgramPackages(TDataFolder& Data, const QString& Dir)
+{
+    if (!QFileInfo(Dir).isDir())
+        throw EDataError(Dir, 0, QStringLiteral("is not a folder of programs"));
+    const QDir dir(Dir);
+    for (const QString& name : ProgramPackageNames) {
+        QString file;
+        for (const QString& candidate : {name + QStringLiteral(".exe"), name, name + u'/' + name}) {
+            if (file.isEmpty() && QFileInfo(dir.filePath(candidate)).isFile())
+                file = dir.filePath(candidate);
+        }
+        if (file.isEmpty())
+            continue;
+        TManifestEntry e;
+        e.Name = name + QStringLiteral(".zip");
+        bool listed = false;
+        for (const TManifestEntry& m : Data.Manifest)
+            listed = listed || m.Name.compare(e.Name, Qt::CaseInsensitive) == 0 || m.Remote == name;
+        if (listed || Data.Packages.contains(name))
+            continue;
+        e.Version = ProgramPackageVersion;
+        e.Third = QStringLiteral("0");
+        e.Destination = QStringLiteral("[]");
+        e.Remote = name;
+        Data.Manifest << e;
+        TPackage p;
+        p.Remote = name;
+        p.Program = QFileInfo(file).absoluteFilePath();
+        Data.Packages.insert(name, p);
+    }
 }
 
 QHash<QString, int> JsonValueLines(const QByteArray& Bytes)

@@ -99,6 +99,7 @@ struct TPackage {
     QString Remote;
     QByteArray Bytes; // a folder zipped at start
     QString File;     // or a file read when asked for
+    QString Program;  // or a program file, zipped alone when first asked for
 };
 
 struct TDataFolder {
@@ -132,8 +133,22 @@ QString Utf8FileText(const QByteArray& Bytes, const QString& File);
 TDataFolder LoadDataFolder(const QString& Dir);
 
 // The folder's files, each at its relative path, zipped in memory (names sorted, fixed times,
-// so the same folder gives the same bytes). Raises EDataError for an unreadable file.
+// so the same folder gives the same bytes; each file's permission bits kept, so an unpacked
+// program can start). Raises EDataError for an unreadable file.
 QByteArray ZipFolder(const QString& Folder);
+// One file zipped alone as the member Name, likewise.
+QByteArray ZipFile(const QString& File, const QString& Name);
+
+// The programs whose packages "--program-packages" serves, and the version they are listed at.
+inline const QStringList ProgramPackageNames = {"Velcaro", "Ostelin", "Marvesk",
+                                                "Pindrel", "Sabrune", "history"};
+constexpr int ProgramPackageVersion = 1;
+// Lists a package "<Name>.zip" (version ProgramPackageVersion, destination "[]", remote name
+// Name) for every program of ProgramPackageNames found in Dir as a file Dir/<Name>.exe or
+// Dir/<Name> (an install), or as Dir/<Name>/<Name> (a build's folder of programs); the package
+// holds it as "<Name>.exe", the program's file in an install. A package the manifest lists
+// already is left as the manifest has it. Raises EDataError when Dir is not a folder.
+void AddProgramPackages(TDataFolder& Data, const QString& Dir);
 
 // The line of each value of a JSON text, by its path ("/accounts/3/shownName"). The text
 // must already have been read as JSON; anything else gives what could be found.

@@ -11,6 +11,8 @@
 #include "devserver/downloadServer.h"
 #include "devserver/game/gameServer.h"
 #include "devserver/hallServer.h"
+#include "devserver/historyPages.h"
+#include "devserver/match/matchServer.h"
 #include "devserver/platformPages.h"
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
@@ -30,6 +32,8 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<THallServer>(*FContext));
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
+    for (auto& m : match::MatchModules(*FContext))
+        AddModule(std::move(m));
 }
 
 TDevServer::~TDevServer()
@@ -67,7 +71,10 @@ bool TDevServer::Start(QString& Fault)
             return false;
     }
     try {
-        c.State = TServerState(LoadDataFolder(FOptions.DataDir));
+        TDataFolder data = LoadDataFolder(FOptions.DataDir);
+        if (!FOptions.ProgramPackages.isEmpty())
+            AddProgramPackages(data, FOptions.ProgramPackages);
+        c.State = TServerState(std::move(data));
         for (const auto& m : FModules)
             m->LoadData(c.State.Data());
     } catch (const EDataError& e) {
@@ -91,6 +98,7 @@ bool TDevServer::Start(QString& Fault)
     }
 
     AddPlatformPages(*FWeb, c);
+    AddHistoryPages(*FWeb, c);
     AddControlPages();
     for (const auto& m : FModules)
         m->AddPages(*FWeb);
@@ -262,11 +270,14 @@ QJsonObject TDevServer::StateJson() const
     const TServerContext& c = *FContext;
     QJsonArray sessions;
     for (const TSession* s : c.Sessions.All()) {
-        sessions.append(QJsonObject{{"id", double(s->Id())},
-                                    {"link", s->Link()},
-                                    {"user", s->User()},
-                                    {"mirror", s->Mirror()},
-                                    {"peer", s->Peer()}});
+        QJsonObject session{{"id", double(s->Id())},
+                            {"link", s->Link()},
+                            {"user", s->User()},
+                            {"mirror", s->Mirror()},
+                            {"peer", s->Peer()}};
+        if (s->Handler())
+            s->Handler()->AddState(session);
+        sessions.append(session);
     }
     QJsonObject ports;
     for (auto it = c.Ports.cbegin(); it != c.Ports.cend(); ++it)
@@ -277,6 +288,7 @@ QJsonObject TDevServer::StateJson() const
                        {"users", c.State.UsersJson()},
                        {"online", QJsonArray::fromStringList(c.State.Online())},
                        {"games", c.State.GamesJson()},
+                       {"reviews", c.State.ReviewsJson()},
                        {"switches", c.Switches.ToJson()}};
 }
 
@@ -293,6 +305,7 @@ bool TDevServer::WriteSettings(QString& Fault) const
         s.MirrorHosts[size_t(i)] = mirrors.value(i);
     s.WebPort = Port(QStringLiteral("web"));
     s.MainWebHost = c.Settings.MainHost();
+    s.UploadHost = c.Settings.MainHost();
     s.SnapshotPort = Port(QStringLiteral("snapshot"));
     s.DispatchPort = Port(QStringLiteral("dispatch"));
     s.HallPort = Port(QStringLiteral("hall"));

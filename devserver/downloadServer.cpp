@@ -26,8 +26,8 @@ constexpr int64_t FeedMark = 1024 * 1024;
 
 class TDownloadHandler : public TLinkHandler {
 public:
-    explicit TDownloadHandler(TSession& Session)
-        : FSession(Session), FFrames(TFrameReader::TLength::U32, 153600)
+    TDownloadHandler(TDownloadServer& Server, TSession& Session)
+        : FServer(Server), FSession(Session), FFrames(TFrameReader::TLength::U32, 153600)
     {
     }
 
@@ -115,6 +115,9 @@ private:
             } else {
                 total = FFile->size();
             }
+        } else if (!package->Program.isEmpty()) {
+            FBytes = FServer.ProgramArchive(*package);
+            total = FBytes.isEmpty() ? -1 : FBytes.size();
         } else {
             FBytes = package->Bytes;
         }
@@ -196,6 +199,7 @@ private:
         return FBytes.mid(FOffset, Count);
     }
 
+    TDownloadServer& FServer;
     TSession& FSession;
     TFrameReader FFrames;
     QString FChallenge;
@@ -244,7 +248,27 @@ QList<TSwitchDecl> TDownloadServer::OwnSwitches() const
 
 std::unique_ptr<TLinkHandler> TDownloadServer::NewHandler(TSession& Session)
 {
-    return std::make_unique<TDownloadHandler>(Session);
+    return std::make_unique<TDownloadHandler>(*this, Session);
+}
+
+QByteArray TDownloadServer::ProgramArchive(const TPackage& Package)
+{
+    const auto kept = FProgramArchives.constFind(Package.Remote);
+    if (kept != FProgramArchives.constEnd())
+        return *kept;
+    QByteArray zipped;
+    try {
+        zipped = ZipFile(Package.Program, Package.Remote + QStringLiteral(".exe"));
+    } catch (const EDataError& e) {
+        FContext.Log.Line(QStringLiteral("download"),
+                          QStringLiteral("package %1 not made: %2").arg(Package.Remote, e.Text()));
+        return {};
+    }
+    FContext.Log.Line(
+        QStringLiteral("download"),
+        QStringLiteral("package %1 made, %2 bytes").arg(Package.Remote).arg(zipped.size()));
+    FProgramArchives.insert(Package.Remote, zipped);
+    return zipped;
 }
 
 } // namespace devserver

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+
+#include "devserver/dataFolder.h"
 #include "devserver/linkModule.h"
 
 namespace devserver {
@@ -10,7 +14,7 @@ namespace devserver {
 // for none. The connection stays open for the next request. Switches: "truncate" (the end
 // mark before the last bytes), "badlength" (a frame of N = 0, or "badlength=N" beyond the
 // client's buffer), "missing" (type 2), "error" (type 3); "refuse" answers the challenge
-// with the verdict 0.
+// with the verdict 0. A program package is zipped when it is first asked for and kept.
 class TDownloadServer : public TLinkModule {
 public:
     using TLinkModule::TLinkModule;
@@ -20,6 +24,13 @@ public:
     QList<TSwitchDecl> OwnSwitches() const override;
     bool HasHandshake() const override { return true; }
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
+
+    // The archive of a program package, made on the first call; empty when the program cannot
+    // be read.
+    QByteArray ProgramArchive(const TPackage& Package);
+
+private:
+    QHash<QString, QByteArray> FProgramArchives; // by remote name
 };
 
 // A file request (type 1): the remote name, the bytes the client holds, and whether it wants

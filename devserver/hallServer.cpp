@@ -1,9 +1,12 @@
 #include "devserver/hallServer.h"
 
+#include <QJsonArray>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <deque>
 
 #include "devserver/serverContext.h"
+#include "devserver/webPages.h"
 #include "devserver/wire.h"
 #include "platform/rtl/encoding.h"
 
@@ -63,6 +66,14 @@ public:
         FLimitTimer.Stop();
     }
 
+    void AddState(QJsonObject& Session) const override
+    {
+        QJsonArray frames;
+        for (const TKeptFrame& f : FKept)
+            frames.append(QJsonObject{{"kind", f.Kind}, {"hex", QString::fromLatin1(f.Hex)}});
+        Session.insert(QStringLiteral("frames"), frames);
+    }
+
 private:
     void TextLine(const QString& Line)
     {
@@ -96,6 +107,9 @@ private:
             FSession.Log(QStringLiteral("kind %1 before the login, ignored").arg(F.Type));
             return;
         }
+        FKept.push_back({F.Type, Frame16(F.Type, F.Body).toHex()});
+        if (FKept.size() > size_t(HallFramesKept))
+            FKept.pop_front();
         if (F.Type == SelfKind) {
             HelloAnswer(ReadHelloAnswer(F.Body));
         } else if (F.Type == TakenKind) {
@@ -201,6 +215,10 @@ private:
         QByteArray Bytes;
         int64_t SentAt = 0;
     };
+    struct TKeptFrame {
+        int Kind = 0;
+        QByteArray Hex; // the whole frame, its length included
+    };
 
     TSession& FSession;
     TLineReader FLines;
@@ -210,6 +228,7 @@ private:
     bool FAskedLogin = false;
     QString FUser;
     std::deque<THello> FPending;
+    std::deque<TKeptFrame> FKept; // the frames sent since the login, the last ones
     int64_t FNextHello = 0;
     TClockTimer FHelloTimer;
     TClockTimer FLimitTimer;
@@ -233,6 +252,35 @@ QList<TSwitchDecl> THallServer::OwnSwitches() const
 std::unique_ptr<TLinkHandler> THallServer::NewHandler(TSession& Session)
 {
     return std::make_unique<THallHandler>(Session);
+}
+
+void THallServer::AddPages(TWebPages& Pages)
+{
+    TServerContext* c = &FContext;
+    Pages.Add(
+        QStringLiteral("/_dev/hall"),
+        [c](const TPageRequest& R) {
+            const QString user = R.Value(QStringLiteral("user"));
+            const QString hex = R.Value(QStringLiteral("frame"));
+            static const QRegularExpression digits(QStringLiteral("^([0-9A-Fa-f]{2})+$"));
+            if (!digits.match(hex).hasMatch())
+                return TPageReply::Error(400, QStringLiteral("hall?user=NAME&frame=HEX"));
+            const QByteArray frame = QByteArray::fromHex(hex.toLatin1());
+            int sent = 0;
+            for (TSession* s : c->Sessions.OfUser(user)) {
+                if (s->Link() != QLatin1String("hall") || s->Closing())
+                    continue;
+                s->Log(QStringLiteral("raw frame of kind %1 sent by the control page")
+                           .arg(frame.size() > 2 ? uint8_t(frame[2]) : 0));
+                s->Send(frame);
+                ++sent;
+            }
+            if (sent == 0)
+                return TPageReply::Error(400,
+                                         QStringLiteral("\"%1\" has no hall connection").arg(user));
+            return TPageReply::Text(QString::number(sent));
+        },
+        true, true);
 }
 
 THallLogin ReadHallLogin(const QByteArray& Body)

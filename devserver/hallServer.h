@@ -11,7 +11,10 @@ namespace devserver {
 // login, answers it with the account's self information (and the seeded announcement and
 // game-entry flag), sends hellos at the set interval and closes a client that leaves one
 // unanswered past the limit. Frames of later parts (classrooms, match centre, chat relay)
-// are logged and ignored. Switches: "nohello" (no more hellos); "refuse" closes on login.
+// are logged and ignored. Every frame a logged-in connection sends is kept (the last
+// HallFramesKept, kind and whole frame in hex) in its entry of "/_dev/state"; the control
+// page "/_dev/hall?user=NAME&frame=HEX" sends one raw frame to that user's hall connection.
+// Switches: "nohello" (no more hellos); "refuse" closes on login.
 class THallServer : public TLinkModule {
 public:
     explicit THallServer(TServerContext& Context);
@@ -21,7 +24,11 @@ public:
     QList<TSwitchDecl> OwnSwitches() const override;
     bool HasHandshake() const override { return true; }
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
+    void AddPages(TWebPages& Pages) override;
 };
+
+// How many of a connection's last frames the hall keeps.
+constexpr int HallFramesKept = 200;
 
 // The login frame's body (kind 1): [u8 L1][name][u8 L2][password]. Raises EWireError.
 struct THallLogin {

@@ -47,4 +47,9 @@ bool THandshakes::LoginAnswerRight(const QString& Challenge, const QString& Answ
     return CheckLoginAnswer(Challenge, Answer, FKeys);
 }
 
+bool THandshakes::MatchLinkAnswerRight(const QString& Challenge, const QString& Answer) const
+{
+    return CheckMatchLinkAnswer(Challenge, Answer, FKeys);
+}
+
 } // namespace devserver

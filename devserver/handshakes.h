@@ -23,6 +23,7 @@ public:
     bool DispatchAnswerRight(int32_t A, int32_t B, int32_t X, int32_t Y) const;
     bool LinkAnswerRight(const QString& Challenge, const QString& Answer) const;
     bool LoginAnswerRight(const QString& Challenge, const QString& Answer) const;
+    bool MatchLinkAnswerRight(const QString& Challenge, const QString& Answer) const;
 
     const TPlatformSettings& Keys() const { return FKeys; }
 

@@ -59,17 +59,22 @@ void ForEachListedRecord(const TServerState& State,
     }
 }
 
+QByteArray SnapshotRecord(uint8_t Type, const QByteArray& Record)
+{
+    return TWireWriter().U16(uint32_t(Record.size() + 1)).U8(Type).Bytes(Record).Data();
+}
+
 QByteArray SnapshotRecords(const TServerState& State, int32_t* Count)
 {
-    TWireWriter out;
+    QByteArray out;
     int32_t count = 0;
     ForEachListedRecord(State, [&](uint8_t Type, const QByteArray& Record) {
-        out.U16(uint32_t(Record.size() + 1)).U8(Type).Bytes(Record);
+        out += SnapshotRecord(Type, Record);
         ++count;
     });
     if (Count)
         *Count = count;
-    return out.Data();
+    return out;
 }
 
 QByteArray Deflate(const QByteArray& Bytes)

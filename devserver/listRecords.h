@@ -23,6 +23,10 @@ constexpr uint8_t SnapshotGameType = 5;
 void ForEachListedRecord(const TServerState& State,
                          const std::function<void(uint8_t Type, const QByteArray& Record)>& Record);
 
+// One record in the snapshot's form: [u16 length][u8 type][record], the length counting the
+// type byte and the record.
+QByteArray SnapshotRecord(uint8_t Type, const QByteArray& Record);
+
 // The snapshot before compression: [u16 length][u8 type][record] for every listed user, then
 // every listed game, the length counting the type byte and the record; Count receives the
 // number of records.

@@ -12,7 +12,8 @@ QString ServerUsage()
         "  --write-settings FILE   write the programs' platform.ini with the ports in use\n"
         "  --lists frames|snapshot how the game server sends its lists\n"
         "  --fault LINK:SWITCH[=VALUE][@USER]   set a fault switch (repeatable)\n"
-        "  --set KEY=VALUE         change a server setting (repeatable)\n");
+        "  --set KEY=VALUE         change a server setting (repeatable)\n"
+        "  --program-packages DIR  serve the programs found in DIR as their packages\n");
 }
 
 bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QString& Fault)
@@ -28,7 +29,7 @@ bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QStrin
             inline_ = true;
         }
         static const QStringList withValue{"--data",  "--log",   "--ports", "--write-settings",
-                                           "--lists", "--fault", "--set"};
+                                           "--lists", "--fault", "--set",   "--program-packages"};
         if (!withValue.contains(name)) {
             Fault = QStringLiteral("unknown option \"%1\"").arg(Args[i]);
             return false;
@@ -60,6 +61,8 @@ bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QStrin
             Options.Lists = value;
         } else if (name == QLatin1String("--fault")) {
             Options.Faults << value;
+        } else if (name == QLatin1String("--program-packages")) {
+            Options.ProgramPackages = value;
         } else if (name == QLatin1String("--set")) {
             if (value.indexOf(u'=') <= 0) {
                 Fault = QStringLiteral("--set takes KEY=VALUE, not \"%1\"").arg(value);

@@ -14,6 +14,7 @@ struct TServerOptions {
     QString Lists = QStringLiteral("frames"); // how the game server sends its lists
     QStringList Faults;                       // LINK:SWITCH[=VALUE][@USER]
     QStringList Settings;                     // KEY=VALUE
+    QString ProgramPackages; // "--program-packages": a folder of programs served as packages
 };
 
 // Reads the options (without the program's name); false with a readable fault.

@@ -131,4 +131,23 @@ QJsonArray TServerState::GamesJson() const
     return games;
 }
 
+void TServerState::StoreReview(TReview Review)
+{
+    FReviews.removeIf([&](const TReview& r) {
+        return r.GameNumber == Review.GameNumber && r.Teacher == Review.Teacher;
+    });
+    FReviews.append(std::move(Review));
+}
+
+QJsonArray TServerState::ReviewsJson() const
+{
+    QJsonArray reviews;
+    for (const TReview& r : FReviews)
+        reviews.append(QJsonObject{{"game", double(r.GameNumber)},
+                                   {"teacher", r.Teacher},
+                                   {"date", r.Date},
+                                   {"bytes", double(r.Record.size())}});
+    return reviews;
+}
+
 } // namespace devserver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,6 +11,14 @@
 #include "devserver/dataFolder.h"
 
 namespace devserver {
+
+// A teacher's commented record of a game, as the upload page stored it.
+struct TReview {
+    qint64 GameNumber = 0;
+    QString Teacher;   // the account name
+    QString Date;      // when it arrived, "yyyy-MM-dd hh:mm:ss"
+    QByteArray Record; // the record stream as sent
+};
 
 // The state the stand-ins share, seeded from the data folder and kept in memory only:
 // nothing is written back to the folder.
@@ -42,13 +51,21 @@ public:
     // of Name. False when either is not an account.
     bool ChangeList(const QString& Name, bool Friends, bool Add, const QString& Other);
 
+    // The commented records, oldest first. Storing one replaces that teacher's older one of
+    // the same game.
+    const QList<TReview>& Reviews() const { return FReviews; }
+    void StoreReview(TReview Review);
+
     QJsonObject UsersJson() const;
+    // The reviews without their bytes (their size instead).
+    QJsonArray ReviewsJson() const;
     QJsonArray GamesJson() const;
 
 private:
     TDataFolder FData;
     QStringList FOnline;
     QList<TGame> FRunning;
+    QList<TReview> FReviews;
     // Where each account stands in the list, by name and by id (the lists hold thousands).
     QHash<QString, qsizetype> FByName;
     QHash<int32_t, qsizetype> FById;

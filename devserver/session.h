@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     virtual void Drained() {}
     // The connection is gone.
     virtual void Closed() {}
+    // Adds what the link keeps of the connection to its entry of "/_dev/state".
+    virtual void AddState(QJsonObject& Session) const { (void)Session; }
 };
 
 // One connection to one link. Everything it sends goes through its own write queue, which

@@ -70,23 +70,19 @@ private:
             return;
         }
         if (FSession.On("count0")) {
-            FSession.Send(Frame32(RequestFrame, TWireWriter().I32(0).Data()));
+            FSession.Send(EmptySnapshot());
             FSession.Log(QStringLiteral("count 0"));
             return;
         }
         int32_t count = 0;
-        QByteArray data = CompressedSnapshot(FSession.Context().State, count);
-        if (FSession.On("corrupt")) {
-            // The header stays, so inflating starts and fails inside the data.
-            for (qsizetype i = 2; i < data.size(); ++i)
-                data[i] = char(data[i] ^ 0x5A);
-        }
-        FSession.Send(Frame32(RequestFrame, TWireWriter().I32(count).Data()));
-        FSession.Send(Frame32(SizeFrame, TWireWriter().I32(int32_t(data.size())).Data()));
-        for (int64_t at = 0; at < data.size(); at += SnapshotPiece)
-            FSession.Send(Frame32(PieceFrame, data.mid(at, SnapshotPiece)));
-        FSession.Send(Frame32(FSession.On("finish7") ? EndFrame7 : EndFrame));
-        FSession.Log(QStringLiteral("%1 records, %2 bytes").arg(count).arg(data.size()));
+        const QByteArray records = SnapshotRecords(FSession.Context().State, &count);
+        TSnapshotForm form;
+        form.Corrupt = FSession.On("corrupt");
+        form.Finish7 = FSession.On("finish7");
+        const QList<QByteArray> frames = SnapshotAnswer(records, count, form);
+        for (const QByteArray& f : frames)
+            FSession.Send(f);
+        FSession.Log(QStringLiteral("%1 records in %2 frames").arg(count).arg(frames.size()));
     }
 
     TSession& FSession;
@@ -107,6 +103,29 @@ bool ReadSnapshotRequest(const QByteArray& Body, QString& User)
 QByteArray CompressedSnapshot(const TServerState& State, int32_t& Count)
 {
     return Deflate(SnapshotRecords(State, &Count));
+}
+
+QByteArray EmptySnapshot()
+{
+    return Frame32(RequestFrame, TWireWriter().I32(0).Data());
+}
+
+QList<QByteArray> SnapshotAnswer(const QByteArray& Records, int32_t Count,
+                                 const TSnapshotForm& Form)
+{
+    QByteArray data = Deflate(Records);
+    if (Form.Corrupt) {
+        // The header stays, so inflating starts and fails inside the data.
+        for (qsizetype i = 2; i < data.size(); ++i)
+            data[i] = char(data[i] ^ 0x5A);
+    }
+    QList<QByteArray> frames{Frame32(RequestFrame, TWireWriter().I32(Count).Data()),
+                             Frame32(SizeFrame, TWireWriter().I32(int32_t(data.size())).Data())};
+    for (int64_t at = 0; at < data.size(); at += SnapshotPiece)
+        frames << Frame32(at == 0 ? uint8_t(PieceFrame) : Form.LaterPieces,
+                          data.mid(at, SnapshotPiece));
+    frames << Frame32(Form.Finish7 ? EndFrame7 : EndFrame);
+    return frames;
 }
 
 QList<TSwitchDecl> TSnapshotServer::OwnSwitches() const

@@ -29,4 +29,19 @@ bool ReadSnapshotRequest(const QByteArray& Body, QString& User);
 // The compressed snapshot of the state and its record count.
 QByteArray CompressedSnapshot(const TServerState& State, int32_t& Count);
 
+// How an answer goes out, by the switches of the link that sends it.
+struct TSnapshotForm {
+    bool Corrupt = false;    // the zlib data damaged after its header
+    bool Finish7 = false;    // the end mark of type 7 rather than 5
+    uint8_t LaterPieces = 3; // the type of the pieces after the first (type 3)
+};
+
+// The frames of the answer to a request: the record count (type 2), the compressed size (4),
+// the zlib data of Records (records in the snapshot's form, listRecords.h) in pieces of at
+// most SnapshotPiece bytes, and the end mark.
+QList<QByteArray> SnapshotAnswer(const QByteArray& Records, int32_t Count,
+                                 const TSnapshotForm& Form);
+// The answer with nothing to send: a count of 0.
+QByteArray EmptySnapshot();
+
 } // namespace devserver

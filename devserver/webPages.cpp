@@ -10,6 +10,22 @@
 
 namespace devserver {
 
+bool TPageRequest::Number(const QString& Key, int Default, int Low, int High, int& Value,
+                          QString& Fault) const
+{
+    if (!Query.contains(Key)) {
+        Value = Default;
+        return true;
+    }
+    bool ok = false;
+    Value = Query.value(Key).toInt(&ok);
+    if (!ok || Value < Low || Value > High) {
+        Fault = QStringLiteral("%1 takes a number from %2 to %3").arg(Key).arg(Low).arg(High);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -95,6 +111,16 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
                 const QString k = QString::fromUtf8(key.data(), qsizetype(key.size()));
                 if (!page.Query.contains(k))
                     page.Query.insert(k, QString::fromUtf8(value.data(), qsizetype(value.size())));
+            }
+            for (const auto& [name, part] : Req.files) {
+                const QString k = QString::fromUtf8(name.data(), qsizetype(name.size()));
+                if (!page.Parts.contains(k))
+                    page.Parts.insert(
+                        k,
+                        TPagePart{QString::fromUtf8(part.filename.data(),
+                                                    qsizetype(part.filename.size())),
+                                  QString::fromStdString(part.content_type),
+                                  QByteArray(part.content.data(), qsizetype(part.content.size()))});
             }
             page.LocalHost = QString::fromStdString(Req.local_addr);
             page.Peer = QStringLiteral("%1:%2")

@@ -21,12 +21,21 @@ namespace devserver {
 
 class TServerContext;
 
+// One part of a multipart form.
+struct TPagePart {
+    QString FileName; // empty for a text field
+    QString ContentType;
+    QByteArray Data; // the part's bytes (a text field's UTF-8)
+};
+
 // One page request, as the server thread sees it.
 struct TPageRequest {
     QString Method;
     QString Path;
     // Query values, percent-decoded from UTF-8 (the first of each key).
     QMap<QString, QString> Query;
+    // The parts of a multipart form, by name (the first of each name).
+    QMap<QString, TPagePart> Parts;
     QString LocalHost;
     // The mirror (1 to 5) whose address was asked, 0 for another.
     int Mirror = 0;
@@ -34,6 +43,15 @@ struct TPageRequest {
     QString Peer;
 
     QString Value(const QString& Key) const { return Query.value(Key); }
+    // The whole number of Key, from Low to High (Default when the key is missing); false
+    // with a readable fault.
+    bool Number(const QString& Key, int Default, int Low, int High, int& Value,
+                QString& Fault) const;
+    // A text part of a multipart form, read as UTF-8; empty when there is none.
+    QString PartText(const QString& Name) const
+    {
+        return QString::fromUtf8(Parts.value(Name).Data);
+    }
 };
 
 struct TPageReply {

@@ -260,9 +260,11 @@ TClient::TClient(const QString& Folder, const TPlatformSettings& Settings)
     TForm2::TOptions options;
     options.ProgramFolder = Folder.endsWith(u'/') ? Folder : Folder + u'/';
     options.Settings = Settings;
+    // Each client's local link on a free port, so that clients of one test never meet.
+    options.Settings.LocalPort = 0;
     options.LobbyFactory = MakeMainhallLobby;
     options.HallClock = [this] { return FHallNow; };
-    options.Terminate = [] {};
+    options.Terminate = [this] { ++FTerminations; };
     options.StartUpdater = [] { return false; };
     FForm = std::make_unique<TForm2>(options);
     // The hand-over is the updater's road, not the clients'.

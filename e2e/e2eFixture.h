@@ -136,8 +136,9 @@ private:
 };
 
 // One main form of the client in this process over a program folder, as the program makes
-// it but with the lobby of the game server's hall, a hall clock moved by the test and the
-// 25 ms pumps (the form's and the lobby's) run by Pump instead of their timers.
+// it but with the lobby of the game server's hall, a hall clock moved by the test, a local
+// link on a free port of its own, and the 25 ms pumps (the form's and the lobby's) run by
+// Pump instead of their timers. Its end is counted, not carried out.
 class TClient {
 public:
     TClient(const QString& Folder, const TPlatformSettings& Settings);
@@ -156,9 +157,12 @@ public:
     void Pump();
     // Moves the hall's clock on.
     void AdvanceHallClock(int64_t Ms) { FHallNow += Ms; }
+    // How often the form has asked to end the application.
+    int Terminations() const { return FTerminations; }
 
 private:
     int64_t FHallNow = 1000000;
+    int FTerminations = 0;
     std::unique_ptr<TForm2> FForm;
 };
 

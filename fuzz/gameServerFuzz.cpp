@@ -14,32 +14,18 @@
 using namespace devserver;
 using namespace devserver::game;
 using devserver::game::test::LogInDirectly;
+using devserver::game::test::TestAccount;
 using devserver::game::test::TRecordingPeer;
 
 namespace {
-
-TAccount account(const char* Name, int32_t Id, int Role, TAccountKind Kind)
-{
-    TAccount a;
-    a.Name = QString::fromLatin1(Name);
-    a.Password = QStringLiteral("pw");
-    a.Id = Id;
-    a.ShownName = a.Name;
-    a.Place = QStringLiteral("P");
-    a.Role = Role;
-    a.School = 1;
-    a.Rating = 3300;
-    a.Kind = Kind;
-    return a;
-}
 
 TDataFolder data()
 {
     TDataFolder d;
     d.Accounts = {
-        account("a", 1, 0, TAccountKind::Active), account("b", 2, 0, TAccountKind::Active),
-        account("t", 3, 1, TAccountKind::Active), account("i1", 4, 0, TAccountKind::Idle),
-        account("i2", 5, 0, TAccountKind::Idle),  account("r", 6, 0, TAccountKind::Robot)};
+        TestAccount("a", 1, 0, TAccountKind::Active), TestAccount("b", 2, 0, TAccountKind::Active),
+        TestAccount("t", 3, 1, TAccountKind::Active), TestAccount("i1", 4, 0, TAccountKind::Idle),
+        TestAccount("i2", 5, 0, TAccountKind::Idle),  TestAccount("r", 6, 0, TAccountKind::Robot)};
     TGame g;
     g.Id = 1;
     g.White = QStringLiteral("i1");

@@ -8,7 +8,7 @@
 namespace homework {
 
 namespace {
-TLogger*& instanceSlot()
+TLogger*& loggerSlot()
 {
     static TLogger* instance = nullptr;
     return instance;
@@ -17,7 +17,7 @@ TLogger*& instanceSlot()
 
 TLogger& TLogger::GetInstance()
 {
-    TLogger*& instance = instanceSlot();
+    TLogger*& instance = loggerSlot();
     if (!instance)
         instance = new TLogger;
     return *instance;
@@ -25,8 +25,8 @@ TLogger& TLogger::GetInstance()
 
 void TLogger::ReleaseInstance()
 {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
+    delete loggerSlot();
+    loggerSlot() = nullptr;
 }
 
 void TLogger::d(const QString& tag, std::nullptr_t, const QString& msg)

@@ -11,7 +11,7 @@
 namespace homework {
 
 namespace {
-TUserPreference*& instanceSlot()
+TUserPreference*& preferenceSlot()
 {
     static TUserPreference* instance = nullptr;
     return instance;
@@ -28,7 +28,7 @@ QString& filePath()
 TUserPreference& TUserPreference::GetInstance(const QString& AReadPath)
 {
     filePath() = AReadPath;
-    TUserPreference*& instance = instanceSlot();
+    TUserPreference*& instance = preferenceSlot();
     if (!instance)
         instance = new TUserPreference(AReadPath);
     return *instance;
@@ -36,8 +36,8 @@ TUserPreference& TUserPreference::GetInstance(const QString& AReadPath)
 
 void TUserPreference::ReleaseInstance()
 {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
+    delete preferenceSlot();
+    preferenceSlot() = nullptr;
 }
 
 TUserPreference::TUserPreference(const QString& Path)

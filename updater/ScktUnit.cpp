@@ -77,6 +77,24 @@ bool isNumericAddress(const QString& Target)
 }
 } // namespace
 
+bool TakeRandomServer(QStringList& ServerList, const std::function<int(int Bound)>& Random,
+                      QString& Host, int32_t& Port)
+{
+    while (!ServerList.isEmpty()) {
+        const int size = int(ServerList.size());
+        QString entry = ServerList.takeAt(std::clamp(Random(size), 0, size - 1));
+        QString host;
+        GetHeadString(entry, u' ', host);
+        int32_t port = 0;
+        if (!Trim(host).isEmpty() && TryStrToInt(Trim(entry), port)) {
+            Host = Trim(host);
+            Port = port;
+            return true;
+        }
+    }
+    return false;
+}
+
 uint8_t LineCodeTable(QString& Line)
 {
     const uint8_t number = codeNumber(Line);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,12 @@ using TLineOut = std::function<void(int32_t Leading, const QString& Line)>;
 constexpr int32_t LineSocketError = 997;
 constexpr int32_t LineConnected = 998;
 constexpr int32_t LineDisconnected = 999;
+
+// Takes a download server, an entry "host port" of the service's list chosen by Random (a
+// whole number from 0 to its argument less one), off ServerList into Host and Port; entries
+// that name no host and port are dropped on the way. False when none is left.
+bool TakeRandomServer(QStringList& ServerList, const std::function<int(int Bound)>& Random,
+                      QString& Host, int32_t& Port);
 
 // The message number of a received line by the six-digit code it begins with; 255 for any
 // other beginning, the empty line included. A "200001" line is trimmed and loses its code and

@@ -381,19 +381,9 @@ void TForm2::Timer1Timer()
 
 bool TForm2::TakeRandomServer(QString& Host, int32_t& Port)
 {
-    while (!ServerList.isEmpty()) {
-        const int pick = int(QRandomGenerator::global()->bounded(qsizetype(ServerList.size())));
-        QString entry = ServerList.takeAt(pick);
-        QString host;
-        GetHeadString(entry, u' ', host);
-        int32_t port = 0;
-        if (!Trim(host).isEmpty() && TryStrToInt(Trim(entry), port)) {
-            Host = Trim(host);
-            Port = port;
-            return true;
-        }
-    }
-    return false;
+    return updater::TakeRandomServer(
+        ServerList, [](int Bound) { return int(QRandomGenerator::global()->bounded(Bound)); }, Host,
+        Port);
 }
 
 void TForm2::ConnectDownloadServer(const QString& Host, int32_t Port)

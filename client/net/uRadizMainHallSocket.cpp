@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 #include "common/handshake.h"
 #include "platform/rtl/encoding.h"
@@ -33,43 +32,6 @@ QByteArray LowBytes(const QString& Text)
 }
 
 } // namespace
-
-THallFrameReader::THallFrameReader() : LocalBuffer(BufferSize, Qt::Uninitialized) {}
-
-bool THallFrameReader::Append(const QByteArray& Bytes,
-                              const std::function<void(TMemoryStream&)>& Frame)
-{
-    if (FBroken)
-        return false;
-    if (CurPos + Bytes.size() > BufferSize) {
-        FBroken = true;
-        return false;
-    }
-    char* buffer = LocalBuffer.data();
-    std::memcpy(buffer + CurPos, Bytes.constData(), size_t(Bytes.size()));
-    CurPos += Bytes.size();
-    int64_t start = 0;
-    while (CurPos - start >= 2) {
-        const auto n = int16_t(uint8_t(buffer[start]) | (uint8_t(buffer[start + 1]) << 8));
-        if (n < 0) {
-            FBroken = true;
-            break;
-        }
-        if (CurPos - start < n + 2)
-            break;
-        DataTruck.Clear();
-        DataTruck.WriteBuffer(buffer + start, n + 2);
-        DataTruck.SetPosition(0);
-        if (Frame)
-            Frame(DataTruck);
-        start += n + 2;
-    }
-    if (start > 0) {
-        std::memmove(buffer, buffer + start, size_t(CurPos - start));
-        CurPos -= start;
-    }
-    return !FBroken;
-}
 
 TMainHallConnector::TMainHallConnector(const TPlatformSettings& Settings, THallClock Clock)
     : FSettings(Settings), FClock(Clock ? std::move(Clock) : THallClock(SteadyMs))

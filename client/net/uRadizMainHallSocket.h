@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "client/net/uDispatchServerConnection.h"
+#include "platform/net/shortFrameReader.h"
 #include "platform/net/tcpClient.h"
 #include "platform/os/settings.h"
 #include "platform/rtl/streams.h"
@@ -43,35 +44,8 @@ using TUDPDataOut = TTCPDataOut;
 // Milliseconds on a steady clock; tests drive their own.
 using THallClock = std::function<int64_t()>;
 
-// Cuts received bytes into whole frames, prefix included, in a fixed receive buffer. Bytes
-// beyond the buffer or a negative length mean the stream can no longer be trusted: the
-// reader is then broken and takes nothing more.
-class THallFrameReader {
-public:
-    static constexpr int64_t BufferSize = 5120000;
-
-    THallFrameReader();
-    // The most bytes the next Append can take before the buffer overflows, plus one, so a
-    // read of that many shows the overflow.
-    int64_t ReadLimit() const { return BufferSize - BytesRead() + 1; }
-    // Appends Bytes and hands every complete frame, in order, to Frame. False once broken.
-    bool Append(const QByteArray& Bytes, const std::function<void(TMemoryStream&)>& Frame);
-    bool Broken() const { return FBroken; }
-    // Forgets every buffered byte and a break, for a new stream.
-    void Clear()
-    {
-        CurPos = 0;
-        FBroken = false;
-    }
-    // Buffered bytes not yet taken out as frames.
-    int64_t BytesRead() const { return CurPos; }
-
-private:
-    QByteArray LocalBuffer;  // the receive buffer, allocated once
-    int64_t CurPos = 0;      // write position in it: the bytes buffered
-    TMemoryStream DataTruck; // the frame handed on
-    bool FBroken = false;
-};
+// The hall's frames are cut by the shared reader of 16-bit length frames.
+using THallFrameReader = TShortFrameReader;
 
 class TMainHallConnector {
 public:

@@ -392,7 +392,14 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
         case 39:
             Forward(Frame);
             break;
+        // The chat tool's live and offline messages and unread counts (23, 24, 32 to 34)
+        // go to it like its other kinds, while it is registered.
+        case 23:
+        case 24:
         case 31:
+        case 32:
+        case 33:
+        case 34:
         case 36:
         case 40:
         case 41:

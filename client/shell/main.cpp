@@ -43,9 +43,28 @@ THallFrames::THooks TForm2::HallHooks()
     return THallFrames::THooks{
         [this] { return mainhallFrame.get(); },
         [this](const QByteArray& Frame) { QueueFrameForChatTool(Frame); },
-        [this] { return ChatToolOnline; },
+        [this] { return ChatToolOnline.load(); },
         [this] { return selfSchoolid; },
         [this](const QString& Line) { Memo1->appendPlainText(Line); },
+    };
+}
+
+TLocalLinkServer::THooks TForm2::LinkHooks()
+{
+    return TLocalLinkServer::THooks{
+        [this] { return Hall.FMainHallSocket != nullptr; },
+        [this](uint8_t Cmd) {
+            if (Hall.FMainHallSocket)
+                Hall.FMainHallSocket->SendToServerCMD(Cmd);
+        },
+        [this](uint8_t Cmd, uint32_t Id) {
+            if (Hall.FMainHallSocket)
+                Hall.FMainHallSocket->SendToServerCMD2(Cmd, Id);
+        },
+        [this](const QByteArray& Frame) { Hall.QueueFrameToHall(Frame); },
+        [this] { return Hall.SelfInfoData; },
+        [this] { return Hall.ServerListData; },
+        [this](const QString& Line) { Memo2->appendPlainText(Line); },
     };
 }
 
@@ -53,8 +72,8 @@ TForm2::TForm2(TOptions Options, QWidget* Parent)
     : QWidget(Parent), Hall(
                            Options.Settings, WithSlash(Options.ProgramFolder), HallHooks(),
                            [this](int Bound) { return FPages.Random(Bound); }, Options.HallClock),
-      HandOver(WithSlash(Options.ProgramFolder)), FOptions(std::move(Options)),
-      FPages(FOptions.Settings, FOptions.Random),
+      LocalServer(ChatToolOnline, LinkHooks()), HandOver(WithSlash(Options.ProgramFolder)),
+      FOptions(std::move(Options)), FPages(FOptions.Settings, FOptions.Random),
       FProtector(FOptions.KeyFile.isEmpty() ? TUserDataProtector::DefaultKeyFile()
                                             : FOptions.KeyFile)
 {
@@ -64,6 +83,7 @@ TForm2::TForm2(TOptions Options, QWidget* Parent)
     BuildLoginPage();
     BuildMainWindow();
     BuildSettingsDialog();
+    BuildRepairPanel();
     // The programs' own pictures for the buttons, marks and bars, when they are installed.
     ApplySkin(this, FOptions.ProgramFolder, QStringLiteral("radiz"));
     Timer6.setInterval(25);
@@ -77,6 +97,13 @@ TForm2::~TForm2()
 {
     Timer6.stop();
     Timer7.stop();
+    // The link thread ends first: a chat tool's end still reaches the hall's queue.
+    LocalServer.Stop();
+    SecretPipe.Stop();
+    theDownloadThread.reset();
+    theconnector.reset();
+    FRetiredThreads.clear();
+    FRetiredConnectors.clear();
     // The hall's threads end before the form they report to.
     Hall.theDispatchThread.reset();
     Hall.FMainHallSocket.reset();
@@ -101,8 +128,11 @@ void TForm2::FormCreate()
     LocateLastAccount();
     Hall.HallIP.clear();
     Hall.HallPort = -1;
-    // The local link server that the chat tool reaches listens from here once it exists.
     ChatToolOnline = false;
+    // Another client of this user may hold the port: this one then runs without a local link.
+    QString linkError;
+    if (!LocalServer.Listen(FOptions.Settings.LocalPort, &linkError))
+        qWarning("local link: %s", qPrintable(linkError));
     Hall.NowNeedRecon = false;
 }
 
@@ -162,6 +192,10 @@ void TForm2::BuildMainWindow()
     mainhallLayout = new QWidget(Layout1);
     mainhallLayout->setObjectName(QStringLiteral("mainhallLayout"));
     window->addWidget(mainhallLayout);
+    Memo2 = new QPlainTextEdit(Layout1);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setReadOnly(true);
+    Memo2->hide();
     FLobbyLayout = new QVBoxLayout(mainhallLayout);
     FLobbyLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -367,8 +401,9 @@ void TForm2::Image2Click()
                    FOptions.DirectoryTimeout, FOptions.DirectoryTimeout);
     if (directory)
         directory = Trim(*directory);
-    if (!Hall.StartDispatch(directory))
-        return;
+    // The pump serves the local link from login on, also when the directory names no
+    // dispatch service and so no hall will come.
+    Hall.StartDispatch(directory);
     Timer6.start();
 }
 
@@ -598,12 +633,14 @@ void TForm2::FormCloseQuery()
 {
     if (ChatToolOnline)
         QueueExitForChatTool();
+    FChatToolWait = ChatToolExitTicks;
     Timer7.start();
 }
 
 void TForm2::Timer7Timer()
 {
-    if (ChatToolOnline)
+    // A chat tool that does not go within its time is not waited for any longer.
+    if (ChatToolOnline && FChatToolWait-- > 0)
         return;
     Timer7.stop();
     if (!mainhallFrame || mainhallFrame->checkIfCanClose())
@@ -623,7 +660,7 @@ void TForm2::Terminate()
 void TForm2::Timer6Timer()
 {
     try {
-        // Each local link client's frame is served first, once the local link exists.
+        LocalServer.ServeClients();
         Hall.ServeReconnect();
         Hall.TreatOneQueuedFrame();
         if (!ChatDataList.empty()) {
@@ -648,7 +685,5 @@ void TForm2::QueueExitForChatTool()
 
 void TForm2::SendToClientsOfKind(uint8_t Kind, const QByteArray& Frame)
 {
-    // No local link client is connected before the local link exists: the frame is dropped.
-    Q_UNUSED(Kind);
-    Q_UNUSED(Frame);
+    LocalServer.SendToClientsOfKind(Kind, Frame);
 }

@@ -27,34 +27,41 @@ QByteArray zlibCompress(const QByteArray& data)
 }
 } // namespace
 
-TEST(CutFirstField, CutsFromTheFrontInBothForms)
+TEST(CutFirstField, CutsFromTheFrontInEveryForm)
 {
+    enum Form { Plain, Trimming, RestKept };
     struct Step {
         QString field;
         QString rest;
     };
     struct Case {
         const char* name;
-        bool trimming;
+        Form form;
         QChar sep;
         QString text;
         std::vector<Step> steps;
     } cases[] = {
-        {"blank-separated numbers", false, u' ', "  12  34  ",
+        {"blank-separated numbers", Plain, u' ', "  12  34  ",
          {{"12", " 34"}, {"34", ""}, {"", ""}}},
-        {"backquote plain keeps the blank", false, u'`', "a` b `c",
+        {"backquote plain keeps the blank", Plain, u'`', "a` b `c",
          {{"a", " b `c"}, {"b ", "c"}, {"c", ""}}},
-        {"backquote trimming drops it", true, u'`', "a` b `c",
+        {"backquote trimming drops it", Trimming, u'`', "a` b `c",
          {{"a", " b `c"}, {"b", "c"}, {"c", ""}}},
-        {"no separator", false, u'_', "whole text", {{"whole text", ""}}},
-        {"empty field between separators", false, u'_', "a__b", {{"a", "_b"}, {"", "b"}}},
+        {"no separator", Plain, u'_', "whole text", {{"whole text", ""}}},
+        {"empty field between separators", Plain, u'_', "a__b", {{"a", "_b"}, {"", "b"}}},
+        {"rest kept with its blanks", RestKept, u'`', " a ` b ", {{"a", " b "}, {"b", ""}}},
+        {"rest kept, blank separator", RestKept, u' ', "  12  34 ", {{"12", " 34 "}, {"34", ""}}},
+        {"rest kept, blank text", RestKept, u'`', "   ", {{"", ""}}},
+        {"rest kept, empty text", RestKept, u'`', "", {{"", ""}}},
     };
     for (const Case& c : cases) {
         QString text = c.text;
         for (const Step& s : c.steps) {
             QString field = "stale";
-            if (c.trimming)
+            if (c.form == Trimming)
                 trimmed::CutFirstField(text, c.sep, field);
+            else if (c.form == RestKept)
+                restkept::CutFirstField(text, c.sep, field);
             else
                 CutFirstField(text, c.sep, field);
             EXPECT_EQ(field, s.field) << c.name;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "devserver/session.h"
+
 namespace devserver::game {
 
 // What the game server needs of one connection: a session of the server in the program, a
@@ -24,6 +26,26 @@ public:
     // Whether a fault switch is on for this connection.
     virtual bool On(const QString& Switch) const = 0;
     virtual void Log(const QString& Text) const = 0;
+};
+
+// The peer of a session of the server in the program.
+class TSessionPeer : public TGamePeer {
+public:
+    explicit TSessionPeer(TSession& Session) : FSession(Session) {}
+
+    void Send(const QByteArray& Unit) override { FSession.Send(Unit); }
+    void Close(const QString& Why) override { FSession.Close(Why); }
+    void Abort(const QString& Why) override { FSession.Abort(Why); }
+    bool Closing() const override { return FSession.Closing(); }
+    int Mirror() const override { return FSession.Mirror(); }
+    void SetUser(const QString& User) override { FSession.SetUser(User); }
+    bool On(const QString& Switch) const override { return FSession.On(Switch); }
+    void Log(const QString& Text) const override { FSession.Log(Text); }
+
+    TSession& Session() { return FSession; }
+
+private:
+    TSession& FSession;
 };
 
 } // namespace devserver::game

@@ -164,6 +164,16 @@ void TGameRoom::StartCounting(int64_t Now)
     FDrawOffers = {};
 }
 
+void TGameRoom::ResumePlay(int64_t Now)
+{
+    if (FSeeded || FStage != TStage::Counting)
+        return;
+    FStage = TStage::Playing;
+    FTurnFrom = Now;
+    FPassesInRow = 0;
+    FResults = {};
+}
+
 bool TGameRoom::AtCaptureDrawRule() const
 {
     if (FTerms.Kind != TGameKind::Capture)

@@ -92,6 +92,9 @@ public:
     void AskCount(uint8_t Colour) { FAskedCount[Colour == Black ? 0 : 1] = true; }
     bool AgreeCount(uint8_t Colour, int64_t Now);
     void StartCounting(int64_t Now);
+    // Counting ends without a result and play goes on from the position: the clock of the
+    // side to move runs again, and two more passes are needed to count again.
+    void ResumePlay(int64_t Now);
     // The counted result a seat sent last ("68.5:65:+3.5"), empty when none.
     QString& Result(uint8_t Colour) { return FResults[Colour == Black ? 0 : 1]; }
     // A draw offered by Colour and not yet answered.

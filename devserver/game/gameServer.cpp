@@ -11,24 +11,6 @@ namespace devserver::game {
 
 namespace {
 
-// The game server's side of a session of the server.
-class TSessionPeer : public TGamePeer {
-public:
-    explicit TSessionPeer(TSession& Session) : FSession(Session) {}
-
-    void Send(const QByteArray& Unit) override { FSession.Send(Unit); }
-    void Close(const QString& Why) override { FSession.Close(Why); }
-    void Abort(const QString& Why) override { FSession.Abort(Why); }
-    bool Closing() const override { return FSession.Closing(); }
-    int Mirror() const override { return FSession.Mirror(); }
-    void SetUser(const QString& User) override { FSession.SetUser(User); }
-    bool On(const QString& Switch) const override { return FSession.On(Switch); }
-    void Log(const QString& Text) const override { FSession.Log(Text); }
-
-private:
-    TSession& FSession;
-};
-
 class TGameLinkHandler : public TLinkHandler {
 public:
     TGameLinkHandler(TGameHall& Hall, TSession& Session) : FPeer(Session), FConnection(Hall, FPeer)
@@ -43,22 +25,6 @@ private:
     TSessionPeer FPeer;
     TGameConnection FConnection;
 };
-
-bool readNumber(const TPageRequest& R, const QString& Key, int Default, int Low, int High,
-                int& Value, QString& Fault)
-{
-    if (!R.Query.contains(Key)) {
-        Value = Default;
-        return true;
-    }
-    bool ok = false;
-    Value = R.Value(Key).toInt(&ok);
-    if (!ok || Value < Low || Value > High) {
-        Fault = QStringLiteral("%1 takes a number from %2 to %3").arg(Key).arg(Low).arg(High);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -125,12 +91,12 @@ void TGameServer::AddPages(TWebPages& Pages)
             int handicap = 0;
             const bool capture = terms.Kind == TGameKind::Capture;
             if (black.isEmpty() || white.isEmpty() ||
-                !readNumber(R, QStringLiteral("time"), 600, 0, 32767, time, fault) ||
-                !readNumber(R, QStringLiteral("handicap"), capture ? 5 : 0, capture ? 1 : 0,
-                            terms.Kind == TGameKind::LowLevel ? 0
-                            : capture                         ? 99
-                                                              : 9,
-                            handicap, fault))
+                !R.Number(QStringLiteral("time"), 600, 0, 32767, time, fault) ||
+                !R.Number(QStringLiteral("handicap"), capture ? 5 : 0, capture ? 1 : 0,
+                          terms.Kind == TGameKind::LowLevel ? 0
+                          : capture                         ? 99
+                                                            : 9,
+                          handicap, fault))
                 return TPageReply::Error(400, fault.isEmpty() ? usage : fault);
             terms.FreeTime = time;
             terms.Handicap = handicap;

@@ -1,11 +1,14 @@
 // The snapshot server, the dispatch service with its directory page, and the hall.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtEndian>
 #include <zlib.h>
 
 #include "clientAnswers.h"
 #include "devserver/devServer.h"
+#include "devserver/hallServer.h"
 #include "devserver/serverContext.h"
 #include "devserver/wire.h"
 #include "scriptedPeer.h"
@@ -465,4 +468,47 @@ TEST_F(Hall, WrongAnswerOrLoginCloses)
     Login(peer, "stu3300", "pass3300");
     EXPECT_TRUE(peer.WaitClosed());
     EXPECT_TRUE(FServer.Log().filter("wrong\"").isEmpty());
+}
+
+TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
+{
+    TScriptedPeer peer;
+    ASSERT_TRUE(Answered(peer));
+    peer.Send(QByteArray("\x01\x00\x12", 3)); // before the login: not kept
+    Login(peer, "stu3300", "pass3300");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(peer.ReadFrame16().has_value());
+    peer.Send(QByteArray("\x01\x00\x12", 3));
+    peer.Send(QByteArray("\x05\x00\x1f\x2a\x00\x00\x00", 7));
+    const auto frames = [&] {
+        QJsonArray kept;
+        FServer.Run([&](TDevServer& S) {
+            for (const QJsonValue& s : S.StateJson().value(QStringLiteral("sessions")).toArray())
+                if (s[QStringLiteral("link")].toString() == QLatin1String("hall"))
+                    kept = s[QStringLiteral("frames")].toArray();
+        });
+        return kept;
+    };
+    ASSERT_TRUE(WaitFor([&] { return frames().size() == 2; }));
+    EXPECT_EQ(frames()[0].toObject(), (QJsonObject{{"kind", 18}, {"hex", "010012"}}));
+    EXPECT_EQ(frames()[1].toObject(), (QJsonObject{{"kind", 31}, {"hex", "05001f2a000000"}}));
+    for (int i = 0; i < HallFramesKept + 5; ++i)
+        peer.Send(Frame16(uint8_t(10 + i % 200), QByteArray()));
+    ASSERT_TRUE(WaitFor([&] { return frames().last()[QStringLiteral("kind")].toInt() == 14; }));
+    EXPECT_EQ(frames().size(), HallFramesKept);
+    EXPECT_EQ(frames()[0][QStringLiteral("kind")].toInt(), 15);
+
+    const int web = FServer.Port("web");
+    const THttpReply sent =
+        HttpGet(LoopbackHost(), web, "/_dev/hall?user=stu3300&frame=03001701ab");
+    EXPECT_EQ(sent.Status, 200);
+    EXPECT_EQ(sent.Body, "1");
+    const auto raw = peer.ReadFrame16();
+    ASSERT_TRUE(raw.has_value());
+    EXPECT_EQ(raw->first, 0x17);
+    EXPECT_EQ(raw->second, QByteArray("\x01\xab", 2));
+    for (const char* bad : {"/_dev/hall?user=stu3300&frame=0300170", "/_dev/hall?user=stu3300",
+                            "/_dev/hall?user=stu3300&frame=zz", "/_dev/hall?user=stu3350&frame=01"})
+        EXPECT_EQ(HttpGet(LoopbackHost(), web, bad).Status, 400) << bad;
+    EXPECT_TRUE(peer.Quiet(50));
 }

@@ -278,12 +278,14 @@ void TDataDir::Remove(const QString& Name)
     QFile::remove(FDir.filePath(Name));
 }
 
-TServerFixture::TServerFixture(const QString& DataDir, const QStringList& Settings)
+TServerFixture::TServerFixture(const QString& DataDir, const QStringList& Settings,
+                               const QString& ProgramPackages)
 {
     TServerOptions options;
     options.DataDir = DataDir.isEmpty() ? SeedDir() : DataDir;
     options.AutoPorts = true;
     options.Settings = Settings;
+    options.ProgramPackages = ProgramPackages;
     FThread = std::make_unique<TServerThread>(options);
     FStarted = FThread->Start(FFault);
     if (FStarted)

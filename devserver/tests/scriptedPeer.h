@@ -86,7 +86,9 @@ private:
 // The server in-process on free ports with a manual clock.
 class TServerFixture {
 public:
-    explicit TServerFixture(const QString& DataDir = QString(), const QStringList& Settings = {});
+    // ProgramPackages, when given, is the folder of "--program-packages".
+    explicit TServerFixture(const QString& DataDir = QString(), const QStringList& Settings = {},
+                            const QString& ProgramPackages = QString());
     ~TServerFixture();
 
     bool Started() const { return FStarted; }

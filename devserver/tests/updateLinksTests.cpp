@@ -1,11 +1,15 @@
 // The update service and the download server, driven byte by byte.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "clientAnswers.h"
 #include "devserver/wire.h"
+#include "platform/os/zipArchive.h"
 #include "scriptedPeer.h"
 
 using namespace devserver;
@@ -246,3 +250,63 @@ TEST_F(UpdateLinks, DownloadVerdictZeroClosesForAWrongAnswerOrRefuse)
         EXPECT_TRUE(peer.WaitClosed());
     }
 }
+
+namespace {
+
+TEST(ProgramPackages, ProgramsOfTheFolderAreListedAndServedWithTheirModeBits)
+{
+    TDataDir data;
+    data.Write("updates/manifest.txt", "lessonA.zip 3 0 [system] lessonA\n"
+                                       "Marvesk.zip 5 0 [] lessonA\n");
+    data.Write("updates/lessonA/lesson.txt", "a lesson");
+    TDataDir programs(false);
+    programs.Write("Sabrune", "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(programs.Path() + QStringLiteral("/Sabrune"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                              QFile::ReadGroup | QFile::ExeGroup);
+    programs.Write("history/history", "h"); // a build's folder of programs
+    programs.Write("Velcaro.exe", "v");     // an install's file
+    programs.Write("Marvesk", "listed by the manifest already");
+    programs.Write("other", "not a program of the install");
+    TServerFixture server(data.Path(), {}, programs.Path());
+    ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
+
+    TScriptedPeer update;
+    ASSERT_TRUE(update.Connect(LoopbackHost(), server.Port("update")));
+    const QByteArray first = update.ReadLine().value_or("");
+    update.Send(("300001 " + UpdateAnswer(QString::fromLatin1(first.mid(7)))).toLatin1() + '\r');
+    EXPECT_EQ(update.ReadLine(), QByteArray("200002"));
+    update.Send("333332\r");
+    QList<QByteArray> files;
+    for (;;) {
+        const QByteArray line = update.ReadLine().value_or("333333 2");
+        if (line == "333333 2")
+            break;
+        files << line;
+    }
+    EXPECT_EQ(files, (QList<QByteArray>{"333333 1", "333333 lessonA.zip 3 0 [system] lessonA",
+                                        "333333 Marvesk.zip 5 0 [] lessonA",
+                                        "333333 Velcaro.zip 1 0 [] Velcaro",
+                                        "333333 Sabrune.zip 1 0 [] Sabrune",
+                                        "333333 history.zip 1 0 [] history"}));
+
+    TScriptedPeer download;
+    ASSERT_TRUE(download.Connect(LoopbackHost(), server.Port("download")));
+    ASSERT_EQ(PassDownloadChallenge(download), 1);
+    download.Send(Frame32(1, TWireWriter().Latin32("Sabrune 0").U32(0).Data()));
+    const auto size = download.ReadFrame32();
+    ASSERT_TRUE(size && size->first == 4);
+    QByteArray zip;
+    for (auto f = download.ReadFrame32(); f && f->first == 5; f = download.ReadFrame32())
+        zip += f->second;
+    ASSERT_EQ(uint32_t(zip.size()), TWireReader(size->second).U32());
+    QTemporaryDir out;
+    const TZipReport report = ExtractZipBytes(zip, out.path());
+    EXPECT_EQ(report.Extracted, QStringList{QStringLiteral("Sabrune.exe")});
+    const QFileInfo unpacked(out.filePath(QStringLiteral("Sabrune.exe")));
+    EXPECT_TRUE(unpacked.isExecutable());
+    EXPECT_EQ(unpacked.permissions() & (QFile::ExeGroup | QFile::WriteGroup), QFile::ExeGroup);
+    EXPECT_FALSE(server.Log().filter("package Sabrune made").isEmpty());
+}
+
+} // namespace

@@ -24,6 +24,13 @@ void TBoardTimer::Stop()
     FTimer->stop();
 }
 
+void TBoardTimer::SetInterval(int32_t Milliseconds)
+{
+    FInterval = Milliseconds;
+    FElapsed = 0;
+    FTimer->setInterval(Milliseconds);
+}
+
 void TBoardTimer::SetManual()
 {
     FManual = true;

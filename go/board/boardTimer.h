@@ -27,6 +27,8 @@ public:
     void Stop();
     bool Enabled() const { return FEnabled; }
     int32_t Interval() const { return FInterval; }
+    // A new period; an enabled timer keeps running with it, its next tick a whole period on.
+    void SetInterval(int32_t Milliseconds);
 
     // Switches to the hand-driven clock (tests): the Qt timer stops, and ticks come only from
     // Advance.

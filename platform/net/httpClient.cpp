@@ -96,10 +96,14 @@ struct TMulti {
     }
 };
 
-// The GET both calls share: the body goes to Handlers.OnData. Whole tells whether the reply
-// arrived complete, whatever its status.
-THttpReply RunGet(const QString& Url, const THttpStreamHandlers& Handlers, bool TakesErrorBodies,
-                  int32_t ConnectTimeout, int32_t ReadTimeout, bool& Whole)
+// Sets a request's own options on its handle (a POST's form); false when it cannot.
+using TPrepare = std::function<bool(CURL* Handle)>;
+
+// The transfer every call shares, a GET unless Prepare makes it another request: the body
+// goes to Handlers.OnData. Whole tells whether the reply arrived complete, whatever its status.
+THttpReply RunTransfer(const QString& Url, const THttpStreamHandlers& Handlers,
+                       bool TakesErrorBodies, int32_t ConnectTimeout, int32_t ReadTimeout,
+                       bool& Whole, const TPrepare& Prepare = {})
 {
     Whole = false;
     THttpReply reply;
@@ -133,14 +137,19 @@ THttpReply RunGet(const QString& Url, const THttpStreamHandlers& Handlers, bool 
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, CheckCancel);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    if (Prepare && !Prepare(e)) {
+        reply.Error = QStringLiteral("the HTTP library could not start");
+        return reply;
+    }
     curl_multi_add_handle(multi.Handle, e);
     multi.Added = e;
 
     // The silence limit starts once the connection stands; before that the connect time-out
-    // of the library applies.
+    // of the library applies. A request body going out counts as hearing from the server.
     bool connected = false;
     bool silent = false;
     bool cancelled = false;
+    curl_off_t sent = 0;
     int running = 1;
     while (running > 0) {
         if (curl_multi_perform(multi.Handle, &running) != CURLM_OK)
@@ -158,9 +167,17 @@ THttpReply RunGet(const QString& Url, const THttpStreamHandlers& Handlers, bool 
                 connected = true;
                 transfer.LastHeard = TClock::now();
             }
-        } else if (TClock::now() - transfer.LastHeard > std::chrono::milliseconds(ReadTimeout)) {
-            silent = true;
-            break;
+        } else {
+            curl_off_t nowSent = 0;
+            curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &nowSent);
+            if (nowSent != sent) {
+                sent = nowSent;
+                transfer.LastHeard = TClock::now();
+            } else if (TClock::now() - transfer.LastHeard >
+                       std::chrono::milliseconds(ReadTimeout)) {
+                silent = true;
+                break;
+            }
         }
         curl_multi_poll(multi.Handle, nullptr, 0, 20, nullptr);
     }
@@ -199,9 +216,11 @@ THttpReply RunGet(const QString& Url, const THttpStreamHandlers& Handlers, bool 
     reply.Ok = true;
     return reply;
 }
-} // namespace
 
-THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)
+// A transfer that keeps the reply's body; the body of an error status stays readable beside
+// the error.
+THttpReply RunKeepingBody(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout,
+                          const TPrepare& Prepare = {})
 {
     QByteArray body;
     THttpStreamHandlers keep;
@@ -210,21 +229,77 @@ THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeo
         return true;
     };
     bool whole = false;
-    THttpReply reply = RunGet(Url, keep, true, ConnectTimeout, ReadTimeout, whole);
-    // The body of an error status stays readable beside the error.
+    THttpReply reply = RunTransfer(Url, keep, true, ConnectTimeout, ReadTimeout, whole, Prepare);
     if (whole)
         reply.Body = std::move(body);
     return reply;
+}
+} // namespace
+
+THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)
+{
+    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout);
 }
 
 THttpReply HttpGetStream(const QString& Url, const THttpStreamHandlers& Handlers,
                          int32_t ConnectTimeout, int32_t ReadTimeout)
 {
     bool whole = false;
-    return RunGet(Url, Handlers, false, ConnectTimeout, ReadTimeout, whole);
+    return RunTransfer(Url, Handlers, false, ConnectTimeout, ReadTimeout, whole);
 }
 
 QString EncodeQueryValue(const QString& Value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(Value, QByteArray(), QByteArray()));
+}
+
+// ----- multipart POST
+
+namespace {
+
+// A POST's form and headers, freed after the transfer's handles.
+struct TPostParts {
+    curl_mime* Form = nullptr;
+    curl_slist* Headers = nullptr;
+    ~TPostParts()
+    {
+        curl_mime_free(Form);
+        curl_slist_free_all(Headers);
+    }
+};
+
+} // namespace
+
+THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
+                             const QList<THttpFormFile>& Files, int32_t ConnectTimeout,
+                             int32_t ReadTimeout)
+{
+    TPostParts parts;
+    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, [&](CURL* e) {
+        if (!(parts.Form = curl_mime_init(e)))
+            return false;
+        // libcurl copies names and data into the form.
+        for (const THttpFormField& field : Fields) {
+            curl_mimepart* part = curl_mime_addpart(parts.Form);
+            const QByteArray value = field.Value.toUtf8();
+            curl_mime_name(part, field.Name.toUtf8().constData());
+            curl_mime_data(part, value.constData(), static_cast<size_t>(value.size()));
+        }
+        for (const THttpFormFile& file : Files) {
+            curl_mimepart* part = curl_mime_addpart(parts.Form);
+            curl_mime_name(part, file.Name.toUtf8().constData());
+            curl_mime_data(part, file.Data.constData(), static_cast<size_t>(file.Data.size()));
+            curl_mime_filename(part, file.FileName.toUtf8().constData());
+            if (!file.ContentType.isEmpty())
+                curl_mime_type(part, file.ContentType.toUtf8().constData());
+        }
+        parts.Headers = curl_slist_append(
+            nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+        // No "Expect: 100-continue" round trip before the body.
+        parts.Headers = curl_slist_append(parts.Headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, parts.Form);
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+        return true;
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -39,3 +40,28 @@ THttpReply HttpGetStream(const QString& Url, const THttpStreamHandlers& Handlers
 // Percent-encodes a query value from its UTF-8 bytes; only letters, digits and "-._~" stay as
 // they are ("a b&c" gives "a%20b%26c", "中" gives "%E4%B8%AD").
 QString EncodeQueryValue(const QString& Value);
+
+// ----- multipart POST
+
+// A text part of a multipart form; its value travels as UTF-8.
+struct THttpFormField {
+    QString Name;
+    QString Value;
+};
+
+// A file part of a multipart form, made from bytes in memory.
+struct THttpFormFile {
+    QString Name;        // the part's name
+    QString FileName;    // the file name the part announces
+    QByteArray Data;     // the file's bytes
+    QString ContentType; // the part's content type ("application/octet-stream")
+};
+
+// Posts a multipart form to Url with a blocking POST on the calling thread: the text fields in
+// their order, then the files in theirs. The time-outs, the missing proxy, the redirects not
+// followed and the reply are those of HttpGet; Ok needs a status of 200 to 299, and Body holds
+// the reply's bytes whatever the status. The request asks for
+// "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8".
+THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
+                             const QList<THttpFormFile>& Files, int32_t ConnectTimeout = 5000,
+                             int32_t ReadTimeout = 5000);

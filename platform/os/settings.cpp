@@ -25,9 +25,9 @@ struct TKey {
     }
 
 // Every key in the order the file is written.
-const std::array<TKey, 24>& Keys()
+const std::array<TKey, 25>& Keys()
 {
-    static const std::array<TKey, 24> keys = {
+    static const std::array<TKey, 25> keys = {
         RADIZ_TEXT_KEY("update_host", UpdateHost),
         RADIZ_PORT_KEY("update_port", UpdatePort),
         RADIZ_PORT_KEY("download_port", DownloadPort),
@@ -39,6 +39,7 @@ const std::array<TKey, 24>& Keys()
         RADIZ_PORT_KEY("game_port", GamePort),
         RADIZ_PORT_KEY("web_port", WebPort),
         RADIZ_TEXT_KEY("main_web_host", MainWebHost),
+        RADIZ_TEXT_KEY("upload_host", UploadHost),
         RADIZ_PORT_KEY("local_port", LocalPort),
         RADIZ_PORT_KEY("snapshot_port", SnapshotPort),
         RADIZ_PORT_KEY("dispatch_port", DispatchPort),
@@ -74,8 +75,9 @@ TPlatformSettings::TPlatformSettings()
       DownloadPort(3000), MirrorHosts{QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"),
                                       QStringLiteral("127.0.0.3"), QStringLiteral("127.0.0.4"),
                                       QStringLiteral("127.0.0.5")},
-      GamePort(8000), WebPort(8080), MainWebHost(QStringLiteral("127.0.0.1")), LocalPort(5000),
-      SnapshotPort(8001), DispatchPort(8002), HallPort(8003), ClassroomPort(8004),
+      GamePort(8000), WebPort(8080), MainWebHost(QStringLiteral("127.0.0.1")),
+      UploadHost(QStringLiteral("127.0.0.1")), LocalPort(5000), SnapshotPort(8001),
+      DispatchPort(8002), HallPort(8003), ClassroomPort(8004),
       UpdateKey(QStringLiteral("tq-update-5b1e")), DownloadKey(QStringLiteral("tq-download-93c7")),
       GameLinkKey(QStringLiteral("rz-game-link-2f08")),
       GameLoginKey(QStringLiteral("rz-game-login-d4a6")), HallKey(QStringLiteral("rz-hall-71e3")),

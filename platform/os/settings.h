@@ -27,6 +27,7 @@
 //   game_port        8000          game-server port on every mirror
 //   web_port         8080          web pages' port on every mirror and on the main web host
 //   main_web_host    127.0.0.1     main web host (serves the dispatch directory page)
+//   upload_host      127.0.0.1     fixed web host of the teachers' commented-record upload
 //   local_port       5000          local link between the main client and the chat tool
 //   snapshot_port    8001          snapshot server
 //   dispatch_port    8002          dispatch service
@@ -72,6 +73,7 @@ public:
     int32_t GamePort;                   // game-server port
     int32_t WebPort;                    // web pages' port
     QString MainWebHost;                // host of the dispatch directory page
+    QString UploadHost;                 // host of the commented-record upload page
     int32_t LocalPort;                  // local link port
     int32_t SnapshotPort;               // snapshot server port
     int32_t DispatchPort;               // dispatch service port

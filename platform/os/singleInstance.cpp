@@ -72,12 +72,17 @@ QString InstanceLockFolder()
     return QDir::homePath() + QStringLiteral("/.cache/radiz-runtime");
 }
 
-QString InstanceLockPath(const QString& Name, const QString& Folder)
+QString ProgramFolderDigest(const QString& Folder)
 {
     const QByteArray digest =
         QCryptographicHash::hash(canonicalFolder(Folder).toUtf8(), QCryptographicHash::Sha256);
-    return InstanceLockFolder() + u'/' + safeName(Name) + u'-' +
-           QString::fromLatin1(digest.toHex().left(16)) + QStringLiteral(".lock");
+    return QString::fromLatin1(digest.toHex().left(16));
+}
+
+QString InstanceLockPath(const QString& Name, const QString& Folder)
+{
+    return InstanceLockFolder() + u'/' + safeName(Name) + u'-' + ProgramFolderDigest(Folder) +
+           QStringLiteral(".lock");
 }
 
 int64_t ParseLockHolderPid(const QByteArray& Bytes)

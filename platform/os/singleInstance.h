@@ -14,6 +14,10 @@
 // ~/.cache.
 QString InstanceLockFolder();
 
+// Sixteen hex digits naming program folder Folder by its canonical path, so that "a/b/" and a
+// link to it give one name (the lock files and the private sockets of one install).
+QString ProgramFolderDigest(const QString& Folder);
+
 // The lock file of lock Name for program folder Folder. Name keeps only letters, digits, "-"
 // and "_"; the folder counts by its canonical path, so "a/b/" and a link to it are one folder.
 QString InstanceLockPath(const QString& Name, const QString& Folder);

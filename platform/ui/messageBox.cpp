@@ -101,6 +101,14 @@ TModalResult MessageDlg(const QString& Text, TMsgButtons Buttons, const QString&
     return showDialog(message);
 }
 
+bool ScreenVisible()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 void ShowMessage(const QString& Text)
 {
     MessageDlg(Text);

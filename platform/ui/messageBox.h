@@ -35,7 +35,11 @@ public:
     TModalResult DefaultAnswer = mrNone;
 
     QStringList Texts() const;
-    void Clear() { Messages.clear(); Answers.clear(); }
+    void Clear()
+    {
+        Messages.clear();
+        Answers.clear();
+    }
 };
 
 // The service in use; not owned. Null means the real dialog.
@@ -52,3 +56,6 @@ TModalResult MessageDlg(const QString& Text, TMsgButtons Buttons = TMsgButtons::
                         const QString& Title = PlatformTitle);
 // A box with one OK button.
 void ShowMessage(const QString& Text);
+// Whether a real dialog can be answered: a widget application on a platform with a screen (not
+// the offscreen or minimal platform).
+bool ScreenVisible();

@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/ui/messageBox.h"
+
 namespace {
 
 TPrinter*& installedPrinter()
@@ -25,14 +27,6 @@ std::unique_ptr<QPrinter> NewQtPrinter()
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     printer->setResolution(CanvasUnitsPerInch);
     return printer;
-}
-
-bool ScreenVisible()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 bool ShowRealDialog(TPrinter& Printer, int32_t& Copies)

@@ -46,7 +46,8 @@ void append16(QByteArray& Out, uint16_t Value)
 
 std::span<const TModule> Modules()
 {
-    static const TModule modules[] = {RadizModule(), TolquinModule(), SabruneModule()};
+    static const TModule modules[] = {RadizModule(), TolquinModule(), SabruneModule(),
+                                      OstelinModule()};
     return modules;
 }
 

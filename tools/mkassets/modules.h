@@ -12,5 +12,7 @@ TModule RadizModule();
 TModule TolquinModule();
 // The voice classroom's: its resource package, the praise animation, the mode sounds.
 TModule SabruneModule();
+// The chat tool's: its empty chat store.
+TModule OstelinModule();
 
 } // namespace mkassets

@@ -1,6 +1,7 @@
 // The main client's files: the boards and stones the board control scales, the game room's
-// pictures and button pairs, the lobby lists' pictures, the history board's effect frames and
-// every sound of the lobby and the game room.
+// pictures and button pairs, the lobby lists' pictures, the history board's effect frames, the
+// replay frame's tool pictures and move-list glyphs, and every sound of the lobby and the game
+// room.
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -9,7 +10,7 @@
 
 namespace mkassets {
 
-namespace {
+namespace radiz {
 using namespace theme;
 using synth::TNote;
 using synth::TSamples;
@@ -104,6 +105,42 @@ QImage captionHover(const TCall& C)
 QImage captionPressed(const TCall& C)
 {
     return Button(C.Size, C.Accent, TButtonState::Pressed, C.Text);
+}
+
+// The history board's move-list glyphs, 16 × 16: 1 a white stone, 2 a black stone, 3 a
+// variation group, 4 an expanded row (a box with "-"), 5 a collapsed row (a box with "+"),
+// 6 a row without children (a dot).
+QImage treeGlyph(const TCall& C)
+{
+    if (C.Number == 1 || C.Number == 2)
+        return Stone(C.Size, C.Number == 2 ? 1 : 2, 1);
+    QImage image = Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(image.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QPointF c = box.center();
+    if (C.Number == 3) {
+        // Two small rows branching from a stem.
+        p.setPen(QPen(C.Accent, 1.5));
+        p.drawLine(QPointF(box.left() + 2, box.top() + 1), QPointF(box.left() + 2, c.y() + 3));
+        p.drawLine(QPointF(box.left() + 2, c.y() - 2), QPointF(box.right() - 1, c.y() - 2));
+        p.drawLine(QPointF(box.left() + 2, c.y() + 3), QPointF(box.right() - 1, c.y() + 3));
+        return image;
+    }
+    if (C.Number == 6) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(InkSoft));
+        p.drawEllipse(c, 1.5, 1.5);
+        return image;
+    }
+    p.setPen(QPen(QColor(InkSoft), 1));
+    p.setBrush(QColor(Surface));
+    p.drawRoundedRect(box, 2, 2);
+    p.setPen(QPen(QColor(Ink), 1.5));
+    p.drawLine(QPointF(box.left() + 3, c.y()), QPointF(box.right() - 3, c.y()));
+    if (C.Number == 5)
+        p.drawLine(QPointF(c.x(), box.top() + 3), QPointF(c.x(), box.bottom() - 3));
+    return image;
 }
 
 // One frame (1 to 4) of the result animation: the result's card in the middle, a ring of
@@ -458,6 +495,51 @@ constexpr TAssetRow Files[] = {
     REPLAY("a28", Last),
     REPLAY("a14", Numbers),
 #undef REPLAY
+// The history board: the tool column and the replay row's other buttons in their three
+// states (plain, "-1" under the pointer, "-2" pressed or selected), the lock's two
+// pictures and the move list's glyphs.
+#define TOOL(NAME, CAPTION)                                                                        \
+    {.Name = "radiz/" NAME ".png",                                                                 \
+     .Width = 30,                                                                                  \
+     .Height = 30,                                                                                 \
+     .Paint = captionNormal,                                                                       \
+     .Text = CAPTION},                                                                             \
+        {.Name = "radiz/" NAME "-1.png",                                                           \
+         .Width = 30,                                                                              \
+         .Height = 30,                                                                             \
+         .Paint = captionHover,                                                                    \
+         .Text = CAPTION},                                                                         \
+    {                                                                                              \
+        .Name = "radiz/" NAME "-2.png", .Width = 30, .Height = 30, .Paint = captionPressed,        \
+        .Text = CAPTION                                                                            \
+    }
+    TOOL("a2", "新"),
+    TOOL("a3", "开"),
+    TOOL("a4", "存"),
+    TOOL("a5", "悔"),
+    TOOL("a6", "交"),
+    TOOL("a7", "黑"),
+    TOOL("a8", "白"),
+    TOOL("a9", "画"),
+    TOOL("a11", "框"),
+    TOOL("a12", "圆"),
+    TOOL("a13", "线"),
+    TOOL("a15", "□"),
+    TOOL("a16", "+"),
+    TOOL("a17", "×"),
+    TOOL("a19", "△"),
+    TOOL("a20", "A"),
+    TOOL("a26", "印"),
+    TOOL("a35", "自"),
+#undef TOOL
+    {.Name = "radiz/a23.png", .Width = 30, .Height = 30, .Paint = captionNormal, .Text = "开"},
+    {.Name = "radiz/a23-2.png", .Width = 30, .Height = 30, .Paint = captionPressed, .Text = "锁"},
+    {.Name = "radiz/treeImg%1.png",
+     .First = 1,
+     .Last = 6,
+     .Width = 16,
+     .Height = 16,
+     .Paint = treeGlyph},
 // The game room's caption buttons, at the sizes the room gives them, in three states.
 #define ROOM_BUTTON(NAME, W, H, CAPTION)                                                           \
     {.Name = "radiz/room/" NAME ".png",                                                            \
@@ -651,11 +733,11 @@ constexpr TAssetRow Files[] = {
     {.Name = "wav/tarno_29.wav", .Sound = judged},
     {.Name = "wav/tarno_%1.wav", .First = 30, .Last = 31, .Sound = challenge},
 };
-} // namespace
+} // namespace radiz
 
 TModule RadizModule()
 {
-    return {"radiz", AccentRadiz, Files, {}, {}};
+    return {"radiz", theme::AccentRadiz, radiz::Files, {}, {}};
 }
 
 } // namespace mkassets

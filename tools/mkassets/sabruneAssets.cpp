@@ -8,7 +8,7 @@
 
 namespace mkassets {
 
-namespace {
+namespace sabrune {
 using namespace theme;
 using synth::TNote;
 using synth::TSamples;
@@ -149,11 +149,11 @@ constexpr TAssetRow Files[] = {
 constexpr TNotMade NotMade[] = {
     {"vexa/dh/%1.png", "the picture sequence that reads them is never created by the screen"},
 };
-} // namespace
+} // namespace sabrune
 
 TModule SabruneModule()
 {
-    return {"Sabrune", AccentSabrune, Files, Packages, NotMade};
+    return {"Sabrune", theme::AccentSabrune, sabrune::Files, sabrune::Packages, sabrune::NotMade};
 }
 
 } // namespace mkassets

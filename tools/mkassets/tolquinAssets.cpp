@@ -4,7 +4,7 @@
 
 namespace mkassets {
 
-namespace {
+namespace tolquin {
 QImage skinBar(const TCall& C)
 {
     return theme::Bar(C.Size, C.Accent, C.Number == 1);
@@ -18,11 +18,11 @@ constexpr TAssetRow Files[] = {
      .Height = 12,
      .Paint = skinBar},
 };
-} // namespace
+} // namespace tolquin
 
 TModule TolquinModule()
 {
-    return {"Tolquin", theme::AccentTolquin, Files, {}, {}};
+    return {"Tolquin", theme::AccentTolquin, tolquin::Files, {}, {}};
 }
 
 } // namespace mkassets

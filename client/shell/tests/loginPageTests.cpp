@@ -191,7 +191,7 @@ TEST_F(LoginPage, LoginGivesTheLobbyTheMirrorAndTheAccount)
     EXPECT_EQ(form->selfPassword, QStringLiteral("pwb"));
 }
 
-TEST_F(LoginPage, DirectoryReplyNullStartsNeitherDispatchNorPump)
+TEST_F(LoginPage, DirectoryReplyNullStartsNoDispatchButThePumpOfTheLocalLink)
 {
     TwoAccounts();
     Pages.Set(QStringLiteral("/teacherAdmin/getDispatch.php"), QStringLiteral("null\r\n"));
@@ -199,7 +199,7 @@ TEST_F(LoginPage, DirectoryReplyNullStartsNeitherDispatchNorPump)
     form->Image2Click();
     EXPECT_FALSE(form->Layout1->isHidden());
     EXPECT_EQ(form->Hall.theDispatchThread, nullptr);
-    EXPECT_FALSE(form->Timer6.isActive());
+    EXPECT_TRUE(form->Timer6.isActive());
 }
 
 TEST_F(LoginPage, DirectoryEntriesStartOneDispatchLinkToARandomEntry)

@@ -161,6 +161,9 @@ struct TShellFixture : ::testing::Test {
             host = QStringLiteral("127.0.0.1");
         Settings.MainWebHost = QStringLiteral("127.0.0.1");
         Settings.WebPort = Pages.Port();
+        // Each form's local link on a free port, and no update service a repair could reach.
+        Settings.LocalPort = 0;
+        Settings.UpdatePort = loopback::ClosedPort();
         MessageRecorder()->Clear();
         MessageRecorder()->DefaultAnswer = mrNone;
     }

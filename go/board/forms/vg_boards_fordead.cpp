@@ -119,13 +119,26 @@ void TvgWQBoard::SetLabel(QAbstractButton* Label, int32_t Column, int32_t Row, b
     if (!Label)
         return;
     const double d = Geometry().Step(), e = d / 3;
-    const QRectF box = Column == 0 ? QRectF(-2, Row * d - e, d - e, d - e)
-                                   : QRectF(Column * d - e, -2, d - e, d - e);
+    // At the board's edge, never beyond it.
+    const QRectF box = Column == 0 ? QRectF(0, Row * d - e, d - e, d - e)
+                                   : QRectF(Column * d - e, 0, d - e, d - e);
     Label->setGeometry(RoundedRect(box));
     QFont font = Label->font();
     font.setPixelSize(std::max(1, RoundHalfEven(d / 3)));
     Label->setFont(font);
     Label->setText(isNumber ? QString::number(Row) : GetCorLetter(uint8_t(Column)));
+}
+
+void TvgWQBoard::resizeEvent(QResizeEvent* Event)
+{
+    go::TvgWQBoard::resizeEvent(Event);
+    // The labels follow the new step: column labels first, then the row labels.
+    const int32_t n = int32_t(FLabels.size()) / 2;
+    for (int32_t i = 0; i < int32_t(FLabels.size()); ++i) {
+        const bool column = i < n;
+        const int32_t k = column ? i + 1 : i - n + 1;
+        SetLabel(FLabels[i].data(), column ? k : 0, column ? 0 : k, !column);
+    }
 }
 
 QList<QAbstractButton*> TvgWQBoard::Labels() const

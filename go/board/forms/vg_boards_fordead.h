@@ -116,6 +116,8 @@ protected:
     void OtherRulesMessage(QString& Msg) override;
     void ResetFormState() override;
 
+    // The labels follow a new size of the control.
+    void resizeEvent(QResizeEvent* Event) override;
     // Removes the coordinate labels, then makes them for the current size when ShowCor.
     void RemakeLabels();
     // The counting word for the 1-based point, sent when there is one.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
+#include <QResizeEvent>
 
 #include "formsTestUtil.h"
 #include "platform/ui/tests/pdfTools.h"
@@ -51,10 +52,10 @@ TEST_F(HistoryTest, LabelsAreControlsPlacedByTheOneLayout)
     const auto* a = Board->findChild<QAbstractButton*>("label_1_0");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(), "A");
-    EXPECT_EQ(a->geometry(), QRect(13, -2, 13, 13));
+    EXPECT_EQ(a->geometry(), QRect(13, 0, 13, 13));
     EXPECT_EQ(Board->findChild<QAbstractButton*>("label_9_0")->text(), "J");
     EXPECT_EQ(Board->findChild<QAbstractButton*>("label_0_19")->text(), "19");
-    EXPECT_EQ(LabelAt(*Board, "label_0_19"), QRect(-2, 373, 13, 13));
+    EXPECT_EQ(LabelAt(*Board, "label_0_19"), QRect(0, 373, 13, 13));
     // No text is painted into the picture: the label band is wood, the star point is black.
     const QImage& picture = Board->BoardPicture();
     EXPECT_EQ(pixels::Count(picture, QRect(12, 2, 380, 10), pixels::Dark), 0);
@@ -71,6 +72,19 @@ TEST_F(HistoryTest, LabelsAreControlsPlacedByTheOneLayout)
               go::RoundedRect({9 * d - d / 2, 9 * d - d / 2, d / 1.5, d / 1.5}));
     EXPECT_LT(Gray(Board->BoardBackGround(), go::RoundHalfEven(7 * d), go::RoundHalfEven(7 * d)),
               60);
+}
+
+TEST_F(HistoryTest, LabelsFollowANewSizeOfTheControlAndStayOnTheBoard)
+{
+    Board->SetBoardsize(19);
+    Board->resize(800, 800);
+    QResizeEvent resized(QSize(800, 800), QSize(400, 400));
+    QCoreApplication::sendEvent(Board.get(), &resized);
+    const double d = Board->Geometry().Step(), e = d / 3;
+    EXPECT_EQ(LabelAt(*Board, "label_0_19"), go::RoundedRect({0, 19 * d - e, d - e, d - e}));
+    EXPECT_EQ(LabelAt(*Board, "label_1_0"), go::RoundedRect({d - e, 0, d - e, d - e}));
+    for (const QAbstractButton* label : Board->Labels())
+        EXPECT_TRUE(Board->rect().contains(label->geometry())) << label->objectName().toStdString();
 }
 
 TEST_F(HistoryTest, SizeAndLabelWritesKeepTheStonesAndTheProposalsRight)

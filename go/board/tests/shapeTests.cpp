@@ -13,7 +13,7 @@ using namespace board_test;
 namespace {
 
 // The board side of the pictures.
-constexpr int Side = 160;
+constexpr int ShapeBoardSide = 160;
 
 // The shapes of every scene, in fractions of the width: a line, the box of an ellipse, the box
 // of a rectangle and a free stroke.
@@ -99,7 +99,7 @@ protected:
         QImage plain(8, 8, QImage::Format_ARGB32);
         plain.fill(QColor(0xE8, 0xD8, 0xB0));
         ASSERT_TRUE(plain.save(Folder.filePath("radiz/board2.png")));
-        Make(Side);
+        Make(ShapeBoardSide);
     }
 
     // Compares the board's picture with data/shapes/Name.png.
@@ -161,7 +161,7 @@ TEST_F(ShapeTest, FrameDrawingsDrawEveryKindAsBefore)
         Board->WriteFrameImageToStream(7, s, index);
         TCoreBoard reader;
         reader.pu = &shown;
-        reader.resize(Side, Side);
+        reader.resize(ShapeBoardSide, ShapeBoardSide);
         reader.refreshBoard();
         s.SetPosition(4);
         reader.ReadFrameImageFromStream(s);
@@ -193,7 +193,7 @@ TEST(ShapeFillTest, TheViewerFillsEllipsesAndRectanglesAsBefore)
     ASSERT_TRUE(plain.save(folder.filePath("radiz/board2.png")));
     go::TAliasQipu record;
     TViewer viewer;
-    viewer.resize(Side, Side);
+    viewer.resize(ShapeBoardSide, ShapeBoardSide);
     viewer.pu = &record;
     record.InitStep->DrawingData = {{go::tdCircle, EllipsePoints},
                                     {go::tdRectangle, RectanglePoints}};

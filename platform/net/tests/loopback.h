@@ -44,6 +44,8 @@ public:
     ~TPeer() { Close(); }
 
     bool Valid() const { return FFd >= 0; }
+    // The descriptor, for a test that polls it itself.
+    int Fd() const { return FFd; }
     void Close()
     {
         if (FFd >= 0)
@@ -142,6 +144,21 @@ private:
     int FFd = -1;
     int FPort = 0;
 };
+
+// A connection to Port on 127.0.0.1; invalid when none could be made.
+inline TPeer ConnectTo(int Port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(Port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+        return TPeer(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return TPeer();
+}
 
 // A port on 127.0.0.1 on which nothing listens (picked free, then released).
 inline int ClosedPort()

@@ -163,6 +163,11 @@ TEST(AssetTable, EveryRowIsMadeAtItsSizeInTheKindItsNameSays)
                 seen.insert(name);
                 ASSERT_TRUE(MadeFiles().contains(name));
                 const QByteArray& data = MadeFiles()[name];
+                // A file of another kind is its maker's bytes (its module's tests read it).
+                if (row.Data) {
+                    EXPECT_FALSE(data.isEmpty());
+                    continue;
+                }
                 if (IsSound(name)) {
                     EXPECT_EQ(DetectSoundFormat(data), TSoundFormat::Wav);
                     continue;

@@ -1,0 +1,85 @@
+#include "devserver/match/matchData.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+#include "common/dayTime.h"
+#include "devserver/jsonFields.h"
+
+namespace devserver::match {
+
+QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
+                                 const QList<TAccount>& Accounts)
+{
+    QHash<QString, int> lines;
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("matches"), lines, File);
+    QSet<QString> accounts;
+    for (const TAccount& a : Accounts)
+        accounts.insert(a.Name);
+    QList<TMatchConfig> matches;
+    QSet<int32_t> ids;
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject o = list[i].toObject();
+        const TJsonFields f(o, QStringLiteral("/matches/%1").arg(i), lines, File);
+        f.OnlyKeys({"id", "server", "title", "rounds", "round", "startDur", "startsAt", "lowScore",
+                    "highScore", "fee", "type", "gametime", "entrants", "maxBroken", "dailyGames"});
+        TMatchConfig m;
+        m.Line = lines.value(QStringLiteral("/matches/%1").arg(i));
+        m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
+        if (ids.contains(m.Id))
+            f.Fail("id", QStringLiteral("the match id %1 is taken twice").arg(m.Id));
+        ids.insert(m.Id);
+        m.Server = int(f.Int("server", 1, 3, true));
+        m.Title = f.Text("title", true).trimmed();
+        // The title travels as big-endian UTF-16 behind a one-byte count, and the client
+        // cuts the list's row at backquotes and stops reading at a carriage return.
+        if (m.Title.isEmpty() || m.Title.size() > 127 || m.Title.contains(u'`') ||
+            m.Title.contains(u'\r') || m.Title.contains(u'\n'))
+            f.Fail("title", QStringLiteral("the title must be 1 to 127 characters without a "
+                                           "backquote or a line end"));
+        m.Rounds = int(f.Int("rounds", 1, 255, false, 1));
+        m.Round = int(f.Int("round", 1, m.Rounds, false, 1));
+        m.StartDur = int(f.Int("startDur", 0, 32767, false, 120));
+        if (!f.Has("startsAt"))
+            f.Fail("startsAt", QStringLiteral("the field \"startsAt\" is missing"));
+        if (o.value(QStringLiteral("startsAt")).toString() == QLatin1String("now"))
+            m.StartsAt = 0;
+        else if (o.value(QStringLiteral("startsAt")).isDouble())
+            m.StartsAt = f.Int("startsAt", 0, 30 * 24 * 3600, true) * 1000;
+        else
+            f.Fail("startsAt", QStringLiteral("\"startsAt\" must be seconds after the start or "
+                                              "\"now\""));
+        m.LowScore = int(f.Int("lowScore", 0, 32767, false, 0));
+        m.HighScore = int(f.Int("highScore", 0, 32767, false, 9999));
+        if (m.HighScore < m.LowScore)
+            f.Fail("highScore", QStringLiteral("the highest score is below the lowest"));
+        m.Fee = int(f.Int("fee", 0, 32767, false, 0));
+        m.Type = TMatchGameType(f.Int("type", 1, 3, true));
+        m.GameTime = f.Text("gametime", true);
+        const QDateTime time =
+            QDateTime::fromString(m.GameTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!time.isValid())
+            f.Fail("gametime", QStringLiteral("the start time \"%1\" is not "
+                                              "\"yyyy-mm-dd hh:mm:ss\"")
+                                   .arg(m.GameTime));
+        m.GameDays = DateTimeToDays(time);
+        m.Entrants = f.TextList("entrants");
+        QSet<QString> seen;
+        for (const QString& name : m.Entrants) {
+            if (!accounts.contains(name))
+                f.Fail("entrants",
+                       QStringLiteral("the entrant \"%1\" is not an account").arg(name));
+            if (seen.contains(name))
+                f.Fail("entrants", QStringLiteral("the entrant \"%1\" is listed twice").arg(name));
+            seen.insert(name);
+        }
+        m.MaxBroken = int(f.Int("maxBroken", 0, 24 * 3600, false, 300));
+        m.DailyGames = int(f.Int("dailyGames", 0, 32767, false, 1));
+        matches << m;
+    }
+    return matches;
+}
+
+} // namespace devserver::match

@@ -1,0 +1,1060 @@
+#include "devserver/match/matchHall.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QSet>
+#include <QTcpServer>
+#include <algorithm>
+
+#include "devserver/game/gameHall.h"
+#include "devserver/listRecords.h"
+#include "devserver/match/matchConnection.h"
+#include "devserver/serverContext.h"
+
+namespace devserver::match {
+
+using game::Black;
+using game::Opponent;
+using game::TGameKind;
+using game::TGameRoom;
+using game::White;
+
+namespace {
+
+// How long the list server serves an account after its match server sent it there.
+constexpr int64_t RedirectLifeMs = 60000;
+
+// The frames of one game kind: its start, its row for the match, the state for a player
+// coming back and for a watcher.
+struct TKinds {
+    uint8_t Start;
+    uint8_t NewGame;
+    uint8_t Rejoin;
+    uint8_t Watch;
+};
+
+TKinds kindsOf(TGameKind Kind)
+{
+    switch (Kind) {
+    case TGameKind::Capture:
+        return {game::KindStartCapture, game::KindNewGameCapture, game::KindRejoinCapture,
+                game::KindWatchCapture};
+    case TGameKind::LowLevel:
+        return {game::KindStartLow, game::KindNewGameLow, game::KindRejoinLow, game::KindWatchLow};
+    case TGameKind::Normal:
+        break;
+    }
+    return {game::KindStart, game::KindNewGame, game::KindRejoin, game::KindWatch};
+}
+
+// The end text that a player of Colour wins with when the other side has gone too long
+// or resigned: "0" black wins, "1" white wins.
+QString winBy(uint8_t Colour)
+{
+    return Colour == Black ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+// The end text of a loss on time: "3" white lost, "4" black lost.
+QString lostOnTime(uint8_t Colour)
+{
+    return Colour == White ? QStringLiteral("3") : QStringLiteral("4");
+}
+
+QByteArray latin(const QString& Text)
+{
+    return Text.toLatin1();
+}
+
+} // namespace
+
+QString MatchLink(int Server)
+{
+    return QStringLiteral("match%1").arg(Server);
+}
+
+TMatchHall::TMatchHall(TServerContext& Context) : FContext(Context)
+{
+    Context.Settings.Declare(QStringLiteral("match_lists"), QStringLiteral("frames"),
+                             QStringLiteral("how the match servers send a match's users and "
+                                            "games: frames, or bulk (by the list server)"));
+    Context.Settings.Declare(QStringLiteral("match_compress"), QStringLiteral("1"),
+                             QStringLiteral("1: the match servers' lists are zlib data; 0: "
+                                            "plain"));
+}
+
+TMatchHall::~TMatchHall() = default;
+
+void TMatchHall::Load(const TDataFolder& Data)
+{
+    const QString file = Data.Dir + QStringLiteral("/matches.json");
+    QFile f(file);
+    if (!f.exists()) {
+        SetMatches({});
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDataError(file, 0, QStringLiteral("cannot be read"));
+    SetMatches(ParseMatches(f.readAll(), file, Data.Accounts));
+}
+
+void TMatchHall::SetMatches(const QList<TMatchConfig>& Matches)
+{
+    FMatches.clear();
+    for (const TMatchConfig& c : Matches) {
+        auto m = std::make_unique<TMatch>();
+        m->Config = c;
+        FMatches.push_back(std::move(m));
+    }
+}
+
+// --- lookups --------------------------------------------------------------------------
+
+TMatch* TMatchHall::Find(int32_t Id) const
+{
+    for (const auto& m : FMatches) {
+        if (m->Config.Id == Id)
+            return m.get();
+    }
+    return nullptr;
+}
+
+const TMatch* TMatchHall::Match(int32_t Id) const
+{
+    return Find(Id);
+}
+
+TMatchConnection* TMatchHall::Connection(int Server, const QString& User) const
+{
+    if (Server < 1 || Server > MatchServers)
+        return nullptr;
+    return FOnline[size_t(Server - 1)].value(User);
+}
+
+TMatch* TMatchHall::Joined(TMatchConnection& C, const TMatchRequest& R) const
+{
+    TMatch* m = Find(R.Match);
+    return m && C.Joined.contains(R.Match) ? m : nullptr;
+}
+
+const TAccount* TMatchHall::Account(const QString& Name) const
+{
+    return FContext.State.FindAccount(Name);
+}
+
+const TAccount* TMatchHall::Account(int32_t Id) const
+{
+    return FContext.State.FindAccount(Id);
+}
+
+bool TMatchHall::IsEntrant(const TMatch& M, const QString& Name) const
+{
+    return M.Config.Entrants.contains(Name);
+}
+
+TGameRoom* TMatchHall::PlayingIn(const TMatch& M, const QString& Name) const
+{
+    for (const auto& [id, room] : M.Games) {
+        if (room->ColourOf(Name))
+            return room.get();
+    }
+    return nullptr;
+}
+
+bool TMatchHall::Bulk() const
+{
+    return FContext.Settings.Text(QStringLiteral("match_lists")) == QLatin1String("bulk");
+}
+
+int TMatchHall::DeadPort() const
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(FContext.ServiceHost()), 0))
+        return 1;
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// --- senders --------------------------------------------------------------------------
+
+QByteArray TMatchHall::InMatch(const TMatch& M, const QByteArray& GameFrame) const
+{
+    return WithMatch(M.Config.Id, GameFrame);
+}
+
+void TMatchHall::ToUser(TMatchConnection& C, const QByteArray& Frame)
+{
+    C.Peer().Send(Frame);
+}
+
+void TMatchHall::ToMatch(const TMatch& M, const QByteArray& Frame, const TMatchConnection* Except)
+{
+    for (TMatchConnection* c : M.Present) {
+        if (c != Except)
+            c->Peer().Send(Frame);
+    }
+}
+
+void TMatchHall::ToUser(const TMatch& M, const QString& Name, const QByteArray& Frame)
+{
+    if (TMatchConnection* c = M.ByName.value(Name))
+        c->Peer().Send(Frame);
+}
+
+void TMatchHall::ToPlayers(const TMatch& M, const TGameRoom& Room, const QByteArray& Frame)
+{
+    ToUser(M, Room.Player(Black), Frame);
+    ToUser(M, Room.Player(White), Frame);
+}
+
+void TMatchHall::ToRoom(const TMatch& M, const TGameRoom& Room, const QByteArray& Frame)
+{
+    ToPlayers(M, Room, Frame);
+    for (const QString& name : Room.Watchers)
+        ToUser(M, name, Frame);
+}
+
+// --- records --------------------------------------------------------------------------
+
+QByteArray TMatchHall::UserRow(const TMatch& M, const TAccount& Account) const
+{
+    // 5: playing a live game of the match; 1: there.
+    return UserRecord(Account, PlayingIn(M, Account.Name) ? 5 : 1);
+}
+
+TGame TMatchHall::GameRow(const TMatch& M, const TGameRoom& Room) const
+{
+    (void)M;
+    TGame g = Room.Record();
+    // A game of 19 lines in a match is a school-match game (match type 1).
+    if (Room.Terms().Kind == TGameKind::Normal)
+        g.Type = 1;
+    return g;
+}
+
+QByteArray TMatchHall::GameRecordOf(const TMatch& M, const TGameRoom& Room) const
+{
+    const TAccount* white = Account(Room.Player(White));
+    const TAccount* black = Account(Room.Player(Black));
+    return GameRecord(GameRow(M, Room), white ? white->Id : 0, black ? black->Id : 0);
+}
+
+void TMatchHall::ForEachRecord(const TMatch& M, int Types,
+                               const std::function<void(uint8_t, const QByteArray&)>& Record) const
+{
+    if (Types & UserRecords) {
+        QSet<QString> playing;
+        for (const auto& [id, room] : M.Games)
+            playing << room->Player(Black) << room->Player(White);
+        const auto row = [&](const TAccount& A) {
+            Record(SnapshotUserType, UserRecord(A, playing.contains(A.Name) ? 5 : 1));
+        };
+        for (const TMatchConnection* c : M.Present) {
+            if (const TAccount* a = Account(c->User()))
+                row(*a);
+        }
+        // Entrants of the idle kind never log in; they stand in the match all the same.
+        for (const QString& name : M.Config.Entrants) {
+            const TAccount* a = Account(name);
+            if (a && a->Kind == TAccountKind::Idle && !M.ByName.contains(name))
+                row(*a);
+        }
+    }
+    if (Types & GameRecords) {
+        for (const auto& [id, room] : M.Games)
+            Record(SnapshotGameType, GameRecordOf(M, *room));
+    }
+}
+
+QByteArray TMatchHall::ListRecords(int32_t Match, int32_t& Count) const
+{
+    Count = 0;
+    QByteArray out;
+    if (const TMatch* m = Find(Match)) {
+        ForEachRecord(*m, UserRecords | GameRecords, [&](uint8_t Type, const QByteArray& Record) {
+            out += SnapshotRecord(Type, Record);
+            ++Count;
+        });
+    }
+    return out;
+}
+
+int32_t TMatchHall::TakeRedirect(const QString& Account)
+{
+    const auto it = FRedirects.constFind(Account);
+    if (it == FRedirects.constEnd())
+        return 0;
+    const TRedirect r = *it;
+    FRedirects.erase(it);
+    if (FContext.Clock.Now() - r.At > RedirectLifeMs || !Find(r.Match))
+        return 0;
+    return r.Match;
+}
+
+// --- logging in and out ---------------------------------------------------------------
+
+void TMatchHall::LoggedIn(TMatchConnection& C)
+{
+    QHash<QString, TMatchConnection*>& online = FOnline[size_t(C.Server() - 1)];
+    const QString name = C.User();
+    if (TMatchConnection* older = online.value(name); older && older != &C) {
+        older->Peer().Abort(QStringLiteral("a new login of the account"));
+        older->Closed();
+    }
+    online.insert(name, &C);
+    C.Peer().Send(Frame16(game::KindLoggedIn));
+    ActOnce(C, QStringLiteral("badlength"));
+    ActOnce(C, QStringLiteral("disconnectline"));
+}
+
+void TMatchHall::ActOnce(TMatchConnection& C, const QString& Switch)
+{
+    if (!C.LoggedIn() || C.Peer().Closing() || !C.Peer().On(Switch))
+        return;
+    C.Peer().Log(QStringLiteral("switch %1 acts").arg(Switch));
+    if (Switch == QLatin1String("badlength"))
+        C.Peer().Send(BadLengthFrames());
+    else
+        C.Peer().Send(LineFrame("DISCONNECT"));
+}
+
+void TMatchHall::SwitchSet(const TFaultSpec& Spec)
+{
+    if (Spec.Switch != QLatin1String("badlength") && Spec.Switch != QLatin1String("disconnectline"))
+        return;
+    for (int server = 1; server <= MatchServers; ++server) {
+        if (Spec.Link != MatchLink(server))
+            continue;
+        const QList<TMatchConnection*> online = FOnline[size_t(server - 1)].values();
+        for (TMatchConnection* c : online) {
+            if (Spec.User.isEmpty() || Spec.User == c->User())
+                ActOnce(*c, Spec.Switch);
+        }
+    }
+}
+
+void TMatchHall::Left(TMatchConnection& C)
+{
+    const QList<int32_t> joined = C.Joined;
+    for (int32_t id : joined) {
+        if (TMatch* m = Find(id))
+            Leave(C, *m);
+    }
+    QHash<QString, TMatchConnection*>& online = FOnline[size_t(C.Server() - 1)];
+    if (online.value(C.User()) == &C)
+        online.remove(C.User());
+}
+
+void TMatchHall::Leave(TMatchConnection& C, TMatch& M)
+{
+    const QString name = C.User();
+    const int32_t id = M.Config.Id;
+    M.Present.removeAll(&C);
+    if (M.ByName.value(name) == &C)
+        M.ByName.remove(name);
+    C.Joined.removeAll(id);
+    C.Redirected.remove(id);
+    const TAccount* a = Account(name);
+    for (auto& [gid, room] : M.Games) {
+        if (room->Watchers.removeAll(name) > 0 && a)
+            ToRoom(M, *room, InMatch(M, game::GameUserFrame(game::KindRoomLeave, gid, a->Id)));
+        if (const uint8_t seat = room->ColourOf(name); seat && !room->Gone(seat))
+            PlayerGone(M, *room, seat);
+    }
+    if (a)
+        ToMatch(M, InMatch(M, Frame16(game::KindUserLeaves, TWireWriter().I32(a->Id).Data())));
+}
+
+// --- requests -------------------------------------------------------------------------
+
+void TMatchHall::Request(TMatchConnection& C, const TMatchRequest& R)
+{
+    switch (R.Opcode) {
+    case game::OpVersionId:
+    case game::OpVersion:
+    case OpProfile:
+    case OpMatches:
+        return;
+    case OpMatchList:
+        SendMatchList(C);
+        return;
+    case game::OpPopulation: {
+        std::array<int, MatchServers> counts{};
+        for (int s = 0; s < MatchServers; ++s)
+            counts[size_t(s)] = int(FOnline[size_t(s)].size());
+        C.Peer().Send(ServerCountsFrame(counts));
+        return;
+    }
+    case game::OpSnapshotUsers:
+    case game::OpSnapshotGames:
+        // The lists of the match joined last, when the list server could not give them.
+        if (TMatch* m = Find(C.LastJoined); m && C.Joined.contains(C.LastJoined)) {
+            if (R.Opcode == game::OpSnapshotUsers) {
+                SendUsers(C, *m, true);
+            } else {
+                SendGames(C, *m, true);
+                Rejoin(C, *m);
+            }
+        }
+        return;
+    case OpJoin:
+        Join(C, R.Match);
+        return;
+    case game::OpNetCheck:
+        // The link probe: answered with the match id it came with.
+        if (C.Peer().On(QStringLiteral("noprobe")))
+            C.Peer().Log(QStringLiteral("probe not answered (noprobe)"));
+        else
+            ToUser(C, WithMatch(R.Match, Frame16(game::KindNetCheck)));
+        return;
+    default:
+        break;
+    }
+    if (!R.HasMatch) {
+        C.Peer().Log(QStringLiteral("opcode %1 ignored").arg(R.Opcode));
+        return;
+    }
+    TMatch* m = Joined(C, R);
+    if (!m) {
+        C.Peer().Log(QStringLiteral("opcode %1 for match %2, which it has not joined, ignored")
+                         .arg(R.Opcode)
+                         .arg(R.Match));
+        return;
+    }
+    const int32_t id = m->Config.Id;
+    switch (R.Opcode) {
+    case game::OpUserList:
+        SendUsers(C, *m, false);
+        return;
+    case game::OpGameList:
+        SendGames(C, *m, false);
+        Rejoin(C, *m);
+        return;
+    case OpMaxBroken:
+        ToUser(C, MatchLineFrame(id, latin(QStringLiteral("212008 %1").arg(m->Config.MaxBroken))));
+        return;
+    case OpRoundStart: {
+        const int64_t left = m->Config.StartsAt - FContext.Clock.Now();
+        if (left > 0)
+            ToUser(C,
+                   MatchLineFrame(id, latin(QStringLiteral("520001 %1").arg((left + 999) / 1000))));
+        return;
+    }
+    case OpLeave:
+        Leave(C, *m);
+        return;
+    case game::OpSchoolChat:
+    case game::OpPrivateChat:
+    case game::OpRoomChat:
+    case game::OpAnnouncement:
+        Chat(C, *m, R);
+        return;
+    case OpPairings:
+    case OpHistory:
+    case OpLottery:
+    case OpReady:
+    case OpListsAgain:
+    case game::OpTextNote:
+    case game::OpCaptures:
+    case game::OpTeacherNote:
+    case game::OpPosition:
+        // The rounds' requests, the shout, the captures, notes and positions: taken.
+        return;
+    default:
+        GameRequest(C, *m, R);
+        return;
+    }
+}
+
+void TMatchHall::SendMatchList(TMatchConnection& C)
+{
+    const int64_t now = FContext.Clock.Now();
+    C.Peer().Send(LineFrame("220004 --start--"));
+    for (const auto& m : FMatches) {
+        const TMatchConfig& c = m->Config;
+        if (c.Server != C.Server())
+            continue;
+        TMatchEntry e;
+        e.Id = c.Id;
+        e.Round = uint8_t(c.Round);
+        e.Rounds = uint8_t(c.Rounds);
+        e.StartDur = int16_t(c.StartDur);
+        e.TimeToStart = int32_t(std::max<int64_t>(0, (c.StartsAt - now + 999) / 1000));
+        e.LowScore = int16_t(c.LowScore);
+        e.HighScore = int16_t(c.HighScore);
+        e.Fee = int16_t(c.Fee);
+        e.Type = uint8_t(c.Type);
+        e.Title = c.Title;
+        e.GameTime = c.GameDays;
+        C.Peer().Send(EntryFrame(e));
+    }
+    C.Peer().Send(LineFrame("220004 --stop--"));
+}
+
+void TMatchHall::Join(TMatchConnection& C, int32_t Id)
+{
+    TMatch* m = Find(Id);
+    if (!m || m->Config.Server != C.Server()) {
+        C.Peer().Log(QStringLiteral("join of match %1, which this server does not hold").arg(Id));
+        return;
+    }
+    const QString name = C.User();
+    const TAccount* self = Account(name);
+    if (!C.Joined.contains(Id)) {
+        C.Joined.append(Id);
+        m->Present.append(&C);
+        m->ByName.insert(name, &C);
+        if (self)
+            ToMatch(*m, InMatch(*m, Frame16(game::KindUserEnters, UserRow(*m, *self))), &C);
+        C.Peer().Log(QStringLiteral("joins match %1%2")
+                         .arg(Id)
+                         .arg(IsEntrant(*m, name) ? QString() : QStringLiteral(" to watch")));
+    }
+    C.LastJoined = Id;
+    C.Redirected.remove(Id);
+    ToUser(C, MatchLineFrame(Id, "510007 --start--"));
+    for (const QString& entrant : m->Config.Entrants) {
+        if (const TAccount* a = Account(entrant))
+            ToUser(C, MatchLineFrame(
+                          Id, latin(QStringLiteral("510007 %1 %2").arg(a->Id).arg(a->Name))));
+    }
+    ToUser(C, MatchLineFrame(Id, "510007 --stop--"));
+}
+
+void TMatchHall::SendUsers(TMatchConnection& C, TMatch& M, bool Fallback)
+{
+    const int32_t id = M.Config.Id;
+    if (!Fallback && Bulk()) {
+        // Once a join: the list server serves this match's lists to this account.
+        if (C.Redirected.contains(id))
+            return;
+        C.Redirected.insert(id);
+        FRedirects.insert(C.User(), TRedirect{id, FContext.Clock.Now()});
+        const bool dead = C.Peer().On(QStringLiteral("deadlist"));
+        const int port = dead ? DeadPort() : FContext.Ports.value(QStringLiteral("matchlist"));
+        C.Peer().Log(QStringLiteral("lists of match %1 by the list server on port %2%3")
+                         .arg(id)
+                         .arg(port)
+                         .arg(dead ? QStringLiteral(" (deadlist)") : QString()));
+        ToUser(C, AddressesFrame(FContext.ServiceHost(), port));
+        return;
+    }
+    QByteArray rows;
+    ForEachRecord(M, UserRecords, [&](uint8_t, const QByteArray& Record) { rows += Record; });
+    const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
+    for (const QByteArray& f : MatchListFrames(game::KindUserList, id, rows, compress))
+        ToUser(C, f);
+}
+
+void TMatchHall::SendGames(TMatchConnection& C, TMatch& M, bool Fallback)
+{
+    if (!Fallback && Bulk())
+        return;
+    QByteArray rows;
+    ForEachRecord(M, GameRecords, [&](uint8_t, const QByteArray& Record) { rows += Record; });
+    const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
+    for (const QByteArray& f : MatchListFrames(game::KindGameList, M.Config.Id, rows, compress))
+        ToUser(C, f);
+}
+
+void TMatchHall::Rejoin(TMatchConnection& C, TMatch& M)
+{
+    const int64_t now = FContext.Clock.Now();
+    for (auto& [gid, room] : M.Games) {
+        const uint8_t seat = room->ColourOf(C.User());
+        if (!seat || !room->Gone(seat))
+            continue;
+        room->Sync(now);
+        ToUser(C,
+               InMatch(M, game::GameStateFrame(kindsOf(room->Terms().Kind).Rejoin, gid,
+                                               room->Terms().Handicap, room->ClockValue(White),
+                                               room->ClockValue(Black), room->Moves().toLatin1())));
+        // A game that is being counted is counted in the reopened room too.
+        if (room->Stage() == TGameRoom::TStage::Counting)
+            ToUser(C, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
+        room->SetGone(seat, false, now);
+        ToMatch(M, InMatch(M, game::GameValueFrame(gid, room->MoveCount())));
+        C.Peer().Log(QStringLiteral("back in game %1 of match %2").arg(gid).arg(M.Config.Id));
+        return;
+    }
+}
+
+void TMatchHall::Chat(TMatchConnection& C, TMatch& M, const TMatchRequest& R)
+{
+    const TAccount* self = Account(C.User());
+    if (!self)
+        return;
+    switch (R.Opcode) {
+    case game::OpPrivateChat:
+        if (const TAccount* to = Account(R.User))
+            ToUser(M, to->Name,
+                   InMatch(M, game::UserTextFrame(game::KindPrivateChat, self->Id, R.Text)));
+        return;
+    case game::OpSchoolChat:
+        if (self->Role < 1 || self->Role > 3) {
+            C.Peer().Log(QStringLiteral("school notice of a student, not relayed"));
+            return;
+        }
+        for (TMatchConnection* c : M.Present) {
+            if (const TAccount* a = Account(c->User()); a && a->School == self->School)
+                c->Peer().Send(
+                    InMatch(M, game::UserTextFrame(game::KindSchoolChat, self->Id, R.Text)));
+        }
+        return;
+    case game::OpAnnouncement:
+        if (self->Role != 2 && self->Role != 3) {
+            C.Peer().Log(QStringLiteral("platform notice without the right, not relayed"));
+            return;
+        }
+        ToMatch(M, InMatch(M, game::Text16Frame(game::KindNotice, R.Text)));
+        return;
+    case game::OpRoomChat: {
+        const auto it = M.Games.find(R.Game);
+        if (it == M.Games.end())
+            return;
+        const TGameRoom& room = *it->second;
+        if (!room.ColourOf(self->Name) && !room.Watchers.contains(self->Name))
+            return;
+        ToRoom(M, room, InMatch(M, game::RoomChatFrame(R.Game, self->Id, R.Text)));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// --- games ----------------------------------------------------------------------------
+
+int32_t TMatchHall::StartGame(int32_t Match, const QString& BlackName, const QString& WhiteName,
+                              const game::TGameTerms& Terms, QString& Fault)
+{
+    TMatch* m = Find(Match);
+    if (!m) {
+        Fault = QStringLiteral("there is no match %1").arg(Match);
+        return 0;
+    }
+    if (BlackName == WhiteName) {
+        Fault = QStringLiteral("a game needs two players");
+        return 0;
+    }
+    for (const QString& name : {BlackName, WhiteName}) {
+        if (!IsEntrant(*m, name)) {
+            Fault = QStringLiteral("%1 is no entrant of match %2").arg(name).arg(Match);
+            return 0;
+        }
+        if (!m->ByName.contains(name)) {
+            Fault = QStringLiteral("%1 is not present in match %2").arg(name).arg(Match);
+            return 0;
+        }
+        if (PlayingIn(*m, name)) {
+            Fault = QStringLiteral("%1 plays a game of match %2 already").arg(name).arg(Match);
+            return 0;
+        }
+    }
+    int32_t id = 1;
+    while (m->Games.count(id))
+        ++id;
+    if (id > 32767) {
+        Fault = QStringLiteral("no game id is free");
+        return 0;
+    }
+    const TAccount* black = Account(BlackName);
+    const TAccount* white = Account(WhiteName);
+    auto owned = std::make_unique<TGameRoom>(id, Terms, BlackName, WhiteName, FContext.Clock.Now());
+    TGameRoom& room = *owned;
+    m->Games[id] = std::move(owned);
+    FContext.Log.Line(MatchLink(m->Config.Server),
+                      QStringLiteral("match %1 game %2 starts: %3 black, %4 white, type %5, %6 s, "
+                                     "handicap %7")
+                          .arg(Match)
+                          .arg(id)
+                          .arg(BlackName, WhiteName)
+                          .arg(GameRow(*m, room).Type)
+                          .arg(Terms.FreeTime)
+                          .arg(Terms.Handicap));
+    const TKinds kinds = kindsOf(Terms.Kind);
+    const int handicap = Terms.Kind == TGameKind::LowLevel ? 0 : Terms.Handicap;
+    for (uint8_t seat : {Black, White}) {
+        ToUser(*m, room.Player(seat),
+               InMatch(*m, game::StartFrame(kinds.Start, id, seat, Terms.FreeTime,
+                                            uint8_t(handicap), white->Id, black->Id)));
+    }
+    ToMatch(*m, InMatch(*m, Frame16(kinds.NewGame, GameRecordOf(*m, room))));
+    for (const TAccount* player : {black, white})
+        ToPlayers(*m, room, InMatch(*m, game::GameUserFrame(game::KindRoomEnter, id, player->Id)));
+    return id;
+}
+
+void TMatchHall::End(TMatch& M, int32_t Game, const QString& Code)
+{
+    const auto it = M.Games.find(Game);
+    if (it == M.Games.end())
+        return;
+    const std::unique_ptr<TGameRoom> room = std::move(it->second);
+    M.Games.erase(it);
+    FContext.Log.Line(MatchLink(M.Config.Server),
+                      QStringLiteral("match %1 game %2 ends: \"%3\" after %4 moves")
+                          .arg(M.Config.Id)
+                          .arg(Game)
+                          .arg(Code)
+                          .arg(room->MoveCount()));
+    ToMatch(M, InMatch(M, game::GameTextFrame(game::KindGameEnded, Game, Code.toLatin1())));
+}
+
+void TMatchHall::GameRequest(TMatchConnection& C, TMatch& M, const TMatchRequest& R)
+{
+    const auto it = M.Games.find(R.Game);
+    if (it == M.Games.end()) {
+        C.Peer().Log(QStringLiteral("opcode %1 for game %2 of match %3, which is not live")
+                         .arg(R.Opcode)
+                         .arg(R.Game)
+                         .arg(M.Config.Id));
+        return;
+    }
+    TGameRoom& room = *it->second;
+    const QString name = C.User();
+    const uint8_t seat = room.ColourOf(name);
+    const bool member = seat || room.Watchers.contains(name);
+    const TAccount* self = Account(name);
+    switch (R.Opcode) {
+    case game::OpWatch:
+        Watch(C, M, room);
+        return;
+    case game::OpLeaveWatch:
+        if (room.Watchers.removeAll(name) > 0 && self)
+            ToRoom(M, room, InMatch(M, game::GameUserFrame(game::KindRoomLeave, R.Game, self->Id)));
+        return;
+    case game::OpVerdict:
+    case game::OpPositionVerdict:
+        Verdict(C, M, room, R);
+        return;
+    case game::OpDrawAnswer:
+        if (!seat) {
+            Verdict(C, M, room, R);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!member || !self) {
+        C.Peer().Log(QStringLiteral("opcode %1 for game %2 of someone out of its room, refused")
+                         .arg(R.Opcode)
+                         .arg(R.Game));
+        return;
+    }
+    switch (R.Opcode) {
+    case game::OpPeople:
+        for (const QString& n :
+             QStringList{room.Player(Black), room.Player(White)} + room.Watchers) {
+            if (const TAccount* a = Account(n))
+                ToUser(C, InMatch(M, game::GameUserFrame(game::KindMember, R.Game, a->Id)));
+        }
+        return;
+    case game::OpAskTeacher:
+        // The teachers of the caller's school and the administrators present hear it.
+        for (TMatchConnection* c : M.Present) {
+            const TAccount* a = Account(c->User());
+            if (a && ((a->Role == 1 && a->School == self->School) || a->Role == 2 || a->Role == 3))
+                c->Peer().Send(
+                    InMatch(M, game::GameUserFrame(game::KindTeacherCall, R.Game, self->Id)));
+        }
+        return;
+    case game::OpCallAdmin:
+        M.AdminCalls.append(
+            QStringLiteral("%1 %2 %3").arg(R.Game).arg(name).arg(FContext.Clock.Now()));
+        C.Peer().Log(QStringLiteral("calls the administrator to game %1").arg(R.Game));
+        return;
+    default:
+        break;
+    }
+    if (!seat) {
+        C.Peer().Log(QStringLiteral("opcode %1 for game %2 from a watcher, refused")
+                         .arg(R.Opcode)
+                         .arg(R.Game));
+        return;
+    }
+    SeatRequest(C, M, room, seat, R);
+}
+
+void TMatchHall::SeatRequest(TMatchConnection& C, TMatch& M, TGameRoom& Room, uint8_t Seat,
+                             const TMatchRequest& R)
+{
+    const int32_t gid = Room.Id();
+    const int64_t now = FContext.Clock.Now();
+    const uint8_t other = Opponent(Seat);
+    const QString otherName = Room.Player(other);
+    const bool playing = Room.Stage() == TGameRoom::TStage::Playing;
+    const bool counting = Room.Stage() == TGameRoom::TStage::Counting;
+    switch (R.Opcode) {
+    case game::OpMove:
+        Move(C, M, Room, Seat, QString::fromLatin1(R.Text));
+        return;
+    case game::OpCheck:
+        Check(M, Room, Seat);
+        return;
+    case game::OpResign:
+        End(M, gid, winBy(other));
+        return;
+    case game::OpDrawOffer:
+        if (!playing)
+            return;
+        // School and team matches play no draws.
+        if (Room.Terms().Kind == TGameKind::Normal) {
+            C.Peer().Log(QStringLiteral("draw offer in a school-match game, refused"));
+            return;
+        }
+        Room.DrawOffered(Seat) = true;
+        ToUser(M, otherName, InMatch(M, game::GameFrame(game::KindDrawOffer, gid)));
+        return;
+    case game::OpDrawAnswer:
+        if (R.Status == 1 && (Room.DrawOffered(other) || Room.AtCaptureDrawRule())) {
+            End(M, gid, QStringLiteral("5"));
+        } else if (R.Status == 0 && Room.DrawOffered(other)) {
+            Room.DrawOffered(other) = false;
+            ToUser(M, otherName, InMatch(M, game::GameByteFrame(game::KindDrawAnswer, gid, 0)));
+        }
+        return;
+    case game::OpCount:
+        if (!playing)
+            return;
+        if (R.Status == 0) {
+            Room.AskCount(Seat);
+            ToUser(M, otherName, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 0)));
+        } else if (R.Status == 1 && Room.AgreeCount(Seat, now)) {
+            ToRoom(M, Room, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
+            ToMatch(M, InMatch(M, game::GameValueFrame(gid, 2000)));
+        }
+        return;
+    case game::OpMark:
+    case game::OpUnmark:
+    case game::OpUnmarkAll:
+        if (!counting)
+            return;
+        if (R.Opcode == game::OpUnmarkAll)
+            ToRoom(M, Room, InMatch(M, game::GameFrame(game::KindUnmarkAll, gid)));
+        else
+            ToRoom(M, Room,
+                   InMatch(M, game::GameBytes8Frame(R.Opcode == game::OpMark ? game::KindMark
+                                                                             : game::KindUnmark,
+                                                    gid, R.Text.left(255))));
+        return;
+    case game::OpResult:
+    case game::OpAgreeResult: {
+        if (!counting)
+            return;
+        const QString result = QString::fromLatin1(R.Text.left(255));
+        const QString margin = game::ResultMargin(result);
+        if (R.Opcode == game::OpAgreeResult && R.Status == 1 && !margin.isEmpty() &&
+            result == Room.Result(other)) {
+            End(M, gid, margin);
+            return;
+        }
+        Room.Result(Seat) = result;
+        ToUser(M, otherName,
+               InMatch(M, game::GameBytes8Frame(game::KindResult, gid, R.Text.left(255))));
+        return;
+    }
+    case OpContinue:
+        if (!counting)
+            return;
+        Room.ResumePlay(now);
+        ToPlayers(M, Room,
+                  MatchLineFrame(M.Config.Id, latin(QStringLiteral("280002 %1").arg(gid))));
+        return;
+    case game::OpSubmit:
+        // The game goes to the administrators' judgement.
+        End(M, gid, QStringLiteral("8"));
+        return;
+    default:
+        C.Peer().Log(QStringLiteral("opcode %1 for game %2 ignored").arg(R.Opcode).arg(gid));
+        return;
+    }
+}
+
+void TMatchHall::Move(TMatchConnection& C, TMatch& M, TGameRoom& Room, uint8_t Seat,
+                      const QString& Point)
+{
+    const int32_t gid = Room.Id();
+    QString text;
+    switch (Room.Move(Seat, Point, FContext.Clock.Now(), text)) {
+    case TGameRoom::TMove::Refused:
+        C.Peer().Log(QStringLiteral("move \"%1\" in game %2 refused").arg(Point.left(8)).arg(gid));
+        ToUser(C, MatchLineFrame(M.Config.Id, "ERRORSTEP"));
+        return;
+    case TGameRoom::TMove::TimeLoss:
+        End(M, gid, lostOnTime(Seat));
+        return;
+    case TGameRoom::TMove::Played:
+        break;
+    }
+    ToRoom(M, Room,
+           InMatch(M, game::MoveFrame(gid, Room.ClockValue(White), Room.ClockValue(Black),
+                                      text.toLatin1())));
+    // The stage of the game for the tables: at 50 and 150 moves, then every 100.
+    const int n = Room.MoveCount();
+    if (n == 50 || n == 150 || (n > 150 && n % 100 == 50))
+        ToMatch(M, InMatch(M, game::GameValueFrame(gid, n)));
+}
+
+void TMatchHall::Check(TMatch& M, TGameRoom& Room, uint8_t Seat)
+{
+    const int32_t gid = Room.Id();
+    const int64_t now = FContext.Clock.Now();
+    Room.Sync(now);
+    const uint8_t toMove = Room.ToMove();
+    if (Room.Stage() == TGameRoom::TStage::Playing && Room.RunOut(toMove)) {
+        End(M, gid, lostOnTime(toMove));
+        return;
+    }
+    const uint8_t other = Opponent(Seat);
+    if (!Room.Gone(Seat) && Room.Gone(other) &&
+        now - Room.GoneSince(other) >= int64_t(M.Config.MaxBroken) * 1000) {
+        End(M, gid, winBy(Seat));
+        return;
+    }
+    ToRoom(M, Room,
+           InMatch(M, game::ClocksFrame(gid, Room.ClockValue(White), Room.ClockValue(Black))));
+}
+
+void TMatchHall::PlayerGone(TMatch& M, TGameRoom& Room, uint8_t Colour)
+{
+    Room.SetGone(Colour, true, FContext.Clock.Now());
+    if (const TAccount* a = Account(Room.Player(Colour)))
+        ToRoom(M, Room, InMatch(M, game::GameUserFrame(game::KindPlayerGone, Room.Id(), a->Id)));
+    ToMatch(M, InMatch(M, game::GameValueFrame(Room.Id(), 3000)));
+}
+
+void TMatchHall::Watch(TMatchConnection& C, TMatch& M, TGameRoom& Room)
+{
+    const TAccount* self = Account(C.User());
+    if (!self || Room.ColourOf(self->Name))
+        return;
+    if (!Room.Watchers.contains(self->Name))
+        Room.Watchers.append(self->Name);
+    Room.Sync(FContext.Clock.Now());
+    ToUser(C, InMatch(M, game::GameStateFrame(kindsOf(Room.Terms().Kind).Watch, Room.Id(),
+                                              Room.Terms().Handicap, Room.ClockValue(White),
+                                              Room.ClockValue(Black), Room.Moves().toLatin1())));
+    ToRoom(M, Room, InMatch(M, game::GameUserFrame(game::KindRoomEnter, Room.Id(), self->Id)));
+}
+
+void TMatchHall::Verdict(TMatchConnection& C, TMatch& M, TGameRoom& Room, const TMatchRequest& R)
+{
+    const TAccount* judge = Account(C.User());
+    if (!judge || !Room.Watchers.contains(judge->Name)) {
+        C.Peer().Log(QStringLiteral("verdict on game %1 from someone not watching it, refused")
+                         .arg(Room.Id()));
+        return;
+    }
+    // Administrators judge any game, teachers the games of their school's players.
+    bool may = judge->Role == 2 || judge->Role == 3;
+    for (uint8_t seat : {Black, White}) {
+        if (const TAccount* p = Account(Room.Player(seat));
+            judge->Role == 1 && p && p->School == judge->School)
+            may = true;
+    }
+    if (!may) {
+        C.Peer().Log(
+            QStringLiteral("verdict on game %1 without the right, refused").arg(Room.Id()));
+        return;
+    }
+    QString code;
+    if (R.Opcode == game::OpDrawAnswer && R.Status == 1)
+        code = QStringLiteral("5");
+    else if (R.Opcode == game::OpVerdict)
+        code = R.Status == 0 ? QStringLiteral("0") : QStringLiteral("1");
+    else if (R.Opcode == game::OpPositionVerdict)
+        code = game::ResultMargin(QString::fromLatin1(R.Text.left(255)));
+    if (!code.isEmpty())
+        End(M, Room.Id(), code);
+}
+
+// --- control pages --------------------------------------------------------------------
+
+int TMatchHall::SendRaw(const QString& User, int32_t Match, const QByteArray& Line)
+{
+    if (Match != 0) {
+        const TMatch* m = Find(Match);
+        TMatchConnection* c = m ? m->ByName.value(User) : nullptr;
+        if (!c)
+            return 0;
+        c->Peer().Send(MatchLineFrame(Match, Line));
+        return 1;
+    }
+    int count = 0;
+    for (const auto& online : FOnline) {
+        if (TMatchConnection* c = online.value(User)) {
+            c->Peer().Send(LineFrame(Line));
+            ++count;
+        }
+    }
+    return count;
+}
+
+QJsonObject TMatchHall::StateJson() const
+{
+    const int64_t now = FContext.Clock.Now();
+    QJsonArray servers;
+    for (int s = 1; s <= MatchServers; ++s) {
+        QJsonArray connections;
+        QStringList names = FOnline[size_t(s - 1)].keys();
+        names.sort();
+        for (const QString& name : names) {
+            const TMatchConnection* c = FOnline[size_t(s - 1)].value(name);
+            QJsonArray joined;
+            for (int32_t id : c->Joined)
+                joined.append(id);
+            connections.append(QJsonObject{{"user", name}, {"joined", joined}});
+        }
+        servers.append(QJsonObject{{"link", MatchLink(s)},
+                                   {"port", FContext.Ports.value(MatchLink(s))},
+                                   {"connections", connections}});
+    }
+    QJsonArray matches;
+    for (const auto& m : FMatches) {
+        const TMatchConfig& c = m->Config;
+        QJsonArray present;
+        for (const TMatchConnection* p : m->Present)
+            present.append(p->User());
+        QJsonArray games;
+        for (const auto& [id, room] : m->Games) {
+            QJsonArray away;
+            for (uint8_t seat : {Black, White}) {
+                if (room->Gone(seat))
+                    away.append(room->Player(seat));
+            }
+            games.append(QJsonObject{{"id", id},
+                                     {"black", room->Player(Black)},
+                                     {"white", room->Player(White)},
+                                     {"type", GameRow(*m, *room).Type},
+                                     {"moves", room->MoveCount()},
+                                     {"counting", room->Stage() == TGameRoom::TStage::Counting},
+                                     {"blackClock", room->ClockValue(Black)},
+                                     {"whiteClock", room->ClockValue(White)},
+                                     {"away", away},
+                                     {"watchers", QJsonArray::fromStringList(room->Watchers)}});
+        }
+        matches.append(QJsonObject{{"id", c.Id},
+                                   {"server", c.Server},
+                                   {"title", c.Title},
+                                   {"type", int(c.Type)},
+                                   {"startsIn", double(std::max<int64_t>(0, c.StartsAt - now))},
+                                   {"maxBroken", c.MaxBroken},
+                                   {"entrants", QJsonArray::fromStringList(c.Entrants)},
+                                   {"present", present},
+                                   {"games", games},
+                                   {"adminCalls", QJsonArray::fromStringList(m->AdminCalls)}});
+    }
+    QJsonArray redirects;
+    for (auto it = FRedirects.cbegin(); it != FRedirects.cend(); ++it)
+        redirects.append(QJsonObject{{"user", it.key()}, {"match", it->Match}});
+    return QJsonObject{{"now", double(now)},
+                       {"lists", FContext.Settings.Text(QStringLiteral("match_lists"))},
+                       {"servers", servers},
+                       {"matches", matches},
+                       {"redirects", redirects}};
+}
+
+} // namespace devserver::match

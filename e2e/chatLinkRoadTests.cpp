@@ -1,0 +1,91 @@
+// The chat tool's road through the main client: a scripted chat tool on the local link of a
+// client logged in to the local platform server registers, gets the hall's self information,
+// reaches the hall with its commands and relayed requests, hears what the hall sends for it,
+// and its end is told to the hall.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "devserver/tests/scriptedPeer.h"
+#include "e2e/e2eFixture.h"
+
+namespace {
+
+using namespace e2e;
+
+// The frames the hall has received from User's connection, each in hex.
+QStringList HallFrames(const TServerProcess& Server, const QString& User)
+{
+    QStringList out;
+    for (const QJsonValue& s : Server.State().value(QStringLiteral("sessions")).toArray()) {
+        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
+            s[QStringLiteral("user")].toString() != User)
+            continue;
+        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
+            out << f[QStringLiteral("hex")].toString();
+    }
+    return out;
+}
+
+TEST(ChatLinkRoad, ARegisteredChatToolTalksToTheHallThroughTheClient)
+{
+    TPrivateHome home;
+    TInstall install;
+    const QString data = devserver::test::SeedDir();
+    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
+    TServerProcess server;
+    ASSERT_TRUE(
+        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
+        << server.StartFault().toStdString();
+    TClient client(install.Path(), server.Settings());
+    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
+    ASSERT_TRUE(WaitPumping({&client}, [&] { return client.Form().Hall.SelfInfo.UserId == 1001; }))
+        << server.Log().constData();
+    ASSERT_GT(client.Form().LocalServer.Port(), 0);
+
+    loopback::TPeer tool = loopback::ConnectTo(client.Form().LocalServer.Port());
+    QByteArray got;
+    const auto receive = [&](qsizetype Count) {
+        got.clear();
+        WaitPumping({&client}, [&] {
+            got += tool.Receive(Count - got.size(), 5);
+            return got.size() >= Count;
+        });
+        return got;
+    };
+    EXPECT_EQ(receive(3).toHex(), QByteArray("010001"));
+
+    // Registration: the self-information frame the hall sent for the account.
+    ASSERT_TRUE(tool.Send(QByteArray::fromHex("02000401")));
+    const QByteArray self = client.Form().Hall.SelfInfoData;
+    ASSERT_GT(self.size(), 3);
+    EXPECT_EQ(self[2], char(3));
+    EXPECT_EQ(receive(self.size()), self);
+    EXPECT_TRUE(client.Form().ChatToolOnline);
+
+    // A hall command, and a relayed request as the hall's own frame.
+    ASSERT_TRUE(tool.Send(QByteArray::fromHex("02000402")));
+    ASSERT_TRUE(tool.Send(QByteArray::fromHex("0600041fe9030000")));
+    const auto hallHas = [&](const char* Hex) {
+        return WaitPumping({&client}, [&] {
+            return HallFrames(server, QStringLiteral("stu3300")).contains(QLatin1String(Hex));
+        });
+    };
+    EXPECT_TRUE(hallHas("010012")) << HallFrames(server, "stu3300").join(' ').toStdString();
+    EXPECT_TRUE(hallHas("05001fe9030000"));
+
+    // What the hall sends for the chat tool reaches it: kind 25 always, kind 23 while it is
+    // registered.
+    for (const char* frame : {"03001901aa", "04001702bbcc"})
+        EXPECT_EQ(server.Control(QStringLiteral("/_dev/hall?user=stu3300&frame=") + frame).first,
+                  200);
+    EXPECT_EQ(receive(11).toHex(), QByteArray("03001901aa04001702bbcc"));
+
+    // Its end is told to the hall.
+    tool.Close();
+    EXPECT_TRUE(hallHas("01002f"));
+    EXPECT_FALSE(client.Form().ChatToolOnline);
+    EXPECT_EQ(client.Terminations(), 0);
+}
+
+} // namespace
