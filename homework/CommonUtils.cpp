@@ -146,4 +146,16 @@ void ZoomOutControl(QWidget* Control)
     AnimateGeometry(Control, ZoomHome(Control));
 }
 
+void ResetZoom(QWidget* Control)
+{
+    if (!Control)
+        return;
+    if (auto* running = Control->findChild<QPropertyAnimation*>(ZoomAnimationName,
+                                                                Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        delete running;
+    }
+    Control->setGeometry(ZoomHome(Control));
+}
+
 } // namespace homework

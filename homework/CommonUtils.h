@@ -50,6 +50,8 @@ void DelayWithMessages(int Milliseconds);
 void ZoomInControl(QWidget* Control);
 // Brings Control back to its remembered geometry over 0.1 s.
 void ZoomOutControl(QWidget* Control);
+// Stops a running zoom of Control and puts it back at its remembered geometry at once.
+void ResetZoom(QWidget* Control);
 
 // A text list whose items may each carry an object the list owns (the stores' search results).
 template <class T> class TObjectStringList {

@@ -1,6 +1,9 @@
 #include "homework/homeworkContext.h"
 
 #include "homework/BitmapManager.h"
+#include "homework/DBHelperForArrangeHomework.h"
+#include "homework/DBHelperForChapter.h"
+#include "homework/LocalExercise.h"
 
 namespace homework {
 

@@ -4,12 +4,19 @@
 // and the program's shared instances. The main form owns one and lends it to every frame, so
 // two main forms can live side by side in one process.
 
+#include <QPointer>
 #include <QString>
 #include <memory>
+
+#include "homework/studentFrames.h"
 
 namespace homework {
 
 class TBitmapManager;
+class TChapterDBHelper;
+class THomeworkDBHelper;
+class TLocalExerciseManager;
+class TWorkSeriesDBHelper;
 class TImageDataModule;
 class TTipFrame;
 
@@ -49,6 +56,19 @@ public:
 
     // The picture cache's slot (TBitmapManager::GetInstance).
     std::unique_ptr<TBitmapManager> BitmapManagerSlot;
+
+    // The store path the table helpers' GetInstance last gave, and their slots.
+    QString DBPath;
+    std::unique_ptr<TChapterDBHelper> ChapterDBSlot;
+    std::unique_ptr<TWorkSeriesDBHelper> WorkSeriesDBSlot;
+    std::unique_ptr<THomeworkDBHelper> HomeworkDBSlot;
+    // The local exercise packages' slot (TLocalExerciseManager::GetInstance).
+    std::unique_ptr<TLocalExerciseManager> LocalExerciseSlot;
+
+    // The makers of the frames the start page opens (the program entry binds them).
+    TStudentFrameFactories StudentFrames;
+    // The one course list frame, made on first use and owned by the layer it lies in.
+    QPointer<TClassListFrameBase> ClassListFrame;
 };
 
 } // namespace homework

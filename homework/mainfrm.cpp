@@ -202,6 +202,7 @@ void TForm1::FormCreate()
     FContext.WebServiceUrl = FOptions.WebServiceUrl;
     FContext.LibraryUrl = FOptions.LibraryUrl;
     FContext.TipFrame = FOptions.TipFrame;
+    FContext.StudentFrames = FOptions.StudentFrames;
     FSystemRunFile = MarkerFilePath(folder);
     Timer3.Start();
     ParseLaunchArgument();

@@ -60,6 +60,8 @@ public:
         // Make the pages on first use, in their layer; none opens nothing.
         std::function<TStartPageBase*(THomeworkContext&, QWidget* Parent)> StartPageFactory;
         std::function<TArrangeFrameBase*(THomeworkContext&, QWidget* Parent)> TeacherFactory;
+        // The makers of the frames the start page opens; each unset one opens nothing.
+        TStudentFrameFactories StudentFrames;
         // The program-wide prompt overlay, lent to the frames.
         TTipFrame* TipFrame = nullptr;
         // Tests tick the timers by hand.

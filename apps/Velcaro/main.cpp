@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "homework/ChooseHomeWork.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/launchRecord.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv)
     options.WebServiceUrl = settings.WebUrl(settings.MainWebHost, QString());
     options.LibraryUrl = options.WebServiceUrl;
     options.TipFrame = tip.get();
+    options.StartPageFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
+        return new homework::TChooseWorkFrame(Context, Parent);
+    };
+    // The frames the start page opens are bound here as they are built; an unset one leaves
+    // its tile without effect.
     // The run script's smoke run waits for these lines.
     options.OnPageDue = [](const QString& Page) {
         std::fprintf(stderr, "Velcaro: page due: %s\n", Page.toUtf8().constData());

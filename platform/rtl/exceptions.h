@@ -35,3 +35,9 @@ class EConvertError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// An index lies outside the range a list holds.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,403 @@
+#include "homework/ChooseHomeWork.h"
+
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <cmath>
+
+#include "homework/CommonUtils.h"
+#include "homework/LogUtils.h"
+#include "homework/homeworkContext.h"
+#include "platform/rtl/encoding.h"
+
+namespace homework {
+
+namespace {
+// The design picture of one start tile: a card with a book-like band and its caption.
+QImage startTilePicture(const QString& Caption, QColor Fill)
+{
+    QImage image(170, 205, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Fill.darker(140), 3));
+    p.setBrush(Fill);
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(2, 2, -2, -2), 18, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Fill.lighter(125));
+    p.drawRoundedRect(QRectF(25, 25, 120, 105), 10, 10);
+    p.setPen(Qt::white);
+    QFont font(QStringLiteral("@微软雅黑"));
+    font.setPixelSize(22);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 140, 170, 50), Qt::AlignCenter, Caption);
+    return image;
+}
+
+// The back button: a round button with a left arrow.
+QImage startBackPicture(QColor Fill)
+{
+    QImage image(43, 49, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Fill);
+    p.drawEllipse(QRectF(1, 4, 41, 41));
+    QPainterPath arrow;
+    arrow.moveTo(27, 13);
+    arrow.lineTo(14, 24.5);
+    arrow.lineTo(27, 36);
+    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arrow);
+    return image;
+}
+
+QImage startBackground()
+{
+    QImage image(750, 475, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, 475);
+    g.setColorAt(0, QColor(120, 196, 240));
+    g.setColorAt(1, QColor(204, 236, 250));
+    p.fillRect(image.rect(), g);
+    p.setPen(QColor(255, 255, 255, 200));
+    QFont font(QStringLiteral("@微软雅黑"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 20, 750, 60), Qt::AlignCenter, QStringLiteral("选择作业"));
+    return image;
+}
+
+// A hidden layer whose one child fills it.
+QWidget* startPageLayer(QWidget* Parent, const QString& Name)
+{
+    auto* layer = new QWidget(Parent);
+    layer->setObjectName(Name);
+    auto* grid = new QGridLayout(layer);
+    grid->setContentsMargins(0, 0, 0, 0);
+    layer->hide();
+    return layer;
+}
+
+// Puts Frame into Layer's grid, filling it.
+void fillLayerWith(QWidget* Layer, QWidget* Frame)
+{
+    Frame->setParent(Layer);
+    if (auto* grid = qobject_cast<QGridLayout*>(Layer->layout()); grid && grid->indexOf(Frame) < 0)
+        grid->addWidget(Frame, 0, 0);
+    Frame->show();
+}
+} // namespace
+
+TFadingPictureButton::TFadingPictureButton(const QImage& Normal, const QImage& Hover,
+                                           QWidget* Parent)
+    : QWidget(Parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    FNormal = new TStretchedPicture(this);
+    FNormal->SetPicture(Normal);
+    FNormal->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FHover = new TStretchedPicture(this);
+    FHover->SetPicture(Hover);
+    FHover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FHoverOpacity = new QGraphicsOpacityEffect(FHover);
+    FHoverOpacity->setOpacity(0);
+    FHover->setGraphicsEffect(FHoverOpacity);
+    FFade = new QPropertyAnimation(FHoverOpacity, "opacity", this);
+    FFade->setDuration(200);
+}
+
+void TFadingPictureButton::Click()
+{
+    if (OnClick)
+        OnClick();
+}
+
+void TFadingPictureButton::SetPicture(const QImage& Picture)
+{
+    FNormal->SetPicture(Picture);
+}
+
+const QImage& TFadingPictureButton::Picture() const
+{
+    return FNormal->Picture();
+}
+
+double TFadingPictureButton::HoverOpacity() const
+{
+    return FHoverOpacity->opacity();
+}
+
+void TFadingPictureButton::fadeTo(double Opacity)
+{
+    FFade->stop();
+    FFade->setStartValue(FHoverOpacity->opacity());
+    FFade->setEndValue(Opacity);
+    FFade->start();
+}
+
+void TFadingPictureButton::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    FNormal->setGeometry(rect());
+    FHover->setGeometry(rect());
+}
+
+void TFadingPictureButton::enterEvent(QEnterEvent* Event)
+{
+    QWidget::enterEvent(Event);
+    fadeTo(1);
+}
+
+void TFadingPictureButton::leaveEvent(QEvent* Event)
+{
+    QWidget::leaveEvent(Event);
+    fadeTo(0);
+}
+
+void TFadingPictureButton::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
+        Click();
+}
+
+TChooseWorkFrame::TChooseWorkFrame(THomeworkContext& Context, QWidget* AOwner)
+    : TStartPageBase(AOwner), FContext(Context)
+{
+    setObjectName(QStringLiteral("ChooseWorkFrame"));
+    resize(DesignWidth, DesignHeight);
+    ServerName = Context.WebServiceUrl;
+
+    Rectangle1 = new TStretchedPicture(this);
+    Rectangle1->SetPicture(startBackground());
+    struct TTileDesign {
+        QWidget** Layout;
+        TFadingPictureButton** Image;
+        const char16_t* Caption;
+        QColor Fill;
+        void (TChooseWorkFrame::*Click)();
+    };
+    const TTileDesign tiles[] = {
+        {&Layout1, &Image1, u"平台作业", QColor(236, 128, 60), &TChooseWorkFrame::Image1Click},
+        {&Layout2, &Image2, u"学校作业", QColor(80, 170, 90), &TChooseWorkFrame::Image2Click},
+        {&Layout3, &Image3, u"课本作业", QColor(60, 140, 220), &TChooseWorkFrame::Image3Click},
+        {&Layout4, &Image4, u"分类作业", QColor(170, 100, 200), &TChooseWorkFrame::Image4Click}};
+    int n = 1;
+    for (const TTileDesign& t : tiles) {
+        *t.Layout = new QWidget(Rectangle1);
+        (*t.Layout)->setObjectName(QStringLiteral("Layout%1").arg(n));
+        const QString caption = QString::fromUtf16(t.Caption);
+        *t.Image = new TFadingPictureButton(startTilePicture(caption, t.Fill),
+                                            startTilePicture(caption, t.Fill.lighter(120)),
+                                            *t.Layout);
+        (*t.Image)->setObjectName(QStringLiteral("Image%1").arg(n));
+        auto click = t.Click;
+        (*t.Image)->OnClick = [this, click] { (this->*click)(); };
+        auto* grid = new QGridLayout(*t.Layout);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->addWidget(*t.Image, 0, 0);
+        ++n;
+    }
+    Layout5 = new QWidget(Rectangle1);
+    Layout5->setObjectName(QStringLiteral("Layout5"));
+    Layout5->setGeometry(10, 10, 43, 49);
+    Image6 = new TFadingPictureButton(startBackPicture(QColor(236, 128, 60)),
+                                      startBackPicture(QColor(246, 158, 90)), Layout5);
+    Image6->setObjectName(QStringLiteral("Image6"));
+    Image6->setGeometry(0, 0, 43, 49);
+    Image6->OnClick = [this] { Image6Click(); };
+    Image6->hide();
+
+    zuoyeLayout = startPageLayer(this, QStringLiteral("zuoyeLayout"));
+    lyt_teacherArranged = startPageLayer(this, QStringLiteral("lyt_teacherArranged"));
+    lyt_classList = startPageLayer(this, QStringLiteral("lyt_classList"));
+    lyt_classifyWork = startPageLayer(this, QStringLiteral("lyt_classifyWork"));
+
+    playAnimation.OnTimer = [this] { playAnimationTimer(); };
+    fillPage();
+    LoadBookIcons();
+}
+
+TChooseWorkFrame::~TChooseWorkFrame()
+{
+    playAnimation.Stop();
+}
+
+void TChooseWorkFrame::Prepare(const QString& AClassType)
+{
+    FCurrentClassType = AClassType;
+    Image6->setVisible(AClassType == QStringLiteral("2"));
+}
+
+void TChooseWorkFrame::LoadBookIcons()
+{
+    const QString path = FContext.DataFolder() + QStringLiteral("bookIcon.dat");
+    if (!QFileInfo(path).isFile())
+        return;
+    try {
+        forzuoye::UpPackage(path, FBookWorkRecord);
+    } catch (const Exception& e) {
+        TLogger::GetInstance().d(QStringLiteral("ChooseHomeWork"), this,
+                                 QStringLiteral("unreadable ") + path + QStringLiteral(": ") +
+                                     e.Message);
+        FBookWorkRecord.reset();
+        return;
+    }
+    TMemoryStream index;
+    if (!FBookWorkRecord->LoadFileFromPackage(QStringLiteral("index.txt"), index))
+        return;
+    const QStringList lines = DecodeFileText(StreamToBytes(&index)).split(u'\n');
+    FBookWorkIconList.clear();
+    for (const QString& line : lines) {
+        const QString name = line.trimmed();
+        if (!name.isEmpty())
+            FBookWorkIconList.append(name);
+    }
+    if (FBookWorkIconList.isEmpty())
+        return;
+    FCurrentAniIndex = 1;
+    playAnimation.Start();
+}
+
+void TChooseWorkFrame::playAnimationTimer()
+{
+    if (FBookWorkIconList.isEmpty() || !FBookWorkRecord)
+        return;
+    if (FCurrentAniIndex >= FBookWorkIconList.size() || FCurrentAniIndex < 0)
+        FCurrentAniIndex = 0;
+    const QString name = FBookWorkIconList[FCurrentAniIndex];
+    ++FCurrentAniIndex;
+    if (!FBookWorkRecord->LoadFileFromPackage(name, FRecordStream))
+        return;
+    const QImage cover = QImage::fromData(StreamToBytes(&FRecordStream));
+    if (!cover.isNull())
+        Image3->SetPicture(cover);
+}
+
+void TChooseWorkFrame::showInFront(QWidget* Layer)
+{
+    Layer->setGeometry(rect());
+    Layer->raise();
+    Layer->show();
+}
+
+void TChooseWorkFrame::frameSaid(QWidget* Layer, const QString& Msg)
+{
+    if (Msg == QStringLiteral("close"))
+        Layer->hide();
+}
+
+void TChooseWorkFrame::Image1Click()
+{
+    if (!zuoyeFrame) {
+        if (!FContext.StudentFrames.ZuoyeFrame)
+            return;
+        zuoyeFrame = FContext.StudentFrames.ZuoyeFrame(FContext, zuoyeLayout);
+        if (!zuoyeFrame)
+            return;
+        fillLayerWith(zuoyeLayout, zuoyeFrame);
+        zuoyeFrame->OnSendOut = [this](QString& Msg) { frameSaid(zuoyeLayout, Msg); };
+        zuoyeFrame->Init();
+    }
+    zuoyeFrame->SetServerName(ServerName);
+    zuoyeFrame->SetMyUserInfo(FContext.CurrentUserName, FContext.CurrentSchoolId,
+                              FContext.CurrentRoleId.trimmed().toInt());
+    showInFront(zuoyeLayout);
+}
+
+void TChooseWorkFrame::Image2Click()
+{
+    if (!FTeacherArrangedFrame) {
+        if (!FContext.StudentFrames.TeacherArrangedFrame)
+            return;
+        FTeacherArrangedFrame =
+            FContext.StudentFrames.TeacherArrangedFrame(FContext, lyt_teacherArranged);
+        if (!FTeacherArrangedFrame)
+            return;
+        fillLayerWith(lyt_teacherArranged, FTeacherArrangedFrame);
+        FTeacherArrangedFrame->OnSendOut = [this](QString& Msg) {
+            frameSaid(lyt_teacherArranged, Msg);
+        };
+    }
+    showInFront(lyt_teacherArranged);
+    FTeacherArrangedFrame->Prepare();
+}
+
+void TChooseWorkFrame::Image3Click()
+{
+    TClassListFrameBase* list = FContext.ClassListFrame;
+    if (!list) {
+        if (!FContext.StudentFrames.ClassListFrame)
+            return;
+        list = FContext.StudentFrames.ClassListFrame(FContext, lyt_classList);
+        if (!list)
+            return;
+        FContext.ClassListFrame = list;
+    }
+    if (list->parentWidget() != lyt_classList)
+        list->setParent(lyt_classList);
+    fillLayerWith(lyt_classList, list);
+    list->OnSendOut = [this](QString& Msg) { frameSaid(lyt_classList, Msg); };
+    showInFront(lyt_classList);
+    list->ReadLocalBookWorkHistory();
+    list->AddLessonToFrame(FCurrentClassType);
+}
+
+void TChooseWorkFrame::Image4Click()
+{
+    if (FClassifyFrame) {
+        FClassifyFrame->Init();
+    } else {
+        if (!FContext.StudentFrames.ClassifyFrame)
+            return;
+        FClassifyFrame = FContext.StudentFrames.ClassifyFrame(FContext, lyt_classifyWork);
+        if (!FClassifyFrame)
+            return;
+        fillLayerWith(lyt_classifyWork, FClassifyFrame);
+        FClassifyFrame->OnSendOut = [this](QString& Msg) { frameSaid(lyt_classifyWork, Msg); };
+    }
+    if (lyt_classifyWork->isHidden())
+        showInFront(lyt_classifyWork);
+}
+
+void TChooseWorkFrame::Image6Click()
+{
+    QString msg = QStringLiteral("close");
+    Raise(OnSendOut, msg);
+}
+
+void TChooseWorkFrame::Rectangle1Resize()
+{
+    const double a = Rectangle1->width() / double(DesignWidth);
+    const double b = Rectangle1->height() / double(DesignHeight);
+    const int lefts[] = {14, 198, 382, 566};
+    QWidget* layouts[] = {Layout1, Layout2, Layout3, Layout4};
+    for (int i = 0; i < 4; ++i)
+        layouts[i]->setGeometry(int(std::lround(lefts[i] * a)), int(std::lround(95 * b)),
+                                int(std::lround(170 * a)), int(std::lround(205 * b)));
+}
+
+void TChooseWorkFrame::fillPage()
+{
+    Rectangle1->setGeometry(rect());
+    for (QWidget* layer : {zuoyeLayout, lyt_teacherArranged, lyt_classList, lyt_classifyWork})
+        layer->setGeometry(rect());
+    Rectangle1Resize();
+}
+
+void TChooseWorkFrame::resizeEvent(QResizeEvent* Event)
+{
+    TStartPageBase::resizeEvent(Event);
+    fillPage();
+}
+
+} // namespace homework
