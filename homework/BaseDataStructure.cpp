@@ -200,9 +200,9 @@ TChildCatagory* TRootCatagory::GetItem(const QString& key) const
 TRootCatagoryEnum TRootCatagory::GetCatagoryType()
 {
     static constexpr TRootCatagoryEnum Types[] = {
-        TRootCatagoryEnum::rcGrade,         TRootCatagoryEnum::rcClassify,
-        TRootCatagoryEnum::rcEatMethod,     TRootCatagoryEnum::rcKillMethod,
-        TRootCatagoryEnum::rcKillType,      TRootCatagoryEnum::rcLiveMethod,
+        TRootCatagoryEnum::rcGrade,           TRootCatagoryEnum::rcClassify,
+        TRootCatagoryEnum::rcEatMethod,       TRootCatagoryEnum::rcKillMethod,
+        TRootCatagoryEnum::rcKillType,        TRootCatagoryEnum::rcLiveMethod,
         TRootCatagoryEnum::rcNormalDieOrLive, TRootCatagoryEnum::rcNormalHand};
     bool ok = false;
     const int number = ID.trimmed().toInt(&ok);
@@ -214,10 +214,18 @@ TRootCatagoryEnum TRootCatagory::GetCatagoryType()
 TSingleClassifyItem::TSingleClassifyItem(const QString& inStr)
 {
     QString rest = inStr;
-    QString* fields[] = {&ExerciseID,           &ChapterID,           &FileName,
-                         &PackageName,          &Grade,               &DetailGrade,
-                         &Classify,             &EatChessBasicMethod, &KillChessBasicMethod,
-                         &KillChessBasicType,   &LiveChessBasicMethod, &NormalDeadOrLiveShape,
+    QString* fields[] = {&ExerciseID,
+                         &ChapterID,
+                         &FileName,
+                         &PackageName,
+                         &Grade,
+                         &DetailGrade,
+                         &Classify,
+                         &EatChessBasicMethod,
+                         &KillChessBasicMethod,
+                         &KillChessBasicType,
+                         &LiveChessBasicMethod,
+                         &NormalDeadOrLiveShape,
                          &NormalHandType};
     for (QString* field : fields)
         GetHeadString(rest, u'`', *field);

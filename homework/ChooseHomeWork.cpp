@@ -196,9 +196,9 @@ TChooseWorkFrame::TChooseWorkFrame(THomeworkContext& Context, QWidget* AOwner)
         *t.Layout = new QWidget(Rectangle1);
         (*t.Layout)->setObjectName(QStringLiteral("Layout%1").arg(n));
         const QString caption = QString::fromUtf16(t.Caption);
-        *t.Image = new TFadingPictureButton(startTilePicture(caption, t.Fill),
-                                            startTilePicture(caption, t.Fill.lighter(120)),
-                                            *t.Layout);
+        *t.Image =
+            new TFadingPictureButton(startTilePicture(caption, t.Fill),
+                                     startTilePicture(caption, t.Fill.lighter(120)), *t.Layout);
         (*t.Image)->setObjectName(QStringLiteral("Image%1").arg(n));
         auto click = t.Click;
         (*t.Image)->OnClick = [this, click] { (this->*click)(); };

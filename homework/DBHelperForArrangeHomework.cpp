@@ -52,8 +52,7 @@ TWorkSeriesDBHelper::TWorkSeriesDBHelper(const QString& dbPath) : TBaseDBHelper(
 
 TWorkSeriesDBHelper::~TWorkSeriesDBHelper() = default;
 
-TWorkSeriesDBHelper& TWorkSeriesDBHelper::GetInstance(THomeworkContext& Context,
-                                                      const QString& db)
+TWorkSeriesDBHelper& TWorkSeriesDBHelper::GetInstance(THomeworkContext& Context, const QString& db)
 {
     Context.DBPath = db;
     if (!Context.WorkSeriesDBSlot)
@@ -66,8 +65,8 @@ void TWorkSeriesDBHelper::ReleaseInstance(THomeworkContext& Context)
     Context.WorkSeriesDBSlot.reset();
 }
 
-std::unique_ptr<TObjectStringList<TWorkSeries>> TWorkSeriesDBHelper::SearchWorkSeriesByDate(
-    const QString& arrangeDate, const QString& AUserID)
+std::unique_ptr<TObjectStringList<TWorkSeries>>
+TWorkSeriesDBHelper::SearchWorkSeriesByDate(const QString& arrangeDate, const QString& AUserID)
 {
     auto list = std::make_unique<TObjectStringList<TWorkSeries>>();
     if (arrangeDate.isEmpty())
@@ -86,9 +85,8 @@ std::unique_ptr<TObjectStringList<TWorkSeries>> TWorkSeriesDBHelper::SearchWorkS
         series->Grade = q.FieldByName(QStringLiteral("grade")).AsString();
         series->ClassRoomName = q.FieldByName(QStringLiteral("classroom_name")).AsString();
         series->ClassRoomID = q.FieldByName(QStringLiteral("classroom_id")).AsString();
-        series->ArrangeDate =
-            QDate::fromString(q.FieldByName(QStringLiteral("arrange_date")).AsString(),
-                              StoreDateForm);
+        series->ArrangeDate = QDate::fromString(
+            q.FieldByName(QStringLiteral("arrange_date")).AsString(), StoreDateForm);
         series->HasSubmit = q.FieldByName(QStringLiteral("has_submit")).AsString() != u"0";
         series->CreatorID = q.FieldByName(QStringLiteral("creator_id")).AsString();
         const QString number = series->SeriesNumber;
@@ -131,8 +129,8 @@ bool TWorkSeriesDBHelper::InsertANewWorkSeries(const TWorkSeries& workSeries)
 
 bool TWorkSeriesDBHelper::DeleteWorkSeriesBySerialNumber(const QString& num)
 {
-    return FBasicDB->Delete(
-        QStringLiteral("delete from homework_series where serial_number = :a"), {num});
+    return FBasicDB->Delete(QStringLiteral("delete from homework_series where serial_number = :a"),
+                            {num});
 }
 
 THomeworkDBHelper::THomeworkDBHelper(const QString& dbPath) : TBaseDBHelper(dbPath)
@@ -193,8 +191,8 @@ bool THomeworkDBHelper::InsertANewHomework(const TSingleHomeWork& homework)
     }
 }
 
-std::unique_ptr<TObjectStringList<TSingleHomeWork>> THomeworkDBHelper::SearchHomework(
-    const QString& belongTo)
+std::unique_ptr<TObjectStringList<TSingleHomeWork>>
+THomeworkDBHelper::SearchHomework(const QString& belongTo)
 {
     auto list = std::make_unique<TObjectStringList<TSingleHomeWork>>();
     Search(QStringLiteral("select * from arrange_homework where belongto = :b"), {belongTo});

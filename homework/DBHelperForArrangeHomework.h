@@ -29,8 +29,8 @@ public:
     // The account's issues (and those without a creator), newest row first, on arrangeDate
     // ("yyyy-MM-dd") or on every date when it is empty; item texts are serial numbers.
     // Failures of the query raise.
-    std::unique_ptr<TObjectStringList<TWorkSeries>> SearchWorkSeriesByDate(
-        const QString& arrangeDate, const QString& AUserID);
+    std::unique_ptr<TObjectStringList<TWorkSeries>>
+    SearchWorkSeriesByDate(const QString& arrangeDate, const QString& AUserID);
     // Inserts the issue, or updates title, grade, date and class of a known serial number;
     // false when a statement fails or wrote nothing.
     bool InsertANewWorkSeries(const TWorkSeries& workSeries);

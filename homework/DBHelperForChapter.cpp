@@ -134,8 +134,8 @@ std::unique_ptr<TSingleChapterItem> TChapterDBHelper::chapterOfRow()
     return item;
 }
 
-std::unique_ptr<TObjectStringList<TSingleChapterItem>> TChapterDBHelper::SearchChapterByClassID(
-    int32_t classId)
+std::unique_ptr<TObjectStringList<TSingleChapterItem>>
+TChapterDBHelper::SearchChapterByClassID(int32_t classId)
 {
     auto list = std::make_unique<TObjectStringList<TSingleChapterItem>>();
     Search(QStringLiteral(
@@ -149,12 +149,13 @@ std::unique_ptr<TObjectStringList<TSingleChapterItem>> TChapterDBHelper::SearchC
     return list;
 }
 
-std::unique_ptr<TSingleChapterItem> TChapterDBHelper::SearchChapterByClassIDAndChapterID(
-    const QString& classId, const QString& chapterId)
+std::unique_ptr<TSingleChapterItem>
+TChapterDBHelper::SearchChapterByClassIDAndChapterID(const QString& classId,
+                                                     const QString& chapterId)
 {
-    if (!Search(QStringLiteral(
-                    "select * from teachclass_chapter where chapter_id=:a and parent_id=:b"),
-                {chapterId, classId}))
+    if (!Search(
+            QStringLiteral("select * from teachclass_chapter where chapter_id=:a and parent_id=:b"),
+            {chapterId, classId}))
         return nullptr;
     Query().First();
     return chapterOfRow();

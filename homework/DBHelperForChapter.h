@@ -28,11 +28,10 @@ public:
 
     // Every chapter of the course, by chapter id ascending, each item text its chapter id.
     // Failures of the query and rows that do not read raise to the caller.
-    std::unique_ptr<TObjectStringList<TSingleChapterItem>> SearchChapterByClassID(
-        int32_t classId);
+    std::unique_ptr<TObjectStringList<TSingleChapterItem>> SearchChapterByClassID(int32_t classId);
     // The first row of that chapter and course, or none; failures raise.
-    std::unique_ptr<TSingleChapterItem> SearchChapterByClassIDAndChapterID(
-        const QString& classId, const QString& chapterId);
+    std::unique_ptr<TSingleChapterItem>
+    SearchChapterByClassIDAndChapterID(const QString& classId, const QString& chapterId);
     // Inserts or updates the chapter in one transaction: true when a row was written; any
     // failure (an id that is not a number included) gives false and stores nothing.
     bool InsertANewChapter(const TSingleChapterItem& chapterItem);

@@ -17,7 +17,8 @@ TLocalExerciseManager::TLocalExerciseManager(const QString& path)
         forzuoye::UpPackage(full, FTotalZipRecord);
     } catch (const Exception& e) {
         TLogger::GetInstance().d(QStringLiteral("LocalExercise"), this,
-                   QStringLiteral("unreadable ") + full + QStringLiteral(": ") + e.Message);
+                                 QStringLiteral("unreadable ") + full + QStringLiteral(": ") +
+                                     e.Message);
         FTotalZipRecord.reset();
     }
 }
@@ -50,8 +51,8 @@ tZipRecord* TLocalExerciseManager::GetZipRecord(const QString& packageName)
             forzuoye::UpPackageFromStream(member, record);
         } catch (const Exception& e) {
             TLogger::GetInstance().d(QStringLiteral("LocalExercise"), this,
-                       QStringLiteral("unreadable member ") + packageName + QStringLiteral(": ") +
-                           e.Message);
+                                     QStringLiteral("unreadable member ") + packageName +
+                                         QStringLiteral(": ") + e.Message);
             record = std::make_unique<forzuoye::tZipRecord>();
         }
     }
