@@ -53,7 +53,12 @@ int main(int argc, char** argv)
     options.LibraryUrl = options.WebServiceUrl;
     options.TipFrame = tip.get();
     options.StartPageFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
-        return new homework::TChooseWorkFrame(Context, Parent);
+        auto* page = new homework::TChooseWorkFrame(Context, Parent);
+        // The run script's smoke run checks that the covers came from the package.
+        std::fprintf(stderr, "Velcaro: start page: %d covers\n",
+                     int(page->FBookWorkIconList.size()));
+        std::fflush(stderr);
+        return page;
     };
     // The frames the start page opens are bound here as they are built; an unset one leaves
     // its tile without effect.
