@@ -16,6 +16,10 @@
 #include "common/zipPackage.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
+#include "go/record/aliasQipu_fordead_work.h"
+#include "homework/ChooseHomeWork.h"
+#include "homework/CommonUtils.h"
+#include "homework/LocalExercise.h"
 #include "homework/mainfrm.h"
 #include "platform/ui/messageBox.h"
 
@@ -96,7 +100,7 @@ protected:
     }
 
     // A new form for the seeded student (the one before it ended first), shown.
-    TForm1& start()
+    TForm1& start(bool RealStartPage = false)
     {
         Form.reset();
         MessageRecorder()->Clear();
@@ -108,9 +112,16 @@ protected:
         o.WebServiceUrl = Server.Settings().WebUrl(Server.Settings().MainWebHost, QString());
         o.LibraryUrl = o.WebServiceUrl;
         o.ManualTimers = true;
-        o.StartPageFactory = [](homework::THomeworkContext&, QWidget* Parent) {
-            return new THomeworkRoadStartPage(Parent);
-        };
+        if (RealStartPage)
+            o.StartPageFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
+                auto* page = new homework::TChooseWorkFrame(Context, Parent);
+                page->playAnimation.SetManual();
+                return page;
+            };
+        else
+            o.StartPageFactory = [](homework::THomeworkContext&, QWidget* Parent) {
+                return new THomeworkRoadStartPage(Parent);
+            };
         o.OnPageDue = [this](const QString& Page) { Due.append(Page); };
         o.OnPageOpened = [this](const QString& Page) { Opened.append(Page); };
         Form = std::make_unique<TForm1>(std::move(o));
@@ -212,6 +223,58 @@ TEST_F(HomeworkRoad, FreshInstallDownloadsEveryPackageAndOpensTheStartPage)
     ASSERT_TRUE(finishUpdate());
     EXPECT_EQ(Opened, QStringList({"start"}));
     EXPECT_EQ(downloads().size(), Listed.size());
+}
+
+TEST_F(HomeworkRoad, TheStartPageCyclesTheDownloadedCoversAndProblemsLoadLocally)
+{
+    TForm1& f = start(true);
+    ASSERT_TRUE(finishUpdate()) << Server.Log().toStdString();
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty())
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    auto* page = dynamic_cast<homework::TChooseWorkFrame*>(f.StartPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Image6->isHidden()) << "a student has no back button";
+    ASSERT_EQ(page->FBookWorkIconList.size(), 3);
+    ASSERT_TRUE(page->playAnimation.Enabled());
+
+    // The covers come in the order second, third, first, each the downloaded member's picture.
+    std::unique_ptr<tZipRecord> covers;
+    UpPackage(dataFile(QStringLiteral("bookIcon.dat")), covers);
+    for (int i : {1, 2, 0, 1}) {
+        page->playAnimation.Advance(300);
+        TMemoryStream member;
+        ASSERT_TRUE(covers->LoadFileFromPackage(page->FBookWorkIconList[i], member));
+        EXPECT_EQ(page->Image3->Picture(), QImage::fromData(homework::StreamToBytes(&member))
+                                               .convertToFormat(page->Image3->Picture().format()))
+            << i;
+    }
+
+    // Every problem of every inner package of the downloaded homework.dat reads as a record.
+    homework::TLocalExerciseManager& local = homework::TLocalExerciseManager::GetInstance(
+        f.Context(), dataFile(QStringLiteral("homework.dat")));
+    ASSERT_NE(local.TotalZipRecord(), nullptr);
+    const std::unique_ptr<TStringList> inner = local.TotalZipRecord()->getFileList();
+    ASSERT_TRUE(inner);
+    int problems = 0;
+    for (const QString& line : inner->Lines()) {
+        const QString name = line.section(u'|', 0, 0);
+        tZipRecord* package = local.GetZipRecord(name);
+        EXPECT_EQ(local.GetZipRecord(name), package);
+        const std::unique_ptr<TStringList> members = package->getFileList();
+        ASSERT_TRUE(members) << name.toStdString();
+        for (const QString& m : members->Lines()) {
+            TMemoryStream record;
+            ASSERT_TRUE(package->LoadFileFromPackage(m.section(u'|', 0, 0), record));
+            record.SetPosition(0);
+            go::work::TAliasQipu q;
+            EXPECT_NO_THROW(q.LoadFromStream(record)) << m.toStdString();
+            EXPECT_GT(q.Count(), 0) << m.toStdString();
+            ++problems;
+        }
+    }
+    EXPECT_EQ(inner->Lines().size(), 3);
+    EXPECT_GE(problems, 3);
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
 }
 
 TEST_F(HomeworkRoad, BrokenTransfersResumeOrStartOverOnTheNextStart)
