@@ -25,8 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
 
     static QTemporaryDir* folder = new QTemporaryDir;
-    static homework::TChapterDBHelper* store =
-        new homework::TChapterDBHelper(folder->filePath(QStringLiteral("teachclass.db")));
+    static homework::TChapterDBHelper* store = [] {
+        auto* made =
+            new homework::TChapterDBHelper(folder->filePath(QStringLiteral("teachclass.db")));
+        // The file is scratch: no flush to disk for every input.
+        made->BasicDB().Connection().Exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        made->BasicDB().Connection().Exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        return made;
+    }();
     store->BasicDB().Insert(QStringLiteral("insert into teachclass_chapter (chapter_id,name,"
                                            "package,package_size,version,parent_id,play_type) "
                                            "values(:a,:b,:c,:d,:e,:f,:g)"),

@@ -292,7 +292,7 @@ void TChooseWorkFrame::showInFront(QWidget* Layer)
 
 void TChooseWorkFrame::frameSaid(QWidget* Layer, const QString& Msg)
 {
-    if (Msg == QStringLiteral("close"))
+    if (Msg.trimmed() == QStringLiteral("close"))
         Layer->hide();
 }
 
