@@ -267,11 +267,18 @@ void TChatFrame::WrapChatText(TSelfListItem* Row, const QString& inStr, float Ma
         if (paragraph.isEmpty())
             continue;
         QString line;
+        // The sum of the characters' own widths runs beside the line; only near the limit
+        // is the line itself measured (shaping makes that the costly part).
+        float estimate = 0;
         for (qsizetype i = 0; i < paragraph.size();) {
             const qsizetype n = chatCharLength(paragraph, i);
             const QString ch = paragraph.mid(i, n);
             i += n;
             line += ch;
+            const float own = charWidth(m, ch);
+            estimate += own;
+            if (estimate < MaxWidth - WrapSlack)
+                continue;
             const float w = m.TextWidth(line);
             if (w > MaxWidth && line.size() > n) {
                 // The character that made the line too wide starts the next one.
@@ -280,11 +287,14 @@ void TChatFrame::WrapChatText(TSelfListItem* Row, const QString& inStr, float Ma
                 LogList << QStringLiteral("@1,") + line;
                 Row->ContentWidth = MaxWidth;
                 line = ch;
+                estimate = own;
             } else if (w > Row->ContentWidth) {
                 // A single character wider than the line stays alone on its line.
                 Row->ContentWidth = std::min(w, MaxWidth);
             }
         }
+        if (const float w = m.TextWidth(line); w > Row->ContentWidth)
+            Row->ContentWidth = std::min(w, MaxWidth);
         Row->theTextList.append(line);
         LogList << QStringLiteral("@2,") + line;
     }
@@ -295,6 +305,20 @@ void TChatFrame::WrapChatText(TSelfListItem* Row, const QString& inStr, float Ma
     LogList.clear();
     Row->ContentLineCount = int32_t(Row->theTextList.size());
     Row->ContentHeight = Row->HeightOfLine * float(Row->theTextList.size());
+}
+
+float TChatFrame::charWidth(const TChatTextMetrics& Metrics, const QString& Char)
+{
+    if (&Metrics != FCharWidthsOf || FCharWidths.size() > 4096) {
+        FCharWidths.clear();
+        FCharWidthsOf = &Metrics;
+    }
+    const auto it = FCharWidths.constFind(Char);
+    if (it != FCharWidths.constEnd())
+        return *it;
+    const float w = Metrics.TextWidth(Char);
+    FCharWidths.insert(Char, w);
+    return w;
 }
 
 void TChatFrame::drawPicture(QPainter& Canvas, const QString& Relative, const QRectF& Target)

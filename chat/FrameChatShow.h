@@ -4,6 +4,7 @@
 // a hint row on top that says whether older messages are loading or none are left. Scrolled
 // to the top, the view asks its host for older messages through OnSendOut.
 
+#include <QHash>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -135,6 +136,12 @@ private:
     const TChatTextMetrics* FMetrics = nullptr;
     std::unique_ptr<TFontTextMetrics> FFontMetrics;
     QSet<QString> FMissingLogged; // picture files whose absence has been logged
+    // The widths of single characters under the metrics they were measured with.
+    float charWidth(const TChatTextMetrics& Metrics, const QString& Char);
+    QHash<QString, float> FCharWidths;
+    const TChatTextMetrics* FCharWidthsOf = nullptr;
+    // How far below the limit the line itself is measured rather than its characters summed.
+    static constexpr float WrapSlack = 24;
 };
 
 } // namespace chat
