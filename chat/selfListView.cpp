@@ -53,17 +53,24 @@ void TSelfListView::SubItemDeleted(TCustomSelfListItem* Item)
     const bool listed = IsListed(Item);
     ::TSelfListView::SubItemDeleted(Item);
     if (listed)
-        rangeShown();
+        rangeShown(true);
 }
 
-void TSelfListView::rangeShown()
+void TSelfListView::RangeAfterAdd()
+{
+    ::TSelfListView::RangeAfterAdd();
+    rangeShown(false);
+}
+
+void TSelfListView::rangeShown(bool ToTop)
 {
     TScrollBar* bar = VScrollBar();
     if (!bar)
         return;
     if (float(height()) >= VirtualHeight) {
         bar->hide();
-        scrollX = 0;
+        if (ToTop)
+            scrollX = 0;
         return;
     }
     bar->show();

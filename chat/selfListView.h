@@ -28,10 +28,12 @@ public:
 protected:
     float AddedMaximum() const override { return VirtualHeight; }
     void SubItemDeleted(TCustomSelfListItem* Item) override;
+    void RangeAfterAdd() override;
 
 private:
-    // The bar over the content: hidden while it fits, else shown over it.
-    void rangeShown();
+    // The bar over the content: hidden while it fits (back to the top when ToTop), else shown
+    // over it.
+    void rangeShown(bool ToTop);
 
     TTraceFile FCollapseTrace{QStringLiteral("Logggg.txt")};
 };

@@ -271,6 +271,8 @@ protected:
                             float Y);
     // A registered row is being destroyed.
     virtual void SubItemDeleted(TCustomSelfListItem* Item);
+    // Ranges the bar after a row was registered.
+    virtual void RangeAfterAdd();
 
     // Finds the row under the pointer: header, top-level rows, shown children.
     void TrackPointer(TShiftState Shift, float X, float Y);
@@ -307,7 +309,6 @@ protected:
 
 private:
     void SubItemAdded(TCustomSelfListItem* Item);
-    void RangeAfterAdd();
     // Attaches Value in Slot: over content that fits it starts disabled at 0, otherwise it
     // gets Maximum; from then on its value, negated and rounded, is Offset.
     void attachBar(QPointer<TScrollBar>& Slot, TScrollBar* Value, bool ContentFits, float Maximum,

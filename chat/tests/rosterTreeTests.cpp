@@ -95,8 +95,13 @@ TEST_F(RosterTree, LeavingTheControl)
 
 TEST_F(RosterTree, ASecondFlickRestartsAtTheFirstFactorWithoutASecondGesture)
 {
+    EXPECT_TRUE(bar.isHidden());
     for (int i = 0; i < 30; ++i)
         list.Add(RosterRow(200, 50, &records[4]));
+    // The bar is shown over the whole content.
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_DOUBLE_EQ(bar.Max(), 1680);
+    EXPECT_DOUBLE_EQ(bar.ViewportSize(), 300);
     auto pan = [this](uint8_t Flags, double Y, double T) {
         TGestureEventInfo info;
         info.Flags = Flags;
