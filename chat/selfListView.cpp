@@ -1,5 +1,9 @@
 #include "chat/selfListView.h"
 
+#include <QDateTime>
+
+#include "common/dayTime.h"
+
 namespace chat::tree {
 
 namespace {
@@ -15,6 +19,13 @@ void TSelfListView::ItemCollapseChanged(TCustomSelfListItem* Item, float OldSubH
 {
     const float before = VirtualHeight;
     ::TSelfListView::ItemCollapseChanged(Item, OldSubHeight);
+    // The roster's bar is shown only while the content overflows.
+    if (TScrollBar* bar = VScrollBar()) {
+        if (float(height()) >= VirtualHeight)
+            bar->hide();
+        else
+            bar->show();
+    }
     const bool expanded = Item->Collapse();
     const float h = expanded ? Item->GetSubHeight() : OldSubHeight;
     const QString high = traceNumber(height());
@@ -27,6 +38,42 @@ void TSelfListView::ItemCollapseChanged(TCustomSelfListItem* Item, float OldSubH
         (expanded ? QStringLiteral("@6::") : QStringLiteral("@3::")) + traceNumber(VirtualHeight) +
             "::" + high + "::" + max,
     });
+}
+
+void TSelfListView::MouseMove(TShiftState Shift, float X, float Y)
+{
+    if (isGesture || isPanning)
+        return;
+    TCustomSelfListItem* old = MouseInItem;
+    ::TSelfListView::MouseMove(Shift, X, Y);
+    TCustomSelfListItem* now = MouseInItem;
+    if (now != old) {
+        if (old && IsListed(old))
+            old->Invalidate();
+        if (now)
+            now->Invalidate();
+    }
+    if (now && now->parent && now->OnMouseMove) {
+        const auto handler = now->OnMouseMove;
+        handler(now, Shift, X, Y);
+    }
+}
+
+void TSelfListView::MouseDown(TMouseButton, TShiftState, float X, float Y)
+{
+    if (isGesture)
+        return;
+    IsMouseDown = true;
+    MouseDowned = DateTimeToDays(QDateTime::currentDateTime());
+    MouseDownX = X;
+    MouseDownY = Y;
+}
+
+void TSelfListView::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y)
+{
+    if (!isGesture)
+        IsMouseDown = false;
+    ::TSelfListView::MouseUp(Button, Shift, X, Y);
 }
 
 void TSelfListView::MouseLeave()

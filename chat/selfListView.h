@@ -29,6 +29,18 @@ protected:
     float AddedMaximum() const override { return VirtualHeight; }
     void SubItemDeleted(TCustomSelfListItem* Item) override;
     void RangeAfterAdd() override;
+    // The hovered rows are marked for repainting when the row under the pointer changes, and
+    // a member row under the pointer is told as a group row is.
+    void MouseMove(TShiftState Shift, float X, float Y) override;
+    // Records the press (not while a flick plays out).
+    void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+
+public:
+    bool IsMouseDown = false; // a button is pressed over the control
+    double MouseDowned = 0;   // time of the last press, days (TDateTime)
+    float MouseDownX = 0;     // place of the last press
+    float MouseDownY = 0;
 
 private:
     // The bar over the content: hidden while it fits (back to the top when ToTop), else shown

@@ -74,6 +74,27 @@ TEST_F(RosterTree, HitBoundsOfTopLevelAndChildRows)
     }
 }
 
+TEST_F(RosterTree, HoverMarksRowsAndTellsMemberRows)
+{
+    int moves = 0;
+    c1->OnMouseMove = [&moves](TListObject*, TShiftState, float, float) { ++moves; };
+    At(5, 10);
+    a->Changed = false;
+    c1->Changed = false;
+    c2->Changed = false;
+    At(5, 60);
+    EXPECT_TRUE(a->Changed);
+    EXPECT_TRUE(c1->Changed);
+    EXPECT_FALSE(c2->Changed);
+    EXPECT_EQ(moves, 1);
+    synthetic::MouseDown(&list, QPointF(5, 60));
+    EXPECT_TRUE(list.IsMouseDown);
+    EXPECT_FLOAT_EQ(list.MouseDownY, 60);
+    synthetic::MouseUp(&list, QPointF(5, 60));
+    EXPECT_FALSE(list.IsMouseDown);
+    EXPECT_EQ(list.Selected, c1);
+}
+
 TEST_F(RosterTree, LeavingTheControl)
 {
     At(5, 250);
