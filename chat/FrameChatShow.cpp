@@ -362,7 +362,7 @@ void TChatFrame::DrawChatItem(TSelfListItem* Row, QPainter& Canvas, const QRectF
     if (DaysToDateTime(Row->MsgDateTime, moment))
         when = moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString title = Row->SendUserName + QLatin1Char(' ') + when;
-    const QString head = QStringLiteral("chat/touxiang/") + Row->SendUserHead + ".png";
+    const QString head = QStringLiteral("chat/touxiang/%1.png").arg(Row->SendUserHead);
     const float cw = Row->ContentWidth;
     const float ch = Row->ContentHeight;
     const float line = Row->HeightOfLine;
