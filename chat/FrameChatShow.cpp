@@ -268,35 +268,60 @@ void TChatFrame::WrapChatText(TSelfListItem* Row, const QString& inStr, float Ma
             continue;
         QString line;
         // The sum of the characters' own widths runs beside the line; only near the limit
-        // is the line itself measured (shaping makes that the costly part).
+        // is the line itself measured (shaping makes that the costly part). A line is stored
+        // once it is measured to fit; when the sum misled, the line is taken again with the
+        // line measured after every character.
         float estimate = 0;
-        for (qsizetype i = 0; i < paragraph.size();) {
+        bool exact = false;
+        qsizetype lineStart = 0;
+        qsizetype i = 0;
+        const auto restart = [&] {
+            exact = true;
+            i = lineStart;
+            line.clear();
+            estimate = 0;
+        };
+        while (true) {
+            const qsizetype first = chatCharLength(paragraph, lineStart);
+            if (i >= paragraph.size()) {
+                const float w = m.TextWidth(line);
+                if (!exact && line.size() > first && w > MaxWidth) {
+                    restart();
+                    continue;
+                }
+                if (w > Row->ContentWidth)
+                    Row->ContentWidth = std::min(w, MaxWidth);
+                Row->theTextList.append(line);
+                LogList << QStringLiteral("@2,") + line;
+                break;
+            }
             const qsizetype n = chatCharLength(paragraph, i);
             const QString ch = paragraph.mid(i, n);
             i += n;
             line += ch;
             const float own = charWidth(m, ch);
             estimate += own;
-            if (estimate < MaxWidth - WrapSlack)
+            if (!exact && estimate < MaxWidth - WrapSlack)
                 continue;
             const float w = m.TextWidth(line);
             if (w > MaxWidth && line.size() > n) {
                 // The character that made the line too wide starts the next one.
                 line.chop(n);
+                if (!exact && line.size() > first && m.TextWidth(line) > MaxWidth) {
+                    restart();
+                    continue;
+                }
                 Row->theTextList.append(line);
                 LogList << QStringLiteral("@1,") + line;
                 Row->ContentWidth = MaxWidth;
                 line = ch;
                 estimate = own;
+                lineStart = i - n;
             } else if (w > Row->ContentWidth) {
                 // A single character wider than the line stays alone on its line.
                 Row->ContentWidth = std::min(w, MaxWidth);
             }
         }
-        if (const float w = m.TextWidth(line); w > Row->ContentWidth)
-            Row->ContentWidth = std::min(w, MaxWidth);
-        Row->theTextList.append(line);
-        LogList << QStringLiteral("@2,") + line;
     }
     LogList << QStringLiteral("ContentWidth::") +
                    QString::number(double(Row->ContentWidth), 'g', 15)

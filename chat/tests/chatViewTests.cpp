@@ -109,6 +109,27 @@ TEST_F(ChatView, WrapsParagraphsAtCarriageReturnsAndBreaksBeforeTheCharacterThat
     }
 }
 
+// Lines of several characters 60 wider than their characters together, as shaping may make
+// them: the breaks are still those of measuring the line after every character.
+class TShapedMetrics : public TFixedMetrics {
+public:
+    float TextWidth(const QString& Text) const override
+    {
+        return TFixedMetrics::TextWidth(Text) + (Text.size() > 1 ? 60 : 0);
+    }
+};
+
+TEST_F(ChatView, BreaksStayWhereTheLineMeasuresTooWideWhenCharactersMislead)
+{
+    TShapedMetrics shaped;
+    frame->SetTextMetrics(&shaped);
+    TSelfListItem row;
+    frame->WrapChatText(&row, QString(30, u'a') + "\r" + QString(10, u'b'), 300);
+    EXPECT_EQ(row.theTextList,
+              QStringList({QString(24, u'a'), QString(6, u'a'), QString(10, u'b')}));
+    EXPECT_FLOAT_EQ(row.ContentWidth, 300);
+}
+
 TEST_F(ChatView, TheWrappingTraceIsEmptiedOnceAndAppendedToOwnerOnly)
 {
     TSelfListItem row;
