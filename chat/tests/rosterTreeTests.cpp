@@ -11,12 +11,13 @@
 
 namespace {
 
-using chat::tree::TSelfListItem;
-using chat::tree::TSelfListView;
+// Names of their own: the message list tests of the same target name chat::TSelfListItem.
+using RosterItem = chat::tree::TSelfListItem;
+using RosterView = chat::tree::TSelfListView;
 
-std::unique_ptr<TSelfListItem> RosterRow(float W, float H, void* Data)
+std::unique_ptr<RosterItem> RosterRow(float W, float H, void* Data)
 {
-    auto row = std::make_unique<TSelfListItem>();
+    auto row = std::make_unique<RosterItem>();
     row->SetFWidth(W);
     row->SetFHeight(H);
     row->SetData(Data);
@@ -46,12 +47,12 @@ protected:
     }
 
     TScrollBar bar;
-    TSelfListView list;
+    RosterView list;
     std::array<int, 8> records{};
-    TSelfListItem* a;
-    TSelfListItem* b;
-    TSelfListItem* c1;
-    TSelfListItem* c2;
+    RosterItem* a;
+    RosterItem* b;
+    RosterItem* c1;
+    RosterItem* c2;
     QStringList words;
 };
 
