@@ -29,6 +29,20 @@ QString CutText(QString& Fields)
     return field;
 }
 
+QString HandicapInfo(int32_t Handi, const QString& Even)
+{
+    if (Handi == 0)
+        return Even;
+    if (Handi == 1)
+        return QStringLiteral("让先：黑贴0.5目");
+    return QStringLiteral("让") + QString::number(Handi) + QStringLiteral("子：黑贴0.5目");
+}
+
+QString CaptureInfo(const QString& Target)
+{
+    return QStringLiteral("吃子练习：胜利条件，吃") + Target + QStringLiteral("子");
+}
+
 // ----- the room record
 
 void TLocalRoom::SetVisible(bool Value)
@@ -250,7 +264,7 @@ TLocalRoom* TRoomTabs::OpenRoom(int32_t Id, const QString& Caption, int32_t Game
     return room;
 }
 
-void TRoomTabs::SetPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game)
+void SetPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game)
 {
     const auto label = [](const QString& Alias, const QString& Rank) {
         return Alias + u'[' + Rank + u']';
@@ -271,8 +285,7 @@ void TRoomTabs::SetPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& 
     }
 }
 
-void TRoomTabs::SetClock(play::TMatchWindow& Window, bool White, const QString& Field,
-                         int32_t FreeTime)
+void SetClock(play::TMatchWindow& Window, bool White, const QString& Field, int32_t FreeTime)
 {
     const int32_t value = StrToInt(Field);
     QProgressBar* bar = White ? Window.wptime : Window.bptime;
@@ -283,7 +296,7 @@ void TRoomTabs::SetClock(play::TMatchWindow& Window, bool White, const QString& 
         Window.SetblackTime(value);
 }
 
-int32_t TRoomTabs::BoardSizeOf(const TSingleMatch& Game)
+int32_t BoardSizeOf(const TSingleMatch& Game)
 {
     return Game.MatchType == tmtLowerClass || Game.MatchType == tmtSBMatch ? 13 : 19;
 }
@@ -376,18 +389,16 @@ TLocalRoom* TRoomTabs::roomOfLine(QString& Fields) const
     return room && room->SelfMatchWindow() ? room : nullptr;
 }
 
-namespace {
-
-// Runs Body, dropping the rest of a line whose field does not convert.
-template <class F> void guardedLine(F&& Body)
+template <class F> void TRoomTabs::withRoom(const QString& Fields, F&& Act)
 {
+    // A field that does not convert drops the rest of the line.
     try {
-        Body();
+        QString rest = Fields;
+        if (TLocalRoom* room = roomOfLine(rest))
+            Act(*room, *room->SelfMatchWindow(), rest);
     } catch (const std::exception&) {
     }
 }
-
-} // namespace
 
 void TRoomTabs::PutStepToWin(const QString& Fields)
 {
@@ -421,118 +432,83 @@ void TRoomTabs::PutStepToWin(const QString& Fields)
 
 void TRoomTabs::RefreshTime(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        if (TLocalRoom* room = roomOfLine(rest)) {
-            const int32_t white = CutInt(rest);
-            const int32_t black = CutInt(rest);
-            room->SelfMatchWindow()->SetwhiteTime(white);
-            room->SelfMatchWindow()->SetblackTime(black);
-        }
+    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+        const int32_t white = CutInt(Rest);
+        const int32_t black = CutInt(Rest);
+        W.SetwhiteTime(white);
+        W.SetblackTime(black);
     });
 }
 
 void TRoomTabs::CountAnswer(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        TLocalRoom* room = roomOfLine(rest);
-        if (!room)
-            return;
-        play::TMatchWindow* w = room->SelfMatchWindow();
-        w->show();
-        const int32_t answer = CutInt(rest);
+    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+        W.show();
+        const int32_t answer = CutInt(Rest);
         if (answer == 0)
-            w->OppWantCount();
+            W.OppWantCount();
         else if (answer == 2)
-            w->OppDeclineCount();
+            W.OppDeclineCount();
         else if (answer == 3)
-            w->Setboardtype(taBTCalc);
+            W.Setboardtype(taBTCalc);
     });
 }
 
 void TRoomTabs::PeaceOffer(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        if (TLocalRoom* room = roomOfLine(rest)) {
-            room->SelfMatchWindow()->show();
-            room->SelfMatchWindow()->OppWantPeace();
-        }
+    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) {
+        W.show();
+        W.OppWantPeace();
     });
 }
 
 void TRoomTabs::PeaceAnswer(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        TLocalRoom* room = roomOfLine(rest);
-        if (!room)
-            return;
-        room->SelfMatchWindow()->show();
-        if (CutInt(rest) == 0)
-            room->SelfMatchWindow()->OppDeclinePeace();
+    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+        W.show();
+        if (CutInt(Rest) == 0)
+            W.OppDeclinePeace();
     });
 }
 
 void TRoomTabs::MoveDeadRelative(const QString& Fields, int32_t Way)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        if (TLocalRoom* room = roomOfLine(rest))
-            room->SelfMatchWindow()->ReceiveMove(rest.trimmed(), Way);
+    withRoom(Fields, [Way](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+        W.ReceiveMove(Rest.trimmed(), Way);
     });
 }
 
 void TRoomTabs::ResultSubmit(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        if (TLocalRoom* room = roomOfLine(rest))
-            room->SelfMatchWindow()->ReceiveResult(rest.trimmed());
+    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+        W.ReceiveResult(Rest.trimmed());
     });
 }
 
 void TRoomTabs::StartBroken(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        if (TLocalRoom* room = roomOfLine(rest))
-            room->SelfMatchWindow()->SelfGameStartBroken();
-    });
+    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.SelfGameStartBroken(); });
 }
 
 void TRoomTabs::ShowRoomWindow(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        if (TLocalRoom* room = roomOfLine(rest))
-            room->SelfMatchWindow()->show();
-    });
+    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.show(); });
 }
 
 void TRoomTabs::ContinueFromCalc(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        if (TLocalRoom* room = roomOfLine(rest))
-            room->SelfMatchWindow()->GameContinueFromCalc();
-    });
+    withRoom(Fields,
+             [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.GameContinueFromCalc(); });
 }
 
 void TRoomTabs::PutEndInformationToWin(const QString& Fields)
 {
-    guardedLine([&] {
-        QString rest = Fields;
-        TLocalRoom* room = roomOfLine(rest);
-        if (!room)
-            return;
-        play::TMatchWindow* w = room->SelfMatchWindow();
-        w->receiveInformation(rest.trimmed());
-        w->Setboardtype(taBTLocal);
-        room->SetGameIndex(-1);
-        room->gameType = -1;
-        const int index = room->TabIndex();
+    withRoom(Fields, [this](TLocalRoom& Room, play::TMatchWindow& W, QString& Rest) {
+        W.receiveInformation(Rest.trimmed());
+        W.Setboardtype(taBTLocal);
+        Room.SetGameIndex(-1);
+        Room.gameType = -1;
+        const int index = Room.TabIndex();
         if (index > 0)
             TabControl1->setTabText(index, QStringLiteral(" 对局已结束 "));
     });

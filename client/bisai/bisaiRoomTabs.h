@@ -128,13 +128,6 @@ protected:
     // room's tab becomes the active tab.
     TLocalRoom* OpenRoom(int32_t Id, const QString& Caption, int32_t GameType, bool IsBisai,
                          bool ReuseFree = true);
-    // Sets the players' labels and schools from the game's seats or absent-player fields.
-    static void SetPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game);
-    // A clock field: its bar over 0..30 for byo-yomi ("-…"), else 0..FreeTime, then the value.
-    static void SetClock(play::TMatchWindow& Window, bool White, const QString& Field,
-                         int32_t FreeTime);
-    // Board size of a game's kind: 13 for capture and 13-line games, else 19.
-    static int32_t BoardSizeOf(const TSingleMatch& Game);
     // The tab text's table number: the table seating the black player (or, without one,
     // the white player; absent players by their kept ids) plus one; the game id when neither
     // sits at a table.
@@ -160,11 +153,27 @@ protected:
 private:
     // The room of the line's first field (a game id); null for none. Cuts the field.
     TLocalRoom* roomOfLine(QString& Fields) const;
+    // Runs Act on the room of the line's game with the rest of the line.
+    template <class F> void withRoom(const QString& Fields, F&& Act);
 
     std::vector<std::unique_ptr<TLocalRoom>> FRooms;  // the open rooms, in opening order
     std::vector<std::unique_ptr<TLocalRoom>> FClosed; // closed, freed by the queued call
     bool FDisposeQueued = false;
 };
+
+// ----- what every owner of match rooms sets up alike (the lobby's rooms too)
+// The players' labels (alias + "[" + rank + "]") and schools from the game's seats or, for an
+// empty seat, its absent player's fields.
+void SetPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game);
+// A clock field: raises EConvertError when it is not a number; otherwise its bar ranges over
+// 0..30 for byo-yomi ("-…"), else 0..FreeTime, and the clock takes the value.
+void SetClock(play::TMatchWindow& Window, bool White, const QString& Field, int32_t FreeTime);
+// Board size of a game's kind: 13 for capture and 13-line games, else 19.
+int32_t BoardSizeOf(const TSingleMatch& Game);
+// The text of an ordinary game by its handicap, Even for none.
+QString HandicapInfo(int32_t Handi, const QString& Even);
+// "吃子练习：胜利条件，吃" + Target + "子".
+QString CaptureInfo(const QString& Target);
 
 // Cuts the next blank-separated field of Fields as an integer; raises EConvertError when it is
 // not one.

@@ -16,26 +16,15 @@
 
 namespace match::bisai {
 
+using ::bisai::BoardSizeOf;
 using ::bisai::CutInt;
 using ::bisai::CutText;
+using ::bisai::SetClock;
+using ::bisai::SetPlayerLabels;
 
 namespace {
 
 const QString CaptureStart = QStringLiteral("B[GG];W[GH];B[HH];W[HG];");
-
-QString captureInfo(const QString& Target)
-{
-    return QStringLiteral("吃子练习：胜利条件，吃") + Target + QStringLiteral("子");
-}
-
-QString handicapInfo(int32_t Handi, const QString& Even)
-{
-    if (Handi == 0)
-        return Even;
-    if (Handi == 1)
-        return QStringLiteral("让先：黑贴0.5目");
-    return QStringLiteral("让") + QString::number(Handi) + QStringLiteral("子：黑贴0.5目");
-}
 
 QString userLabel(const TSingleUser& User)
 {
@@ -177,7 +166,7 @@ void TbisaiFrame::ApplyKind(play::TMatchWindow& Window, const TSingleMatch& Game
 {
     switch (Game.MatchType) {
     case tmtLowerClass:
-        Window.basicInfo->setText(captureInfo(QString::number(Game.handi)));
+        Window.basicInfo->setText(::bisai::CaptureInfo(QString::number(Game.handi)));
         return;
     case tmtSBMatch:
         Window.basicInfo->setText(QStringLiteral("13路棋盘对局：黑贴6.5目"));
@@ -192,7 +181,8 @@ void TbisaiFrame::ApplyKind(play::TMatchWindow& Window, const TSingleMatch& Game
         Window.komiStr = QStringLiteral("7.5");
         return;
     default:
-        Window.basicInfo->setText(handicapInfo(Game.handi, QStringLiteral("普通对局：黑贴7.5目")));
+        Window.basicInfo->setText(
+            ::bisai::HandicapInfo(Game.handi, QStringLiteral("普通对局：黑贴7.5目")));
         Window.komiStr = Game.handi == 0 ? QStringLiteral("7.5") : QStringLiteral("0.5");
         return;
     }
@@ -227,7 +217,7 @@ void TbisaiFrame::OpenSelfGameNew(const QString& Fields, int32_t Kind)
         play::TMatchWindow* w = room->SelfMatchWindow();
         if (Kind == 1) {
             w->ResetSize(19);
-            w->basicInfo->setText(handicapInfo(handi, QStringLiteral("分先：黑贴7.5目")));
+            w->basicInfo->setText(::bisai::HandicapInfo(handi, QStringLiteral("分先：黑贴7.5目")));
             w->komiStr = handi == 0 ? QStringLiteral("7.5") : QStringLiteral("0.5");
             if (handi != 0)
                 w->handi = handi;
@@ -299,7 +289,7 @@ void TbisaiFrame::OpenSelfBrokennew(const QString& Fields, int32_t Kind)
         SetPlayerLabels(*w, *game);
         ApplyKind(*w, *game);
         if (capture) {
-            w->basicInfo->setText(captureInfo(target));
+            w->basicInfo->setText(::bisai::CaptureInfo(target));
             w->handi = StrToInt(target);
             w->komiStr = game->komi;
         } else {
@@ -370,7 +360,7 @@ void TbisaiFrame::CreateObsWindow(const QString& Fields)
         SetClock(*w, true, whiteClock, game->freeTime);
         SetClock(*w, false, blackClock, game->freeTime);
         if (capture)
-            w->basicInfo->setText(captureInfo(target));
+            w->basicInfo->setText(::bisai::CaptureInfo(target));
         if (!moves.isEmpty())
             w->LoadStepsBuffer(moves, 1);
         w->isPlaying = false;
