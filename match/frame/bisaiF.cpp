@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include "common/myUtils.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/scrollBar.h"
 
 namespace match::bisai {
 
@@ -51,14 +51,16 @@ QLabel* heading(const QString& Text, QWidget* Parent)
 }
 
 // A list panel of an overlay with its vertical scroll bar at the right edge.
-QWidget* listPanel(QWidget* Parent, QScrollBar*& Bar)
+QWidget* listPanel(QWidget* Parent, TScrollBar*& Bar)
 {
     auto* row = new QWidget(Parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* panel = new QWidget(row);
-    Bar = new QScrollBar(Qt::Vertical, row);
+    new QHBoxLayout(panel);
+    panel->layout()->setContentsMargins(0, 0, 0, 0);
+    Bar = new TScrollBar(Qt::Vertical, row);
     layout->addWidget(panel, 1);
     layout->addWidget(Bar);
     return panel;
@@ -137,7 +139,9 @@ void TbisaiFrame::CreateControls()
     hall->setContentsMargins(0, 0, 0, 0);
     hall->setSpacing(0);
     Panel1 = new QWidget(TabItem1);
-    ScrollBar1 = new QScrollBar(Qt::Vertical, TabItem1);
+    new QHBoxLayout(Panel1);
+    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
+    ScrollBar1 = new TScrollBar(Qt::Vertical, TabItem1);
     hall->addWidget(Panel1, 1);
     hall->addWidget(ScrollBar1);
 
@@ -406,6 +410,24 @@ void TbisaiFrame::Init()
     TimeCountDown = 0;
     qiziType.clear();
     FShared->ProbeFlag = false;
+    const auto makeList = [](auto* List, QWidget* Panel, TScrollBar* Bar, float Header) {
+        Panel->layout()->addWidget(List);
+        List->SetFVScrollBar(Bar);
+        List->SetFHeaderHeight(Header);
+        List->OnChange = [List](TListObject*) { List->Repaint(); };
+        return List;
+    };
+    if (!WorkListView) {
+        WorkListView = makeList(new grid::TSelfListView(Panel1), Panel1, ScrollBar1, 0);
+        historyListView = makeList(new TSelfListView(Panel2), Panel2, ScrollBar2, 26);
+        paimingListView = makeList(new TSelfListView(Panel3), Panel3, ScrollBar3, 26);
+        cjpaimingListview = makeList(new TSelfListView(Panel4), Panel4, ScrollBar4, 26);
+        bshistoryListView = makeList(new TSelfListView(Panel6), Panel6, ScrollBar5, 26);
+    } else {
+        for (TSelfListView* list : {static_cast<TSelfListView*>(WorkListView), historyListView,
+                                    paimingListView, cjpaimingListview, bshistoryListView})
+            list->ClearAll();
+    }
     filepath = ProgramFolder() + u'/';
     Lists.Clear();
     baomingUser.clear();

@@ -21,6 +21,8 @@
 #include "client/bisai/bisaiRoomTabs.h"
 #include "common/BasicClass.h"
 #include "common/myUtilsItems.h"
+#include "common/selfListView.h"
+#include "common/selfListView2.h"
 #include "go/board/boardTimer.h"
 #include "match/frame/bisaiRecords.h"
 #include "match/frame/matchShared.h"
@@ -31,8 +33,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QScrollBar;
 class QTabWidget;
+class TScrollBar;
 
 namespace play {
 class TRoomButton;
@@ -150,7 +152,7 @@ public:
     using ::bisai::TRoomTabs::TabControl1; // the frame's tab control
     QWidget* TabItem1;                     // "比赛大厅"
     QWidget* Panel1;                       // the tables grid
-    QScrollBar* ScrollBar1;
+    TScrollBar* ScrollBar1;
     QPlainTextEdit* Memo1; // announcements
     QLabel* Text1;         // "公告信息"
     QScrollArea* VertScrollBox1;
@@ -174,21 +176,21 @@ public:
     QWidget* bisaijieguoLayout;
     QComboBox* ComboBox2;
     QWidget* Panel2;
-    QScrollBar* ScrollBar2;
+    TScrollBar* ScrollBar2;
     QWidget* paimingLayout;
     QWidget* Panel3;
-    QScrollBar* ScrollBar3;
+    TScrollBar* ScrollBar3;
     play::TRoomButton *Image36, *Image1;
     QWidget* ssLayout;
     QLabel* ssText;
     QWidget* choujiangLayout;
     QWidget* Panel4;
-    QScrollBar* ScrollBar4;
+    TScrollBar* ScrollBar4;
     QWidget* Layout22;
     play::TRoomButton* Image3;
     QWidget* bshistoryLayout;
     QWidget* Panel6;
-    QScrollBar* ScrollBar5;
+    TScrollBar* ScrollBar5;
     QWidget* Layout27;
     play::TRoomButton* Image4;
 
@@ -220,6 +222,14 @@ protected:
     QString OwnGameCaption(int32_t BlackId) const;
     // basicInfo and komi of a live game by its kind.
     void ApplyKind(play::TMatchWindow& Window, const TSingleMatch& Game);
+
+    // The five list controls, made by the first Init and filling their panels: the tables grid
+    // and the results, ranking, lottery ranking and own record lists.
+    grid::TSelfListView* WorkListView = nullptr;
+    TSelfListView* historyListView = nullptr;
+    TSelfListView* paimingListView = nullptr;
+    TSelfListView* cjpaimingListview = nullptr;
+    TSelfListView* bshistoryListView = nullptr;
 
     QString password;                                     // serves only the lottery login
     QStringList baomingUser;                              // the registered players' rows

@@ -25,6 +25,7 @@ public:
     using TbisaiFrame::CurgameId;
     using TbisaiFrame::filepath;
     using TbisaiFrame::gameLunci;
+    using TbisaiFrame::historyListView;
     using TbisaiFrame::IsSCCup;
     using TbisaiFrame::NowNeedGetNewHistory;
     using TbisaiFrame::qiziType;
@@ -32,6 +33,7 @@ public:
     using TbisaiFrame::TbisaiFrame;
     using TbisaiFrame::TimeCountDown;
     using TbisaiFrame::username;
+    using TbisaiFrame::WorkListView;
 
     void Button7Click() override { ++LotteryShown; }
     int LotteryShown = 0;

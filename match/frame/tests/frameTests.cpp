@@ -37,6 +37,14 @@ TEST_F(FrameTest, HallCallingOrderLeavesTheStartState)
     EXPECT_EQ(Frame->Memo3->toPlainText().split(u'\n').size(), 7);
     EXPECT_TRUE(Frame->Memo3->toPlainText().split(u'\n').at(1).isEmpty());
     EXPECT_TRUE(Sent.isEmpty());
+
+    // The list controls are made once and fill their panels; the lists get their header.
+    ASSERT_NE(Frame->WorkListView, nullptr);
+    EXPECT_EQ(Frame->WorkListView->parentWidget(), Frame->Panel1);
+    EXPECT_EQ(Frame->historyListView->HeaderHeight(), 26);
+    auto* grid = Frame->WorkListView;
+    Frame->Init();
+    EXPECT_EQ(Frame->WorkListView, grid);
 }
 
 TEST_F(FrameTest, ProfileGivesTheLookAndTheSoundToVisibleRooms)
