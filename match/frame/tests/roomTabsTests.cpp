@@ -539,6 +539,28 @@ TEST_F(RoomTabsTest, RoomClosedWhileItsQuestionIsOpenIsNotTouched)
     EXPECT_FALSE(w);
 }
 
+TEST_F(RoomTabsTest, FrameClosedByTheHallWhileAQuestionIsOpen)
+{
+    OpenOwnGame();
+    QPointer<play::TMatchWindow> w = WindowOf(12);
+    // The hall closes the match's tab while the box is open.
+    struct TClosing : TMessageService {
+        TModalResult Show(const TMessageRecord&) override
+        {
+            Frame->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return mrYes;
+        }
+        TTestFrame* Frame = nullptr;
+    } closing;
+    closing.Frame = Frame.release();
+    SetMessageService(&closing);
+    w->Image13Click(); // resign: asks first
+    SetMessageService(&Messages);
+    EXPECT_FALSE(w);
+    EXPECT_FALSE(Sent.contains(QStringLiteral("350007 12")));
+}
+
 TEST_F(RoomTabsTest, FrameClosedWithOpenRoomsFreesThem)
 {
     OpenOwnGame();
