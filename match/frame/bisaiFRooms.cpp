@@ -31,16 +31,19 @@ QString userLabel(const TSingleUser& User)
     return User.aliasname + u'[' + User.rank + u']';
 }
 
-// The kibitz text: Base64 of UTF-8 on the match link; a text that is not shown as it came.
+// The kibitz text: Base64 of UTF-8 on the match link; a text that is not is shown as it came.
 QString kibitzText(const QString& Text)
 {
-    QByteArray bytes = Text.toLatin1();
-    bytes.replace('\r', "").replace('\n', "");
-    if (Text.isEmpty() || bytes.size() != Text.size() - Text.count(u'\r') - Text.count(u'\n'))
-        return Text;
+    QByteArray bytes;
+    for (const QChar c : Text) {
+        if (c.unicode() > 127)
+            return Text;
+        if (c != u'\r' && c != u'\n')
+            bytes += char(c.unicode());
+    }
     const auto decoded =
         QByteArray::fromBase64Encoding(bytes, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    if (bytes.isEmpty() || !decoded)
         return Text;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(*decoded);
