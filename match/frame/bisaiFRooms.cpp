@@ -50,6 +50,28 @@ QString kibitzText(const QString& Text)
     return utf8.hasError() ? Text : Base64DecodeText(Text);
 }
 
+// The play bar of an own game: kinds 1 and 2 show pass, count request, resign and the teacher
+// call and hide the draw offer; a capture game (3) shows only resign, and a resumed one also
+// hides the counting's submit and recount. Kind 4 leaves the bar as the room set it.
+void ownGamePlayBar(play::TMatchWindow& W, int32_t Kind, bool Resumed)
+{
+    if (Kind == 1 || Kind == 2) {
+        for (QWidget* button :
+             std::initializer_list<QWidget*>{W.Image10, W.Image12, W.Image13, W.Image3})
+            button->show();
+        W.Image11->hide();
+    } else if (Kind == 3) {
+        for (QWidget* button :
+             std::initializer_list<QWidget*>{W.Image10, W.Image11, W.Image12, W.Image3, W.Image4})
+            button->hide();
+        if (Resumed) {
+            W.Image14->hide();
+            W.Image15->hide();
+        }
+        W.Image13->show();
+    }
+}
+
 } // namespace
 
 std::unique_ptr<::bisai::TLocalRoom> TbisaiFrame::NewLocalRoom(int32_t Id)
@@ -254,15 +276,8 @@ void TbisaiFrame::OpenSelfGameNew(const QString& Fields, int32_t Kind)
         w->Setboardtype(colour == u"W" ? taBTSelfwhite : taBTSelfblack);
         w->StartSelfGame();
 
-        const bool capture = Kind == 3;
-        w->Image10->setVisible(!capture); // pass
-        w->Image11->hide();               // draw offer
-        w->Image12->setVisible(!capture); // count request
-        w->Image13->show();               // resign
-        w->Image3->setVisible(!capture);  // call a teacher
-        if (capture)
-            w->Image4->hide(); // call the administrator
-        w->Image13->move(capture ? 151 : 226, w->Image13->y());
+        ownGamePlayBar(*w, Kind, false);
+        w->Image13->move(Kind == 3 ? 151 : 226, w->Image13->y());
         w->teacherLayout->hide();
         w->studentLayout->hide();
         w->show();
@@ -312,19 +327,7 @@ void TbisaiFrame::OpenSelfBrokennew(const QString& Fields, int32_t Kind)
         w->Image8->show();
         w->teacherLayout->hide();
         w->studentLayout->hide();
-        if (Kind == 1 || Kind == 2) {
-            w->Image10->show();
-            w->Image11->hide();
-            w->Image12->show();
-            w->Image13->show();
-            w->Image3->show();
-        } else if (Kind == 3) {
-            for (QWidget* button :
-                 std::initializer_list<QWidget*>{w->Image10, w->Image11, w->Image12, w->Image14,
-                                                 w->Image15, w->Image3, w->Image4})
-                button->hide();
-            w->Image13->show();
-        }
+        ownGamePlayBar(*w, Kind, true);
         w->LoadStepsBuffer(moves, 0);
         w->show();
         room->SetVisible(true);
