@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <functional>
 
 #include "client/play/roomControls.h"
 #include "common/myUtils.h"
@@ -515,50 +516,45 @@ TEST_F(RoomTabsTest, ResetClosesAWatchedRoomWhoseCloseButtonRuns)
     EXPECT_FALSE(watched);
 }
 
-TEST_F(RoomTabsTest, RoomClosedWhileItsQuestionIsOpenIsNotTouched)
-{
-    OpenOwnGame();
-    QPointer<play::TMatchWindow> w = WindowOf(12);
-    // The box is open while the hall resets the frame; the answer comes after.
-    struct TResetting : TMessageService {
-        TModalResult Show(const TMessageRecord&) override
-        {
-            Frame->ResetAfterLinkLoss();
-            QCoreApplication::processEvents();
-            return mrYes;
-        }
-        TTestFrame* Frame = nullptr;
-    } resetting;
-    resetting.Frame = Frame.get();
-    SetMessageService(&resetting);
-    w->Image13Click(); // resign: asks first
-    SetMessageService(&Messages);
-    EXPECT_TRUE(Frame->LocalRooms().empty());
-    EXPECT_FALSE(Sent.contains(QStringLiteral("350007 12")));
-    Settle();
-    EXPECT_FALSE(w);
-}
+// A message service that runs what the hall does while the box is open, then answers yes.
+struct THallDuringQuestion : TMessageService {
+    TModalResult Show(const TMessageRecord&) override
+    {
+        Action();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return mrYes;
+    }
+    std::function<void()> Action;
+};
 
-TEST_F(RoomTabsTest, FrameClosedByTheHallWhileAQuestionIsOpen)
+TEST_F(RoomTabsTest, RoomReleasedWhileItsQuestionIsOpenIsNotTouched)
 {
-    OpenOwnGame();
-    QPointer<play::TMatchWindow> w = WindowOf(12);
-    // The hall closes the match's tab while the box is open.
-    struct TClosing : TMessageService {
-        TModalResult Show(const TMessageRecord&) override
-        {
-            Frame->deleteLater();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return mrYes;
+    // The hall resets the frame (a link loss), or closes the match's tab, while the room asks
+    // whether to resign; the answer comes after.
+    for (const bool closeFrame : {false, true}) {
+        SCOPED_TRACE(closeFrame ? "frame closed" : "frame reset");
+        if (closeFrame)
+            SeedModel(); // the reset before emptied the lists
+        OpenOwnGame();
+        QPointer<play::TMatchWindow> w = WindowOf(12);
+        THallDuringQuestion hall;
+        TTestFrame* frame = Frame.get();
+        if (closeFrame) {
+            Frame.release();
+            hall.Action = [frame] { frame->deleteLater(); };
+        } else {
+            hall.Action = [frame] { frame->ResetAfterLinkLoss(); };
         }
-        TTestFrame* Frame = nullptr;
-    } closing;
-    closing.Frame = Frame.release();
-    SetMessageService(&closing);
-    w->Image13Click(); // resign: asks first
-    SetMessageService(&Messages);
-    EXPECT_FALSE(w);
-    EXPECT_FALSE(Sent.contains(QStringLiteral("350007 12")));
+        SetMessageService(&hall);
+        w->Image13Click(); // resign: asks first
+        SetMessageService(&Messages);
+        EXPECT_FALSE(w);
+        EXPECT_FALSE(Sent.contains(QStringLiteral("350007 12")));
+        if (Frame) {
+            EXPECT_TRUE(Frame->LocalRooms().empty());
+        }
+    }
 }
 
 TEST_F(RoomTabsTest, FrameClosedWithOpenRoomsFreesThem)
