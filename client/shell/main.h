@@ -97,8 +97,11 @@ public:
     void ShowSettingsDialog();
     TProfileChoice DialogChoice() const;
 
-    // The lobby's words.
+    // The frames' words (shellCommands.cpp): the lobby's, the user centre's and the match
+    // centre's. Each word is the text before the first blank; words not known are dropped.
     void TreatHallCommand(QString& Text);
+    void TreatFrameCommand(QString& Text);
+    void TreatMatchCentreCommand(QString& Text);
 
     // The main window (mainWindow.cpp). Page buttons act only while a user is logged in.
     bool LoggedIn() const { return !selfUsername.isEmpty(); }
@@ -204,6 +207,8 @@ public:
     bool NowOpenYuyin = true;
     int32_t CurPng = 1;             // the homework button's next animation frame
     bool MatchCentreOpened = false; // the match centre was opened in this form's run
+    bool NowBisaiStart = false;     // the lobby's "bisaistart": a school match has begun
+    int32_t baomingGameId = 0;      // the match of the hot-match panel
     QString ServerName, myUserName, Mypassword, selfUsername, selfAliasName, selfPassword;
     QString CurUserProfile, rankInfo, rankinfo1;
     QString AccountFile; // system/newaccount.txt
@@ -314,6 +319,31 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    // The words' handlers (shellCommands.cpp), each given the text after the word.
+    void HallBisaiStart(QString& Rest);
+    void HallEnterMatch(QString& Rest);
+    void HallUserInfo(QString& Rest);
+    void HallRankInfo(QString& Rest);
+    void HallRankInfo1(QString& Rest);
+    void HallHistory(QString& Rest);
+    void HallHistory1(QString& Rest);
+    void HallZuoye(QString& Rest);
+    void FrameGold(QString& Rest);
+    void FrameRoom(QString& Rest);
+    void FrameDelHaoyou(QString& Rest);
+    void FrameDelBlack(QString& Rest);
+    void FrameStartGame(QString& Rest);
+    void FrameShowGame(QString& Rest);
+    void FrameChat(QString& Rest);
+    void FrameChuangguan(QString& Rest);
+    void MatchCentreBack(QString& Rest);
+    void MatchCentreEnter(QString& Rest);
+    // The history page of "history" and "history1": made, told the user, shown as page 3.
+    // ShowUser calls the frame's own listing.
+    void OpenHistoryPage(const QString& Account, int32_t Role,
+                         const std::function<void(pages::THistoryPage&)>& ShowUser);
+    // ServerName, the first mirror's web host while none was chosen.
+    const QString& WebServerName();
     // What the hall side asks of the form.
     THallFrames::THooks HallHooks();
     TLocalLinkServer::THooks LinkHooks();

@@ -517,14 +517,24 @@ pages::THomeworkPage* TForm2::MakeHomeworkPage()
 
 pages::TUserCentrePage* TForm2::MakeUserCentrePage()
 {
-    return MakePageFrame(FOptions.Pages.UserCentre, usercenterFrame, usercenterLayout,
-                         [this](QWidget* W) { FillPageLayout(usercenterLayout, W); });
+    const bool made = usercenterFrame != nullptr;
+    pages::TUserCentrePage* frame =
+        MakePageFrame(FOptions.Pages.UserCentre, usercenterFrame, usercenterLayout,
+                      [this](QWidget* W) { FillPageLayout(usercenterLayout, W); });
+    if (frame && !made)
+        frame->SetOnSendOut([this](QString& Text) { TreatFrameCommand(Text); });
+    return frame;
 }
 
 pages::TMatchCentrePage* TForm2::MakeMatchCentrePage()
 {
-    return MakePageFrame(FOptions.Pages.MatchCentre, theMatchFrame, MatchLayout,
-                         [this](QWidget* W) { FillPageLayout(MatchLayout, W); });
+    const bool made = theMatchFrame != nullptr;
+    pages::TMatchCentrePage* frame =
+        MakePageFrame(FOptions.Pages.MatchCentre, theMatchFrame, MatchLayout,
+                      [this](QWidget* W) { FillPageLayout(MatchLayout, W); });
+    if (frame && !made)
+        frame->SetOnSendOut([this](QString& Text) { TreatMatchCentreCommand(Text); });
+    return frame;
 }
 
 pages::TClassroomPage* TForm2::MakeClassroomPage()
@@ -551,7 +561,7 @@ void TForm2::OpenMatchCentre(bool AutoEnter)
             centre->Init();
             centre->SetMyScore(myScore);
             centre->SetEnterGame(AutoEnter);
-            centre->SetUserInfo(myUserName, selfUserId, selfRoleid, selfSchoolid);
+            centre->SetUserInfo(selfUsername, selfUserId, selfRoleid, selfSchoolid);
             if (Hall.FMainHallSocket)
                 Hall.FMainHallSocket->SendToServerCMD(5, 2);
             centre->ShowLoading(true);
