@@ -25,6 +25,7 @@
 #include "client/shell/hallFrames.h"
 #include "client/shell/lobbyFrame.h"
 #include "client/shell/localLinkServer.h"
+#include "client/shell/mainPanels.h"
 #include "client/shell/shellPages.h"
 #include "client/shell/userProfile.h"
 #include "platform/os/protectedData.h"
@@ -39,6 +40,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QTabWidget;
+class QTextBrowser;
 class TNavButton;
 class QLabel;
 class QPlainTextEdit;
@@ -148,6 +150,27 @@ public:
     void OnMatchRoomWord(QString& Text);
     void OnHistoryFrameWord(QString& Text);
     void OnHomeFrameWord(QString& Text);
+
+    // The floating panels (mainPanels.cpp).
+    void ShowTransientNotice(const QString& Text, bool AutoHide);
+    void ShowMatchInfo(int32_t MatchId);
+    void Button11Click(); // the hot match's registration or its cancellation
+    void Image45Click();  // the cup's registration
+    void Image49Click();  // to the match centre
+    void ShowSignIn(int32_t Day, bool Signed);
+    void OnSignInWord(QString& Text);
+    void SendSignIn();
+    void Image35Click();    // closes the challenge reminder
+    void TixingLinkClick(); // closes it and goes to the lobby
+    void Button8Click();
+    void Button9Click();
+    // Takes the parent to where the child is.
+    void FollowChildClick(const TclickInfo& Click);
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void Timer8Timer();
+    pages::TSignInFrame* SignInFrame() const { return qiandaoFrame.get(); }
 
     // Keys of the form (also raised by its key events).
     void FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
@@ -281,10 +304,36 @@ public:
     std::vector<std::pair<QString, std::unique_ptr<TbisaiRoom>>> bisaiList;
     // The level explanation of the main window; kept hidden until a page shows it.
     QPlainTextEdit* Memo2 = nullptr;
-    // Floating panels.
+    // Floating panels (mainPanels.cpp).
+    QWidget* ssLayout = nullptr; // the transient notice
+    QLabel* tishiText = nullptr;
+    QWidget* gonggaoLayout = nullptr; // announcements
+    QTextBrowser* HtPanel1 = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+    QPushButton* Image36 = nullptr;
+    QWidget* hotmatchLayout = nullptr; // the hot match's registration
+    QPlainTextEdit* Memo3 = nullptr;
+    QPushButton* Button11 = nullptr;
+    QPushButton* Image42 = nullptr;
+    QWidget* sccupLayout = nullptr; // the cup's registration
+    QLabel* Text21 = nullptr;
+    QPushButton* Image44 = nullptr;    // close
+    QPushButton* Image45 = nullptr;    // register
+    QPushButton* Image46 = nullptr;    // the cup site
+    QPushButton* Image49 = nullptr;    // to the match
+    QWidget* qiandaoLayout = nullptr;  // the daily sign-in
     QWidget* jiazhangLayout = nullptr; // the parent's view
+    QLabel* Text16 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QStringList jiazhangList;          // the last "jiazhang" word's lines
+    std::vector<TclickInfo> clickList; // Button8's, then Button9's
     QWidget* tixingLayout = nullptr;   // the challenge reminder
-    QWidget* bgLayout = nullptr;       // the repair download's progress
+    QPushButton* TixingLink = nullptr; // 有人向你发出挑战，点击切换到对局室大厅
+    QPushButton* Image35 = nullptr;    // close
+    QCheckBox* CheckBox3 = nullptr;    // 不再提醒
+    QProgressBar* ProgressBar1 = nullptr;
+    QWidget* bgLayout = nullptr; // the repair download's progress
     QProgressBar* ProgressBar2 = nullptr;
     QLabel* Text22 = nullptr; // its state
     QLabel* Text23 = nullptr; // the percentage
@@ -310,6 +359,10 @@ public:
     QTimer Timer6;                    // 25 ms: the pump, from login
     QTimer Timer7;                    // 30 ms: the close wait
     QTimer Timer9;                    // 300 ms: the homework button's animation
+    QTimer Timer3;                    // 1000 ms: the challenge reminder's count
+    QTimer Timer4;                    // 500 ms: its blink
+    QTimer Timer5;                    // 2000 ms: hides the transient notice
+    QTimer Timer8;                    // 3000 ms: hides the sign-in after a sign-in
     // Ticks of Timer7 the chat tool is given to go after a close request (5 s).
     static constexpr int ChatToolExitTicks = 167;
 
@@ -363,6 +416,22 @@ private:
     void FreeRetiredRooms();
     void BuildSettingsDialog();
     void BuildRepairPanel();
+    void BuildPanels();
+    void BuildAnnouncementPanel();
+    void BuildRegistrationPanels();
+    void BuildReminderPanel();
+    void BuildParentPanel();
+    // The announcement panel in front, its view or its memo shown.
+    void ShowAnnouncementPanel(bool HtmlView);
+    void HallShowBm(QString& Rest);
+    void HallShowMatch(QString& Rest);
+    void HallShowQiandao(QString& Rest);
+    void HallGonggaoMemo(QString& Rest);
+    void HallWenzi(QString& Rest);
+    void HallBringToFront(QString& Rest);
+    void HallJiazhang(QString& Rest);
+    // Ends the reminder: hidden, its timers stopped, its count back at 10.
+    void StopReminder();
     void FormResize();
     void PlaceParentPanel();
     void SetDialogChoice(const TProfileChoice& Choice);
@@ -404,6 +473,7 @@ private:
     std::unique_ptr<pages::TMatchCentrePage> theMatchFrame;
     std::unique_ptr<pages::TClassroomPage> theClassRoomFrame;
     std::unique_ptr<pages::THomePage> mainFrame;
+    std::unique_ptr<pages::TSignInFrame> qiandaoFrame;
     std::vector<std::unique_ptr<TbisaiRoom>> FRetiredRooms;
     QVBoxLayout* FLobbyLayout = nullptr;
     int FChatToolWait = 0; // Timer7 ticks left for the chat tool to go

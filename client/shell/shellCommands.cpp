@@ -102,8 +102,15 @@ using THallHandler = void (TForm2::*)(QString&);
 
 void TForm2::TreatHallCommand(QString& Text)
 {
-    static constexpr std::array<TShellWordRow<THallHandler>, 8> table{{
+    static constexpr std::array<TShellWordRow<THallHandler>, 15> table{{
         {u"bisaistart", &TForm2::HallBisaiStart},
+        {u"showbm", &TForm2::HallShowBm},
+        {u"showmatch", &TForm2::HallShowMatch},
+        {u"showqiandao", &TForm2::HallShowQiandao},
+        {u"gonggaomemo", &TForm2::HallGonggaoMemo},
+        {u"wenzi", &TForm2::HallWenzi},
+        {u"bringtofront", &TForm2::HallBringToFront},
+        {u"jiazhang", &TForm2::HallJiazhang},
         {u"entermatch", &TForm2::HallEnterMatch},
         {u"userinfo", &TForm2::HallUserInfo},
         {u"rankinfo", &TForm2::HallRankInfo},
