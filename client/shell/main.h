@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/pages/pageFrames.h"
+#include "client/shell/announcementDownload.h"
 #include "client/shell/bisaiRoom.h"
 #include "client/shell/hallFrames.h"
 #include "client/shell/lobbyFrame.h"
@@ -28,6 +29,7 @@
 #include "client/shell/mainPanels.h"
 #include "client/shell/shellPages.h"
 #include "client/shell/userProfile.h"
+#include "common/zipPackage.h"
 #include "platform/os/protectedData.h"
 #include "platform/os/secretPipe.h"
 #include "platform/os/settings.h"
@@ -40,7 +42,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QTabWidget;
-class QTextBrowser;
+class THtmlView;
 class TNavButton;
 class QLabel;
 class QPlainTextEdit;
@@ -153,6 +155,13 @@ public:
 
     // The floating panels (mainPanels.cpp).
     void ShowTransientNotice(const QString& Text, bool AutoHide);
+    // Shows the announcement package FileName of gonggao/, fetching it first when it is not
+    // there; a name that is not a plain file name does nothing.
+    void StartShowGonggao(const QString& FileName);
+    void OnGonggaoDownload(QString& Text);
+    // The view's picture Address from the package; empty when the package lacks it.
+    QByteArray HtPanel1GetImage(const QString& Address);
+    void HtPanel1ElementClick(const QString& Text);
     void ShowMatchInfo(int32_t MatchId);
     void Button11Click(); // the hot match's registration or its cancellation
     void Image45Click();  // the cup's registration
@@ -308,10 +317,13 @@ public:
     QWidget* ssLayout = nullptr; // the transient notice
     QLabel* tishiText = nullptr;
     QWidget* gonggaoLayout = nullptr; // announcements
-    QTextBrowser* HtPanel1 = nullptr;
+    THtmlView* HtPanel1 = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
     QPushButton* Image36 = nullptr;
-    QWidget* hotmatchLayout = nullptr; // the hot match's registration
+    QString gonggaoFileName;                        // the announcement being fetched
+    std::unique_ptr<tZipRecord> gonggaofilePackage; // the announcement shown
+    std::unique_ptr<TThreadHttp> myThread;          // its download
+    QWidget* hotmatchLayout = nullptr;              // the hot match's registration
     QPlainTextEdit* Memo3 = nullptr;
     QPushButton* Button11 = nullptr;
     QPushButton* Image42 = nullptr;
@@ -423,6 +435,7 @@ private:
     void BuildParentPanel();
     // The announcement panel in front, its view or its memo shown.
     void ShowAnnouncementPanel(bool HtmlView);
+    void HallShowGonggao(QString& Rest);
     void HallShowBm(QString& Rest);
     void HallShowMatch(QString& Rest);
     void HallShowQiandao(QString& Rest);

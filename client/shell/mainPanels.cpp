@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -16,10 +17,13 @@
 #include <algorithm>
 
 #include "client/net/mirrors.h"
+#include "client/shell/announcementView.h"
 #include "client/shell/main.h"
 #include "client/shell/notYetPage.h"
 #include "common/rowFields.h"
 #include "platform/net/httpClient.h"
+#include "platform/os/browser.h"
+#include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
 
@@ -206,10 +210,10 @@ void TForm2::BuildAnnouncementPanel()
     auto* column = new QVBoxLayout(gonggaoLayout);
     Image36 = NewPanelButton(QStringLiteral("×"), "Image36", gonggaoLayout);
     column->addLayout(PanelHeading(new QLabel(QStringLiteral("公告"), gonggaoLayout), Image36));
-    HtPanel1 = new QTextBrowser(gonggaoLayout);
+    HtPanel1 = new THtmlView(gonggaoLayout);
     HtPanel1->setObjectName(QStringLiteral("HtPanel1"));
-    HtPanel1->setOpenLinks(false);
-    HtPanel1->setOpenExternalLinks(false);
+    HtPanel1->ImageSource = [this](const QString& Address) { return HtPanel1GetImage(Address); };
+    HtPanel1->OnElementClick = [this](const QString& Text) { HtPanel1ElementClick(Text); };
     column->addWidget(HtPanel1, 1);
     Memo4 = new QPlainTextEdit(gonggaoLayout);
     Memo4->setObjectName(QStringLiteral("Memo4"));
@@ -361,6 +365,94 @@ void TForm2::HallWenzi(QString& Rest)
     gonggaoLayout->resize(gonggaoLayout->width(), WenziPanelHeight(Trim(Rest).size()));
     // The text is the server's: shown as characters, never as markup.
     HtPanel1->setHtml(QStringLiteral("<br>\n") + Trim(Rest).toHtmlEscaped());
+}
+
+namespace {
+
+// The announcements' package: a read by name takes the first match, and a package that does
+// not read leaves the record empty without a message (its file is then dropped).
+class TAnnouncementPackage : public tZipRecord {
+protected:
+    bool TakesEveryMatch() const override { return false; }
+    void LoadFailed() override {}
+    void LoadFileFailed() override {}
+    bool RewindsTarget() const override { return true; }
+};
+
+// A plain file name: no folder, no drive, no "..".
+bool IsPlainFileName(const QString& Name)
+{
+    if (Name.isEmpty() || Name == QStringLiteral(".") || Name.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : Name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TForm2::HallShowGonggao(QString& Rest)
+{
+    ShowAnnouncementPanel(true);
+    gonggaoLayout->resize(gonggaoLayout->width(), 440);
+    StartShowGonggao(Trim(Rest) + QStringLiteral(".dat"));
+}
+
+void TForm2::StartShowGonggao(const QString& FileName)
+{
+    if (!IsPlainFileName(FileName))
+        return;
+    const QString path = SafeJoin(gonggaopath, FileName);
+    if (path.isEmpty())
+        return;
+    try {
+        if (QFile::exists(path)) {
+            gonggaofilePackage = std::make_unique<TAnnouncementPackage>();
+            UpPackage(path, gonggaofilePackage);
+            if (gonggaofilePackage->version < 0 || !gonggaofilePackage->getFileList()) {
+                // Not a package: dropped, so the next naming fetches it again.
+                gonggaofilePackage.reset();
+                QFile::remove(path);
+                return;
+            }
+            TMemoryStream page;
+            if (!gonggaofilePackage->LoadFileFromPackage(QStringLiteral("index.htm"), page))
+                return;
+            HtPanel1->setHtml(AnnouncementPageText(page.Bytes()));
+            ShowAnnouncementPanel(true);
+            return;
+        }
+        gonggaoFileName = FileName;
+        myThread.reset();
+        myThread = std::make_unique<TThreadHttp>(
+            FOptions.Settings.WebUrl(FOptions.Settings.AnnouncementHost,
+                                     QStringLiteral("/") + EncodeQueryValue(FileName)),
+            gonggaopath, FileName, this, [this](QString& Text) { OnGonggaoDownload(Text); });
+    } catch (const std::exception&) {
+        // An announcement that cannot be shown is not shown.
+    }
+}
+
+void TForm2::OnGonggaoDownload(QString& Text)
+{
+    // Only "workend" comes on the UI thread; the other words are the thread's own.
+    if (Text == QStringLiteral("workend") && myThread)
+        StartShowGonggao(myThread->FileName());
+}
+
+QByteArray TForm2::HtPanel1GetImage(const QString& Address)
+{
+    TMemoryStream picture;
+    if (!gonggaofilePackage || !gonggaofilePackage->LoadFileFromPackage(Address, picture))
+        return QByteArray();
+    return picture.Bytes();
+}
+
+void TForm2::HtPanel1ElementClick(const QString& Text)
+{
+    if (IsWebAddressText(Text))
+        OpenInBrowser(Trim(Text));
 }
 
 // --- The registrations ------------------------------------------------------------------------

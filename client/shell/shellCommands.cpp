@@ -102,8 +102,9 @@ using THallHandler = void (TForm2::*)(QString&);
 
 void TForm2::TreatHallCommand(QString& Text)
 {
-    static constexpr std::array<TShellWordRow<THallHandler>, 15> table{{
+    static constexpr std::array<TShellWordRow<THallHandler>, 16> table{{
         {u"bisaistart", &TForm2::HallBisaiStart},
+        {u"showgonggao", &TForm2::HallShowGonggao},
         {u"showbm", &TForm2::HallShowBm},
         {u"showmatch", &TForm2::HallShowMatch},
         {u"showqiandao", &TForm2::HallShowQiandao},

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include "client/shell/announcementView.h"
 #include "client/shell/mainPanels.h"
 #include "client/shell/tests/pageDoubles.h"
 #include "client/shell/tests/shellFixture.h"
