@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "common/zipPackage.h"
+
 class THtmlView : public QTextBrowser {
     Q_OBJECT
 
@@ -35,3 +37,14 @@ bool IsWebAddressText(const QString& Text);
 // The text of an announcement page's bytes: a byte-order mark decides the encoding, without
 // one the legacy code page.
 QString AnnouncementPageText(const QByteArray& Bytes);
+
+// The announcements' package: a read by name takes the first match and leaves the target at
+// its start, and a package that does not read leaves the record empty without a message (its
+// file is then dropped).
+class TAnnouncementPackage : public tZipRecord {
+protected:
+    bool TakesEveryMatch() const override { return false; }
+    void LoadFailed() override {}
+    void LoadFileFailed() override {}
+    bool RewindsTarget() const override { return true; }
+};

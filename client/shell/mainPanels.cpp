@@ -369,16 +369,6 @@ void TForm2::HallWenzi(QString& Rest)
 
 namespace {
 
-// The announcements' package: a read by name takes the first match, and a package that does
-// not read leaves the record empty without a message (its file is then dropped).
-class TAnnouncementPackage : public tZipRecord {
-protected:
-    bool TakesEveryMatch() const override { return false; }
-    void LoadFailed() override {}
-    void LoadFileFailed() override {}
-    bool RewindsTarget() const override { return true; }
-};
-
 // A plain file name: no folder, no drive, no "..".
 bool IsPlainFileName(const QString& Name)
 {
