@@ -166,6 +166,12 @@ public:
     void Button11Click(); // the hot match's registration or its cancellation
     void Image45Click();  // the cup's registration
     void Image49Click();  // to the match centre
+    // The cup site, logged in: a one-use page of the user's runtime folder sends the browser
+    // on with the login token, so the token is on no command line. Answers the page's path,
+    // empty when none could be written.
+    QString Image46Click();
+    // One-use pages not yet deleted (each goes 60 s after it was opened, or at the end).
+    QStringList CupLoginPages;
     void ShowSignIn(int32_t Day, bool Signed);
     void OnSignInWord(QString& Text);
     void SendSignIn();

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,9 +22,11 @@
 #include "client/shell/announcementView.h"
 #include "client/shell/main.h"
 #include "client/shell/notYetPage.h"
+#include "common/handshake.h"
 #include "common/rowFields.h"
 #include "platform/net/httpClient.h"
 #include "platform/os/browser.h"
+#include "platform/os/secretPipe.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
@@ -255,6 +259,7 @@ void TForm2::BuildRegistrationPanels()
     connect(Image44, &QPushButton::clicked, sccupLayout, &QWidget::hide);
     connect(Image45, &QPushButton::clicked, this, &TForm2::Image45Click);
     connect(Image49, &QPushButton::clicked, this, &TForm2::Image49Click);
+    connect(Image46, &QPushButton::clicked, this, [this] { Image46Click(); });
 
     qiandaoLayout = NewPanel(this, "qiandaoLayout", 520, 360);
     new QVBoxLayout(qiandaoLayout);
@@ -547,6 +552,42 @@ void TForm2::Image45Click()
     Text21->setText(QStringLiteral("比赛开始啦!快点去比赛吧"));
     Image45->hide();
     Image49->show();
+}
+
+QString TForm2::Image46Click()
+{
+    const QString folder = SecretPipeFolder();
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner))
+        return QString();
+    const QString target = FOptions.Settings.WebUrl(
+        FOptions.Settings.MainWebHost,
+        QStringLiteral("/match/yhlogin.php?a=") +
+            EncodeQueryValue(BuildCupLoginToken(selfUsername, selfPassword)));
+    const QString address = target.toHtmlEscaped();
+    const QByteArray page = (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                            "<meta http-equiv=\"refresh\" content=\"0;url=") +
+                             address + QStringLiteral("\"></head><body><a href=\"") + address +
+                             QStringLiteral("\">登录大赛网站</a></body></html>"))
+                                .toUtf8();
+    QTemporaryFile file(folder + QStringLiteral("/cup-XXXXXX.htm"));
+    file.setAutoRemove(false);
+    if (!file.open()) // made with mode 0600
+        return QString();
+    const QString path = file.fileName();
+    if (file.write(page) != page.size() || !file.flush()) {
+        file.remove();
+        return QString();
+    }
+    file.close();
+    CupLoginPages << path;
+    QTimer::singleShot(60000, this, [this, path] {
+        QFile::remove(path);
+        CupLoginPages.removeAll(path);
+    });
+    OpenPageFileInBrowser(path);
+    return path;
 }
 
 void TForm2::Image49Click()

@@ -13,6 +13,9 @@
 #include "client/shell/mainPanels.h"
 #include "client/shell/tests/pageDoubles.h"
 #include "client/shell/tests/shellFixture.h"
+#include "common/handshake.h"
+#include "platform/net/httpClient.h"
+#include "platform/os/browser.h"
 
 namespace {
 
@@ -259,6 +262,49 @@ TEST_F(MainPanels, CupPanelByFlagAndItsRegistration)
     form->Image49->click();
     EXPECT_TRUE(form->sccupLayout->isHidden());
     EXPECT_EQ(form->CurYPos, 8);
+}
+
+TEST(CupLoginToken, RoundTripsAndHidesThePlainText)
+{
+    for (const char* password : {"pw", "密码 with blanks,and a comma", ""}) {
+        const QString plain = QString::fromUtf8(password);
+        const QString token = BuildCupLoginToken(QStringLiteral("amy"), plain);
+        EXPECT_NE(token, QString::fromLatin1((QStringLiteral("amy,") + plain).toUtf8().toBase64()));
+        QString account, back;
+        ASSERT_TRUE(DecodeCupLoginToken(token, account, back));
+        EXPECT_EQ(account, QStringLiteral("amy"));
+        EXPECT_EQ(back, plain);
+    }
+    QString account, password;
+    EXPECT_FALSE(DecodeCupLoginToken(QStringLiteral("%%%"), account, password));
+}
+
+TEST_F(MainPanels, CupSiteLoginGoesThroughAOneUsePage)
+{
+    TBrowserRecorder browser;
+    TBrowserRecorderScope scope(browser);
+    auto form = LoggedIn();
+    form->selfPassword = QStringLiteral("s3cret-pw");
+    const QString path = form->Image46Click();
+    ASSERT_FALSE(path.isEmpty());
+    // The browser is given only the page's path.
+    ASSERT_EQ(browser.Urls.size(), 1);
+    EXPECT_TRUE(browser.Urls[0].startsWith(QStringLiteral("file://")));
+    EXPECT_FALSE(browser.Urls[0].contains(QStringLiteral("s3cret")));
+    // Mode 0600: nothing for the group or others.
+    EXPECT_EQ(int(QFileInfo(path).permissions() & 0x77), 0);
+    EXPECT_TRUE(QFileInfo(path).permissions() & QFileDevice::ReadOwner);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(page.contains(QStringLiteral("s3cret-pw")));
+    EXPECT_TRUE(page.contains(
+        EncodeQueryValue(BuildCupLoginToken(QStringLiteral("amy"), QStringLiteral("s3cret-pw")))
+            .toHtmlEscaped()));
+    EXPECT_TRUE(page.contains(QStringLiteral("/match/yhlogin.php?a=")));
+    // Gone with the form.
+    form.reset();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(MainPanels, SignInShowsTheDayAndSignsIn)
