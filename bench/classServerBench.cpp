@@ -1,5 +1,6 @@
 // The classroom server: one room of 30 students with Speex voice at real time (the share of
-// one core its thread uses), and an hour of scripted class made ahead of time.
+// one core its thread uses), an hour of scripted class made ahead of time, and the seeded
+// two-minute class from its countdown to its end with the clock moved on by hand.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -167,6 +170,117 @@ BENCHMARK(BM_AnHourOfScriptedClassAheadOfTime)
     ->Arg(44)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// A student of the classroom link on a blocking client: requests written whole, the server's
+// frames ([u32 N][type][N - 1 bytes]) cut from what arrives.
+class TStudent {
+public:
+    bool Connect(int Port)
+    {
+        FClient.Host = QStringLiteral("127.0.0.1");
+        FClient.Port = Port;
+        FClient.ReadTimeout = 5;
+        return FClient.Connect();
+    }
+    void Send(const QByteArray& Frame) { FClient.Write(Frame); }
+    // Reads frames until Wanted takes one; false when none comes within 10 s.
+    bool Until(const std::function<bool(uint8_t Type, const QByteArray& Body)>& Wanted)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000) {
+            while (FBuffer.size() - FAt >= 4) {
+                const int64_t n = qFromLittleEndian<uint32_t>(FBuffer.constData() + FAt);
+                if (n == 0 || FBuffer.size() - FAt - 4 < n)
+                    break;
+                const uint8_t type = uint8_t(FBuffer[FAt + 4]);
+                const QByteArray body = FBuffer.mid(FAt + 5, n - 1);
+                FAt += 4 + n;
+                ++Frames;
+                if (Wanted(type, body))
+                    return true;
+            }
+            FBuffer.remove(0, FAt);
+            FAt = 0;
+            FClient.ReadUntilSilent(FBuffer);
+        }
+        return false;
+    }
+    // Whether a frame is a status line (type 4) that starts with Prefix.
+    static bool IsStatus(uint8_t Type, const QByteArray& Body, const QString& Prefix)
+    {
+        if (Type != 4 || Body.size() < 4)
+            return false;
+        TWireReader r(Body);
+        return FromUtf16Be(r.Bytes(r.U32())).startsWith(Prefix);
+    }
+
+    int64_t Frames = 0;
+
+private:
+    TTcpClient FClient;
+    QByteArray FBuffer;
+    qsizetype FAt = 0;
+};
+
+// The seed's two-minute class (form 42, ten board frames, homework, a choice, the end) for
+// one student, from the connection through the countdown to the voice after the end line,
+// the server's clock moved on by hand: 80 s, then the homework, then 60 s. Run from the
+// source root, where the seed folder is devserver/data.
+void BM_SeededClassFromCountdownToEnd(benchmark::State& State)
+{
+    if (!QFileInfo::exists(QStringLiteral("devserver/data/classrooms.json"))) {
+        State.SkipWithError("run from the source root: devserver/data is not here");
+        return;
+    }
+    int64_t frames = 0;
+    for (auto _ : State) {
+        TServerOptions options;
+        options.DataDir = QStringLiteral("devserver/data");
+        options.AutoPorts = true;
+        TServerThread server(options);
+        QString fault;
+        if (!server.Start(fault)) {
+            State.SkipWithError(fault.toStdString().c_str());
+            return;
+        }
+        QElapsedTimer wall;
+        wall.start();
+        TStudent s;
+        const auto room = [](uint8_t Type) { return Frame32(Type, TWireWriter().U32(1).Data()); };
+        const auto user = [] { return TWireWriter().U32(1).Latin32(QStringLiteral("stu3300")); };
+        bool ok = s.Connect(server.Port(QStringLiteral("classroom")));
+        s.Send(Frame32(1, TWireWriter().Bytes8("stu3300").Bytes8("pass3300").Data()));
+        ok = ok && s.Until([](uint8_t T, const QByteArray&) { return T == 1; });
+        s.Send(room(2));
+        ok = ok && s.Until([](uint8_t T, const QByteArray& B) {
+            return TStudent::IsStatus(T, B, QStringLiteral("300005"));
+        });
+        server.Advance(10000 + 70000);
+        ok = ok && s.Until([](uint8_t T, const QByteArray& B) {
+            return T == 99 && !B.isEmpty() && uint8_t(B[0]) == 46;
+        });
+        s.Send(Frame32(7, user().Data()));
+        s.Send(Frame32(8, user().Latin32(QStringLiteral("STEP B[rh]")).Data()));
+        s.Send(room(9));
+        s.Send(Frame32(11));
+        ok = ok && s.Until([](uint8_t T, const QByteArray&) { return T == 10; });
+        server.Advance(60000);
+        ok = ok && s.Until([](uint8_t T, const QByteArray& B) {
+            return TStudent::IsStatus(T, B, QStringLiteral("300012"));
+        });
+        s.Send(Frame32(11));
+        ok = ok && s.Until([](uint8_t T, const QByteArray&) { return T == 10; });
+        State.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        if (!ok) {
+            State.SkipWithError("the class did not run to its end");
+            return;
+        }
+        frames = s.Frames;
+    }
+    State.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_SeededClassFromCountdownToEnd)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -106,6 +106,9 @@ struct TRoom {
         };
         setup.VoicePlayerFactory = [this]() -> std::unique_ptr<media::TVoicePlayer> {
             auto p = std::make_unique<media::TTestVoicePlayer>();
+            // The device's player lets go of what it has played; the test player would
+            // otherwise keep the whole hour's PCM, 58 MB the form never holds.
+            p->KeepsBytes = false;
             Player = p.get();
             return p;
         };

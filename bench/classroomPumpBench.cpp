@@ -1,9 +1,12 @@
 // The classroom link's frame pump: 10 MB of mixed frames (20-byte chat frames and 100 KB voice
-// frames) fed to the assembler in reads of random sizes, and the cost of one read while the
-// assembler holds a growing part of a large frame.
+// frames) fed to the assembler in reads of random sizes, each body copied out as the link's
+// connection takes it; the same through the connection and its queue; and the cost of one
+// read while the assembler holds a growing part of a large frame.
 #include <QByteArray>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "classroom/TCPCon_Thread.h"
 #include "classroom/frameAssembler.h"
@@ -53,28 +56,39 @@ const TStream& stream()
     return s;
 }
 
+// The bytes the pump moves: every read copied into the assembler's buffer, what is left of a
+// read once its whole frames are out moved to the front, and every body copied out (the link's
+// connection copies each into a stream of its own; here into one buffer, so no allocation is
+// counted). The throughput figure counts those bytes, not the stream's.
 void BM_ClassPumpMixedFrames(benchmark::State& State)
 {
     const TStream& s = stream();
     TFrameAssembler assembler;
-    int64_t bodies = 0;
-    uint64_t touched = 0;
+    std::vector<uint8_t> out(TFrameAssembler::BufferSize);
+    int64_t bodies = 0, moved = 0;
     const TFrameAssembler::TBodySink sink = [&](const uint8_t* Body, int64_t Size) {
         ++bodies;
-        touched += Body[0] + uint64_t(Size);
+        std::memcpy(out.data(), Body, size_t(Size));
+        benchmark::ClobberMemory();
+        moved += Size;
     };
     for (auto _ : State) {
         assembler.Reset();
         const auto* p = reinterpret_cast<const uint8_t*>(s.Bytes.constData());
         for (const int64_t n : s.Reads) {
+            const int64_t before = bodies;
             assembler.Feed(p, n, sink);
+            // Within one buffer's room a read is taken in one part: what is held after it
+            // was moved to the front when a frame came out of it.
+            moved += n + (bodies > before ? std::max<int64_t>(0, assembler.BytesRead()) : 0);
             p += n;
         }
     }
-    benchmark::DoNotOptimize(touched);
     if (bodies != s.Frames * int64_t(State.iterations()))
         State.SkipWithError("frames were lost");
-    State.SetBytesProcessed(int64_t(State.iterations()) * s.Bytes.size());
+    State.SetBytesProcessed(moved);
+    State.counters["moved_per_byte"] =
+        double(moved) / double(int64_t(State.iterations()) * s.Bytes.size());
     State.counters["reads"] = double(s.Reads.size());
 }
 BENCHMARK(BM_ClassPumpMixedFrames)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,19 @@
 // The download thread: a 20 MB file from a loopback peer that sends 64 KB chunks, received
-// into memory (target at least 200 MB/s); and the cost of parsing one 64 KB chunk of an
-// announced file while 0, 16 or 48 MB are already held, which must not grow with the bytes
-// held.
+// and saved as the updater does (target at least 200 MB/s, and at least 40 % of its
+// baseline, a plain loopback copy of the same reply); and the cost of parsing one 64 KB chunk
+// of an announced file while 0, 16 or 48 MB are already held, which must not grow with the
+// bytes held.
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -81,6 +86,8 @@ public:
     }
 
     int32_t Port = 0;
+    // The bytes of the answer to one request.
+    qsizetype ReplySize() const { return FReply.size(); }
 
 private:
     void Serve()
@@ -112,55 +119,123 @@ private:
     std::thread FThread;
 };
 
-bool waitFor(const std::atomic<bool>& Flag)
+// Runs the event loop, as the updater's window does, until Done says so or 10 s have passed;
+// the download thread's messages are delivered in it. False on the time-out.
+bool runUntil(QEventLoop& Loop, const std::function<bool()>& Done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!Flag) {
-        if (t.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool late = false;
+    QObject::connect(&guard, &QTimer::timeout, &Loop, [&] {
+        late = true;
+        Loop.quit();
+    });
+    guard.start(10000);
+    while (!Done() && !late)
+        Loop.exec();
+    return !late;
+}
+
+// A client socket connected to the peer, past its verdict frame; -1 when it cannot be made.
+int connectPlain(int32_t Port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(Port));
+    char verdict[9];
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::recv(fd, verdict, sizeof verdict, MSG_WAITALL) != ssize_t(sizeof verdict)) {
+        ::close(fd);
+        return -1;
     }
-    return true;
+    return fd;
 }
 } // namespace
 
+// The updater's whole work on one file: the request, the size, 320 chunks of 64 KB, the end
+// mark, and the file saved under its name; the main thread runs the event loop that the
+// progress messages are delivered in, as the updater's window does.
 static void BM_Download20MB(benchmark::State& state)
 {
     TPeer peer;
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("big.zip"));
     updater::TDownloadThread thread;
     thread.FreeOnTerminate = false;
     thread.DisconnectOnClean = false;
-    std::atomic<bool> accepted{false};
-    std::atomic<bool> finished{false};
+    QEventLoop loop;
+    bool accepted = false, finished = false, failed = false;
     thread.OnSendOut = [&](int32_t Head, const QString& Msg) {
-        if (Head == 1 && Msg == u"1")
-            accepted = true;
-        if (Head == 6)
-            finished = true;
+        accepted = accepted || (Head == 1 && Msg == u"1");
+        finished = finished || Head == 6;
+        failed = failed || Head == 3;
+        if (accepted || finished || failed)
+            loop.quit();
     };
     thread.SetIPAndPort(QStringLiteral("127.0.0.1"), peer.Port);
     thread.ConnecteTo();
     thread.start();
-    if (!waitFor(accepted)) {
+    if (!runUntil(loop, [&] { return accepted; })) {
         state.SkipWithError("no verdict");
         return;
     }
     for (auto _ : state) {
         finished = false;
-        thread.StartToDownloadFile(QStringLiteral("big.zip"), QString(), QString(), 0, true);
-        if (!waitFor(finished)) {
-            state.SkipWithError("no end mark");
+        thread.StartToDownloadFile(QStringLiteral("big.zip"), saved, QString(), 0, true);
+        if (!runUntil(loop, [&] { return finished || failed; }) || failed) {
+            state.SkipWithError("no end mark, or the file was not saved");
             break;
         }
-        if (thread.FSize() != FileSize)
+        state.PauseTiming();
+        if (thread.FSize() != FileSize || QFileInfo(saved).size() != FileSize)
             state.SkipWithError("wrong size");
         thread.Clean();
+        // Each round saves a new file, as the updater saves each package once.
+        QFile::remove(saved);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * FileSize);
     thread.CloseTheSocket();
 }
 BENCHMARK(BM_Download20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Baseline: the same request to the same peer and its reply (the same 20 MB in the same 64 KB
+// chunk frames) read with plain blocking reads of 64 KB into a buffer of the reply's size:
+// nothing parsed, nothing saved, no thread.
+static void BM_LoopbackCopy20MB(benchmark::State& state)
+{
+    TPeer peer;
+    const int fd = connectPlain(peer.Port);
+    if (fd < 0) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    const QByteArray request = frame(1, u32(7) + "big.zip" + u32(0));
+    QByteArray reply(peer.ReplySize(), Qt::Uninitialized);
+    for (auto _ : state) {
+        if (!sendAll(fd, request)) {
+            state.SkipWithError("the request was not sent");
+            break;
+        }
+        int64_t got = 0;
+        while (got < reply.size()) {
+            const int64_t want = std::min<int64_t>(ChunkSize, reply.size() - got);
+            const ssize_t n = ::recv(fd, reply.data() + got, size_t(want), 0);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != reply.size()) {
+            state.SkipWithError("the reply was cut short");
+            break;
+        }
+    }
+    ::close(fd);
+    state.SetBytesProcessed(state.iterations() * FileSize);
+}
+BENCHMARK(BM_LoopbackCopy20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // One 64 KB chunk parsed while state.range(0) MB of a file announced 16 MB larger are held.
 static void BM_ChunkAfterHeld(benchmark::State& state)

@@ -9,19 +9,19 @@
 namespace classroom {
 
 namespace {
-// Request types of the classroom protocol.
+// Request types of the classroom protocol, with the operation that sends each.
 enum : uint8_t {
-    ftLogin = 1,
-    ftEnterRoom = 2,
-    ftLeaveRoom = 3,
-    ftChat = 4,
-    ftWorkReceived = 7,
-    ftWorkAction = 8,
-    ftWorkFinished = 9,
-    ftHello = 11,
-    ftMute = 13,
-    ftMove = 23,
-    ftAnswer = 27,
+    ftLogin = 1,        // SendLogin
+    ftEnterRoom = 2,    // EnterARoom
+    ftLeaveRoom = 3,    // LeaveARoom
+    ftChat = 4,         // SendSpeakMsg
+    ftWorkReceived = 7, // NoticeReceivedWork
+    ftWorkAction = 8,   // SendWorkActionToTeacher
+    ftWorkFinished = 9, // FinishClassWork
+    ftHello = 11,       // SayHelloToServer
+    ftMute = 13,        // DisableAUserSendMsg
+    ftMove = 23,        // SendStepInfo
+    ftAnswer = 27,      // SendAnswer
 };
 
 // One request: the length is filled in by take().
@@ -516,7 +516,9 @@ void TThreadForTCP_New::RunCycle()
         ++SayHelloCount;
         RunCount = 0;
     }
-    if (SayHelloCount >= LostHellos || selfConnector->ErrorStatue)
+    // A closed or broken stream counts as lost once the form has taken the frames that came
+    // before it (a displaced account's type 5 comes just before the close).
+    if (SayHelloCount >= LostHellos || (selfConnector->ErrorStatue && QueuedFrames() == 0))
         CurrentDisConnected = true;
 }
 

@@ -299,6 +299,8 @@ void TForm1::Timer1Timer()
 
 void TForm1::OpenStudentStart()
 {
+    if (FOptions.OnPageDue)
+        FOptions.OnPageDue(QStringLiteral("start"));
     if (!FChooseWorkFrame && FOptions.StartPageFactory) {
         FChooseWorkFrame = FOptions.StartPageFactory(FContext, lyt_chooseHomeWork);
         if (FChooseWorkFrame) {
@@ -317,6 +319,8 @@ void TForm1::OpenStudentStart()
 
 void TForm1::OpenTeacherFrame()
 {
+    if (FOptions.OnPageDue)
+        FOptions.OnPageDue(QStringLiteral("teacher"));
     if (!FArrangeFrame && FOptions.TeacherFactory) {
         FArrangeFrame = FOptions.TeacherFactory(FContext, lyt_arrange);
         if (FArrangeFrame)

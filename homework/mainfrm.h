@@ -64,6 +64,9 @@ public:
         TTipFrame* TipFrame = nullptr;
         // Tests tick the timers by hand.
         bool ManualTimers = false;
+        // Told when the update has ended and a page is due ("start" or "teacher"), whether or
+        // not a factory makes it; OnPageOpened follows once it is open.
+        std::function<void(const QString& Page)> OnPageDue;
         // Told after a page opened: "start" or "teacher".
         std::function<void(const QString& Page)> OnPageOpened;
     };

@@ -1,9 +1,13 @@
 #include "updater/DownloadUnit.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/handshake.h"
 
@@ -69,16 +73,25 @@ QByteArray frame(uint8_t Type, const QByteArray& Fields)
     return out;
 }
 
+// Writes Bytes into a new file beside FileName and renames it over FileName, so a failed
+// write leaves an earlier file of that name as it was and a reader never sees half a file.
+// It does not wait for the disk: a package is checked whole before it is used, and one that
+// a crash left torn is fetched again.
 bool saveWhole(const QString& FileName, const QByteArray& Bytes)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
+    const QString beside = FileName + QStringLiteral(".saving");
+    QFile::remove(beside);
+    QFile file(beside);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(Bytes) != Bytes.size()) {
-        file.cancelWriting();
+    const bool written = file.write(Bytes) == Bytes.size();
+    file.close();
+    if (!written || ::rename(QFile::encodeName(beside).constData(),
+                             QFile::encodeName(FileName).constData()) != 0) {
+        QFile::remove(beside);
         return false;
     }
-    return file.commit();
+    return true;
 }
 } // namespace
 
@@ -158,12 +171,19 @@ void TDownloadThread::StartToDownloadFile(const QString& romoteName, const QStri
         CurrentDownloadingFile = romoteName;
         CurrentFileSaveName = localName;
         CurrentFileTmpPath = tmpName;
+        ClosePartialFile();
         FSizeAnnounced = false;
         if (thelocalSize == 0)
             CurrentFileStream.Clear();
     }
     SendFrame(
         RequestFrame(NeedSpeed ? romoteName : romoteName + QStringLiteral(" 0"), thelocalSize));
+    // The worker reads the answer at once rather than after its idle pause.
+    {
+        std::lock_guard lock(FWakeLock);
+        FRequested = true;
+    }
+    FWake.notify_all();
 }
 
 void TDownloadThread::LoadtmpStream(const QString& thePath)
@@ -185,6 +205,7 @@ void TDownloadThread::Clean()
         std::lock_guard lock(FDataLock);
         DownloadFileList.clear();
         CurrentFileStream.Clear();
+        ClosePartialFile();
     }
     std::lock_guard lock(FMsgLock);
     MsgStack.clear();
@@ -240,10 +261,11 @@ void TDownloadThread::run()
         const bool arrived = ReadAndParse();
         HandToOwner();
         // A pass that brought bytes is followed at once by the next read, so a transfer is
-        // not slowed by the pause of an idle line.
+        // not slowed by the pause of an idle line; a request ends the pause too.
         if (!arrived) {
             std::unique_lock lock(FWakeLock);
-            FWake.wait_for(lock, IdlePause, [this] { return !OnRun; });
+            FWake.wait_for(lock, IdlePause, [this] { return !OnRun || FRequested; });
+            FRequested = false;
         }
     }
 }
@@ -252,12 +274,21 @@ bool TDownloadThread::ReadAndParse()
 {
     if (!TheSocket.Connected())
         return false;
-    myLocalStream.clear();
-    TheSocket.ReadUntilSilent(myLocalStream, ReadLimit);
-    if (myLocalStream.isEmpty())
-        return false;
-    ParseBytes(myLocalStream);
-    return true;
+    // The bytes are parsed as they come, until the line has been silent for the read time-out
+    // or the read limit is reached; a message the owner acts on (the verdict, the end mark, an
+    // error) ends the pass at once, so it is delivered without waiting for the silence.
+    bool arrived = false;
+    FStepQueued = false;
+    for (int64_t taken = 0; taken < ReadLimit && !FStepQueued;) {
+        myLocalStream.resize(0);
+        const int64_t n = TheSocket.ReadArrived(myLocalStream, ReadLimit - taken);
+        if (n <= 0)
+            break;
+        arrived = true;
+        taken += n;
+        ParseBytes(myLocalStream);
+    }
+    return arrived;
 }
 
 void TDownloadThread::ParseBytes(const QByteArray& Incoming)
@@ -267,20 +298,17 @@ void TDownloadThread::ParseBytes(const QByteArray& Incoming)
     bool broken = false;
     {
         std::lock_guard lock(FDataLock);
-        // The work area: the kept bytes of an incomplete frame, then the new ones.
-        QByteArray joined;
         const char* work = Incoming.constData();
         int64_t held = Incoming.size();
-        if (curPos > 0) {
-            joined = LocalBuffer.left(curPos) + Incoming;
-            work = joined.constData();
-            held = joined.size();
-        }
+        // A frame begun in an earlier read is completed from the bytes it still needs; the
+        // frames after it are acted on where they lie, and only an incomplete last one is kept.
+        if (curPos > 0)
+            broken = !CompleteKeptFrame(work, held);
         int64_t at = 0;
-        while (true) {
+        while (!broken && curPos == 0) {
             const int64_t left = held - at;
             if (left < 4) {
-                LocalBuffer = QByteArray(work + at, left);
+                Keep(work + at, left);
                 break;
             }
             const uint32_t n = readU32(work + at);
@@ -288,10 +316,8 @@ void TDownloadThread::ParseBytes(const QByteArray& Incoming)
                 broken = true;
                 break;
             }
-            BytesNeed = int32_t(n);
             if (left < int64_t(n) + 4) {
-                BytesNeed = -1;
-                LocalBuffer = QByteArray(work + at, left);
+                Keep(work + at, left);
                 break;
             }
             const uint8_t type = uint8_t(work[at + 4]);
@@ -300,17 +326,51 @@ void TDownloadThread::ParseBytes(const QByteArray& Incoming)
                 break;
             }
             at += int64_t(n) + 4;
-            BytesNeed = -1;
         }
-        if (broken) {
+        if (broken)
             ResetFrames();
-        } else {
-            curPos = int32_t(held - at);
+        else
             BytesRead = curPos;
-        }
     }
     if (broken)
         BrokenStream();
+}
+
+void TDownloadThread::Keep(const char* Bytes, int64_t Count)
+{
+    LocalBuffer.resize(0);
+    LocalBuffer.append(Bytes, qsizetype(Count));
+    curPos = int32_t(Count);
+    BytesNeed = Count >= 4 ? int32_t(readU32(Bytes)) : -1;
+}
+
+bool TDownloadThread::CompleteKeptFrame(const char*& Work, int64_t& Held)
+{
+    const auto take = [&](int64_t Count) {
+        Count = std::min(Count, Held);
+        LocalBuffer.append(Work, qsizetype(Count));
+        curPos += int32_t(Count);
+        Work += Count;
+        Held -= Count;
+    };
+    if (curPos < 4) {
+        take(4 - curPos);
+        if (curPos < 4)
+            return true;
+    }
+    const uint32_t n = readU32(LocalBuffer.constData());
+    if (n == 0 || int64_t(n) + 4 > LocalBufferSize)
+        return false;
+    BytesNeed = int32_t(n);
+    take(int64_t(n) + 4 - curPos);
+    if (curPos < int64_t(n) + 4)
+        return true;
+    const bool acted =
+        ActOnFrame(uint8_t(LocalBuffer[4]), LocalBuffer.constData() + 5, int32_t(n) - 1);
+    LocalBuffer.resize(0);
+    curPos = 0;
+    BytesNeed = -1;
+    return acted;
 }
 
 bool TDownloadThread::ActOnFrame(uint8_t Type, const char* Payload, int32_t Length)
@@ -347,7 +407,7 @@ bool TDownloadThread::ActOnFrame(uint8_t Type, const char* Payload, int32_t Leng
     case ftChunk:
         CurrentFileStream.WriteBuffer(Payload, Length);
         if (!CurrentFileTmpPath.isEmpty())
-            saveWhole(CurrentFileTmpPath, CurrentFileStream.Bytes());
+            KeepPartialFile(Payload, Length);
         Queue(5, QString::number(CurrentFileStream.Size()));
         return true;
     case ftFinish:
@@ -368,8 +428,39 @@ bool TDownloadThread::ActOnFrame(uint8_t Type, const char* Payload, int32_t Leng
     }
 }
 
+void TDownloadThread::KeepPartialFile(const char* Chunk, int32_t Length)
+{
+    if (FTmpFailed)
+        return;
+    // The partial file holds what is held after every chunk: written whole once, when the
+    // first chunk of this request comes, then grown by each chunk. It has no buffer of its
+    // own, so what it holds is on the file at once.
+    bool written = false;
+    if (!FTmpFile) {
+        FTmpFile = std::make_unique<QFile>(CurrentFileTmpPath);
+        written =
+            FTmpFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+            FTmpFile->write(CurrentFileStream.Bytes()) == CurrentFileStream.Size();
+    } else {
+        written = FTmpFile->write(Chunk, Length) == Length;
+    }
+    // A write that failed leaves the file a part of what is held, still good for a resume;
+    // nothing more is added to it.
+    if (!written) {
+        ClosePartialFile();
+        FTmpFailed = true;
+    }
+}
+
+void TDownloadThread::ClosePartialFile()
+{
+    FTmpFile.reset();
+    FTmpFailed = false;
+}
+
 void TDownloadThread::FinishFile()
 {
+    ClosePartialFile();
     // A file shorter or longer than announced is a broken transfer: nothing of it is kept.
     if (FSizeAnnounced && CurrentFileStream.Size() != CurrentFileTotalSize) {
         CurrentFileStream.Clear();
@@ -397,7 +488,7 @@ void TDownloadThread::BrokenStream()
 
 void TDownloadThread::ResetFrames()
 {
-    LocalBuffer.clear();
+    LocalBuffer.resize(0);
     curPos = 0;
     BytesRead = -1;
     BytesNeed = -1;
@@ -405,8 +496,14 @@ void TDownloadThread::ResetFrames()
 
 void TDownloadThread::Queue(int32_t Head, const QString& Msg)
 {
-    std::lock_guard lock(FMsgLock);
-    MsgStack.emplace_back(Head, Msg);
+    {
+        std::lock_guard lock(FMsgLock);
+        MsgStack.emplace_back(Head, Msg);
+    }
+    // Progress (size, bytes held, speed) goes with the next delivery; anything else is a step
+    // the owner waits for.
+    if (Head != 4 && Head != 5 && Head != 7)
+        FStepQueued = true;
 }
 
 void TDownloadThread::SendFrame(const QByteArray& Frame)

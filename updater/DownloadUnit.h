@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -48,7 +50,8 @@ public:
     void ConnecteTo();
     // Asks for romoteName (with " 0" appended when no speed reports are wanted), holding
     // thelocalSize bytes already; the file is saved as localName at the end mark (empty: kept
-    // in memory), and tmpName, when set, is rewritten with the bytes held after every chunk.
+    // in memory), and tmpName, when set, holds the bytes held after every chunk (written whole
+    // at the first chunk, then grown by each; removed at the end mark).
     void StartToDownloadFile(const QString& romoteName, const QString& localName,
                              const QString& tmpName, int32_t thelocalSize, bool NeedSpeed);
     // Loads a partial file so that the chunks of a resumed download are appended to it.
@@ -104,6 +107,15 @@ private:
     void BrokenStream();
     // The end mark: checks the size, saves the file, reports.
     void FinishFile();
+    // Keeps Count bytes of an incomplete frame for the next read.
+    void Keep(const char* Bytes, int64_t Count);
+    // Completes the kept frame from the front of the new bytes (Work and Held move past what
+    // it takes) and acts on it once whole; false when its length or its payload is refused.
+    bool CompleteKeptFrame(const char*& Work, int64_t& Held);
+    // After a chunk: brings the partial file up to the bytes held.
+    void KeepPartialFile(const char* Chunk, int32_t Length);
+    // Lets go of the partial file of the current request.
+    void ClosePartialFile();
     void Queue(int32_t Head, const QString& Msg);
     void SendFrame(const QByteArray& Frame);
     // Runs the delivery step on the UI thread and waits for it (or for the end of the thread).
@@ -114,13 +126,14 @@ private:
 
     TPlatformSettings FSettings;
     TTcpClient TheSocket;          // connect time-out 1000 ms, read time-out 10 ms
-    QByteArray myLocalStream;      // the bytes of one read
+    QByteArray myLocalStream;      // the bytes of one read, parsed where they lie
     QByteArray LocalBuffer;        // the bytes of an incomplete frame, at most LocalBufferSize
     int32_t BytesRead = -1;        // bytes held not yet consumed; -1 before the first read
     int32_t BytesNeed = -1;        // length field of the frame being decoded; -1 when none
     int32_t curPos = 0;            // bytes kept in LocalBuffer
     QStringList DownloadFileList;  // emptied by Clean
     std::atomic<bool> OnRun{true}; // the body runs while it is true
+    std::atomic<bool> FStepQueued{false}; // a message other than progress was queued
 
     // Guards everything the parse touches, so the owner may request, resume or clean while
     // the worker runs.
@@ -130,7 +143,9 @@ private:
     int64_t CurrentFileTotalSize = 0; // the size the server announced
     bool FSizeAnnounced = false;      // whether it announced one for this file
     TMemoryStream CurrentFileStream;  // the file received so far
-    QString CurrentFileTmpPath;       // partial file rewritten after each chunk; empty: none
+    QString CurrentFileTmpPath;       // partial file kept up to each chunk; empty: none
+    std::unique_ptr<QFile> FTmpFile;  // the partial file, from its request's first chunk
+    bool FTmpFailed = false;          // a write to it failed: it is left as it stands
     QString theIP;                    // server host or address
     int32_t thePort = 0;              // server port
 
@@ -143,6 +158,7 @@ private:
     std::condition_variable FWake;
     uint64_t FDeliveriesAsked = 0; // delivery steps posted by the worker
     uint64_t FDeliveriesDone = 0;  // delivery steps run on the UI thread
+    bool FRequested = false;       // a request was sent: the idle pause ends
 };
 
 // The percentage a progress text shows for Held of Total bytes: Held × 10000 ÷ Total cut to an

@@ -51,6 +51,11 @@ int main(int argc, char** argv)
     options.WebServiceUrl = settings.WebUrl(settings.MainWebHost, QString());
     options.LibraryUrl = options.WebServiceUrl;
     options.TipFrame = tip.get();
+    // The run script's smoke run waits for these lines.
+    options.OnPageDue = [](const QString& Page) {
+        std::fprintf(stderr, "Velcaro: page due: %s\n", Page.toUtf8().constData());
+        std::fflush(stderr);
+    };
     options.OnPageOpened = [](const QString& Page) {
         std::fprintf(stderr, "Velcaro: page open: %s\n", Page.toUtf8().constData());
         std::fflush(stderr);

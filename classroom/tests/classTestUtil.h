@@ -45,6 +45,12 @@ struct TScript {
             all += w;
         return all;
     }
+    // How many writes were made.
+    qsizetype WriteCount()
+    {
+        std::lock_guard l(Lock);
+        return Writes.size();
+    }
     void Say(const QByteArray& Read)
     {
         std::lock_guard l(Lock);

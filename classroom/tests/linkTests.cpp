@@ -88,6 +88,8 @@ TEST(ClassLink, ReassemblesFramesHoweverTheReadsCutThem)
             rig.Script->Say(r);
         for (const QList<QByteArray>& expected : c.Polls)
             EXPECT_EQ(rig.Poll(), expected);
+        // A broken stream counts as lost at the first cycle after its frames were taken.
+        rig.Link->RunCycle();
         EXPECT_EQ(bool(rig.Link->CurrentDisConnected), c.Closes);
         EXPECT_EQ(rig.Script->Closes > 0, c.Closes);
     }
@@ -352,16 +354,21 @@ TEST(ClassLink, FailedWriteMarksTheLinkLostAndAFailedHomeworkActionIsTold)
     EXPECT_TRUE(hello.Link->CurrentDisConnected);
 }
 
-TEST(ClassLink, PeerThatClosesDeclaresTheLinkLost)
+TEST(ClassLink, PeerThatClosesDeclaresTheLinkLostOnceItsFramesAreTaken)
 {
     TLinkRig rig;
     ASSERT_TRUE(rig.Link->ConnecteTo());
-    rig.Script->Say(Frame(10));
+    rig.Script->Say(Frame(5));
     {
         std::lock_guard l(rig.Script->Lock);
         rig.Script->PeerClosed = true;
     }
-    EXPECT_EQ(rig.Poll().size(), 1);
+    // The form may take the last frame only some ticks after the close was seen: until it
+    // has, the link does not count as lost, so the frame is still dispatched.
+    for (int i = 0; i < 3; ++i)
+        rig.Link->RunCycle();
+    EXPECT_FALSE(rig.Link->CurrentDisConnected);
+    EXPECT_EQ(rig.Poll(), QList<QByteArray>({QByteArray(1, 5)}));
     EXPECT_FALSE(rig.Link->CurrentDisConnected);
     rig.Link->RunCycle();
     EXPECT_TRUE(rig.Link->CurrentDisConnected);

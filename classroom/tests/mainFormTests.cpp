@@ -300,18 +300,23 @@ TEST(ClassMainForm, ClosingTheWindowWhileTheLinkThreadRunsEndsItAtOnce)
 {
     TFormRig rig(TestRecord, TestPassword, true);
     ASSERT_TRUE(rig.Form->LinkThread()->Running());
-    for (int i = 0; i < 200; ++i)
+    // The thread's own cycles send one line each, a cycle pause apart: sending all that is
+    // queued would take the thread far longer than the bound below.
+    constexpr int Lines = 2000;
+    for (int i = 0; i < Lines; ++i)
         rig.Form->LinkThread()->SendSpeakMsg(5, "aGk=");
     rig.Script->Say(Frame(1, U32(1)) + Frame(10));
-    // The thread's own cycles send the lines; wait, bounded, until some have gone.
-    QDeadlineTimer deadline(5000);
-    while (rig.Script->Written().size() < 100 && !deadline.hasExpired())
+    // Wait, bounded, until some have gone.
+    QDeadlineTimer deadline(30000);
+    while (rig.Script->WriteCount() < 10 && !deadline.hasExpired())
         std::this_thread::yield();
-    ASSERT_GE(rig.Script->Written().size(), 100);
+    ASSERT_GE(rig.Script->WriteCount(), 10);
     QElapsedTimer closing;
     closing.start();
     rig.Form.reset();
-    EXPECT_LT(closing.elapsed(), 2000);
+    const int64_t drainMs = int64_t(Lines / 2) * classroom::TThreadForTCP_New::CycleMs;
+    EXPECT_LT(closing.elapsed(), drainMs / 2) << "the queued lines were not all sent first";
+    EXPECT_LT(rig.Script->WriteCount(), Lines / 2);
     EXPECT_FALSE(rig.Script->Connected);
 }
 

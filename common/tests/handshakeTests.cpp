@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "common/handshake.h"
@@ -51,8 +52,12 @@ TEST(Handshake, EveryClientAnswerPassesTheServerCheck)
             EXPECT_TRUE(rule.check(" " + challenge + " ", answer + " ", settings))
                 << rule.name << ": blanks around either side do not count";
         }
-        EXPECT_EQ(rule.build("ABC", settings) == rule.build("ABC", settings), !rule.fresh)
-            << rule.name;
+        // A fresh rule's random part may repeat by chance (the hall's four letters once in
+        // 456,976 calls), so four answers are built: all alike only for a fixed rule.
+        QSet<QString> answers;
+        for (int i = 0; i < 4; ++i)
+            answers.insert(rule.build("ABC", settings));
+        EXPECT_EQ(answers.size() > 1, rule.fresh) << rule.name;
     }
 }
 

@@ -14,56 +14,57 @@ namespace devserver::classroom {
 // The longest frame either side accepts: the client's receive buffer.
 constexpr int64_t MaxFrameLength = 5120000;
 
-// What the students send.
+// What the students send, and the body of each ("text32" is a u32 count and that many
+// bytes, "text8" the same after a u8 count).
 enum TRequestType : uint8_t {
-    LoginRequest = 1,
-    EnterRequest = 2,
-    LeaveRequest = 3,
-    ChatRequest = 4,
-    WorkReceivedRequest = 7,
-    WorkActionRequest = 8,
-    WorkFinishedRequest = 9,
-    HelloRequest = 11,
-    MuteRequest = 13,
-    MoveRequest = 23,
-    AnswerRequest = 27,
+    LoginRequest = 1,        // text8 name, text8 password
+    EnterRequest = 2,        // u32 room
+    LeaveRequest = 3,        // u32 room
+    ChatRequest = 4,         // u32 room, text32 Base64 line
+    WorkReceivedRequest = 7, // u32 room, text32 user
+    WorkActionRequest = 8,   // u32 room, text32 user, text32 action
+    WorkFinishedRequest = 9, // u32 room
+    HelloRequest = 11,       // nothing
+    MuteRequest = 13,        // u32 room, u32 minutes, text32 user
+    MoveRequest = 23,        // u32 room, u8 colour, column and row letters
+    AnswerRequest = 27,      // u32 room, u8 letter
 };
 
-// What the server sends.
+// What the server sends, and the body of each (built below).
 enum TServerType : uint8_t {
-    LoginResultFrame = 1,
-    EnterResultFrame = 2,
-    JoinTimeFrame = 3,
-    StatusFrame = 4,
-    DisplacedFrame = 5,
-    LeaveResultFrame = 6,
-    ChatLineFrame = 7,
-    WriteCountFrame = 8,
-    HelloReplyFrame = 10,
-    JoinedLateFrame = 12,
-    NoteFrame = 15,
-    WorkActionsFrame = 16,
-    VoiceFormatFrame = 17,
-    PraiseFrame = 18,
-    PlayBeginsFrame = 19,
-    PlayRecordFrame = 23,
-    PlayMoveFrame = 25,
-    PlayEndsFrame = 26,
-    PlayColourFrame = 28,
-    ChoiceFrame = 29,
-    ChoiceResultFrame = 31,
-    DataFrame = 99,
+    LoginResultFrame = 1,   // u32 result
+    EnterResultFrame = 2,   // u32 room, u32 result
+    JoinTimeFrame = 3,      // u32 class time in ms
+    StatusFrame = 4,        // u32 count, the line as big-endian UTF-16 with its CR
+    DisplacedFrame = 5,     // nothing: the account logged in elsewhere
+    LeaveResultFrame = 6,   // u32 room, u32 result
+    ChatLineFrame = 7,      // text32 Base64 line, u8 admin flag
+    WriteCountFrame = 8,    // u8 the move numbers' switch
+    HelloReplyFrame = 10,   // nothing
+    JoinedLateFrame = 12,   // nothing: the class began before the student came
+    NoteFrame = 15,         // u32 class time, text32 Base64 note
+    WorkActionsFrame = 16,  // text32 the homework actions, joined by "`"
+    VoiceFormatFrame = 17,  // u32 bits, u32 rate, u32 channels
+    PraiseFrame = 18,       // u8 which praise
+    PlayBeginsFrame = 19,   // text8 the student who plays
+    PlayRecordFrame = 23,   // u8 mode, u8 0, text32 record
+    PlayMoveFrame = 25,     // u8 kind, column and row letters
+    PlayEndsFrame = 26,     // nothing
+    PlayColourFrame = 28,   // u8 the student's colour
+    ChoiceFrame = 29,       // u8 open, u32 class time
+    ChoiceResultFrame = 31, // u8 1, u8 letter
+    DataFrame = 99,         // u8 subtype (below), its payload
 };
 
 // Subtypes of the data frame (99).
 enum TDataSubtype : uint8_t {
-    PlanesVoice = 41, // two deflated byte planes of 16-bit PCM
-    WavVoice = 42,    // deflated PCM in the format of the WAV header pieces
-    FormatVoice = 43, // deflated PCM in the format of the type-17 frame
-    SpeexVoice = 44,  // Speex narrowband frames
-    WorkBoard = 46,   // a deflated homework record
-    WavHeaderPiece = 50,
-    BoardFrame = 101, // a deflated board frame record
+    PlanesVoice = 41,    // u32 0, two text32 deflated byte planes of 16-bit PCM
+    WavVoice = 42,       // u32 0, deflated PCM in the format of the WAV header pieces
+    FormatVoice = 43,    // u32 0, deflated PCM in the format of the type-17 frame
+    SpeexVoice = 44,     // u32 0, u32 k, text32 Speex narrowband frames
+    WorkBoard = 46,      // a deflated homework record
+    WavHeaderPiece = 50, // a deflated piece of the WAV header
+    BoardFrame = 101,    // a deflated board frame record
 };
 
 // Request bodies (the bytes after the type byte). Each reader raises EWireError when a field or

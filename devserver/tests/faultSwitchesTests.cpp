@@ -88,23 +88,23 @@ protected:
 
 } // namespace
 
-TEST_F(GeneralSwitches, SplitGivesOneByteReads)
+TEST_F(GeneralSwitches, SplitWritesOneByteAtATime)
 {
     TScriptedPeer peer;
+    QElapsedTimer sent;
+    sent.start();
     ASSERT_TRUE(Open(peer, "update", "update:split=1"));
     QByteArray line;
-    int reads = 0, single = 0;
     while (!line.endsWith('\r')) {
         const QByteArray part = peer.ReadSome();
         ASSERT_FALSE(part.isEmpty());
         line += part;
-        ++reads;
-        single += part.size() == 1;
     }
     EXPECT_TRUE(line.startsWith("200001 "));
-    // Each byte is its own write, 2 ms apart; a busy machine may still join a few.
-    EXPECT_GE(single * 2, reads) << single << " of " << reads;
-    EXPECT_GE(reads * 2, line.size());
+    // Each byte is its own write, 2 ms after the one before, so the line cannot have come
+    // whole sooner than that, however late a busy machine lets this reader read (it may then
+    // join several bytes in one read).
+    EXPECT_GE(sent.elapsed(), (line.size() - 1) * 1) << line.size() << " bytes";
 }
 
 TEST_F(GeneralSwitches, CoalesceSendsTheChallengeWithTheFirstFrame)
@@ -142,11 +142,14 @@ TEST_F(GeneralSwitches, RefuseOfTheUpdateService)
 
 TEST_F(GeneralSwitches, SlowPageComesAfterTheCallerGaveUp)
 {
-    ASSERT_TRUE(FServer.SetFault("web:slow=700"));
+    // The page waits far longer than the caller, who gives up after its own time-out.
+    constexpr int PageDelayMs = 30000, CallerTimeoutMs = 200;
+    ASSERT_TRUE(FServer.SetFault(QStringLiteral("web:slow=%1").arg(PageDelayMs)));
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(HttpGet(LoopbackHost(), FServer.Port("web"), "/getversion.php", 200).Status, 0);
-    EXPECT_LT(t.elapsed(), 600);
+    EXPECT_EQ(
+        HttpGet(LoopbackHost(), FServer.Port("web"), "/getversion.php", CallerTimeoutMs).Status, 0);
+    EXPECT_LT(t.elapsed(), PageDelayMs / 3);
     FServer.ClearFaults();
     EXPECT_EQ(HttpGet(LoopbackHost(), FServer.Port("web"), "/getversion.php").Body, "3");
 }

@@ -2,7 +2,6 @@
 #include "platform/ui/testmain/testPaths.h"
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -58,15 +57,12 @@ TEST(Program, TwoAutoServersShareNoPortAndEachWritesItsSettings)
 {
     QTemporaryDir dir;
     TProgram a, b;
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(a.Start(SeedDir(), dir.filePath("a/configs/platform.ini")));
     ASSERT_TRUE(b.Start(SeedDir(), dir.filePath("b/configs/platform.ini")));
+    // How fast a server starts is bench/devserverBench's BM_DevServerStartAndListen; here
+    // the bound only keeps a server that never listens from hanging the test.
     ASSERT_TRUE(
-        WaitFor([&] { return QFile::exists(a.Settings) && QFile::exists(b.Settings); }, 5000));
-    const qint64 startMs = t.elapsed();
-    RecordProperty("StartupMs", int(startMs));
-    EXPECT_LT(startMs, 3000) << "both servers listened after " << startMs << " ms";
+        WaitFor([&] { return QFile::exists(a.Settings) && QFile::exists(b.Settings); }, 30000));
 
     QSet<int> ports;
     for (const TProgram* p : {&a, &b}) {

@@ -15,6 +15,8 @@
 
 namespace {
 constexpr int64_t ReadChunk = 64 * 1024;
+// The most one receive of ReadArrived asks for: what a loopback queue holds at once.
+constexpr int64_t ArrivedChunk = 1024 * 1024;
 
 QString SystemError(int Error)
 {
@@ -216,35 +218,57 @@ bool TTcpClient::Write(const char* Data, int64_t Count)
     return true;
 }
 
-int64_t TTcpClient::ReadUntilSilent(QByteArray& Into, int64_t MaxBytes)
+int64_t TTcpClient::Receive(THandle& Handle, QByteArray& Into, int64_t MaxBytes, bool WaitForEach)
 {
-    const std::shared_ptr<THandle> handle = Grab();
-    if (!handle || handle->Ended)
-        return 0;
     int64_t got = 0;
+    bool first = true;
     while (got < MaxBytes) {
-        short revents = 0;
-        const int r = PollFor(handle->Fd, POLLIN, ReadTimeout, &revents);
-        if (r <= 0)
-            break;
-        const int64_t want = std::min(MaxBytes - got, ReadChunk);
+        if (first || WaitForEach) {
+            if (PollFor(Handle.Fd, POLLIN, ReadTimeout) <= 0)
+                break;
+            first = false;
+        }
+        const int64_t want = std::min(MaxBytes - got, WaitForEach ? ReadChunk : ArrivedChunk);
         const qsizetype old = Into.size();
         if (Into.capacity() < old + want)
             Into.reserve(std::max<qsizetype>(Into.capacity() * 2, old + want));
         Into.resize(old + want);
-        const ssize_t n = ::recv(handle->Fd, Into.data() + old, static_cast<size_t>(want), 0);
+        const ssize_t n = ::recv(Handle.Fd, Into.data() + old, static_cast<size_t>(want),
+                                 WaitForEach ? 0 : MSG_DONTWAIT);
         Into.resize(old + std::max<ssize_t>(n, 0));
         if (n > 0) {
             got += n;
             continue;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Nothing more has come: the next poll waits for it, or the read ends here.
+            if (WaitForEach)
+                continue;
+            break;
+        }
         // The peer closed the connection, or it failed.
-        handle->Ended = true;
+        Handle.Ended = true;
         break;
     }
     return got;
+}
+
+int64_t TTcpClient::ReadUntilSilent(QByteArray& Into, int64_t MaxBytes)
+{
+    const std::shared_ptr<THandle> handle = Grab();
+    if (!handle || handle->Ended)
+        return 0;
+    return Receive(*handle, Into, MaxBytes, true);
+}
+
+int64_t TTcpClient::ReadArrived(QByteArray& Into, int64_t MaxBytes)
+{
+    const std::shared_ptr<THandle> handle = Grab();
+    if (!handle || handle->Ended)
+        return 0;
+    return Receive(*handle, Into, MaxBytes, false);
 }
 
 QByteArray TTcpClient::ReadUntilSilent(int64_t MaxBytes)

@@ -52,12 +52,19 @@ public:
     // Neither the time-out nor a closed peer is an error.
     int64_t ReadUntilSilent(QByteArray& Into, int64_t MaxBytes = DefaultReadLimit);
     QByteArray ReadUntilSilent(int64_t MaxBytes = DefaultReadLimit);
+    // Waits up to ReadTimeout ms for the first byte, then appends what has arrived by then, at
+    // most MaxBytes, without waiting for more (for a reader that acts on the bytes as they
+    // come); answers the count. Neither the time-out nor a closed peer is an error.
+    int64_t ReadArrived(QByteArray& Into, int64_t MaxBytes = DefaultReadLimit);
 
     QString LastError() const;
 
 private:
     struct THandle;
     std::shared_ptr<THandle> Grab() const;
+    // The reads' loop: with WaitForEach, until ReadTimeout of silence; without, after the
+    // first wait only what has already arrived.
+    int64_t Receive(THandle& Handle, QByteArray& Into, int64_t MaxBytes, bool WaitForEach);
     void SetError(const QString& Text);
 
     mutable std::mutex FLock;         // guards FHandle and FLastError

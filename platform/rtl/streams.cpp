@@ -48,8 +48,13 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
     if (Count <= 0)
         return 0;
     const int64_t end = FPosition + Count;
-    if (end > FData.size())
-        FData.resize(end, '\0');
+    if (end > FData.size()) {
+        // Only a gap before the position is cleared; the written bytes are copied once.
+        const int64_t old = FData.size();
+        FData.resize(end);
+        if (FPosition > old)
+            std::memset(FData.data() + old, 0, size_t(FPosition - old));
+    }
     std::memcpy(FData.data() + FPosition, Buffer, Count);
     FPosition = end;
     return Count;

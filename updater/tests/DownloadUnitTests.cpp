@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/handshake.h"
 #include "updater/DownloadUnit.h"
@@ -85,6 +87,10 @@ TEST(DownloadThread, FramesAreCutWhereverTheReadsEnd)
     } cases[] = {
         {"three frames in one read", {three}, {"4 10", "7 2048 3", "3 Error"}, 0},
         {"a frame split over two reads", {three.left(7), three.mid(7, 6)}, {"4 10"}, 4},
+        {"a kept frame completed, then the frames after it",
+         {three.left(2), three.mid(2, 9), three.mid(11)},
+         {"4 10", "7 2048 3", "3 Error"},
+         0},
         {"one to three bytes are kept", {Frame(3).left(1)}, {}, 1},
         {"kept bytes are completed", {Frame(3).left(3), Frame(3).mid(3)}, {"3 Error"}, 0},
         {"an unknown type is skipped", {Frame(9, "xyz") + Frame(6)}, {"6 Finish"}, 0},
@@ -152,6 +158,48 @@ TEST(DownloadThread, AFileShorterThanAnnouncedIsNeitherSavedNorReported)
     EXPECT_FALSE(QFile::exists(local));
     EXPECT_FALSE(QFile::exists(partial));
     EXPECT_EQ(t.FSize(), 0);
+}
+
+TEST(DownloadThread, ThePartialFileGrowsWithEachChunkAndIsNeverWrittenAgain)
+{
+    const QByteArray data = Pattern(40000);
+    for (const int32_t resumedAt : {0, 10000}) {
+        updatertest::TProgramFolder folder;
+        const QString partial = folder.File("a.part");
+        TDownloadThread t;
+        t.FreeOnTerminate = false;
+        if (resumedAt > 0) {
+            folder.Write("a.part", data.left(resumedAt));
+            t.LoadtmpStream(partial);
+        }
+        // An older file of the saved name is replaced whole at the end.
+        folder.Write("a.zip", "older");
+        t.StartToDownloadFile("a.zip", folder.File("a.zip"), partial, resumedAt, true);
+        t.ParseBytes(Frame(4, U32(uint32_t(data.size()))));
+        ino_t first = 0;
+        for (qsizetype held = resumedAt; held < data.size(); held += 5000) {
+            t.ParseBytes(Frame(5, data.mid(held, 5000)));
+            ASSERT_EQ(folder.Read("a.part"), data.left(held + 5000)) << resumedAt;
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(partial).constData(), &st), 0);
+            if (first == 0)
+                first = st.st_ino;
+            EXPECT_EQ(st.st_ino, first) << "written anew after " << held << " bytes";
+        }
+        t.ParseBytes(Frame(6));
+        EXPECT_EQ(t.PendingMessages().last(), "6 Finish");
+        EXPECT_EQ(folder.Read("a.zip"), data);
+        EXPECT_FALSE(folder.Exists("a.part"));
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"a.zip"}));
+    }
+    // A file that cannot be saved is an error, and leaves nothing behind.
+    updatertest::TProgramFolder folder;
+    TDownloadThread t;
+    t.FreeOnTerminate = false;
+    t.StartToDownloadFile("a.zip", folder.File("missing/a.zip"), "", 0, true);
+    t.ParseBytes(Frame(5, "data") + Frame(6));
+    EXPECT_EQ(t.PendingMessages(), QStringList({"5 4", "3 Error"}));
+    EXPECT_TRUE(QDir(folder.Path()).isEmpty());
 }
 
 TEST(DownloadThread, SavesAFileByteForByteOrKeepsItInMemory)

@@ -58,6 +58,11 @@ struct TRun {
         Form->OnEndApplication = [this] { ++Ends; };
         Form->FormCreate();
     }
+    // Whether the service has read everything the form sent, up to the form's close.
+    bool ServiceSawTheClose() const
+    {
+        return !Service.Connections.empty() && Service.Connections.back()->Closed;
+    }
     // Waits until the service has received Count lines.
     bool WaitForLines(int Count)
     {
@@ -166,7 +171,10 @@ TEST(Updater, EndingsOfTheServiceFinishTheRun)
         TRun run;
         run.Service.Script = c.script;
         run.Start();
-        ASSERT_TRUE(WaitUntil([&] { return run.Form->Ended(); })) << c.what;
+        // The form ends as soon as it has written its last line and closed the link; the
+        // service holds that line once it has read up to the close.
+        ASSERT_TRUE(WaitUntil([&] { return run.Form->Ended() && run.ServiceSawTheClose(); }))
+            << c.what;
         EXPECT_EQ(run.Service.Lines, c.sent) << c.what;
         EXPECT_EQ(run.Ends, 1) << c.what;
         EXPECT_EQ(run.Folder.Read(Ready), "1\r\n") << c.what;

@@ -181,7 +181,8 @@ TEST_F(ChildPrograms, RunningMarveskTakesTheMarkerFileAndItsPasswordOverTheSecre
     // This process is not the folder's Marvesk; the running child is.
     EXPECT_EQ(ReceiveSecretFromParent(Folder(), QStringLiteral("Marvesk"), 500), QString());
     EXPECT_EQ(AskSecret(QStringLiteral("Marvesk")), QStringLiteral("secret=s-pw"));
-    EXPECT_FALSE(Form->SecretPipe.Serving());
+    // The server's thread lets go of its socket just after the child has read its answer.
+    EXPECT_TRUE(loopback::WaitUntil([&] { return !Form->SecretPipe.Serving(); }, 5000));
     // Nothing was started a second time.
     EXPECT_EQ(Record(QStringLiteral("Marvesk")).Arguments, QStringList{QStringLiteral("--stay")});
 

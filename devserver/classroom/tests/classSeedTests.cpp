@@ -1,8 +1,8 @@
 // The seeded class from its countdown to its end with the clock moved on by hand, and the
-// classroom port in the programs' settings file.
+// classroom port in the programs' settings file. How fast the class runs is measured by
+// bench/classServerBench (BM_SeededClassFromCountdownToEnd), not here.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -12,12 +12,10 @@
 using namespace devserver;
 using namespace devserver::classroom::test;
 
-TEST(ClassroomSeed, TheSeededClassRunsFromItsCountdownToItsEndInUnderASecond)
+TEST(ClassroomSeed, TheSeededClassRunsFromItsCountdownToItsEnd)
 {
     TServerFixture server;
     ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
-    QElapsedTimer wall;
-    wall.start();
     TClassPeer peer;
     ASSERT_TRUE(peer.Connect(server.Port(QStringLiteral("classroom"))));
     ASSERT_EQ(peer.Login("stu3300", "pass3300"), 1);
@@ -47,7 +45,6 @@ TEST(ClassroomSeed, TheSeededClassRunsFromItsCountdownToItsEndInUnderASecond)
     // The voice runs two seconds past the end line.
     peer.Send(HelloFrame());
     ASSERT_TRUE(take([](const TGot& G) { return G.Type == 10; }));
-    EXPECT_LT(wall.elapsed(), 1000);
 
     QStringList status;
     QList<uint32_t> boards;

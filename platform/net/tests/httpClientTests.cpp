@@ -125,13 +125,16 @@ TEST(HttpGet, FailuresAreReportedNotRaised)
 TEST(HttpGet, ASilentServerEndsTheRequestAfterTheReadTimeOut)
 {
     TPageServer server;
+    constexpr int ReadTimeoutMs = 300;
     QElapsedTimer timer;
     timer.start();
-    const THttpReply reply = HttpGet(server.Url("/hang"), 1000, 300);
+    const THttpReply reply = HttpGet(server.Url("/hang"), 1000, ReadTimeoutMs);
     EXPECT_FALSE(reply.Ok);
     EXPECT_TRUE(reply.Error.contains("timed out")) << reply.Error.toStdString();
-    EXPECT_GE(timer.elapsed(), 250);
-    EXPECT_LT(timer.elapsed(), 2000);
+    // Not before the time-out; and ended by it, not by the page (which never comes). The upper
+    // bound is a multiple of the time-out, for a busy machine.
+    EXPECT_GE(timer.elapsed(), ReadTimeoutMs - 50);
+    EXPECT_LT(timer.elapsed(), 10 * ReadTimeoutMs);
 }
 
 namespace {

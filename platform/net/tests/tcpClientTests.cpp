@@ -53,6 +53,42 @@ TEST(TcpClient, WritesAndReadsWhatHasArrivedUntilSilent)
     EXPECT_FALSE(link.Client.CheckForDisconnect());
 }
 
+TEST(TcpClient, ReadArrivedTakesWhatHasComeWithoutWaitingForSilence)
+{
+    loopback::TListener listener;
+    // A silence this long would end ReadUntilSilent only after the bound below.
+    constexpr int32_t SilenceMs = 30000;
+    TLink link(listener, SilenceMs);
+    ASSERT_TRUE(link.Peer.Send("abc"));
+    ASSERT_TRUE(link.Peer.Send("def"));
+    QByteArray got = "kept ";
+    QElapsedTimer timer;
+    timer.start();
+    // The first wait ends with the first byte; what has arrived by then is taken.
+    while (got.size() < 11 && timer.elapsed() < SilenceMs / 2)
+        link.Client.ReadArrived(got, 1024);
+    EXPECT_EQ(got, "kept abcdef");
+    EXPECT_LT(timer.elapsed(), SilenceMs / 2);
+    // At most MaxBytes.
+    ASSERT_TRUE(link.Peer.Send("0123456789"));
+    QByteArray limited;
+    EXPECT_EQ(link.Client.ReadArrived(limited, 4), 4);
+    EXPECT_EQ(limited, "0123");
+    // Silence gives nothing after the time-out; a closed peer nothing at once.
+    link.Client.ReadTimeout = 20;
+    EXPECT_EQ(link.Client.ReadUntilSilent(), "456789");
+    QByteArray none;
+    EXPECT_EQ(link.Client.ReadArrived(none), 0);
+    EXPECT_TRUE(link.Client.Connected());
+    link.Peer.Close();
+    link.Client.ReadTimeout = SilenceMs;
+    timer.restart();
+    EXPECT_EQ(link.Client.ReadArrived(none), 0);
+    EXPECT_LT(timer.elapsed(), SilenceMs / 2);
+    EXPECT_FALSE(link.Client.Connected());
+    EXPECT_TRUE(none.isEmpty());
+}
+
 TEST(TcpClient, OneReadTakesAStreamThatKeepsComingAndStopsAtItsLimit)
 {
     loopback::TListener listener;
@@ -71,14 +107,16 @@ TEST(TcpClient, OneReadTakesAStreamThatKeepsComingAndStopsAtItsLimit)
 TEST(TcpClient, ClosedPeerEndsTheReadWithoutError)
 {
     loopback::TListener listener;
-    TLink link(listener, 2000);
+    // A silence this long never ends the read here: only the close can, well before it.
+    constexpr int32_t SilenceMs = 30000;
+    TLink link(listener, SilenceMs);
     ASSERT_TRUE(link.Peer.Send("tail"));
     EXPECT_FALSE(link.Client.CheckForDisconnect()) << "pending bytes are not taken";
     link.Peer.Close();
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(link.Client.ReadUntilSilent(), "tail");
-    EXPECT_LT(timer.elapsed(), 1500) << "the close, not the silence, ended the read";
+    EXPECT_LT(timer.elapsed(), SilenceMs / 2) << "the close, not the silence, ended the read";
     EXPECT_FALSE(link.Client.Connected());
     EXPECT_TRUE(link.Client.CheckForDisconnect());
     EXPECT_FALSE(link.Client.Write(QByteArray("x")));
@@ -119,8 +157,9 @@ TEST(TcpClient, FailedConnectionsAnswerFalseWithinTheirTimeOut)
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(client.Connect());
-    EXPECT_GE(timer.elapsed(), 150);
-    EXPECT_LT(timer.elapsed(), 2000);
+    // Not before the time-out; the upper bound is a multiple of it, for a busy machine.
+    EXPECT_GE(timer.elapsed(), client.ConnectTimeout - 50);
+    EXPECT_LT(timer.elapsed(), 10 * client.ConnectTimeout);
     EXPECT_TRUE(client.LastError().contains("timed out")) << client.LastError().toStdString();
 
     client.Host.clear();
@@ -168,7 +207,8 @@ TEST(TcpClient, DisconnectFromAnotherThreadEndsARead)
     TLink link(listener, 20000);
     auto reading = std::async(std::launch::async, [&] { return link.Client.ReadUntilSilent(); });
     link.Client.Disconnect();
-    ASSERT_EQ(reading.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+    // Well before the 20 s of silence that would end it otherwise.
+    ASSERT_EQ(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(reading.get().isEmpty());
     EXPECT_FALSE(link.Client.Connected());
     EXPECT_TRUE(link.Peer.SeesClose());

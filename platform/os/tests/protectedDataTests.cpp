@@ -27,20 +27,30 @@ struct ProtectedData : ::testing::Test {
 
 TEST_F(ProtectedData, SealedSecretOpensAgainAndIsNeverTheSameTextTwice)
 {
+    const QString secret = QStringLiteral("pa ss中");
     TUserDataProtector protector(KeyFile());
-    const QString a = protector.Protect(QStringLiteral("pa ss中"));
-    const QString b = protector.Protect(QStringLiteral("pa ss中"));
+    const QString a = protector.Protect(secret);
+    const QString b = protector.Protect(secret);
+    // Two seals differ by their fresh nonce (equal ones would be a 192-bit coincidence).
     EXPECT_NE(a, b);
-    EXPECT_FALSE(a.contains(QStringLiteral("pa")));
+    // Base64: it fits a blank-separated field.
     EXPECT_FALSE(a.contains(u' '));
     QString plain;
     ASSERT_TRUE(protector.Unprotect(a, plain));
-    EXPECT_EQ(plain, QStringLiteral("pa ss中"));
+    EXPECT_EQ(plain, secret);
     // Another protector of the same user reads the same key.
     TUserDataProtector again(KeyFile());
     plain.clear();
     ASSERT_TRUE(again.Unprotect(b, plain));
-    EXPECT_EQ(plain, QStringLiteral("pa ss中"));
+    EXPECT_EQ(plain, secret);
+    // Without the key the text gives nothing back (under another key: the test below).
+    const QString moved = Dir.path() + QStringLiteral("/moved.key");
+    ASSERT_TRUE(QFile::rename(KeyFile(), moved));
+    plain = QStringLiteral("kept");
+    EXPECT_FALSE(TUserDataProtector(KeyFile()).Unprotect(a, plain));
+    EXPECT_EQ(plain, QStringLiteral("kept"));
+    ASSERT_TRUE(TUserDataProtector(moved).Unprotect(a, plain));
+    EXPECT_EQ(plain, secret);
 }
 
 TEST_F(ProtectedData, KeyFileIsPrivateToTheUser)

@@ -25,6 +25,13 @@ TEST(MemoryStream, WritePastEndFillsGapWithZeros)
     s.WriteBuffer(QByteArray("x"));
     EXPECT_EQ(s.Bytes(), QByteArray("\0\0x", 3));
     EXPECT_EQ(s.Position(), 3);
+    // Bytes cut off earlier do not come back in a gap.
+    s.SetPosition(0);
+    s.WriteBuffer(QByteArray("abcdef"));
+    s.SetSize(2);
+    s.SetPosition(4);
+    s.WriteBuffer(QByteArray("x"));
+    EXPECT_EQ(s.Bytes(), QByteArray("ab\0\0x", 5));
 }
 
 TEST(FileStream, MissingFileRaisesOpenError)
