@@ -130,8 +130,9 @@ void TForm2::HallBisaiStart(QString& Rest)
 
 void TForm2::HallEnterMatch(QString&)
 {
-    BringPageForward(MatchLayout, {mainhallLayout, roomLayout, bisaiLayout, historyLayout,
-                                   usercenterLayout, zuoyeLayout, YYLayout});
+    BringPageForward(MatchLayout,
+                     {mainhallLayout, roomLayout, bisaiLayout, historyLayout, usercenterLayout,
+                      zuoyeLayout, YYLayout, hotmatchLayout, sccupLayout, gonggaoLayout});
     if (!MatchCentreOpened) {
         OpenMatchCentre(true);
         MatchCentreOpened = true;

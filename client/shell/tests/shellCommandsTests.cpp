@@ -152,13 +152,16 @@ TEST_F(ShellWords, MatchCentreWordsQueueTheirFramesGoBackAndEnter)
 TEST_F(ShellWords, EnterMatchOpensTheCentreOnceWithAutomaticEntry)
 {
     auto form = LoggedIn();
+    form->hotmatchLayout->show();
+    form->gonggaoLayout->show();
     Hall(*form, QStringLiteral("entermatch"));
     ASSERT_NE(Match, nullptr);
     EXPECT_TRUE(Match->Calls.contains(QStringLiteral("SetEnterGame 1")));
     EXPECT_TRUE(form->MatchLayout->isVisible());
     for (QWidget* w :
          {form->mainhallLayout, form->roomLayout, form->bisaiLayout, form->historyLayout,
-          form->usercenterLayout, form->zuoyeLayout, form->YYLayout})
+          form->usercenterLayout, form->zuoyeLayout, form->YYLayout, form->hotmatchLayout,
+          form->sccupLayout, form->gonggaoLayout})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     const qsizetype calls = Match->Calls.size();
     Hall(*form, QStringLiteral("entermatch"));
