@@ -125,10 +125,10 @@ TEST_F(LobbyPages, ParentSeesWhereTheChildIs)
         ASSERT_TRUE(child.Connect(QStringLiteral("127.0.0.2")));
         QString password;
         Server.Run([&](devserver::TDevServer& S) {
-            password = S.Context().State.FindAccount(QStringLiteral("stu3300"))->Password;
+            password = S.Context().State.FindAccount(QStringLiteral("stu3430"))->Password;
         });
-        ASSERT_TRUE(child.Login(QStringLiteral("stu3300"), password));
-        EXPECT_EQ(Text(page + "parent1", mirror3), QStringLiteral("2`stu3300"));
+        ASSERT_TRUE(child.Login(QStringLiteral("stu3430"), password));
+        EXPECT_EQ(Text(page + "parent1", mirror3), QStringLiteral("2`stu3430"));
     }
     EXPECT_TRUE(devserver::test::WaitFor([&] { return Text(page + "parent1", mirror3) == "-2"; }));
 }
