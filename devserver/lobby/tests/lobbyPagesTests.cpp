@@ -14,10 +14,6 @@
 #include "devserver/lobby/lobbyData.h"
 #include "platform/rtl/streams.h"
 
-using devserver::game::test::TGameServerTest;
-using devserver::test::HttpGet;
-using devserver::test::THttpReply;
-
 namespace {
 
 QString lobbyGbk(const QByteArray& Bytes)
@@ -26,15 +22,16 @@ QString lobbyGbk(const QByteArray& Bytes)
     return decoder.decode(Bytes);
 }
 
-class LobbyPages : public TGameServerTest {
+class LobbyPages : public devserver::game::test::TGameServerTest {
 protected:
-    THttpReply Get(const QString& Path, const QString& Host = QStringLiteral("127.0.0.2"))
+    devserver::test::THttpReply Get(const QString& Path,
+                                    const QString& Host = QStringLiteral("127.0.0.2"))
     {
-        return HttpGet(Host, Server.Port(QStringLiteral("web")), Path);
+        return devserver::test::HttpGet(Host, Server.Port(QStringLiteral("web")), Path);
     }
     QString Text(const QString& Path, const QString& Host = QStringLiteral("127.0.0.2"))
     {
-        const THttpReply r = Get(Path, Host);
+        const devserver::test::THttpReply r = Get(Path, Host);
         EXPECT_EQ(r.Status, 200) << Path.toStdString();
         return lobbyGbk(r.Body);
     }
@@ -154,7 +151,7 @@ TEST_F(LobbyPages, CupSiteLoginChecksThePasswordAndLogsNoToken)
 
 TEST_F(LobbyPages, AnnouncementPackagesAreServedWholeOrCutByTruncate)
 {
-    const THttpReply whole = Get("/welcome.dat", "127.0.0.1");
+    const devserver::test::THttpReply whole = Get("/welcome.dat", "127.0.0.1");
     ASSERT_EQ(whole.Status, 200);
     TMemoryStream source(whole.Body);
     std::unique_ptr<forzuoye::tZipRecord> record;
@@ -168,7 +165,7 @@ TEST_F(LobbyPages, AnnouncementPackagesAreServedWholeOrCutByTruncate)
     EXPECT_EQ(Get("/missing.dat", "127.0.0.1").Status, 404);
 
     ASSERT_TRUE(Server.SetFault(QStringLiteral("announcement:truncate")));
-    const THttpReply cut = Get("/welcome.dat", "127.0.0.1");
+    const devserver::test::THttpReply cut = Get("/welcome.dat", "127.0.0.1");
     EXPECT_LT(cut.Body.size(), whole.Body.size());
 }
 
