@@ -13,6 +13,8 @@
 #include "devserver/hallServer.h"
 #include "devserver/historyPages.h"
 #include "devserver/homework/homeworkPages.h"
+#include "devserver/lobby/announcementServer.h"
+#include "devserver/lobby/lobbyPages.h"
 #include "devserver/match/matchServer.h"
 #include "devserver/platformPages.h"
 #include "devserver/schoolMatchServer.h"
@@ -36,6 +38,8 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
     AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
     AddModule(std::make_unique<TSchoolMatchServer>(*FContext));
+    AddModule(std::make_unique<lobby::TLobbyModule>(*FContext));
+    AddModule(std::make_unique<lobby::TAnnouncementServer>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
 }
@@ -286,14 +290,21 @@ QJsonObject TDevServer::StateJson() const
     QJsonObject ports;
     for (auto it = c.Ports.cbegin(); it != c.Ports.cend(); ++it)
         ports[it.key()] = it.value();
-    return QJsonObject{{"now", double(c.Clock.Now())},
-                       {"ports", ports},
-                       {"sessions", sessions},
-                       {"users", c.State.UsersJson()},
-                       {"online", QJsonArray::fromStringList(c.State.Online())},
-                       {"games", c.State.GamesJson()},
-                       {"reviews", c.State.ReviewsJson()},
-                       {"switches", c.Switches.ToJson()}};
+    QJsonObject state{{"now", double(c.Clock.Now())},
+                      {"ports", ports},
+                      {"sessions", sessions},
+                      {"users", c.State.UsersJson()},
+                      {"online", QJsonArray::fromStringList(c.State.Online())},
+                      {"games", c.State.GamesJson()},
+                      {"reviews", c.State.ReviewsJson()},
+                      {"switches", c.Switches.ToJson()}};
+    // The modules that keep state of their own show it under their link's name.
+    for (const auto& m : FModules) {
+        const QJsonObject part = m->StatePart();
+        if (!part.isEmpty())
+            state[m->Link()] = part;
+    }
+    return state;
 }
 
 bool TDevServer::WriteSettings(QString& Fault) const

@@ -89,9 +89,10 @@ TWebPages::~TWebPages()
     Stop();
 }
 
-void TWebPages::Add(const QString& Path, TPage Page, bool MainHostOnly, bool Control)
+void TWebPages::Add(const QString& Path, TPage Page, bool MainHostOnly, bool Control,
+                    bool SecretQuery)
 {
-    FPages.insert(Path, TEntry{std::move(Page), MainHostOnly, Control});
+    FPages.insert(Path, TEntry{std::move(Page), MainHostOnly, Control, SecretQuery});
 }
 
 bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
@@ -267,8 +268,10 @@ TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Deliver
     TPageRequest req = Request;
     req.Mirror = FContext.Settings.MirrorOf(req.LocalHost);
     req.OnMainHost = req.LocalHost == FContext.Settings.MainHost();
-    const QString shown = req.Method + u' ' + req.Path + shownQuery(req.Query);
     const auto entry = FPages.constFind(req.Path);
+    const bool secret = entry != FPages.constEnd() && entry->SecretQuery;
+    const QString shown =
+        req.Method + u' ' + req.Path + (secret ? QStringLiteral("?***") : shownQuery(req.Query));
     if (entry == FPages.constEnd() || (entry->MainHostOnly && !req.OnMainHost)) {
         FContext.Log.Line(QStringLiteral("web"),
                           QStringLiteral("%1 on %2: unknown page, 404").arg(shown, req.LocalHost));

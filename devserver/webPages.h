@@ -96,7 +96,9 @@ public:
 
     // Pages are added before Start. A control page answers only on the main web host and is
     // not touched by the web link's switches.
-    void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false);
+    // A page with SecretQuery logs none of its query's values.
+    void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false,
+             bool SecretQuery = false);
 
     // Listens on every host with one port (0: one that is free on all of them).
     bool Start(const QStringList& Hosts, int Port, QString& Fault);
@@ -111,6 +113,7 @@ private:
         TPage Page;
         bool MainHostOnly = false;
         bool Control = false;
+        bool SecretQuery = false;
     };
 
     bool Bind(const QStringList& Hosts, int Port, QString& Fault);

@@ -82,6 +82,7 @@ public:
     QString HomeworkHost;               // the homework program's web service host
     QString LibraryHost;                // the homework program's problem-library host
     QString UploadHost;                 // host of the commented-record upload page
+    QString AnnouncementHost;           // the announcement file server (on the web port)
     int32_t LocalPort;                  // local link port
     int32_t SnapshotPort;               // snapshot server port
     int32_t DispatchPort;               // dispatch service port

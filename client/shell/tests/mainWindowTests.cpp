@@ -225,7 +225,8 @@ TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)
     ASSERT_NE(Centre, nullptr);
     EXPECT_EQ(
         Centre->Calls,
-        (QStringList{QStringLiteral("init ") + Folder(), QStringLiteral("SetServerName 127.0.0.1"),
+        (QStringList{QStringLiteral("SetOnSendOut"), QStringLiteral("init ") + Folder(),
+                     QStringLiteral("SetServerName 127.0.0.1"),
                      QStringLiteral("SetUserInfo amy 艾米 &x 0 23 pw"),
                      QStringLiteral("SetRankInfo 5k`3100`"), QStringLiteral("StartGetData")}));
     Centre->Calls.clear();
@@ -251,15 +252,16 @@ TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)
     // The match centre: opened once.
     Click(form->Image23);
     ASSERT_NE(Match, nullptr);
-    EXPECT_EQ(Match->Calls, (QStringList{QStringLiteral("Init"), QStringLiteral("SetMyScore 3100"),
-                                         QStringLiteral("SetEnterGame 0"),
-                                         QStringLiteral("SetUserInfo amy 77 0 23"),
-                                         QStringLiteral("ShowLoading 1")}));
+    EXPECT_EQ(
+        Match->Calls,
+        (QStringList{QStringLiteral("SetOnSendOut"), QStringLiteral("Init"),
+                     QStringLiteral("SetMyScore 3100"), QStringLiteral("SetEnterGame 0"),
+                     QStringLiteral("SetUserInfo amy 77 0 23"), QStringLiteral("ShowLoading 1")}));
     EXPECT_EQ(HallPeer.Receive(4).toHex(), QByteArray("02000502"));
     EXPECT_TRUE(form->MatchCentreOpened);
     Click(form->Image22);
     Click(form->Image23);
-    EXPECT_EQ(Match->Calls.size(), 5);
+    EXPECT_EQ(Match->Calls.size(), 6);
 }
 
 TEST_F(MainWindow, HistoryButtonAsksTheLobbyUntilTheBrowserExists)
