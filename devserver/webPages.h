@@ -95,8 +95,10 @@ public:
     ~TWebPages() override;
 
     // Pages are added before Start. A control page answers only on the main web host and is
-    // not touched by the web link's switches.
-    void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false);
+    // not touched by the web link's switches. UserKey, when given, is the query key that
+    // names the page's account for the per-user switches (a page whose "a" is no account).
+    void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false,
+             const QString& UserKey = QString());
 
     // Listens on every host with one port (0: one that is free on all of them).
     bool Start(const QStringList& Hosts, int Port, QString& Fault);
@@ -111,6 +113,7 @@ private:
         TPage Page;
         bool MainHostOnly = false;
         bool Control = false;
+        QString UserKey;
     };
 
     bool Bind(const QStringList& Hosts, int Port, QString& Fault);

@@ -1,0 +1,251 @@
+#include "devserver/homework/teacherPages.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <algorithm>
+
+#include "devserver/homework/libraryState.h"
+#include "devserver/homework/seedFields.h"
+
+namespace devserver::homework {
+
+namespace {
+
+// A line list of the platform's pages.
+TPageReply platformLines(const QStringList& Lines)
+{
+    return TPageReply::Text(Lines.join(QStringLiteral("\r\n")));
+}
+
+// A whole number of a query from Low (Default when the key is missing or empty), or -1.
+int pageNumber(const TPageRequest& R, const QString& Key, int Default)
+{
+    const QString v = R.Value(Key).trimmed();
+    if (v.isEmpty())
+        return Default;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok && n >= 1 ? n : -1;
+}
+
+// The longest title and grade a submission may carry.
+constexpr qsizetype MaxIssueText = 200;
+
+} // namespace
+
+bool ReadIssueContent(const QString& Content, QList<TIssueItem>& Items)
+{
+    Items.clear();
+    if (Content.trimmed().isEmpty())
+        return false;
+    for (const QString& entry : Content.split(u'|')) {
+        const QStringList f = entry.split(u'`');
+        if (f.size() != 3)
+            return false;
+        TIssueItem item;
+        item.Source = f[0].trimmed();
+        item.Package = f[1].trimmed();
+        item.FileName = f[2].trimmed();
+        if ((item.Source != u"1" && item.Source != u"2" && item.Source != u"3") ||
+            !IsPlainName(item.Package) || !IsPlainName(item.FileName))
+            return false;
+        Items << item;
+    }
+    return true;
+}
+
+TTeacherPages::TTeacherPages(TTeacherData Teachers, const THomeworkData& Data,
+                             const TLibraryState& Libraries, THomeworkState& State)
+    : FTeachers(std::move(Teachers)), FData(Data), FLibraries(Libraries), FState(State)
+{
+}
+
+const TTeacher* TTeacherPages::Teacher(const QString& Account) const
+{
+    const auto it = FTeachers.Teachers.constFind(Account);
+    return it == FTeachers.Teachers.constEnd() ? nullptr : &*it;
+}
+
+TPageReply TTeacherPages::IssueList(const TPageRequest& R) const
+{
+    const TTeacher* t = Teacher(R.Value(QStringLiteral("f")));
+    QStringList fields;
+    if (t) {
+        for (const TTeacherIssue& issue : t->Issues)
+            fields << issue.Fields();
+    }
+    return TPageReply::Text(fields.join(u'~'));
+}
+
+QString TTeacherPages::freshSerial() const
+{
+    qint64 last = 0;
+    for (const TTeacher& t : FTeachers.Teachers) {
+        for (const TTeacherIssue& issue : t.Issues)
+            last = std::max(last, issue.Serial.toLongLong());
+    }
+    const qint64 now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")).toLongLong();
+    return QString::number(std::max(now, last + 1));
+}
+
+TPageReply TTeacherPages::Submit(const TPageRequest& R, int64_t Now)
+{
+    const QString account = R.Value(QStringLiteral("f"));
+    auto it = FTeachers.Teachers.find(account);
+    if (it == FTeachers.Teachers.end())
+        return TPageReply::Error(403, QStringLiteral("fail"));
+    TTeacherIssue issue;
+    issue.Title = R.Value(QStringLiteral("a"));
+    issue.Grade = R.Value(QStringLiteral("b"));
+    issue.Date = R.Value(QStringLiteral("c"));
+    issue.ClassId = R.Value(QStringLiteral("h"));
+    // A field that would cut the issue list elsewhere, or that GBK cannot carry, is refused
+    // like a content that does not read.
+    const QString sep = QStringLiteral("~");
+    const bool fieldsRead = FieldFault(issue.Title, sep, false).isEmpty() &&
+                            issue.Title.size() <= MaxIssueText &&
+                            FieldFault(issue.Grade, sep).isEmpty() &&
+                            issue.Grade.size() <= MaxIssueText &&
+                            FieldFault(issue.ClassId, sep, false).isEmpty() &&
+                            issue.ClassId.size() <= 64;
+    if (!fieldsRead || !IsDate(issue.Date) ||
+        !ReadIssueContent(R.Value(QStringLiteral("d")), issue.Items))
+        return TPageReply::Error(400, QStringLiteral("fail"));
+    issue.Serial = freshSerial();
+    issue.SchoolId = it->School;
+    it->Issues << issue;
+    FSubmitted.append({issue.Serial, account});
+    FState.Change(QStringLiteral("submit"),
+                  QJsonObject{{"teacher", account},
+                              {"serial", issue.Serial},
+                              {"title", issue.Title},
+                              {"grade", issue.Grade},
+                              {"date", issue.Date},
+                              {"content", issue.Content()},
+                              {"class", issue.ClassId}},
+                  Now);
+    return TPageReply::Text(QStringLiteral("ok"));
+}
+
+TPageReply TTeacherPages::Delete(const TPageRequest& R, int64_t Now)
+{
+    const QString account = R.Value(QStringLiteral("f"));
+    const QString serial = R.Value(QStringLiteral("a"));
+    auto it = FTeachers.Teachers.find(account);
+    if (it != FTeachers.Teachers.end()) {
+        for (qsizetype i = 0; i < it->Issues.size(); ++i) {
+            if (it->Issues[i].Serial != serial)
+                continue;
+            it->Issues.removeAt(i);
+            FSubmitted.removeIf([&](const auto& S) { return S.first == serial; });
+            FState.Change(QStringLiteral("deleteIssue"),
+                          QJsonObject{{"teacher", account}, {"serial", serial}}, Now);
+            return TPageReply::Text(QStringLiteral("ok"));
+        }
+    }
+    // Another teacher's issue is no issue of this one.
+    return TPageReply::Error(404, QStringLiteral("fail"));
+}
+
+TPageReply TTeacherPages::StatusRows(const TPageRequest& R) const
+{
+    const TTeacher* t = Teacher(R.Value(QStringLiteral("a")));
+    const int page = pageNumber(R, QStringLiteral("p"), 1);
+    QString rows;
+    if (t && page == 1) {
+        for (const TTeacherIssue& issue : t->Issues) {
+            if (issue.Serial != R.Value(QStringLiteral("b")))
+                continue;
+            for (const TStudentResult& r : issue.Results)
+                rows += r.Row();
+        }
+    }
+    return TPageReply::Text(rows);
+}
+
+TPageReply TTeacherPages::PlatformList(const TPageRequest& R) const
+{
+    const auto it = FData.Platform.Accounts.constFind(R.Value(QStringLiteral("user_name")));
+    if (it == FData.Platform.Accounts.constEnd() ||
+        it->Reply == TPlatformAccount::TReply::NoHomework)
+        return TPageReply::Text(QStringLiteral("nozuoye"));
+    QStringList lines;
+    if (it->Reply == TPlatformAccount::TReply::Rows) {
+        for (const TPlatformRow& row : it->Rows) {
+            if (row.Kind == u"laoshizuoyelist")
+                lines << row.Line();
+        }
+    }
+    return platformLines(lines);
+}
+
+TPageReply TTeacherPages::StudentCompletion(const TPageRequest& R) const
+{
+    const TTeacher* t = Teacher(R.Value(QStringLiteral("hname")));
+    if (!t || t->School != R.Value(QStringLiteral("school_id")))
+        return TPageReply::Text(QString());
+    bool ok = false;
+    const int id = R.Value(QStringLiteral("qishu")).toInt(&ok);
+    const QList<QList<TPlatformRow>> pages = FData.Platform.StudentPages.value(ok ? id : 0);
+    const int page = pageNumber(R, QStringLiteral("curpage"), 1);
+    if (page < 1 || page > pages.size())
+        return TPageReply::Text(QString());
+    QStringList lines;
+    for (const TPlatformRow& row : pages[page - 1])
+        lines << row.Line();
+    lines << QStringLiteral("page:%1`%2").arg(page).arg(pages.size());
+    return platformLines(lines);
+}
+
+TPageReply TTeacherPages::Ranking(const TPageRequest& R) const
+{
+    QStringList lines;
+    for (const TPlatformRow& row : FData.Platform.Ranking.value(R.Value(QStringLiteral("school_id"))))
+        lines << row.Line();
+    return platformLines(lines);
+}
+
+QStringList TTeacherPages::studentFields(const TTeacher& Teacher, const TTeacherIssue& Issue) const
+{
+    QStringList items;
+    for (TIssueItem item : Issue.Items) {
+        if (item.Source == u"2") {
+            // The student's list also tells how a library problem is answered and who plays
+            // first, from the question as the library holds it now.
+            const TLibraryQuestion* q = FLibraries.FindQuestion(QString(), item.FileName);
+            item.Response = q && q->HasYingShou == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+            item.Black = q ? q->BlackFirst : QStringLiteral("0");
+        }
+        items << item.Text();
+    }
+    return {Issue.Title,  Issue.Grade,    Issue.Date,         items.join(u'|'), Issue.Serial,
+            Issue.ClassId, Issue.SchoolId, QStringLiteral("0"), Teacher.Name};
+}
+
+QList<QStringList> TTeacherPages::StudentIssues(const QString& Student) const
+{
+    QSet<QString> own;
+    for (const TSchoolClass& c : FData.School.Classes.value(Student))
+        own << c.Id;
+    QList<QStringList> list;
+    for (const auto& [serial, account] : FSubmitted) {
+        const TTeacher* t = Teacher(account);
+        if (!t)
+            continue;
+        for (const TTeacherIssue& issue : t->Issues) {
+            if (issue.Serial != serial)
+                continue;
+            bool sees = own.contains(issue.ClassId);
+            if (issue.ClassId == u"-1") {
+                for (const TSchoolClass& c : t->Classes)
+                    sees = sees || own.contains(c.Id);
+            }
+            if (sees)
+                list << studentFields(*t, issue);
+        }
+    }
+    return list;
+}
+
+} // namespace devserver::homework
