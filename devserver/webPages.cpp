@@ -276,8 +276,8 @@ TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Deliver
         return TPageReply::Error(404, QStringLiteral("unknown page"));
     }
     if (!entry->Control) {
-        QString user = entry->UserKey.isEmpty() ? req.Value(QStringLiteral("a"))
-                                                : req.Value(entry->UserKey);
+        QString user =
+            entry->UserKey.isEmpty() ? req.Value(QStringLiteral("a")) : req.Value(entry->UserKey);
         for (const QString key : {"username", "fu", "user_name", "f", "uid", "hname"}) {
             if (user.isEmpty())
                 user = req.Value(key);

@@ -277,13 +277,14 @@ TPlatformRow platformRow(const QJsonValue& V, const QString& Path, const QHash<Q
                          const QString& File, const QStringList& Kinds)
 {
     const TJsonFields r = ObjectAt(V, Path, Lines, File);
-    r.OnlyKeys({"kind", "id", "name", "start", "end", "finish", "score", "zuoyeid", "finished",
-                "total"});
+    r.OnlyKeys(
+        {"kind", "id", "name", "start", "end", "finish", "score", "zuoyeid", "finished", "total"});
     TPlatformRow row;
     row.Kind = r.Text(QStringLiteral("kind"), true);
     if (!Kinds.contains(row.Kind))
-        r.Fail(QStringLiteral("kind"),
-               QStringLiteral("\"kind\" is \"%1\" here").arg(Kinds.join(QStringLiteral("\" or \""))));
+        r.Fail(
+            QStringLiteral("kind"),
+            QStringLiteral("\"kind\" is \"%1\" here").arg(Kinds.join(QStringLiteral("\" or \""))));
     const QString sep = QStringLiteral("`");
     row.Id = ServedText(r, QStringLiteral("id"), sep, true, false);
     row.Name = ServedText(r, QStringLiteral("name"), sep, true, false);
@@ -722,8 +723,7 @@ QByteArray ReadHomeworkSeed(const QString& Dir, const QString& Name, bool& Prese
     return f.readAll();
 }
 
-bool HoldsProblem(const THomeworkData& D, int Mode, const QString& Package,
-                  const QString& FileName)
+bool HoldsProblem(const THomeworkData& D, int Mode, const QString& Package, const QString& FileName)
 {
     const TPackagePlan* outer = problemPackage(D, Mode);
     return outer && outer->InnerMembers.value(Package).contains(MainName(FileName));
@@ -740,8 +740,8 @@ THomeworkData LoadHomeworkData(const QString& Dir)
     bool present = false;
 
     const QString listFile = QStringLiteral("homework/packages.txt");
-    d.Packages =
-        ParsePackageList(ReadHomeworkSeed(d.Dir, QStringLiteral("packages.txt"), present), listFile);
+    d.Packages = ParsePackageList(ReadHomeworkSeed(d.Dir, QStringLiteral("packages.txt"), present),
+                                  listFile);
     TFolderScanner scanner(d.Dir, *d.Problems);
     for (const TPackageEntry& e : d.Packages) {
         if (e.Folder != u"-" && !d.Plans.contains(e.Folder))

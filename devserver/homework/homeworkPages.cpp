@@ -177,19 +177,23 @@ void THomeworkModule::AddPages(TWebPages& Pages)
         [this](const TPageRequest& R) { return LibraryRecord(R); });
 
     // The teacher's pages of the web service host.
-    add(QLatin1String(SchoolWork) + QStringLiteral("getzuoyelist.php"), K::TeacherList,
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("getzuoyelist.php"), K::TeacherList,
         [this](const TPageRequest& R) { return FTeacher->IssueList(R); }, IssueListGarbage);
-    add(QLatin1String(SchoolWork) + QStringLiteral("sczuoye.php"), K::TeacherOther,
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("sczuoye.php"), K::TeacherOther,
         [this](const TPageRequest& R) {
             if (SwitchOn(R, "refusesubmit"))
                 return TPageReply::Text(QStringLiteral("fail"));
             return FTeacher->Submit(R, FContext.Clock.Now());
         },
         GarbageText, "f");
-    add(QLatin1String(SchoolWork) + QStringLiteral("delzuoye.php"), K::TeacherOther,
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("delzuoye.php"), K::TeacherOther,
         [this](const TPageRequest& R) { return FTeacher->Delete(R, FContext.Clock.Now()); },
         GarbageText, "f");
-    add(QLatin1String(SchoolWork) + QStringLiteral("getxscj.php"), K::TeacherList,
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("getxscj.php"), K::TeacherList,
         [this](const TPageRequest& R) { return FTeacher->StatusRows(R); }, StatusGarbage);
     add(QStringLiteral("/dudizuzaduz/homework_test.php"), K::TeacherList,
         [this](const TPageRequest& R) { return FTeacher->PlatformList(R); });
@@ -203,15 +207,20 @@ void THomeworkModule::AddPages(TWebPages& Pages)
     add(library + QStringLiteral("getkulist.php"), K::TeacherList,
         [this](const TPageRequest& R) { return FLibrary->LibraryList(R); });
     add(library + QStringLiteral("chuti_kucreate.php"), K::TeacherOther,
-        [this](const TPageRequest& R) { return FLibrary->CreateOrRename(R, FContext.Clock.Now()); });
+        [this](const TPageRequest& R) {
+            return FLibrary->CreateOrRename(R, FContext.Clock.Now());
+        });
     add(library + QStringLiteral("chuti_deleteku.php"), K::TeacherOther,
         [this](const TPageRequest& R) { return FLibrary->DeleteLibrary(R, FContext.Clock.Now()); });
-    add(library + QStringLiteral("gettimuversion_hb.php"), K::TeacherList,
+    add(
+        library + QStringLiteral("gettimuversion_hb.php"), K::TeacherList,
         [this](const TPageRequest& R) { return FLibrary->VersionList(R); }, VersionListGarbage);
     add(library + QStringLiteral("chuti_getallqipu.php"), K::TeacherOther,
         [this](const TPageRequest& R) { return FLibrary->Record(R); });
     add(library + QStringLiteral("chuti_deleteqipu.php"), K::TeacherOther,
-        [this](const TPageRequest& R) { return FLibrary->DeleteQuestion(R, FContext.Clock.Now()); });
+        [this](const TPageRequest& R) {
+            return FLibrary->DeleteQuestion(R, FContext.Clock.Now());
+        });
     add(library + QStringLiteral("chuti_kushangchuan.php"), K::TeacherOther,
         [this](const TPageRequest& R) { return Upload(R); });
 

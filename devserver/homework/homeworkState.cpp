@@ -57,12 +57,9 @@ QJsonObject THomeworkState::ToJson() const
     QJsonArray requests;
     for (const QJsonObject& r : FRequests)
         requests.append(r);
-    return QJsonObject{{"requests", requests},
-                       {"droppedRequests", double(FDropped)},
-                       {"scores", FScores},
-                       {"results", FResults},
-                       {"reports", FReports},
-                       {"changes", FChanges}};
+    return QJsonObject{{"requests", requests}, {"droppedRequests", double(FDropped)},
+                       {"scores", FScores},    {"results", FResults},
+                       {"reports", FReports},  {"changes", FChanges}};
 }
 
 } // namespace devserver::homework

@@ -108,7 +108,8 @@ TPageReply TLibraryPages::Record(const TPageRequest& R) const
     reply.Type = "application/octet-stream";
     const QString owner = R.Value(QStringLiteral("a"));
     if (const TLibraryQuestion* q =
-            owner.isEmpty() ? nullptr : FLibraries.FindQuestion(owner, R.Value(QStringLiteral("b"))))
+            owner.isEmpty() ? nullptr
+                            : FLibraries.FindQuestion(owner, R.Value(QStringLiteral("b"))))
         reply.Body = q->Stream;
     return reply;
 }
@@ -145,10 +146,11 @@ TPageReply TLibraryPages::Upload(const TPageRequest& R, int64_t Now)
     if (fault.isEmpty())
         fault = FLibraries.UploadFault(f, record);
     const int version = fault.isEmpty() ? FLibraries.StoreUpload(f, record) : 0;
-    QJsonObject entry{{"teacher", f.Teacher},     {"attr", f.FileName},  {"qipu_type", f.HasYingShou},
-                      {"difficult", f.Difficulty}, {"xing", f.Xing},      {"daan", f.Jie},
-                      {"hb", f.BlackFirst},        {"kid", f.Kid},        {"size", record.size()},
-                      {"stored", fault.isEmpty()}};
+    QJsonObject entry{
+        {"teacher", f.Teacher},      {"attr", f.FileName}, {"qipu_type", f.HasYingShou},
+        {"difficult", f.Difficulty}, {"xing", f.Xing},     {"daan", f.Jie},
+        {"hb", f.BlackFirst},        {"kid", f.Kid},       {"size", record.size()},
+        {"stored", fault.isEmpty()}};
     if (fault.isEmpty())
         entry[QStringLiteral("version")] = version;
     else

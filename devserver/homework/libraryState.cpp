@@ -39,9 +39,9 @@ void TLibraryState::Load(const QList<TLibrarySeed>& Seed, const TTeacherData& Te
         lib.School = teacher->School;
         for (TLibraryQuestion q : s.Questions) {
             if (FindQuestion(QString(), q.FileName))
-                throw EDataError(File, q.Line,
-                                 QStringLiteral("question \"%1\" is in a second library")
-                                     .arg(q.FileName));
+                throw EDataError(
+                    File, q.Line,
+                    QStringLiteral("question \"%1\" is in a second library").arg(q.FileName));
             q.Stream = Problems.Get(q.Record, File, q.Line).Stream;
             FNextQid = std::max(FNextQid, q.Qid.toLongLong() + 1);
             lib.Questions << q;

@@ -89,5 +89,4 @@ bool IsDate(const QString& Text)
     return QDate::fromString(Text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
-
 } // namespace devserver::homework

@@ -169,8 +169,8 @@ TTeacherData ParseTeachers(const QByteArray& Bytes, const QString& File)
                 ServedText(c, QStringLiteral("name"), TeacherSeparators, true, false),
                 ServedText(c, QStringLiteral("id"), TeacherSeparators, true, false)};
             if (cls.Id == u"-1" || classIds.contains(cls.Id))
-                c.Fail(QStringLiteral("id"), QStringLiteral("class id \"%1\" twice or \"-1\"")
-                                                 .arg(cls.Id));
+                c.Fail(QStringLiteral("id"),
+                       QStringLiteral("class id \"%1\" twice or \"-1\"").arg(cls.Id));
             classIds << cls.Id;
             teacher.Classes << cls;
         }
@@ -238,7 +238,8 @@ QList<TLibrarySeed> ParseLibraries(const QByteArray& Bytes, const QString& File)
         if (!IsPlainName(lib.Owner))
             f.Fail(QStringLiteral("owner"), QStringLiteral("\"owner\" is an account name"));
         lib.Alias = ServedText(f, QStringLiteral("alias"), QStringLiteral("`"), true, false);
-        const QJsonArray questions = ListOf(f, libraries[i].toObject(), QStringLiteral("questions"));
+        const QJsonArray questions =
+            ListOf(f, libraries[i].toObject(), QStringLiteral("questions"));
         QSet<QString> files;
         for (int k = 0; k < questions.size(); ++k) {
             const QString qpath = QStringLiteral("%1/questions/%2").arg(path).arg(k);
@@ -250,7 +251,8 @@ QList<TLibrarySeed> ParseLibraries(const QByteArray& Bytes, const QString& File)
             question.Qid = q.Text(QStringLiteral("qid"), true);
             question.FileName = q.Text(QStringLiteral("file"), true);
             if (!IsPlainName(question.Qid) || !IsPlainName(question.FileName))
-                q.Fail(QStringLiteral("file"), QStringLiteral("\"qid\" and \"file\" are plain names"));
+                q.Fail(QStringLiteral("file"),
+                       QStringLiteral("\"qid\" and \"file\" are plain names"));
             if (files.contains(question.FileName))
                 q.Fail(QStringLiteral("file"),
                        QStringLiteral("\"%1\" twice in a library").arg(question.FileName));
@@ -288,7 +290,8 @@ TTeacherSide LoadTeacherSide(const THomeworkData& Data)
     TTeacherSide side;
     bool present = false;
     const QString teachersFile = QStringLiteral("homework/teachers.json");
-    const QByteArray teachers = ReadHomeworkSeed(Data.Dir, QStringLiteral("teachers.json"), present);
+    const QByteArray teachers =
+        ReadHomeworkSeed(Data.Dir, QStringLiteral("teachers.json"), present);
     if (present)
         side.Teachers = ParseTeachers(teachers, teachersFile);
     const QString librariesFile = QStringLiteral("homework/libraries.json");
@@ -299,8 +302,9 @@ TTeacherSide LoadTeacherSide(const THomeworkData& Data)
     const auto libraryHolds = [&side](const QString& Kid, const QString& FileName) {
         for (const TLibrarySeed& lib : side.Libraries) {
             if (QString::number(lib.Kid) == Kid)
-                return std::any_of(lib.Questions.begin(), lib.Questions.end(),
-                                   [&](const TLibraryQuestion& Q) { return Q.FileName == FileName; });
+                return std::any_of(
+                    lib.Questions.begin(), lib.Questions.end(),
+                    [&](const TLibraryQuestion& Q) { return Q.FileName == FileName; });
         }
         return false;
     };

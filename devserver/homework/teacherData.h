@@ -44,7 +44,7 @@ struct TStudentResult {
 struct TTeacherIssue {
     QString Title;
     QString Grade;
-    QString Date; // yyyy-MM-dd
+    QString Date;            // yyyy-MM-dd
     QList<TIssueItem> Items; // Response and Black unused
     QString Serial;          // 14 digits
     QString ClassId;         // "-1": every class of the teacher

@@ -103,12 +103,10 @@ TPageReply TTeacherPages::Submit(const TPageRequest& R, int64_t Now)
     // A field that would cut the issue list elsewhere, or that GBK cannot carry, is refused
     // like a content that does not read.
     const QString sep = QStringLiteral("~");
-    const bool fieldsRead = FieldFault(issue.Title, sep, false).isEmpty() &&
-                            issue.Title.size() <= MaxIssueText &&
-                            FieldFault(issue.Grade, sep).isEmpty() &&
-                            issue.Grade.size() <= MaxIssueText &&
-                            FieldFault(issue.ClassId, sep, false).isEmpty() &&
-                            issue.ClassId.size() <= 64;
+    const bool fieldsRead =
+        FieldFault(issue.Title, sep, false).isEmpty() && issue.Title.size() <= MaxIssueText &&
+        FieldFault(issue.Grade, sep).isEmpty() && issue.Grade.size() <= MaxIssueText &&
+        FieldFault(issue.ClassId, sep, false).isEmpty() && issue.ClassId.size() <= 64;
     if (!fieldsRead || !IsDate(issue.Date) ||
         !ReadIssueContent(R.Value(QStringLiteral("d")), issue.Items))
         return TPageReply::Error(400, QStringLiteral("fail"));
@@ -201,7 +199,8 @@ TPageReply TTeacherPages::StudentCompletion(const TPageRequest& R) const
 TPageReply TTeacherPages::Ranking(const TPageRequest& R) const
 {
     QStringList lines;
-    for (const TPlatformRow& row : FData.Platform.Ranking.value(R.Value(QStringLiteral("school_id"))))
+    for (const TPlatformRow& row :
+         FData.Platform.Ranking.value(R.Value(QStringLiteral("school_id"))))
         lines << row.Line();
     return platformLines(lines);
 }
@@ -219,7 +218,7 @@ QStringList TTeacherPages::studentFields(const TTeacher& Teacher, const TTeacher
         }
         items << item.Text();
     }
-    return {Issue.Title,  Issue.Grade,    Issue.Date,         items.join(u'|'), Issue.Serial,
+    return {Issue.Title,   Issue.Grade,    Issue.Date,          items.join(u'|'), Issue.Serial,
             Issue.ClassId, Issue.SchoolId, QStringLiteral("0"), Teacher.Name};
 }
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,9 +16,9 @@
 #include "common/zipPackage.h"
 #include "devserver/dataFolder.h"
 #include "devserver/devServer.h"
+#include "devserver/homework/homeworkData.h"
 #include "devserver/homework/homeworkPages.h"
 #include "devserver/serverThread.h"
-#include "devserver/homework/homeworkData.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "go/record/qipuLines.h"

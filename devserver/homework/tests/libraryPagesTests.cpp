@@ -19,7 +19,10 @@ class HomeworkLibraryPages : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(S.Started()) << S.Fault().toStdString(); }
 
-    QString Page(const QString& PageAndQuery) { return S.Text(QStringLiteral("/wxqipuku/") + PageAndQuery); }
+    QString Page(const QString& PageAndQuery)
+    {
+        return S.Text(QStringLiteral("/wxqipuku/") + PageAndQuery);
+    }
 
     // The question list as the library store reads it: eight "|"-ended fields a question.
     QList<QStringList> Versions(int Kid)
@@ -45,12 +48,12 @@ protected:
                         const QString& YingShou = QStringLiteral("0"))
     {
         const QList<THttpFormField> fields = {
-            {"teacher", Teacher}, {"attr", File},  {"qipu_type", YingShou}, {"difficult", "2"},
-            {"xing", Xing},       {"daan", "B[de];`"}, {"hb", "0"},          {"kid", Kid}};
-        return ::HttpPostMultipart(S.Url(QStringLiteral("/wxqipuku/chuti_kushangchuan.php")),
-                                   fields,
-                                   {{"content", "tmp.tmp", Record, "application/octet-stream"}},
-                                   2000, 2000);
+            {"teacher", Teacher}, {"attr", File}, {"qipu_type", YingShou},
+            {"difficult", "2"},   {"xing", Xing}, {"daan", "B[de];`"},
+            {"hb", "0"},          {"kid", Kid}};
+        return ::HttpPostMultipart(
+            S.Url(QStringLiteral("/wxqipuku/chuti_kushangchuan.php")), fields,
+            {{"content", "tmp.tmp", Record, "application/octet-stream"}}, 2000, 2000);
     }
 
     QJsonArray Changes() { return S.State().value(QStringLiteral("changes")).toArray(); }
@@ -74,19 +77,21 @@ TEST_F(HomeworkLibraryPages, LibraryRoadOfTheEditor)
     EXPECT_EQ(Page("getkulist.php?uid=nobody"), QString());
 
     // Create (a name used in the school is refused), rename, and the list shows it.
-    const QString created = Page("chuti_kucreate.php?uid=teacher1&ku=" +
-                                 EncodeQueryValue(QStringLiteral("新题库")) + "&kid=0");
+    const QString created =
+        Page("chuti_kucreate.php?uid=teacher1&ku=" + EncodeQueryValue(QStringLiteral("新题库")) +
+             "&kid=0");
     ASSERT_TRUE(created.startsWith(QLatin1String("success "))) << created.toStdString();
     const QString kid = created.section(u' ', 1);
     EXPECT_EQ(kid, QStringLiteral("14"));
-    EXPECT_EQ(Page("chuti_kucreate.php?uid=teacher1&ku=" + EncodeQueryValue("学校公共题库") +
-                   "&kid=0"),
-              "fail");
+    EXPECT_EQ(
+        Page("chuti_kucreate.php?uid=teacher1&ku=" + EncodeQueryValue("学校公共题库") + "&kid=0"),
+        "fail");
     EXPECT_EQ(Page("chuti_kucreate.php?uid=teacher1&ku=" + EncodeQueryValue("定式 题") + "&kid=0"),
               "fail");
     EXPECT_EQ(Page("chuti_kucreate.php?uid=admin1&ku=x&kid=" + kid), "fail");
-    EXPECT_EQ(Page("chuti_kucreate.php?uid=teacher1&ku=" + EncodeQueryValue("定式") + "&kid=" + kid),
-              "updatesuccess");
+    EXPECT_EQ(
+        Page("chuti_kucreate.php?uid=teacher1&ku=" + EncodeQueryValue("定式") + "&kid=" + kid),
+        "updatesuccess");
     EXPECT_TRUE(libraryLines(Page("getkulist.php?uid=admin1")).contains("14`定式`teacher1`王老师"));
 
     // The version list: eight fields a question, the one the client holds at 5 listed at 4.
@@ -99,7 +104,8 @@ TEST_F(HomeworkLibraryPages, LibraryRoadOfTheEditor)
     // The record of a question of the owner's library, nothing for anyone else.
     const QString record = QStringLiteral("chuti_getallqipu.php?a=teacher1&b=20240301093000123");
     EXPECT_EQ(S.Get("/wxqipuku/" + record).Body, S.RecordStream("c01.sgf"));
-    EXPECT_TRUE(S.Get("/wxqipuku/chuti_getallqipu.php?a=admin1&b=20240301093000123").Body.isEmpty());
+    EXPECT_TRUE(
+        S.Get("/wxqipuku/chuti_getallqipu.php?a=admin1&b=20240301093000123").Body.isEmpty());
     EXPECT_TRUE(S.Get("/wxqipuku/chuti_getallqipu.php?a=teacher1&b=nothing").Body.isEmpty());
 
     // A question set as homework stays; another goes; another owner's is refused.
@@ -174,10 +180,10 @@ TEST_F(HomeworkLibraryPages, UploadThatFailsACheckStoresNothing)
         EXPECT_EQ(hwtest::FromGbk(r.Body), QStringLiteral("fail"));
     }
     // A form without one of its parts.
-    const ::THttpReply partial = ::HttpPostMultipart(
-        S.Url(QStringLiteral("/wxqipuku/chuti_kushangchuan.php")),
-        {{"teacher", "teacher1"}, {"attr", file}, {"kid", "11"}},
-        {{"content", "tmp.tmp", good, "application/octet-stream"}}, 2000, 2000);
+    const ::THttpReply partial =
+        ::HttpPostMultipart(S.Url(QStringLiteral("/wxqipuku/chuti_kushangchuan.php")),
+                            {{"teacher", "teacher1"}, {"attr", file}, {"kid", "11"}},
+                            {{"content", "tmp.tmp", good, "application/octet-stream"}}, 2000, 2000);
     EXPECT_EQ(partial.Status, 400);
 
     EXPECT_EQ(Versions(11)[0][3], QStringLiteral("4"));

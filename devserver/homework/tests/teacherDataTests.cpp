@@ -62,8 +62,11 @@ TEST(HomeworkTeacherSeed, TeachersNameTheLineOfEveryFault)
 
     // Two issues of one serial, across teachers.
     const QByteArray twice = "{\"teachers\": {\"a\": {\"name\": \"a\", \"school\": \"1\", "
-                             "\"issues\": [" + issue + "]},\n\"b\": {\"name\": \"b\", "
-                             "\"school\": \"1\", \"issues\": [" + issue + "]}}}";
+                             "\"issues\": [" +
+                             issue +
+                             "]},\n\"b\": {\"name\": \"b\", "
+                             "\"school\": \"1\", \"issues\": [" +
+                             issue + "]}}}";
     expectTeacherSeedFaults({{twice, "serial 20240305100000 twice"}}, [](const QByteArray& B) {
         ParseTeachers(B, QStringLiteral("teachers.json"));
     });
@@ -95,8 +98,8 @@ TEST(HomeworkTeacherSeed, LibrariesNameTheLineOfEveryFault)
 
     // Checked against the teachers: an owner who is no teacher, a name twice in a school.
     TTeacherData teachers;
-    teachers.Teachers.insert(QStringLiteral("t1"), TTeacher{QStringLiteral("王"),
-                                                            QStringLiteral("101"), {}, {}, 1});
+    teachers.Teachers.insert(QStringLiteral("t1"),
+                             TTeacher{QStringLiteral("王"), QStringLiteral("101"), {}, {}, 1});
     const auto load = [&teachers](const QByteArray& B) {
         TProblemRecords problems(devserver::test::SeedDir() + QStringLiteral("/homework/problems"),
                                  QStringLiteral("homework/problems"));
@@ -123,8 +126,9 @@ TEST(HomeworkTeacherSeed, ShippedSeedReadsAndChecksIssueProblems)
     const TTeacher& t = side.Teachers.Teachers.value(QStringLiteral("teacher1"));
     EXPECT_EQ(t.Classes.size(), 2);
     EXPECT_EQ(t.Issues.size(), 3);
-    EXPECT_EQ(t.Issues[0].Results[0].Row(),
-              QStringLiteral("stu3300`小明`3级`100`2024-03-06 10:12:30`3|2|1~B[de];B[ce];|0~W[ee];|1~`"));
+    EXPECT_EQ(
+        t.Issues[0].Results[0].Row(),
+        QStringLiteral("stu3300`小明`3级`100`2024-03-06 10:12:30`3|2|1~B[de];B[ce];|0~W[ee];|1~`"));
     EXPECT_EQ(side.Libraries.size(), 3);
 
     // A problem of an issue that no library or package holds stops the start.
@@ -152,7 +156,8 @@ TEST(HomeworkTeacherSeed, ShippedSeedReadsAndChecksIssueProblems)
 TEST(HomeworkTeacherSeed, SubmittedContentCutsIntoEntriesOfThree)
 {
     QList<TIssueItem> items;
-    EXPECT_TRUE(ReadIssueContent(QStringLiteral("1`p1`life1|2`11`2024030109300012|3`p3`c21"), items));
+    EXPECT_TRUE(
+        ReadIssueContent(QStringLiteral("1`p1`life1|2`11`2024030109300012|3`p3`c21"), items));
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[1].Package, QStringLiteral("11"));
     for (const char* bad : {"", "1`p1", "1`p1`a`b", "0`p1`a", "1``a", "1`p1`a|", "1`p/1`a"})

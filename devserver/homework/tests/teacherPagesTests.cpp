@@ -107,8 +107,7 @@ bool cutStatusRows(QString Body, QList<TStatusItem>& Items)
         GetHeadString(Body, u'|', total);
         GetHeadString(Body, u'|', right);
         GetHeadString(Body, u'`', answers);
-        if (!number(score, item.Score) || !number(total, item.Total) ||
-            !number(right, item.Right))
+        if (!number(score, item.Score) || !number(total, item.Total) || !number(right, item.Right))
             return false;
         if (item.Score == 1)
             item.Score = 0;
@@ -183,14 +182,15 @@ TEST_F(HomeworkTeacherPages, EveryPageAnswersTheSeedAnUnknownAccountAndTheSwitch
 
 TEST_F(HomeworkTeacherPages, IssueListCutsBackIntoTheSeedsIssues)
 {
-    const QList<TCutIssue> issues = cutTeacherIssues(S.Text(teacherPage("getzuoyelist.php?f=teacher1")));
+    const QList<TCutIssue> issues =
+        cutTeacherIssues(S.Text(teacherPage("getzuoyelist.php?f=teacher1")));
     ASSERT_EQ(issues.size(), 3);
     EXPECT_EQ(issues[0].Fields, (QStringList{"吃子练习（二）", "25k-20k", "2024-03-05",
                                              "1`p1`life1|3`p3`c21|2`11`20240301093000123",
                                              "20240305100000", "301", "101"}));
     EXPECT_EQ(issues[0].Entries,
-              (QList<QStringList>{{"1", "p1", "life1"}, {"3", "p3", "c21"},
-                                  {"2", "11", "20240301093000123"}}));
+              (QList<QStringList>{
+                  {"1", "p1", "life1"}, {"3", "p3", "c21"}, {"2", "11", "20240301093000123"}}));
     // All students, and a class the teacher does not have.
     EXPECT_EQ(issues[1].Fields[5], QStringLiteral("-1"));
     EXPECT_EQ(issues[2].Fields[5], QStringLiteral("399"));
@@ -215,7 +215,8 @@ TEST_F(HomeworkTeacherPages, SubmittedIssueReachesTheTeacherAndTheClassUntilDele
     EXPECT_EQ(sent.Status, 200);
     EXPECT_EQ(hwtest::FromGbk(sent.Body), QStringLiteral("ok"));
 
-    const QList<TCutIssue> issues = cutTeacherIssues(S.Text(teacherPage("getzuoyelist.php?f=teacher1")));
+    const QList<TCutIssue> issues =
+        cutTeacherIssues(S.Text(teacherPage("getzuoyelist.php?f=teacher1")));
     ASSERT_EQ(issues.size(), 4);
     const TCutIssue& mine = issues.last();
     EXPECT_EQ(mine.Fields[0], title);
@@ -235,9 +236,8 @@ TEST_F(HomeworkTeacherPages, SubmittedIssueReachesTheTeacherAndTheClassUntilDele
     const QList<QStringList> seen = studentList("stu3300");
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.last(),
-              (QStringList{title, "25k-1d", "2024-04-01",
-                           "1`p1`life1|2`11`20240301093000123`0`0", serial, "301", "101", "0",
-                           "王老师"}));
+              (QStringList{title, "25k-1d", "2024-04-01", "1`p1`life1|2`11`20240301093000123`0`0",
+                           serial, "301", "101", "0", "王老师"}));
     EXPECT_EQ(studentList("stu3350"), QList<QStringList>());
     // Its library problem is served to the student by its file name.
     EXPECT_EQ(S.Get(QStringLiteral("/wxqipuku/student_getqipu.php?a=20240301093000123")).Body,
@@ -348,15 +348,17 @@ TEST_F(HomeworkTeacherPages, PlatformCompletionPagesAndRanking)
             out << l;
         return out;
     };
-    const QStringList teacher = lines(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=teacher1"));
+    const QStringList teacher =
+        lines(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=teacher1"));
     ASSERT_EQ(teacher.size(), 3);
     for (const QString& l : teacher)
         EXPECT_TRUE(l.startsWith(QLatin1String("laoshizuoyelist:"))) << l.toStdString();
     EXPECT_EQ(S.Text(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=admin1")), "nozuoye");
-    EXPECT_EQ(S.Text(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=stu2500")), QString());
+    EXPECT_EQ(S.Text(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=stu2500")),
+              QString());
 
-    const QString completion =
-        QStringLiteral("/dudizuzaduz/Myzuoye_test.php?hname=teacher1&school_id=101&qishu=101&curpage=");
+    const QString completion = QStringLiteral(
+        "/dudizuzaduz/Myzuoye_test.php?hname=teacher1&school_id=101&qishu=101&curpage=");
     for (int page = 1; page <= 3; ++page) {
         const QStringList l = lines(completion + QString::number(page));
         ASSERT_GE(l.size(), 2);
@@ -386,8 +388,7 @@ TEST_F(HomeworkTeacherPages, PlatformCompletionPagesAndRanking)
 TEST_F(HomeworkTeacherPages, StallSendsTheStatusLineAndThenNothing)
 {
     ASSERT_TRUE(S.Server().SetFault(QStringLiteral("homework:stall@teacher1")));
-    const ::THttpReply r =
-        ::HttpGet(S.Url(teacherPage("getzuoyelist.php?f=teacher1")), 2000, 300);
+    const ::THttpReply r = ::HttpGet(S.Url(teacherPage("getzuoyelist.php?f=teacher1")), 2000, 300);
     EXPECT_FALSE(r.Ok);
     // Others are answered.
     EXPECT_EQ(S.Text(teacherPage("getzuoyelist.php?f=admin1")).isEmpty(), false);
