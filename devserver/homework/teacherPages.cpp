@@ -95,11 +95,12 @@ TPageReply TTeacherPages::Submit(const TPageRequest& R, int64_t Now)
     auto it = FTeachers.Teachers.find(account);
     if (it == FTeachers.Teachers.end())
         return TPageReply::Error(403, QStringLiteral("fail"));
+    // The list's reader drops the blanks around a field, so they are not kept.
     TTeacherIssue issue;
-    issue.Title = R.Value(QStringLiteral("a"));
-    issue.Grade = R.Value(QStringLiteral("b"));
+    issue.Title = R.Value(QStringLiteral("a")).trimmed();
+    issue.Grade = R.Value(QStringLiteral("b")).trimmed();
     issue.Date = R.Value(QStringLiteral("c"));
-    issue.ClassId = R.Value(QStringLiteral("h"));
+    issue.ClassId = R.Value(QStringLiteral("h")).trimmed();
     // A field that would cut the issue list elsewhere, or that GBK cannot carry, is refused
     // like a content that does not read.
     const QString sep = QStringLiteral("~");

@@ -68,6 +68,52 @@ QStringList libraryLines(const QString& Body)
 
 } // namespace
 
+// Every page of the library host: the seed's answer (the pages that only read), an unknown
+// account or library, and the "empty" and "error" switches.
+TEST_F(HomeworkLibraryPages, EveryPageAnswersTheSeedAnUnknownAccountAndTheSwitches)
+{
+    struct TCase {
+        QString Seeded; // a query the seed answers without a change; empty for the changing pages
+        QString Holds;
+        QString Unknown;
+        QString UnknownBody;
+    };
+    const QList<TCase> cases = {
+        {"getkulist.php?uid=teacher1", "11`死活题库`teacher1`王老师", "getkulist.php?uid=nobody",
+         ""},
+        {"gettimuversion_hb.php?kid=12", "504|2024030411000001|0|1|3|||1|",
+         "gettimuversion_hb.php?kid=99", ""},
+        {"chuti_getallqipu.php?a=teacher1&b=2024030411000001", "",
+         "chuti_getallqipu.php?a=nobody&b=2024030411000001", ""},
+        {"", "", "chuti_kucreate.php?uid=nobody&ku=x&kid=0", "fail"},
+        {"", "", "chuti_deleteku.php?a=nobody&b=11", "fail"},
+        {"", "", "chuti_deleteqipu.php?a=nobody&b=2024030411000001", "fail"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.Seeded + u' ' + c.Unknown).toStdString());
+        const QString probe = c.Seeded.isEmpty() ? c.Unknown : c.Seeded;
+        if (!c.Seeded.isEmpty()) {
+            const ::THttpReply r = S.Get(QStringLiteral("/wxqipuku/") + c.Seeded);
+            EXPECT_EQ(r.Status, 200);
+            EXPECT_FALSE(r.Body.isEmpty());
+            EXPECT_TRUE(hwtest::FromGbk(r.Body).contains(c.Holds));
+        }
+        EXPECT_EQ(Page(c.Unknown), c.UnknownBody);
+        ASSERT_TRUE(S.Server().SetFault(QStringLiteral("homework:empty")));
+        EXPECT_EQ(Page(probe), QString());
+        S.Server().ClearFaults();
+        ASSERT_TRUE(S.Server().SetFault(QStringLiteral("homework:error")));
+        EXPECT_EQ(S.Get(QStringLiteral("/wxqipuku/") + probe).Status, 500);
+        S.Server().ClearFaults();
+    }
+    // Nothing changed on the way.
+    EXPECT_EQ(Changes().size(), 0);
+    // The upload under "error" answers 500 and stores nothing.
+    ASSERT_TRUE(S.Server().SetFault(QStringLiteral("homework:error@teacher1")));
+    EXPECT_EQ(Upload("11", "20240301093000123", S.RecordStream("c05.sgf")).Status, 500);
+    EXPECT_EQ(Versions(11)[0][3], QStringLiteral("4"));
+}
+
 TEST_F(HomeworkLibraryPages, LibraryRoadOfTheEditor)
 {
     // Every library of the school, the admin teacher's included.

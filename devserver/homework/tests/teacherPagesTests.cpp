@@ -291,6 +291,7 @@ TEST_F(HomeworkTeacherPages, SubmissionThatDoesNotReadStoresNothing)
         {submitQuery("a~b", "1`p1`life1", "2024-04-01", "301"), 400},
         {submitQuery("", "1`p1`life1", "2024-04-01", "301"), 400},
         {submitQuery("t", "1`p1`life1", "2024-04-01", "301", "nobody"), 403},
+        {submitQuery("\"t", "1`p1`life1", "2024-04-01", "301"), 400},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Query.toStdString());
