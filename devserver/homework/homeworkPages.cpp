@@ -1,12 +1,15 @@
 #include "devserver/homework/homeworkPages.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <algorithm>
 #include <limits>
 
+#include "common/myUtils.h"
 #include "devserver/dataFolder.h"
 #include "devserver/homework/teacherData.h"
 #include "devserver/serverContext.h"
+#include "devserver/serverState.h"
 #include "platform/os/settings.h"
 
 namespace devserver::homework {
@@ -401,6 +404,14 @@ TPageReply THomeworkModule::SchoolResult(const TPageRequest& R)
                 }
             }
         }
+        // A teacher's issue keeps the result as a row of its status page.
+        const TAccount* account = FContext.State.FindAccount(user);
+        if (FTeacher->AddResult(
+                user, serial, int(score), R.Value(QStringLiteral("e")),
+                account ? account->ShownName : user,
+                account ? RatingToRankText(account->Rating) : QString(),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+            applied = true;
         FState.Result(user, serial, R.Value(QStringLiteral("c")), QString::number(score),
                       R.Value(QStringLiteral("e")), applied, now);
     } else if (kind == u"2" || kind == u"3") {

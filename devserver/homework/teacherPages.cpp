@@ -206,8 +206,14 @@ TPageReply TTeacherPages::Ranking(const TPageRequest& R) const
     return platformLines(lines);
 }
 
-QStringList TTeacherPages::studentFields(const TTeacher& Teacher, const TTeacherIssue& Issue) const
+QStringList TTeacherPages::studentFields(const TTeacher& Teacher, const TTeacherIssue& Issue,
+                                         const QString& Student) const
 {
+    QString score = QStringLiteral("0");
+    for (const TStudentResult& r : Issue.Results) {
+        if (r.Account == Student)
+            score = QString::number(r.Score);
+    }
     QStringList items;
     for (TIssueItem item : Issue.Items) {
         if (item.Source == u"2") {
@@ -219,8 +225,50 @@ QStringList TTeacherPages::studentFields(const TTeacher& Teacher, const TTeacher
         }
         items << item.Text();
     }
-    return {Issue.Title,   Issue.Grade,    Issue.Date,          items.join(u'|'), Issue.Serial,
-            Issue.ClassId, Issue.SchoolId, QStringLiteral("0"), Teacher.Name};
+    return {Issue.Title,   Issue.Grade,    Issue.Date, items.join(u'|'), Issue.Serial,
+            Issue.ClassId, Issue.SchoolId, score,      Teacher.Name};
+}
+
+bool TTeacherPages::AddResult(const QString& Student, const QString& Serial, int Score,
+                              const QString& Detail, const QString& Name, const QString& Rank,
+                              const QString& Time)
+{
+    TStudentResult r;
+    r.Account = Student;
+    r.Name = Name;
+    r.Rank = Rank;
+    r.Score = Score;
+    r.Time = Time;
+    const QStringList parts = Detail.trimmed().split(u'|');
+    bool ok = parts.size() >= 2;
+    r.Count = ok ? parts[0].trimmed().toInt(&ok) : 0;
+    for (qsizetype i = 2; ok && i < parts.size(); ++i) {
+        const QString one = parts[i].trimmed();
+        if (one.isEmpty() && i + 1 == parts.size())
+            break;
+        const qsizetype tilde = one.indexOf(u'~');
+        TAnswerMark m{one.left(tilde).trimmed(),
+                      tilde < 0 ? QString() : one.mid(tilde + 1).trimmed()};
+        ok = (m.Result == u"0" || m.Result == u"1") && IsMoveText(m.Moves);
+        r.Answers << m;
+    }
+    const QString sep = QStringLiteral("`|~");
+    ok = ok && r.Count >= 0 && r.Count <= 1000 && FieldFault(Student, sep, false).isEmpty() &&
+         FieldFault(Name, sep).isEmpty() && FieldFault(Rank, sep).isEmpty() &&
+         FieldFault(Time, sep).isEmpty();
+    if (!ok)
+        return false;
+    for (TTeacher& t : FTeachers.Teachers) {
+        for (TTeacherIssue& issue : t.Issues) {
+            if (issue.Serial != Serial)
+                continue;
+            issue.Results.removeIf(
+                [&](const TStudentResult& Old) { return Old.Account == Student; });
+            issue.Results << r;
+            return true;
+        }
+    }
+    return false;
 }
 
 QList<QStringList> TTeacherPages::StudentIssues(const QString& Student) const
@@ -242,7 +290,7 @@ QList<QStringList> TTeacherPages::StudentIssues(const QString& Student) const
                     sees = sees || own.contains(c.Id);
             }
             if (sees)
-                list << studentFields(*t, issue);
+                list << studentFields(*t, issue, Student);
         }
     }
     return list;

@@ -51,6 +51,12 @@ public:
     // student_zuoye_test.php?school_id=: the "paihang" lines of the school.
     TPageReply Ranking(const TPageRequest& R) const;
 
+    // A student's result for a teacher's issue (tijiaocj.php): Detail is "n|right|res~moves|..."
+    // as the practice frame sends it. The row of that student is replaced or added; false
+    // when no teacher has the issue or the detail does not read (nothing changes).
+    bool AddResult(const QString& Student, const QString& Serial, int Score, const QString& Detail,
+                   const QString& Name, const QString& Rank, const QString& Time);
+
     // The issues submitted here that Student sees (an issue of one of its classes, or of
     // every class of the teacher for "-1"), the nine fields of the student's list each, in
     // the order they were submitted.
@@ -58,7 +64,8 @@ public:
 
 private:
     QString freshSerial() const;
-    QStringList studentFields(const TTeacher& Teacher, const TTeacherIssue& Issue) const;
+    QStringList studentFields(const TTeacher& Teacher, const TTeacherIssue& Issue,
+                              const QString& Student) const;
 
     TTeacherData FTeachers;
     const THomeworkData& FData;

@@ -243,6 +243,28 @@ TEST_F(HomeworkTeacherPages, SubmittedIssueReachesTheTeacherAndTheClassUntilDele
     EXPECT_EQ(S.Get(QStringLiteral("/wxqipuku/student_getqipu.php?a=20240301093000123")).Body,
               S.RecordStream(QStringLiteral("c01.sgf")));
 
+    // The student hands it in as the practice frame does; the teacher follows the result.
+    const QString handIn = teacherPage("tijiaocj.php?a=stu3300&b=") + serial +
+                           QStringLiteral("&c=x&d=50&e=2|1|1~B[de];B[ce];|0~W[aa];&f=1&g=1");
+    EXPECT_EQ(S.Text(handIn), QStringLiteral("ok"));
+    QList<TStatusItem> rows;
+    ASSERT_TRUE(
+        cutStatusRows(S.Text(teacherPage("getxscj.php?a=teacher1&c=1&p=1&b=") + serial), rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].Account, QStringLiteral("stu3300"));
+    EXPECT_EQ(rows[0].Score, 50);
+    EXPECT_EQ(rows[0].Total, 2);
+    EXPECT_EQ(rows[0].Right, 1);
+    EXPECT_EQ(rows[0].Moves, (QStringList{"B[de];B[ce];", "W[aa];"}));
+    EXPECT_EQ(studentList("stu3300").last().value(7), QStringLiteral("50"));
+    // A detail that does not read leaves the row as it was.
+    EXPECT_EQ(S.Text(teacherPage("tijiaocj.php?a=stu3300&b=") + serial +
+                     QStringLiteral("&c=x&d=70&e=x|1|1~`&f=1&g=1")),
+              QStringLiteral("ok"));
+    ASSERT_TRUE(
+        cutStatusRows(S.Text(teacherPage("getxscj.php?a=teacher1&c=1&p=1&b=") + serial), rows));
+    EXPECT_EQ(rows.value(0).Score, 50);
+
     // Another teacher cannot delete it; its teacher can, once.
     const QString del = teacherPage("delzuoye.php?a=") + serial;
     EXPECT_EQ(S.Get(del + QStringLiteral("&f=admin1")).Status, 404);
