@@ -90,9 +90,9 @@ TWebPages::~TWebPages()
 }
 
 void TWebPages::Add(const QString& Path, TPage Page, bool MainHostOnly, bool Control,
-                    bool SecretQuery)
+                    bool SecretQuery, const QString& UserKey)
 {
-    FPages.insert(Path, TEntry{std::move(Page), MainHostOnly, Control, SecretQuery});
+    FPages.insert(Path, TEntry{std::move(Page), MainHostOnly, Control, SecretQuery, UserKey});
 }
 
 bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
@@ -278,11 +278,14 @@ TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Deliver
         return TPageReply::Error(404, QStringLiteral("unknown page"));
     }
     if (!entry->Control) {
-        QString user = req.Value(QStringLiteral("a"));
-        for (const QString key : {"username", "fu", "user_name", "f"}) {
+        QString user =
+            entry->UserKey.isEmpty() ? req.Value(QStringLiteral("a")) : req.Value(entry->UserKey);
+        for (const QString key : {"username", "fu", "user_name", "f", "uid", "hname"}) {
             if (user.isEmpty())
                 user = req.Value(key);
         }
+        if (user.isEmpty())
+            user = req.PartText(QStringLiteral("teacher")); // the teachers' upload forms
         const TFaultSwitches& sw = FContext.Switches;
         const QString web = QStringLiteral("web");
         if (sw.On(web, user, QStringLiteral("refuse"))) {

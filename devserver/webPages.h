@@ -95,10 +95,11 @@ public:
     ~TWebPages() override;
 
     // Pages are added before Start. A control page answers only on the main web host and is
-    // not touched by the web link's switches.
-    // A page with SecretQuery logs none of its query's values.
+    // not touched by the web link's switches. A page with SecretQuery logs none of its
+    // query's values. UserKey, when given, is the query key that names the page's account for
+    // the per-user switches (a page whose "a" is no account).
     void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false,
-             bool SecretQuery = false);
+             bool SecretQuery = false, const QString& UserKey = QString());
 
     // Listens on every host with one port (0: one that is free on all of them).
     bool Start(const QStringList& Hosts, int Port, QString& Fault);
@@ -114,6 +115,7 @@ private:
         bool MainHostOnly = false;
         bool Control = false;
         bool SecretQuery = false;
+        QString UserKey;
     };
 
     bool Bind(const QStringList& Hosts, int Port, QString& Fault);
