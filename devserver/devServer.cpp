@@ -310,6 +310,7 @@ bool TDevServer::WriteSettings(QString& Fault) const
     s.WebPort = Port(QStringLiteral("web"));
     s.MainWebHost = c.Settings.MainHost();
     s.UploadHost = c.Settings.MainHost();
+    s.WebServiceHost = mirrors.value(0);
     s.SnapshotPort = Port(QStringLiteral("snapshot"));
     s.DispatchPort = Port(QStringLiteral("dispatch"));
     s.HallPort = Port(QStringLiteral("hall"));
