@@ -19,6 +19,7 @@
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
 #include "devserver/updateService.h"
+#include "devserver/usercentre/usercentrePages.h"
 #include "devserver/webPages.h"
 
 namespace devserver {
@@ -35,6 +36,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
     AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
+    AddModule(std::make_unique<usercentre::TUsercentreModule>(*FContext));
     AddModule(std::make_unique<TSchoolMatchServer>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
@@ -86,7 +88,8 @@ bool TDevServer::Start(QString& Fault)
         return false;
     }
 
-    c.Switches.Declare(QStringLiteral("web"), {}, false);
+    c.Switches.Declare(QStringLiteral("web"), {{QStringLiteral("empty"), TSwitchValue::None}},
+                       false);
     for (const auto& m : FModules)
         c.Switches.Declare(m->Link(), m->OwnSwitches(), m->HasHandshake());
     c.Switches.OnSet = [this](const TFaultSpec& Spec) {
@@ -207,6 +210,23 @@ void TDevServer::AddControlPages()
     const auto add = [this](const QString& Name, TPage Page) {
         FWeb->Add(QStringLiteral("/_dev/") + Name, std::move(Page), true, true);
     };
+    TWebPages* web = FWeb.get();
+    add(QStringLiteral("reply"), [c, web](const TPageRequest& R) {
+        // One page answers a canned text until it is cleared.
+        if (R.Query.contains(QStringLiteral("clear"))) {
+            const QString what = R.Value(QStringLiteral("clear"));
+            web->ClearCanned(what == QLatin1String("all") ? QString() : what);
+            c->Log.Line(QStringLiteral("server"),
+                        QStringLiteral("canned reply cleared: %1").arg(what));
+            return TPageReply::Text(QStringLiteral("ok"));
+        }
+        const QString page = R.Value(QStringLiteral("page"));
+        if (!page.startsWith(u'/') || !R.Query.contains(QStringLiteral("text")))
+            return TPageReply::Error(400, QStringLiteral("give page=PATH&text=TEXT or clear=PATH"));
+        web->SetCanned(page, R.Value(QStringLiteral("text")));
+        c->Log.Line(QStringLiteral("server"), QStringLiteral("canned reply set: %1").arg(page));
+        return TPageReply::Text(QStringLiteral("ok"));
+    });
     add(QStringLiteral("fault"), [c](const TPageRequest& R) {
         QString fault;
         TFaultSpec spec;

@@ -25,6 +25,7 @@ class QComboBox;
 class QProgressBar;
 class QPropertyAnimation;
 class QPushButton;
+class QScrollArea;
 class TScrollBar;
 
 // A picture of the page: shows a file of the program folder, takes clicks (hand cursor).
@@ -289,7 +290,7 @@ public:
            *zhdouText = nullptr, *zsdouText = nullptr;
     TUserPicture *Image9 = nullptr, *Image10 = nullptr, *Image11 = nullptr, *Image12 = nullptr,
                  *Image13 = nullptr, *Image14 = nullptr, *Image15 = nullptr;
-    QWidget* Layout7 = nullptr; // the school name's window
+    QScrollArea* Layout7 = nullptr; // the school name's window
     QLabel* schoolName = nullptr;
     QPropertyAnimation* FloatAnimation1 = nullptr;
     // The three free boxes.

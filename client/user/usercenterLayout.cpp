@@ -9,11 +9,13 @@
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <algorithm>
 #include <cmath>
 
 #include "client/user/usercenterF.h"
 #include "platform/ui/scrollBar.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace {
 // Heights of the navigation bar, the menu strip and the top strip; the left column's width.
@@ -97,7 +99,7 @@ TUserPicture* TusercenterFrame::makePicture(QWidget* Parent, const QString& Pict
     auto* picture = new TUserPicture(Parent);
     picture->setGeometry(Geometry);
     if (!Picture.isEmpty())
-        picture->LoadPicture(filepath + QStringLiteral("tb/") + Picture + QStringLiteral(".png"));
+        picture->LoadPicture(filepath + QStringLiteral("tb/%1.png").arg(Picture));
     picture->installEventFilter(this);
     return picture;
 }
@@ -148,6 +150,7 @@ void TusercenterFrame::buildPage()
 
     ssLayout = Strip(this, QColor(0xE0303030));
     ssLayout->resize(406, 40);
+    MarkLayered(ssLayout);
     ssText = PlainLabel(ssLayout, QString(), QRect(0, 0, 406, 40));
     ssText->setAlignment(Qt::AlignCenter);
     QPalette hint = ssText->palette();
@@ -175,9 +178,13 @@ void TusercenterFrame::buildProfile()
     Edit1->setCursor(Qt::PointingHandCursor);
     dengjiLayout = new QWidget(Layout9);
     dengjiLayout->setGeometry(48, 136, 122, 25);
-    Layout7 = new QWidget(Layout9);
+    // The school name's window clips the name that scrolls through it.
+    Layout7 = new QScrollArea(Layout9);
+    Layout7->setFrameShape(QFrame::NoFrame);
+    Layout7->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Layout7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Layout7->setGeometry(48, 165, 289, 41);
-    schoolName = PlainLabel(Layout7, QString(), QRect(289, 0, 289, 41));
+    schoolName = PlainLabel(Layout7->viewport(), QString(), QRect(289, 0, 289, 41));
     FloatAnimation1 = new QPropertyAnimation(schoolName, "pos", this);
     FloatAnimation1->setDuration(10000);
     FloatAnimation1->setLoopCount(-1);
@@ -214,6 +221,7 @@ void TusercenterFrame::buildBoxes()
     for (const TBoxParts& p : parts) {
         QWidget* box = Strip(mainLayout, QColor(0xFFF7FAFD));
         box->resize(BoxWidth, BoxHeight);
+        MarkLayered(box); // the free boxes lie over the page and each other
         QWidget* bar = Strip(box, QColor(0xFF4A8AD4));
         bar->setGeometry(0, 0, BoxWidth, BoxTitleHeight);
         bar->installEventFilter(this);
@@ -233,6 +241,7 @@ TUserDialog TusercenterFrame::makeDialog(const QString& Title, TUserPicture*& Cl
     TUserDialog d;
     d.Box = Strip(this, QColor(0xFFF7FAFD));
     d.Box->resize(Size);
+    MarkLayered(d.Box);
     d.TitleBar = Strip(d.Box, QColor(0xFF4A8AD4));
     d.TitleBar->setGeometry(0, 0, Size.width(), TitleBarHeight);
     d.TitleBar->installEventFilter(this);
@@ -735,8 +744,8 @@ void TusercenterFrame::setHover(TUserPicture* Picture, bool Over)
     const QString name = hoverName(Picture);
     if (name.isEmpty())
         return;
-    ImgName = filepath + QStringLiteral("tb/") + name +
-              (Over ? QStringLiteral("-1.png") : QStringLiteral(".png"));
+    ImgName =
+        filepath + (Over ? QStringLiteral("tb/%1-1.png") : QStringLiteral("tb/%1.png")).arg(name);
     Picture->LoadPicture(ImgName);
 }
 

@@ -4,6 +4,7 @@
 #include <QPropertyAnimation>
 
 #include "client/user/tests/usercenterTestUtil.h"
+#include "platform/ui/testmain/windowFit.h"
 
 using namespace usercenter_test;
 
@@ -302,4 +303,14 @@ TEST_F(UsercenterLayout, TheSchoolNameScrollsToAnEndSetFromItsWidth)
     EXPECT_EQ(Frame->FloatAnimation1->duration(), 10000);
     EXPECT_EQ(Frame->FloatAnimation1->loopCount(), -1);
     EXPECT_EQ(Frame->schoolName->font().family(), QStringLiteral("微软雅黑"));
+}
+
+TEST_F(UsercenterLayout, TheMainPageFitsAWideFrame)
+{
+    Frame->show();
+    for (const QSize size : {QSize(1600, 1000), QSize(1200, 760)}) {
+        windowfit::Resize(*Frame, size);
+        Frame->resizeAll();
+        EXPECT_TRUE(windowfit::Fits(*Frame));
+    }
 }

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "client/user/usercenterF.h"
+#include "client/user/tests/usercenterHeadless.h"
 
 namespace usercenter_test {
 
@@ -57,13 +57,7 @@ protected:
         TPlatformSettings settings;
         settings.WebServiceHost = QStringLiteral("default.host");
         settings.WebPort = 8080;
-        Frame =
-            std::make_unique<TusercenterFrame>(nullptr, settings, Folder.path(), Pages.Getter());
-        for (go::TBoardTimer* t : {&Frame->Timer1, &Frame->Timer2, &Frame->Timer3, &Frame->Timer4,
-                                   &Frame->Image43Animation})
-            t->SetManual();
-        Frame->resize(1000, 720);
-        Frame->init(Folder.path());
+        Frame = usercenter_headless::MakeFrame(settings, Folder.path(), Pages.Getter());
         Frame->SetOnSendOut([this](QString& Word) { Words << Word; });
     }
 
