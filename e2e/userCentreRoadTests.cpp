@@ -1,9 +1,11 @@
 // The user centre road: the main client's user centre, made in the test process with the
 // settings the local platform server wrote, loads a seeded student's start-up page from the
 // server program; a malformed reply stops where its guard says and a refused page changes
-// nothing.
+// nothing. Through the main window: a logged-in student opens the user centre from the
+// navigation bar and sees the seeded data.
 #include <gtest/gtest.h>
 
+#include "client/shell/mainWindow.h"
 #include "client/user/tests/usercenterHeadless.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
@@ -97,4 +99,45 @@ TEST_F(UserCentreRoad, TheServerNeverLogsThePassword)
     Frame->Timer1Timer();
     EXPECT_TRUE(WaitUntil([this] { return Server.Log().contains("myps=***"); }, 3000));
     EXPECT_FALSE(Server.Log().contains("pass3300"));
+}
+
+TEST(UserCentreShellRoad, TheNavigationBarOpensTheUserCentreWithTheSeededData)
+{
+    TPrivateHome home;
+    TInstall install;
+    const QString data = devserver::test::SeedDir();
+    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
+    TServerProcess server;
+    ASSERT_TRUE(
+        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
+        << server.StartFault().toStdString();
+    // The binding of the program (apps/radiz/main.cpp).
+    TClient client(install.Path(), server.Settings(), [](TForm2::TOptions& Options) {
+        Options.Pages.UserCentre = [Settings = Options.Settings,
+                                    Folder = Options.ProgramFolder](QWidget* Parent) {
+            return MakeUsercenterFrame(Parent, Settings, Folder);
+        };
+    });
+    TForm2& form = client.Form();
+    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
+    ASSERT_TRUE(WaitPumping({&client}, [&] {
+        return form.LoggedIn() && form.Hall.FMainHallSocket && form.Hall.SelfInfo.UserId != 0;
+    })) << server.Log().constData();
+    form.resize(1600, 1000);
+    form.show();
+    form.Image12->OnClick();
+    auto* centre = dynamic_cast<TusercenterFrame*>(form.UserCentrePage());
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_EQ(centre->username, QStringLiteral("stu3300"));
+    // The start-up load runs on its own timer, 300 ms after the opening.
+    EXPECT_TRUE(WaitPumping({&client}, [&] { return centre->goldText->text() == "120"; }));
+    EXPECT_EQ(centre->schoolName->text(), QStringLiteral("北京市第一实验小学"));
+    EXPECT_EQ(centre->ptGGListView->Count(), 2);
+    EXPECT_TRUE(centre->ptGGListView->isVisible());
+    // A second opening keeps the frame and its data.
+    form.Image22->OnClick();
+    form.Image12->OnClick();
+    EXPECT_EQ(form.UserCentrePage(), centre);
+    EXPECT_EQ(centre->goldText->text(), QStringLiteral("120"));
 }

@@ -2,11 +2,14 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysUtils.h"
@@ -58,6 +61,9 @@ TusercenterFrame::TusercenterFrame(QWidget* Parent, const TPlatformSettings& Set
     if (!filepath.isEmpty() && !filepath.endsWith(u'/') && !filepath.endsWith(u'\\'))
         filepath += u'/';
     setFont(QFont(QStringLiteral("微软雅黑"), 10));
+    // The frame fills its place from the start, so init arranges the boxes for that size.
+    if (Parent)
+        resize(Parent->size());
     buildPage();
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer2.OnTimer = [this] { Timer2Timer(); };
@@ -301,6 +307,10 @@ void TusercenterFrame::readUserInfo(TReplyLine& Line)
     ShowReminder();
     Line.Next();
     schoolName->setText(Line.Next());
+    // Wide enough for the whole name; its window shows the part that passes through it.
+    const int width =
+        int(std::ceil(QFontMetricsF(schoolName->font()).horizontalAdvance(schoolName->text())));
+    schoolName->resize(std::max(289, width), schoolName->height());
 }
 
 std::unique_ptr<pages::TUserCentrePage> MakeUsercenterFrame(QWidget* Parent,

@@ -366,6 +366,7 @@ void TusercenterFrame::makeLists()
         list->OnChange = [list](TListObject*) { list->Repaint(); };
         p.Panel->List = list;
         list->setGeometry(0, 0, std::max(0, p.Panel->width() - 12), p.Panel->height());
+        list->show(); // the frame may be shown already when init makes its lists
         *p.List = list;
     }
 }

@@ -314,3 +314,20 @@ TEST_F(UsercenterLayout, TheMainPageFitsAWideFrame)
         EXPECT_TRUE(windowfit::Fits(*Frame));
     }
 }
+
+TEST_F(UsercenterLayout, AFrameShownBeforeInitShowsItsLists)
+{
+    // As the shell does it: the frame is placed and shown, then init makes the lists.
+    QWidget place;
+    place.resize(1200, 800);
+    place.show();
+    TusercenterFrame frame(&place, TPlatformSettings(), Folder.path(),
+                           [](const QString&, int32_t, int32_t) { return THttpReply(); });
+    EXPECT_EQ(frame.size(), QSize(1200, 800));
+    frame.show();
+    frame.init();
+    EXPECT_TRUE(frame.gameListView->isVisible());
+    EXPECT_TRUE(frame.ptGGListView->isVisible());
+    // Arranged for the place's size: one column, (800 - 173 + 33 - 20) / 3 = 213.33 high.
+    EXPECT_EQ(frame.gamecenterLayout->geometry(), QRect(569, 5, 450, 213));
+}
