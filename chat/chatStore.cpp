@@ -2,9 +2,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace chat {
 
@@ -297,8 +294,7 @@ struct TUnreadReader {
 };
 } // namespace
 
-TChatStore::TChatStore(const QString& Path, const QString& QueryLogPath)
-    : FQueryLogPath(QueryLogPath)
+TChatStore::TChatStore(const QString& Path, const QString& QueryLogPath) : FQueryLog(QueryLogPath)
 {
     FDb.Open(Path, {TSqlOpenMode::ReadWrite, 2000, 0});
     S = std::make_unique<TStatements>(FDb);
@@ -315,26 +311,7 @@ bool TChatStore::failed(const ESqlError& Error)
 
 void TChatStore::logQuery(const TSqlStatement& Statement)
 {
-    if (FQueryLogPath.isEmpty())
-        return;
-    // Emptied at the first line of the run, appended to after; only the owner may read it.
-    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-    if (!FQueryLogStarted)
-        flags |= O_TRUNC;
-    const int fd = ::open(QFile::encodeName(FQueryLogPath).constData(), flags, 0600);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0600);
-    FQueryLogStarted = true;
-    const QByteArray line = Statement.ExpandedSql().toUtf8() + '\n';
-    qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
+    FQueryLog.Append({Statement.ExpandedSql()});
 }
 
 bool TChatStore::exec(TSqlStatement& Statement, TParams Params)

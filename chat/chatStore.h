@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "chat/common.h"
+#include "chat/traceFile.h"
 #include "platform/db/sqlDatabase.h"
 
 namespace chat {
@@ -242,8 +243,7 @@ private:
     std::unique_ptr<TStatements> S; // every statement, prepared once
     QString FLastError;
     int64_t FFailures = 0; // statements failed so far
-    QString FQueryLogPath;
-    bool FQueryLogStarted = false; // the log has been emptied in this run
+    TTraceFile FQueryLog;  // dbdb.txt
 };
 
 } // namespace chat

@@ -194,6 +194,61 @@ std::unique_ptr<TCustomSelfListItem> TCustomSelfListItem::TakeChild(TCustomSelfL
     return taken;
 }
 
+TCustomSelfListItem* TCustomSelfListItem::Next(TCustomSelfListItem* inItem,
+                                               bool ignorCollapse) const
+{
+    if (!inItem)
+        return nullptr;
+    if (inItem->ChildrenCount() > 0 && (inItem->Collapse() || ignorCollapse))
+        return inItem->GetFirstChild();
+    for (const TCustomSelfListItem* row = inItem; row;) {
+        const TCustomSelfListItem* p = row->parent;
+        if (!p)
+            return row->Viewer ? row->Viewer->NextTopItem(row) : nullptr;
+        const int32_t i = p->IndexOfChild(row);
+        if (i + 1 < p->ChildrenCount())
+            return p->Child(i + 1);
+        row = p;
+    }
+    return nullptr;
+}
+
+TCustomSelfListItem* TCustomSelfListItem::Pre(TCustomSelfListItem* inItem, bool ignorCollapse) const
+{
+    if (!inItem)
+        return nullptr;
+    TCustomSelfListItem* before = nullptr;
+    if (TCustomSelfListItem* p = inItem->parent) {
+        const int32_t i = p->IndexOfChild(inItem);
+        if (i <= 0)
+            return p;
+        before = p->Child(i - 1);
+    } else {
+        before = inItem->Viewer ? inItem->Viewer->PreTopItem(inItem) : nullptr;
+    }
+    // The last shown row of the subtree before.
+    while (before && before->ChildrenCount() > 0 && (before->Collapse() || ignorCollapse))
+        before = before->Child(before->ChildrenCount() - 1);
+    return before;
+}
+
+TCustomSelfListItem* TCustomSelfListItem::GetFirstItemInView(float& start, float ScrolledX,
+                                                             float HeaderH) const
+{
+    if (!FCollapse)
+        return nullptr;
+    for (const auto& child : Children) {
+        if (!child)
+            continue;
+        start += child->Height();
+        if (start + ScrolledX + HeaderH > 0)
+            return child.get();
+        if (TCustomSelfListItem* below = child->GetFirstItemInView(start, ScrolledX, HeaderH))
+            return below;
+    }
+    return nullptr;
+}
+
 void TCustomSelfListItem::SelfDraw(QPainter& Canvas)
 {
     const QRectF area(0, 0, FWidth, FHeight);
@@ -353,6 +408,41 @@ TCustomSelfListView::~TCustomSelfListView()
     if (FHScrollBar)
         FHScrollBar->OnChange = nullptr;
     FreeAllRows();
+}
+
+TCustomSelfListItem* TCustomSelfListView::NextTopItem(const TCustomSelfListItem* Row) const
+{
+    auto it = std::find(AllItems.begin(), AllItems.end(), Row);
+    if (it == AllItems.end())
+        return nullptr;
+    for (++it; it != AllItems.end(); ++it) {
+        if (*it && !(*it)->parent)
+            return *it;
+    }
+    return nullptr;
+}
+
+TCustomSelfListItem* TCustomSelfListView::PreTopItem(const TCustomSelfListItem* Row) const
+{
+    auto it = std::find(AllItems.begin(), AllItems.end(), Row);
+    while (it != AllItems.begin()) {
+        --it;
+        if (*it && !(*it)->parent)
+            return *it;
+    }
+    return nullptr;
+}
+
+void TCustomSelfListView::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    TPaintBox::mouseDoubleClickEvent(Event);
+    if (TCustomSelfListItem* row = MouseInItem) {
+        Selected = row;
+        if (row->OnDblClick) {
+            const auto handler = row->OnDblClick;
+            handler(row);
+        }
+    }
 }
 
 TCustomSelfListItem* TCustomSelfListView::AddRow(std::unique_ptr<TCustomSelfListItem> inItem)
@@ -551,6 +641,8 @@ void TCustomSelfListView::ClearAll()
         FVScrollTimer->stop();
         FVScrollTimer->setInterval(80);
         aniCount = 0;
+        FCount = 0;
+        MouseSkipD = -1;
     } catch (...) {
         // Clearing never fails its caller.
     }

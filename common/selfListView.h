@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -113,12 +114,24 @@ public:
     TIndexData IndexOf(const TCustomSelfListItem* inItem, bool& found,
                        const TIndexData& inData) const;
     TIndexData IndexOfByData(const void* DataObj, bool& found, const TIndexData& inData) const;
+    // The row after / before the row inItem of this row's subtree in display order: after a
+    // row comes its first child when its children are shown (or ignorCollapse), else its next
+    // sibling, after a last child what follows its parent; the top-level rows follow one
+    // another in the control's order. Null at the ends.
+    TCustomSelfListItem* Next(TCustomSelfListItem* inItem, bool ignorCollapse) const;
+    TCustomSelfListItem* Pre(TCustomSelfListItem* inItem, bool ignorCollapse) const;
+    // The first shown row below this one whose bottom edge lies below the control's top edge;
+    // start runs on past the rows passed.
+    TCustomSelfListItem* GetFirstItemInView(float& start, float ScrolledX, float HeaderH) const;
 
     TDrawItem OnDrawItem;         // the host's painter of the row
     TMouseUpNotify OnMouseUp;     // a click on the row
     TMouseMoveNotify OnMouseMove; // the pointer moving over a top-level row
     TChangeNotify OnSubAdded;     // set by the control: every row added below this one
     TChangeNotify OnSubDeleted;   // set by the control: this row is being destroyed
+    TChangeNotify OnDblClick;     // a double click on the row (Sender: the row)
+    TChangeNotify DoMouseLeave; // the pointer left the control over this row (Sender: the control)
+    std::function<void(QStringList& TheList)> OnGetChildren; // kept for the host, never called
 
     TCustomSelfListItem* parent = nullptr; // the parent row, null for a top-level row
     TCustomSelfListView* Viewer = nullptr; // the control the row belongs to
@@ -197,12 +210,18 @@ public:
     void AutoScrollTimer();
 
     // The row's control reacts to an expanded or collapsed row (from SetFCollapse).
-    void ItemCollapseChanged(TCustomSelfListItem* Item, float OldSubHeight);
+    virtual void ItemCollapseChanged(TCustomSelfListItem* Item, float OldSubHeight);
 
-    TChangeNotify OnChange;         // the control changed: repaint it
-    TDrawItem OnHeaderPaint;        // paints the header over the rows
-    TMouseUpNotify OnHeaderMouseUp; // a click on the header
-    TSendOut OnSendOut;             // "gesture" when a fling starts, "stopgesture" when it ends
+    TChangeNotify OnChange;          // the control changed: repaint it
+    TDrawItem OnHeaderPaint;         // paints the header over the rows
+    TMouseUpNotify OnHeaderMouseUp;  // a click on the header
+    TSendOut OnSendOut;              // "gesture" when a fling starts, "stopgesture" when it ends
+    TChangeNotify OnSelfMouseLeavel; // kept for the host, never called
+    std::function<void(QStringList& TheList)> OnGetChildren; // kept for the host, never called
+
+    // The top-level row after / before Row in the control's order, or null.
+    TCustomSelfListItem* NextTopItem(const TCustomSelfListItem* Row) const;
+    TCustomSelfListItem* PreTopItem(const TCustomSelfListItem* Row) const;
 
     float scrollX = 0;            // the VERTICAL offset of the content, 0 or negative
     float scrollY = 0;            // the HORIZONTAL offset of the content, 0 or negative
@@ -219,6 +238,8 @@ public:
     QPointF LastPanP;                           // where it was last seen
     double PanStartT = 0;                       // when it began, ms
     double LastPanT = 0;                        // when it was last seen, ms
+    float MouseSkipD = -1;                      // -1 at creation and after ClearAll
+    int32_t FCount = 0;                         // 0 at creation and after ClearAll
 
 protected:
     // Appends a top-level row, taking it over.
@@ -250,6 +271,8 @@ protected:
                             float Y);
     // A registered row is being destroyed.
     virtual void SubItemDeleted(TCustomSelfListItem* Item);
+    // Ranges the bar after a row was registered.
+    virtual void RangeAfterAdd();
 
     // Finds the row under the pointer: header, top-level rows, shown children.
     void TrackPointer(TShiftState Shift, float X, float Y);
@@ -271,6 +294,9 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseWheel(TShiftState Shift, int32_t WheelDelta, bool& Handled) override;
     void CMGesture(const TGestureEventInfo& EventInfo) override;
+    // A double click on the row under the pointer selects it (nothing marked, no OnChange)
+    // and tells its OnDblClick.
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
     // Every row, top-level and nested, in order of registration. Top-level rows are owned by
     // the control, nested ones by their parents.
@@ -283,7 +309,6 @@ protected:
 
 private:
     void SubItemAdded(TCustomSelfListItem* Item);
-    void RangeAfterAdd();
     // Attaches Value in Slot: over content that fits it starts disabled at 0, otherwise it
     // gets Maximum; from then on its value, negated and rounded, is Offset.
     void attachBar(QPointer<TScrollBar>& Slot, TScrollBar* Value, bool ContentFits, float Maximum,

@@ -1,6 +1,9 @@
-// The chat tool's files: so far the empty chat store of an install, chat/chat.db, which the
-// tool opens and never creates.
+// The chat tool's files: the empty chat store of an install, chat/chat.db, which the tool
+// opens and never creates; the members' head pictures and the two tails of the message
+// bubbles.
 #include <QFile>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include "chat/chatStore.h"
@@ -23,8 +26,63 @@ QByteArray emptyChatStore(const TCall&)
     return file.readAll();
 }
 
+// A member's head picture: a person on a light ground of one of the picture's colours.
+QImage chatHead(const TCall& C)
+{
+    static constexpr QRgb colours[] = {0xFF2F7FD8, 0xFFF08A24, 0xFF3CA55C, 0xFFD9473F,
+                                       0xFF8A5CD1, 0xFF17A2A4, 0xFFE0A010, 0xFF5B6777};
+    QImage image = theme::Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = QColor::fromRgba(colours[C.Number % 8]);
+    const QColor ground((colour.red() + 3 * 255) / 4, (colour.green() + 3 * 255) / 4,
+                        (colour.blue() + 3 * 255) / 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ground);
+    p.drawEllipse(QRectF(image.rect()).adjusted(1.5, 1.5, -0.5, -0.5));
+    theme::DrawGlyph(p, QRectF(image.rect()).adjusted(6, 6, -5, -2), theme::TGlyph::Person, colour);
+    return image;
+}
+
+// A bubble's tail: a triangle in the bubble's colour pointing at the head picture, right for
+// the own messages ("Text" "r"), left for the others'. The view draws it from (1, 1) on.
+QImage bubbleTail(const TCall& C)
+{
+    QImage image = theme::Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool right = C.Text == QLatin1String("r");
+    const qreal w = image.width();
+    const qreal h = image.height();
+    QPainterPath tail;
+    if (right) {
+        tail.moveTo(1, 1);
+        tail.lineTo(w, (h + 1) / 2);
+        tail.lineTo(1, h);
+    } else {
+        tail.moveTo(w, 1);
+        tail.lineTo(1, (h + 1) / 2);
+        tail.lineTo(w, h);
+    }
+    tail.closeSubpath();
+    p.fillPath(tail, QColor::fromRgba(right ? 0xFFA3D4ED : 0xFFD5F4A0));
+    return image;
+}
+
 constexpr TAssetRow Files[] = {
     {.Name = "chat/chat.db", .Data = emptyChatStore},
+    {.Name = "chat/touxiang/%1.png",
+     .First = 0,
+     .Last = 15,
+     .Width = 36,
+     .Height = 36,
+     .Paint = chatHead},
+    {.Name = "chat/liaotian/xiaosanjiao.png",
+     .Width = 8,
+     .Height = 11,
+     .Paint = bubbleTail,
+     .Text = "r"},
+    {.Name = "chat/liaotian/xiaosanjiao2.png", .Width = 8, .Height = 11, .Paint = bubbleTail},
 };
 } // namespace ostelin
 

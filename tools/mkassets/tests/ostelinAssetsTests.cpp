@@ -1,8 +1,9 @@
-// The chat tool's module: its one file is the empty chat store, the same bytes every time,
-// which the chat store opens as it opens an install's.
+// The chat tool's module: the empty chat store, the same bytes every time, which the chat
+// store opens as it opens an install's; the head pictures and the bubbles' tails.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "chat/chatStore.h"
@@ -13,7 +14,7 @@ TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
     const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
     ASSERT_TRUE(module);
     const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
-    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(files.size(), 1 + 16 + 2);
     EXPECT_EQ(files[0].Name, QStringLiteral("chat/chat.db"));
     EXPECT_EQ(mkassets::MakeModule(*module)[0].Data, files[0].Data);
 
@@ -24,4 +25,30 @@ TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
     EXPECT_TRUE(store.NewestMessages(1, 2).empty());
     EXPECT_EQ(store.MaxAnnouncementId(), 0);
     EXPECT_GT(store.InsertMessage(2, 1, QDateTime::currentDateTime(), "hi", 1, 1, "", ""), 0);
+}
+
+TEST(OstelinAssets, HeadPicturesAndTailsInTheBubblesColours)
+{
+    const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
+    ASSERT_TRUE(module);
+    const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
+    auto picture = [&files](const QString& Name) {
+        for (const mkassets::TMadeFile& f : files) {
+            if (f.Name == Name)
+                return QImage::fromData(f.Data);
+        }
+        return QImage();
+    };
+    for (const QString& name :
+         {QStringLiteral("chat/touxiang/0.png"), QStringLiteral("chat/touxiang/15.png")})
+        EXPECT_EQ(picture(name).size(), QSize(36, 36)) << name.toStdString();
+    const QImage own = picture("chat/liaotian/xiaosanjiao.png");
+    const QImage other = picture("chat/liaotian/xiaosanjiao2.png");
+    ASSERT_EQ(own.size(), QSize(8, 11));
+    ASSERT_EQ(other.size(), QSize(8, 11));
+    // The own tail points right from the bubble, the others' left.
+    EXPECT_EQ(own.pixel(2, 6), 0xFFA3D4ED);
+    EXPECT_EQ(qAlpha(own.pixel(7, 1)), 0);
+    EXPECT_EQ(other.pixel(6, 6), 0xFFD5F4A0);
+    EXPECT_EQ(qAlpha(other.pixel(1, 1)), 0);
 }
