@@ -54,7 +54,7 @@ bool IsSecretQueryKey(const QString& Key)
 {
     const QString k = Key.toLower();
     return k.contains(QLatin1String("pass")) || k.contains(QLatin1String("pwd")) ||
-           k == QLatin1String("mm");
+           k == QLatin1String("mm") || k == QLatin1String("myps");
 }
 
 TPageReply TPageReply::Text(const QString& Text)
@@ -280,7 +280,8 @@ TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Deliver
     if (!entry->Control) {
         QString user =
             entry->UserKey.isEmpty() ? req.Value(QStringLiteral("a")) : req.Value(entry->UserKey);
-        for (const QString key : {"username", "fu", "user_name", "f", "uid", "hname"}) {
+        for (const QString key :
+             {"username", "fu", "user_name", "f", "uid", "hname", "myid", "uid1", "userid"}) {
             if (user.isEmpty())
                 user = req.Value(key);
         }
@@ -291,6 +292,15 @@ TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Deliver
         if (sw.On(web, user, QStringLiteral("refuse"))) {
             FContext.Log.Line(web, QStringLiteral("%1: refused, 503").arg(shown));
             return TPageReply::Error(503, QStringLiteral("refused"));
+        }
+        if (sw.On(web, user, QStringLiteral("empty"))) {
+            FContext.Log.Line(web, QStringLiteral("%1: empty reply").arg(shown));
+            return TPageReply::Text(QString());
+        }
+        const auto canned = FCanned.constFind(req.Path);
+        if (canned != FCanned.constEnd()) {
+            FContext.Log.Line(web, QStringLiteral("%1: canned reply").arg(shown));
+            return TPageReply::Text(*canned);
         }
         if (Delivery) {
             Delivery->SlowMs = sw.Number(web, user, QStringLiteral("slow"));

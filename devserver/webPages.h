@@ -106,6 +106,17 @@ public:
     void Stop();
     int Port() const { return FPort; }
 
+    // Makes the page Path answer Text until cleared (server thread); an empty Path clears
+    // every canned reply, and ClearCanned one.
+    void SetCanned(const QString& Path, const QString& Text) { FCanned.insert(Path, Text); }
+    void ClearCanned(const QString& Path)
+    {
+        if (Path.isEmpty())
+            FCanned.clear();
+        else
+            FCanned.remove(Path);
+    }
+
     // Answers one request (on the server thread; tests call it directly).
     TPageReply Answer(const TPageRequest& Request, TPageDelivery* Delivery = nullptr);
 
@@ -123,6 +134,7 @@ private:
 
     TServerContext& FContext;
     QHash<QString, TEntry> FPages;
+    QHash<QString, QString> FCanned; // page → the text it answers instead, until cleared
     std::vector<std::unique_ptr<httplib::Server>> FServers;
     std::vector<std::thread> FThreads;
     std::shared_ptr<std::atomic<bool>> FStopping;

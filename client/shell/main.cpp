@@ -583,6 +583,10 @@ void TForm2::FormResize()
     PlaceParentPanel();
     if (mainhallFrame)
         mainhallFrame->ResizeAll();
+    if (usercenterFrame)
+        usercenterFrame->resizeAll();
+    if (mainFrame)
+        mainFrame->setRatio(float(myroomLayout->width()), float(myroomLayout->height()));
 }
 
 void TForm2::closeEvent(QCloseEvent* Event)

@@ -1,10 +1,12 @@
 // The main window: the page buttons and their table, the highlight and the pictures, the page
 // frames made through the factories, the placeholders, the school-match tabs, the frames'
 // words and the buttons that open dialogs and pages.
+#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QtTest/QTest>
 
@@ -234,6 +236,11 @@ TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)
     Click(form->Image12);
     EXPECT_EQ(Centre->Calls,
               (QStringList{QStringLiteral("IsInited"), QStringLiteral("TurnToMain")}));
+    // A new size of the window lays the user centre out again.
+    Centre->Calls.clear();
+    QResizeEvent resized(form->size(), form->size());
+    QApplication::sendEvent(form.get(), &resized);
+    EXPECT_EQ(Centre->Calls, QStringList{QStringLiteral("resizeAll")});
 
     // The classroom list: made, initialised, bound to the hall's queue, today's rooms asked.
     Click(form->Image9);
