@@ -1,6 +1,7 @@
 // The readers of the relayed hall frames that concern people and chats.
 
 #include <QDebug>
+#include <QHash>
 #include <algorithm>
 #include <exception>
 
@@ -36,6 +37,32 @@ bool collectPage(QByteArray& Pages, const QByteArray& Data)
     Pages += Data;
     return true;
 }
+// The members by id, the last of an id winning as in FindSchoolMember, for the frames that
+// name many members.
+class TMemberIndex {
+public:
+    explicit TMemberIndex(const TChatState& State) : FState(State) {}
+    TSelfUserObj* Find(int32_t Id)
+    {
+        // A frame naming a few members is served by the plain search.
+        if (++FLookups <= 8)
+            return FindSchoolMember(FState, Id);
+        if (!FBuilt) {
+            const TOwnedList<TSelfUserObj>& list = FState.SchoolUserList;
+            FById.reserve(list.Count());
+            for (int i = 0; i < list.Count(); ++i)
+                FById.insert(list[i].Fid, &list[i]);
+            FBuilt = true;
+        }
+        return FById.value(Id, nullptr);
+    }
+
+private:
+    const TChatState& FState;
+    QHash<int32_t, TSelfUserObj*> FById;
+    int FLookups = 0;
+    bool FBuilt = false;
+};
 } // namespace
 
 QString RankTextOfRating(int32_t Rating)
@@ -79,10 +106,11 @@ void TUserListPanel::ReadSelfUserInfo(const QByteArray& Data)
 void TUserListPanel::ReadUnReadMessageCount(const QByteArray& Data)
 {
     TRelayReader r(Data);
+    TMemberIndex members(FState);
     while (!r.AtEnd()) {
         const auto id = int32_t(r.U32());
         const uint8_t count = r.U8();
-        if (TSelfUserObj* member = FindSchoolMember(FState, id)) {
+        if (TSelfUserObj* member = members.Find(id)) {
             member->UnOnlineMsgNumber = count;
             member->UnreadNumber = count;
         }
@@ -150,10 +178,11 @@ void TUserListPanel::ReadGroupChatMsgCount(const QByteArray& Data)
 void TUserListPanel::ReadOnLineUser(const QByteArray& Data)
 {
     TRelayReader r(Data);
+    TMemberIndex members(FState);
     while (!r.AtEnd()) {
         const auto id = int32_t(r.U32());
         const uint8_t device = r.U8();
-        if (TSelfUserObj* member = FindSchoolMember(FState, id)) {
+        if (TSelfUserObj* member = members.Find(id)) {
             member->isOnLine = 1;
             member->device = device;
         }
@@ -164,11 +193,12 @@ void TUserListPanel::ReadOnLineUser(const QByteArray& Data)
 void TUserListPanel::ReadOnLineNotify(const QByteArray& Data)
 {
     TRelayReader r(Data);
+    TMemberIndex members(FState);
     while (!r.AtEnd()) {
         const uint8_t state = r.U8();
         const auto id = int32_t(r.U32());
         const uint8_t device = r.U8();
-        if (TSelfUserObj* member = FindSchoolMember(FState, id)) {
+        if (TSelfUserObj* member = members.Find(id)) {
             member->isOnLine = state;
             member->device = device;
             localCmdList << QStringLiteral("onLineNotify`") + QString::number(id) + u'`' +
@@ -292,13 +322,14 @@ void TUserListPanel::ReadWhoChessOnLine(const QByteArray& Data)
         return;
     const QByteArray playing = FState.PlayingPageStream;
     TRelayReader p(playing);
+    TMemberIndex members(FState);
     while (!p.AtEnd()) {
         const uint16_t server = p.U16();
         const int32_t count = p.I32();
         for (int32_t i = 0; i < count && !p.AtEnd(); ++i) {
             const auto id = int32_t(p.U32());
             const uint16_t game = p.U16();
-            if (TSelfUserObj* member = FindSchoolMember(FState, id)) {
+            if (TSelfUserObj* member = members.Find(id)) {
                 member->FNowServerID = int16_t(server);
                 member->FNowGameID = int16_t(game);
                 if (Hooks.MarkMemberRow)

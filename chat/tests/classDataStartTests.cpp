@@ -81,10 +81,12 @@ struct TSchool {
 // Runs the panel's timer and the event loop until Condition holds.
 bool Drive(TRosterFixture& F, const std::function<bool()>& Condition)
 {
-    return loopback::WaitUntil([&] {
-        F.Panel->Timer1Timer();
-        return Condition();
-    }, 10000);
+    return loopback::WaitUntil(
+        [&] {
+            F.Panel->Timer1Timer();
+            return Condition();
+        },
+        10000);
 }
 
 std::vector<int16_t> Classes(const chat::TSelfUserObj* Member)
@@ -180,7 +182,8 @@ TEST(ClassDataStart, AnUnreachablePageOrServerIsShownAndNothingIsAsked)
     }
     {
         TSchool school;
-        school.Page->SetReply(QStringLiteral("127.0.0.1 %1`\n").arg(loopback::ClosedPort()).toStdString());
+        school.Page->SetReply(
+            QStringLiteral("127.0.0.1 %1`\n").arg(loopback::ClosedPort()).toStdString());
         TRosterFixture f(nullptr, school.Config());
         f.Panel->StartClassData();
         ASSERT_TRUE(Drive(f, [&] { return !f.Calls.isEmpty(); }));
