@@ -98,9 +98,13 @@ void TUserListPanel::closeFetch()
 {
     if (!theUserListSocket)
         return;
-    theUserListSocket->OnSendOut = nullptr;
-    theUserListSocket->CloseThread(); // it frees itself once it has ended
+    // Freed here rather than by itself: it ends after its pass, and a status it is handing
+    // over meanwhile reaches no handler.
+    TDataObtain* thread = theUserListSocket.data();
     theUserListSocket = nullptr;
+    thread->OnSendOut = nullptr;
+    thread->CloseThread();
+    delete thread;
 }
 
 void TUserListPanel::ClassDataEvent(int32_t Head, const QString& Msg)
@@ -238,6 +242,8 @@ void TUserListPanel::addSchoolGroup()
 
 void TUserListPanel::buildClassGroups()
 {
+    if (!theUserListSocket)
+        return;
     QStringList rows;
     {
         const std::lock_guard<std::mutex> lock(theUserListSocket->ListLock);
@@ -275,6 +281,8 @@ void TUserListPanel::buildClassGroups()
 
 void TUserListPanel::assignClassMembers()
 {
+    if (!theUserListSocket)
+        return;
     QStringList rows;
     {
         const std::lock_guard<std::mutex> lock(theUserListSocket->ListLock);
