@@ -7,7 +7,11 @@
 #include "chat/tests/classDataScript.h"
 #include "chat/tests/rosterSupport.h"
 
-using namespace chat::test;
+using chat::test::ClassMemberRecord;
+using chat::test::ClassRecord;
+using chat::test::MemberRecord;
+using chat::test::TClassDataServer;
+using chat::test::TRosterFixture;
 
 namespace {
 // The server-list page on a free port: answers the lines of Reply to a form with the right

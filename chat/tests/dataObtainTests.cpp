@@ -7,7 +7,16 @@
 #include "common/handshake.h"
 
 using chat::TDataObtain;
-using namespace chat::test;
+using chat::test::ChallengeFrame;
+using chat::test::ClassDataFrame;
+using chat::test::ClassMemberRecord;
+using chat::test::ClassRecord;
+using chat::test::Deflate;
+using chat::test::MemberRecord;
+using chat::test::PageFrames;
+using chat::test::ResultFrame;
+using chat::test::TClassDataServer;
+using chat::test::Utf16BeBytes;
 
 namespace {
 const QByteArray SomeChallenge("0123456789abcdef");
