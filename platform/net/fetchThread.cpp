@@ -156,13 +156,14 @@ void TFetchThread::ReportStatus()
     const qsizetype blank = msg.indexOf(QLatin1Char(' '));
     const int32_t head = (blank < 0 ? msg : msg.left(blank)).toInt();
     const QString text = blank < 0 ? QString() : msg.mid(blank + 1);
-    FInStatusCall = true;
     QMetaObject::invokeMethod(
         this,
         [this, head, &text] {
+            // Set on the owner's thread while its handler runs, and only then.
+            FInStatusCall = true;
             if (OnSendOut)
                 OnSendOut(head, text);
+            FInStatusCall = false;
         },
         Qt::BlockingQueuedConnection);
-    FInStatusCall = false;
 }

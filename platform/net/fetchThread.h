@@ -95,7 +95,8 @@ protected:
     // Ends the thread and waits for it, keeping the owner's events moving; every form's
     // destructor calls it before its own members go.
     void StopAndWait();
-    // The worker is waiting inside ReportStatus, so the owner's thread may use the socket.
+    // The owner's handler of a status is running (the worker waits for it meanwhile), so the
+    // owner's thread may use the socket; read on the owner's thread.
     bool InStatusCall() const { return FInStatusCall; }
 
     std::unique_ptr<TTcpClient> TheSocket; // the blocking client
