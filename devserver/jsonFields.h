@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -119,14 +121,16 @@ private:
     int64_t IntValue(const QString& Key, const QJsonValue& V, int64_t Min, int64_t Max) const
     {
         const double d = V.toDouble();
-        if (!V.isDouble() || d != double(int64_t(d)))
+        if (!V.isDouble() || d != std::floor(d))
             Fail(Key, QStringLiteral("the field \"%1\" must be a whole number").arg(Key));
-        if (d < double(Min) || d > double(Max))
+        // Compared as doubles before any conversion: a number past the 64-bit range has no
+        // whole value to convert to.
+        if (d < double(Min) || d > double(Max) || d >= 0x1p63)
             Fail(Key, QStringLiteral("the field \"%1\" must lie between %2 and %3, not %4")
                           .arg(Key)
                           .arg(Min)
                           .arg(Max)
-                          .arg(int64_t(d)));
+                          .arg(d, 0, 'g', 17));
         return int64_t(d);
     }
 

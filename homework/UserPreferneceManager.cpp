@@ -98,7 +98,7 @@ bool TUserPreference::putString(const QString& AKey, const QString& AValue)
 
 bool TUserPreference::SavePreferenceFile() const
 {
-    const QByteArray bytes = StringToAnsi(EntriesText(FIndexManager, FPreferenceMap));
+    const QByteArray bytes = EncodeAnsiFileText(EntriesText(FIndexManager, FPreferenceMap));
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly))
         return false;

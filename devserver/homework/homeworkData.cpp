@@ -586,7 +586,7 @@ TAnswerData ParseAnswers(const QByteArray& Bytes, const QString& File)
 
 namespace {
 
-// Reads the folders of packages/ into package specs, checking their texts.
+// Reads the folders of packages/ into package plans, checking their texts.
 class TFolderScanner {
 public:
     TFolderScanner(QString Root, TProblemRecords& Problems)
@@ -594,17 +594,17 @@ public:
     {
     }
 
-    std::shared_ptr<const TPackageSpec> Scan(const TPackageEntry& Entry, const QString& ListFile)
+    std::shared_ptr<const TPackagePlan> Scan(const TPackageEntry& Entry, const QString& ListFile)
     {
         const QString dir = SafeJoin(FRoot + QStringLiteral("/packages"), Entry.Folder);
         if (dir.isEmpty() || !QFileInfo(dir).isDir())
             throw EDataError(ListFile, Entry.Line,
                              QStringLiteral("no folder packages/%1").arg(Entry.Folder));
-        auto spec = std::make_shared<TPackageSpec>();
-        spec->Name = Entry.Name;
+        auto plan = std::make_shared<TPackagePlan>();
+        plan->Name = Entry.Name;
         if (!Entry.Folder.endsWith(QLatin1String(".outer"))) {
-            scanPlain(dir, QStringLiteral("homework/packages/") + Entry.Folder, *spec);
-            return spec;
+            scanPlain(dir, QStringLiteral("homework/packages/") + Entry.Folder, *plan);
+            return plan;
         }
         // A package of packages: each subfolder is an inner package.
         const QString shown = QStringLiteral("homework/packages/") + Entry.Folder;
@@ -614,20 +614,20 @@ public:
         for (const QString& sub : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             if (!isPlainName(sub))
                 throw EDataError(shown, 0, QStringLiteral("\"%1\" is no package name").arg(sub));
-            auto inner = std::make_shared<TPackageSpec>();
+            auto inner = std::make_shared<TPackagePlan>();
             inner->Name = sub + QStringLiteral(".dat");
             scanPlain(d.filePath(sub), shown + u'/' + sub, *inner);
             QSet<QString> names;
-            for (const TMemberSpec& m : inner->Members)
+            for (const TMemberPlan& m : inner->Members)
                 names << m.Name;
-            spec->InnerMembers.insert(inner->Name, names);
-            TMemberSpec m;
+            plan->InnerMembers.insert(inner->Name, names);
+            TMemberPlan m;
             m.Name = inner->Name;
-            m.Kind = TMemberSpec::TKind::Inner;
+            m.Kind = TMemberPlan::TKind::Inner;
             m.Inner = inner;
-            spec->Members << m;
+            plan->Members << m;
         }
-        return spec;
+        return plan;
     }
 
 private:
@@ -639,16 +639,16 @@ private:
         return f.readAll();
     }
 
-    void scanPlain(const QString& Dir, const QString& Shown, TPackageSpec& Spec)
+    void scanPlain(const QString& Dir, const QString& Shown, TPackagePlan& Plan)
     {
-        QMap<QString, TMemberSpec> members; // by name, so the package lists them in order
+        QMap<QString, TMemberPlan> members; // by name, so the package lists them in order
         QDirIterator it(Dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString rel = QDir(Dir).relativeFilePath(path);
             if (rel == u"problems.txt")
                 continue;
-            TMemberSpec m;
+            TMemberPlan m;
             m.Name = QString(rel).replace(u'/', u'\\');
             m.Source = path;
             if (rel.endsWith(QLatin1String(".txt"))) {
@@ -657,23 +657,23 @@ private:
                     Utf8FileText(readFile(path, Shown + u'/' + rel), Shown + u'/' + rel);
                 if (!HasGbkForm(text))
                     throw EDataError(Shown + u'/' + rel, 0, QStringLiteral("has no GBK form"));
-                m.Kind = TMemberSpec::TKind::Text;
+                m.Kind = TMemberPlan::TKind::Text;
             }
             members.insert(m.Name, m);
         }
         const auto text = [&](const QString& Name) {
             return readFile(Dir + u'/' + Name, Shown + u'/' + Name);
         };
-        const auto painted = [&](const QString& Name, TMemberSpec::TKind Kind, int Number,
+        const auto painted = [&](const QString& Name, TMemberPlan::TKind Kind, int Number,
                                  const QString& File) {
             if (members.contains(Name)) {
-                const TMemberSpec& old = members[Name];
-                if (old.Kind != TMemberSpec::TKind::File && old.Kind != Kind)
+                const TMemberPlan& old = members[Name];
+                if (old.Kind != TMemberPlan::TKind::File && old.Kind != Kind)
                     throw EDataError(
                         File, 0, QStringLiteral("%1 is named as two kinds of picture").arg(Name));
                 return;
             }
-            TMemberSpec m;
+            TMemberPlan m;
             m.Name = Name;
             m.Kind = Kind;
             m.Number = Number;
@@ -684,9 +684,9 @@ private:
             for (const auto& [sgf, no] :
                  ParseProblemList(text(QStringLiteral("problems.txt")), file)) {
                 FProblems.Get(sgf, file, no);
-                TMemberSpec m;
+                TMemberPlan m;
                 m.Name = mainName(sgf);
-                m.Kind = TMemberSpec::TKind::Record;
+                m.Kind = TMemberPlan::TKind::Record;
                 m.Source = sgf;
                 if (members.contains(m.Name))
                     throw EDataError(file, no,
@@ -698,15 +698,15 @@ private:
             const QString file = Shown + QStringLiteral("/index.txt");
             const QStringList covers = ParseCoverIndex(text(QStringLiteral("index.txt")), file);
             for (int i = 0; i < covers.size(); ++i)
-                painted(covers[i], TMemberSpec::TKind::Cover, i + 1, file);
+                painted(covers[i], TMemberPlan::TKind::Cover, i + 1, file);
         }
         if (members.contains(QStringLiteral("config.txt"))) {
             const QString file = Shown + QStringLiteral("/config.txt");
             const TSkinConfig c = ParseSkinConfig(text(QStringLiteral("config.txt")), file);
             for (const auto& [name, frames] : c.Strips)
-                painted(name, TMemberSpec::TKind::Strip, frames, file);
+                painted(name, TMemberPlan::TKind::Strip, frames, file);
             for (const QString& name : c.Pictures)
-                painted(name, TMemberSpec::TKind::Skin, 0, file);
+                painted(name, TMemberPlan::TKind::Skin, 0, file);
         }
         const bool types = members.contains(QStringLiteral("alltype.txt"));
         if (types != members.contains(QStringLiteral("AllTimu.txt")))
@@ -716,11 +716,11 @@ private:
         if (types) {
             const QList<int> children = ParseClassifyTypes(text(QStringLiteral("alltype.txt")),
                                                            Shown + QStringLiteral("/alltype.txt"));
-            Spec.ClassifyFile = Shown + QStringLiteral("/AllTimu.txt");
-            Spec.ClassifyProblems = ParseClassifyProblems(text(QStringLiteral("AllTimu.txt")),
-                                                          Spec.ClassifyFile, children);
+            Plan.ClassifyFile = Shown + QStringLiteral("/AllTimu.txt");
+            Plan.ClassifyProblems = ParseClassifyProblems(text(QStringLiteral("AllTimu.txt")),
+                                                          Plan.ClassifyFile, children);
         }
-        Spec.Members = members.values();
+        Plan.Members = members.values();
     }
 
     QString FRoot;
@@ -739,16 +739,16 @@ QByteArray readSeed(const QString& Dir, const QString& Name, bool& Present)
 }
 
 // The inner packages of the problem package (homework.dat) a mode lists.
-const TPackageSpec* problemPackage(const THomeworkData& D, int Mode)
+const TPackagePlan* problemPackage(const THomeworkData& D, int Mode)
 {
     for (const TPackageEntry& e : D.Packages) {
         if (e.Mode == Mode && e.Name == u"homework.dat")
-            return D.Specs.value(e.Folder).get();
+            return D.Plans.value(e.Folder).get();
     }
     return nullptr;
 }
 
-bool holdsProblem(const TPackageSpec* Outer, const QString& Package, const QString& FileName)
+bool holdsProblem(const TPackagePlan* Outer, const QString& Package, const QString& FileName)
 {
     return Outer && Outer->InnerMembers.value(Package).contains(mainName(FileName));
 }
@@ -770,17 +770,17 @@ THomeworkData LoadHomeworkData(const QString& Dir)
         ParsePackageList(readSeed(d.Dir, QStringLiteral("packages.txt"), present), listFile);
     TFolderScanner scanner(d.Dir, *d.Problems);
     for (const TPackageEntry& e : d.Packages) {
-        if (e.Folder != u"-" && !d.Specs.contains(e.Folder))
-            d.Specs.insert(e.Folder, scanner.Scan(e, listFile));
+        if (e.Folder != u"-" && !d.Plans.contains(e.Folder))
+            d.Plans.insert(e.Folder, scanner.Scan(e, listFile));
     }
     for (const TPackageEntry& e : d.Packages) {
-        const TPackageSpec* spec = d.Specs.value(e.Folder).get();
-        if (!spec || spec->ClassifyProblems.isEmpty())
+        const TPackagePlan* plan = d.Plans.value(e.Folder).get();
+        if (!plan || plan->ClassifyProblems.isEmpty())
             continue;
-        const TPackageSpec* outer = problemPackage(d, e.Mode);
-        for (const TClassifyProblem& p : spec->ClassifyProblems) {
+        const TPackagePlan* outer = problemPackage(d, e.Mode);
+        for (const TClassifyProblem& p : plan->ClassifyProblems) {
             if (!holdsProblem(outer, p.Package(), p.File()))
-                throw EDataError(spec->ClassifyFile, p.Line,
+                throw EDataError(plan->ClassifyFile, p.Line,
                                  QStringLiteral("homework.dat of lb %1 has no problem %2 in %3")
                                      .arg(e.Mode)
                                      .arg(mainName(p.File()), p.Package()));
@@ -814,7 +814,7 @@ THomeworkData LoadHomeworkData(const QString& Dir)
         d.Problems->Get(it.value(), schoolFile,
                         d.School.Lines.value(QStringLiteral("/records/") + it.key()));
     }
-    const TPackageSpec* outer = problemPackage(d, 1);
+    const TPackagePlan* outer = problemPackage(d, 1);
     for (auto it = d.School.Issues.cbegin(); it != d.School.Issues.cend(); ++it) {
         for (const TIssue& issue : it.value()) {
             for (const TIssueItem& item : issue.Items) {

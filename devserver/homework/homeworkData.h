@@ -32,7 +32,7 @@ struct TPackageEntry {
 // packages.txt: a line per package, "#" lines are comments.
 QList<TPackageEntry> ParsePackageList(const QByteArray& Bytes, const QString& File);
 
-struct TPackageSpec;
+struct TPackagePlan;
 
 // One problem of AllTimu.txt with the line it stands on.
 struct TClassifyProblem {
@@ -43,7 +43,7 @@ struct TClassifyProblem {
 };
 
 // One member of a package as the folder describes it; the bytes are made at start.
-struct TMemberSpec {
+struct TMemberPlan {
     enum class TKind {
         File,   // a file of the folder as it is
         Text,   // a text file of the folder (UTF-8), stored in GBK
@@ -57,13 +57,13 @@ struct TMemberSpec {
     TKind Kind = TKind::File;
     QString Source; // File, Text: the file's path; Record: the problem's file name
     int Number = 0;
-    std::shared_ptr<const TPackageSpec> Inner;
+    std::shared_ptr<const TPackagePlan> Inner;
 };
 
 // A package as its folder describes it: members in name order.
-struct TPackageSpec {
+struct TPackagePlan {
     QString Name;
-    QList<TMemberSpec> Members;
+    QList<TMemberPlan> Members;
     // The member names of its inner packages (a ".outer" folder), by inner package name.
     QHash<QString, QSet<QString>> InnerMembers;
     // The problems of its AllTimu.txt (a category package), checked against the problem
@@ -198,7 +198,7 @@ struct THomeworkData {
     QString Dir; // the data folder's homework/ folder
     QList<TPackageEntry> Packages;
     // What each listed folder builds, by folder name ("-" not among them).
-    QHash<QString, std::shared_ptr<const TPackageSpec>> Specs;
+    QHash<QString, std::shared_ptr<const TPackagePlan>> Plans;
     TPlatformData Platform;
     TSchoolData School;
     TAnswerData Answers;

@@ -56,29 +56,29 @@ void drawSegmentNumber(QPainter& P, const QRectF& Box, int Number, const QColor&
 }
 
 // The bytes of one member.
-QByteArray memberBytes(const TMemberSpec& M, TProblemRecords& Problems, const QString& Shown,
+QByteArray memberBytes(const TMemberPlan& M, TProblemRecords& Problems, const QString& Shown,
                        int32_t Version)
 {
     switch (M.Kind) {
-    case TMemberSpec::TKind::File:
-    case TMemberSpec::TKind::Text: {
+    case TMemberPlan::TKind::File:
+    case TMemberPlan::TKind::Text: {
         QFile f(M.Source);
         if (!f.open(QIODevice::ReadOnly))
             throw EDataError(Shown + u'/' + M.Name, 0, QStringLiteral("cannot be read"));
         const QByteArray bytes = f.readAll();
-        if (M.Kind == TMemberSpec::TKind::File)
+        if (M.Kind == TMemberPlan::TKind::File)
             return bytes;
         return StringToAnsi(Utf8FileText(bytes, Shown + u'/' + M.Name));
     }
-    case TMemberSpec::TKind::Record:
+    case TMemberPlan::TKind::Record:
         return Problems.Get(M.Source, Shown, 0).Stream;
-    case TMemberSpec::TKind::Cover:
+    case TMemberPlan::TKind::Cover:
         return PaintCover(M.Number);
-    case TMemberSpec::TKind::Skin:
+    case TMemberPlan::TKind::Skin:
         return PaintBoardSkin();
-    case TMemberSpec::TKind::Strip:
+    case TMemberPlan::TKind::Strip:
         return PaintStrip(M.Number);
-    case TMemberSpec::TKind::Inner:
+    case TMemberPlan::TKind::Inner:
         return BuildPackageBytes(*M.Inner, Problems, Shown + u'/' + M.Inner->Name, Version);
     }
     return {};
@@ -151,11 +151,11 @@ QByteArray PaintStrip(int Frames)
     return pngBytes(image);
 }
 
-QByteArray BuildPackageBytes(const TPackageSpec& Spec, TProblemRecords& Problems,
+QByteArray BuildPackageBytes(const TPackagePlan& Plan, TProblemRecords& Problems,
                              const QString& Shown, int32_t Version)
 {
     QList<TPackageMember> members;
-    for (const TMemberSpec& m : Spec.Members)
+    for (const TMemberPlan& m : Plan.Members)
         members.append({m.Name, memberBytes(m, Problems, Shown, Version)});
     try {
         return BuildPackage(members, Version);
@@ -174,10 +174,10 @@ THomeworkPackages::THomeworkPackages(const THomeworkData& Data)
             FBytes.insert(e.Name, QByteArray());
             continue;
         }
-        const auto spec = Data.Specs.value(e.Folder);
-        if (!spec)
+        const auto plan = Data.Plans.value(e.Folder);
+        if (!plan)
             continue;
-        FBytes.insert(e.Name, BuildPackageBytes(*spec, *Data.Problems,
+        FBytes.insert(e.Name, BuildPackageBytes(*plan, *Data.Problems,
                                                 QStringLiteral("homework/packages/") + e.Folder,
                                                 e.Version));
     }

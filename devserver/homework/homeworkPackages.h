@@ -27,7 +27,7 @@ private:
 
 // The bytes of one package with Version in its trailer (its inner packages too); Shown names
 // its folder in faults.
-QByteArray BuildPackageBytes(const TPackageSpec& Spec, TProblemRecords& Problems,
+QByteArray BuildPackageBytes(const TPackagePlan& Plan, TProblemRecords& Problems,
                              const QString& Shown, int32_t Version);
 
 // The pictures painted for a folder that names them but has no file of them (PNG bytes).

@@ -81,6 +81,17 @@ QString DecodeFileText(const QByteArray& Bytes)
     return DecodeText(Bytes.mid(skip), enc);
 }
 
+QByteArray EncodeAnsiFileText(const QString& Text)
+{
+    QByteArray bytes = StringToAnsi(Text);
+    TEncoding named;
+    if (DetectPreamble(bytes, named) == 0)
+        return bytes;
+    bytes = Preamble(TEncoding::UTF8);
+    bytes += EncodeText(Text, TEncoding::UTF8);
+    return bytes;
+}
+
 QString TruncateAnsi(const QString& Text, int MaxBytes)
 {
     if (MaxBytes <= 0)

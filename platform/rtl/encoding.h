@@ -21,6 +21,10 @@ QByteArray Preamble(TEncoding Encoding);
 int DetectPreamble(const QByteArray& Bytes, TEncoding& Encoding);
 // Decodes file contents: a byte-order mark decides, without one the legacy code page.
 QString DecodeFileText(const QByteArray& Bytes);
+// The bytes of a file DecodeFileText reads: Text in the legacy code page, unless those bytes
+// would open with what reads as a byte-order mark (a first character that encodes to FF FE,
+// say), when it is UTF-8 behind its mark; either way DecodeFileText gives Text back.
+QByteArray EncodeAnsiFileText(const QString& Text);
 
 // Cuts Text so that its legacy code page form takes at most MaxBytes bytes, never inside a
 // character.

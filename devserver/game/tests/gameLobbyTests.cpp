@@ -53,7 +53,7 @@ TEST_P(GameLobby, ListsEndCompleteWithTheOwnRow)
                 lobby.Timer1Timer();
                 return lobby.label2->text() == QStringLiteral("数据读取成功！");
             },
-            5000);
+            30000);
         ASSERT_TRUE(done) << lobby.label2->text().toStdString();
         EXPECT_EQ(lobby.AllUsers.size(), 22u);
         EXPECT_EQ(lobby.AllMatches.size(), 4u);

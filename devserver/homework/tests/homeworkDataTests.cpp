@@ -52,11 +52,11 @@ TEST(HomeworkSeed, TheSeedReadsWhole)
     EXPECT_EQ(d.Packages[0].Name, QStringLiteral("homework.dat"));
     EXPECT_EQ(d.Packages[4].Name, QStringLiteral("teachclass.db"));
     EXPECT_EQ(d.Packages[4].Folder, QStringLiteral("-"));
-    const auto outer = d.Specs.value(QStringLiteral("homework.outer"));
+    const auto outer = d.Plans.value(QStringLiteral("homework.outer"));
     ASSERT_TRUE(outer);
     EXPECT_EQ(outer->InnerMembers.keys().size(), 3);
     EXPECT_TRUE(outer->InnerMembers.value(QStringLiteral("p1.dat")).contains("life1"));
-    EXPECT_EQ(d.Specs.value(QStringLiteral("classify"))->ClassifyProblems.size(), 40);
+    EXPECT_EQ(d.Plans.value(QStringLiteral("classify"))->ClassifyProblems.size(), 40);
     EXPECT_EQ(d.Platform.Accounts.value(QStringLiteral("stu3300")).Rows.size(), 3);
     EXPECT_EQ(d.Platform.Accounts.value(QStringLiteral("stu3350")).Reply,
               TPlatformAccount::TReply::NoHomework);

@@ -87,6 +87,22 @@ TEST(Encoding, AnsiCutStopsAtCharacterBoundary)
     EXPECT_EQ(TruncateAnsi(s, 0), QString());
 }
 
+// A legacy-code-page file whose first character encodes to the bytes of a byte-order mark
+// would read back as another encoding; such a text is written as UTF-8 behind its mark.
+TEST(Encoding, AnsiFileTextReadsBackEvenWhenItsBytesLookLikeAMark)
+{
+    const QString plain = QStringLiteral("张三:1\r\n");
+    EXPECT_EQ(EncodeAnsiFileText(plain), StringToAnsi(plain));
+    for (const char* opening : {"\xff\xfe", "\xef\xbb\xbf"}) {
+        // Characters of the legacy code page whose bytes open with a mark.
+        const QString text = AnsiToString(QByteArray(opening) + "\xefK:v\r\n");
+        ASSERT_TRUE(StringToAnsi(text).startsWith(opening)) << opening;
+        const QByteArray bytes = EncodeAnsiFileText(text);
+        EXPECT_TRUE(bytes.startsWith(Preamble(TEncoding::UTF8))) << opening;
+        EXPECT_EQ(DecodeFileText(bytes), text) << opening;
+    }
+}
+
 TEST(Paths, BackslashPathsLandUnderTheProgramFolder)
 {
     SetProgramFolder("/tmp/prog");
