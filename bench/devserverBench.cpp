@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <arpa/inet.h>
+#include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include "devserver/homework/homeworkPackages.h"
 #include "devserver/serverThread.h"
 #include "devserver/wire.h"
+#include "platform/net/httpClient.h"
 #include "platform/ui/testmain/testPaths.h"
 
 using namespace devserver;
@@ -335,6 +337,102 @@ void BM_HomeworkSeedPackagesAtStart(benchmark::State& State)
     }
 }
 BENCHMARK(BM_HomeworkSeedPackagesAtStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The library seed of the benchmarks: the teacher "t" with the library 1 of Questions
+// questions, and the problem big.sgf whose comment of CommentChars characters makes its record
+// stream (which stores the text in a wider form) about three times as large.
+void writeLibrarySeed(TBenchData& Data, int Questions, int CommentChars)
+{
+    Data.write("homework/problems/q.sgf", "(;GM[1]FF[4]SZ[19]AB[dd]AW[pp]C[q];B[dp]C[a])");
+    Data.write("homework/problems/big.sgf",
+               "(;GM[1]FF[4]SZ[19]AB[dd]AW[pp]C[" + QByteArray(CommentChars, 'c') + "];B[dp]C[a])");
+    Data.write("homework/teachers.json",
+               "{\"teachers\": {\"t\": {\"name\": \"T\", \"school\": \"1\"}}}\n");
+    QByteArray questions;
+    for (int i = 0; i < Questions; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        questions += QByteArray(i ? "," : "") + "{\"qid\": \"" + n +
+                     "\", \"file\": \"20240301093000" + n +
+                     "\", \"yingshou\": \"0\", \"version\": 1, \"difficulty\": 1, "
+                     "\"xing\": \"AB[dd]AW[pp]\", \"jie\": \"B[dp];`\", \"black\": \"0\", "
+                     "\"record\": \"" +
+                     (i == 0 ? "big.sgf" : "q.sgf") + "\"}\n";
+    }
+    Data.write("homework/libraries.json", "{\"libraries\": [{\"kid\": 1, \"name\": \"k\", "
+                                          "\"owner\": \"t\", \"alias\": \"T\", "
+                                          "\"questions\": [" +
+                                              questions + "]}]}\n");
+}
+
+// The server on the library seed; Port 0 when it did not start (the benchmark is skipped).
+struct TLibraryBenchServer {
+    TBenchData Data{1024};
+    std::unique_ptr<TServerThread> Server;
+    int Port = 0;
+
+    TLibraryBenchServer(benchmark::State& State, int Questions, int CommentChars)
+    {
+        writeLibrarySeed(Data, Questions, CommentChars);
+        Server = std::make_unique<TServerThread>(options(Data.Path()));
+        QString fault;
+        if (!Server->Start(fault)) {
+            State.SkipWithError(fault.toStdString().c_str());
+            return;
+        }
+        Port = Server->Port("web");
+    }
+};
+
+// The version list of a library of 2,000 questions over a fresh connection.
+void BM_LibraryVersionList2000Questions(benchmark::State& State)
+{
+    TLibraryBenchServer server(State, 2000, 10);
+    const int port = server.Port;
+    if (port == 0)
+        return;
+    for (auto _ : State) {
+        if (httpGet(port, "/wxqipuku/gettimuversion_hb.php?kid=1").count('|') != 2000 * 8) {
+            State.SkipWithError("short version list");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LibraryVersionList2000Questions)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor's upload of a 50 KB record (a multipart POST over a fresh connection), checked
+// and stored as the next version of its question.
+void BM_LibraryUpload50KBRecord(benchmark::State& State)
+{
+    TLibraryBenchServer server(State, 1, 18500);
+    const int port = server.Port;
+    if (port == 0)
+        return;
+    const QByteArray record = httpGet(port, "/wxqipuku/chuti_getallqipu.php?a=t&b=202403010930001");
+    if (record.size() < 48 * 1024 || record.size() > 52 * 1024) {
+        State.SkipWithError(
+            ("the record is not about 50 KB: " + QByteArray::number(record.size())).constData());
+        return;
+    }
+    const QString url =
+        QStringLiteral("http://127.0.0.1:%1/wxqipuku/chuti_kushangchuan.php").arg(port);
+    const QList<THttpFormField> fields = {{"teacher", "t"},
+                                          {"attr", "202403010930001"},
+                                          {"qipu_type", "0"},
+                                          {"difficult", "1"},
+                                          {"xing", "AB[dd]AW[pp]"},
+                                          {"daan", "B[dp];`"},
+                                          {"hb", "0"},
+                                          {"kid", "1"}};
+    const QList<THttpFormFile> files = {{"content", "tmp.tmp", record, "application/octet-stream"}};
+    for (auto _ : State) {
+        if (!HttpPostMultipart(url, fields, files, 2000, 2000).Ok) {
+            State.SkipWithError("upload refused");
+            return;
+        }
+    }
+    State.SetLabel(QStringLiteral("%1 bytes").arg(record.size()).toStdString());
+}
+BENCHMARK(BM_LibraryUpload50KBRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

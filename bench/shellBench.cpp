@@ -2,21 +2,27 @@
 // and the time from the start of the main form to its window on the screen, against a local
 // page server that answers at once (the start-up requests come before the window); a page
 // switch of the main window, and the form with its main window built with every picture of the
-// bar present.
+// bar present; an announcement package shown, and one lobby word handled.
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QWindow>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <thread>
 
+#include "client/shell/announcementView.h"
 #include "client/shell/main.h"
 #include "client/shell/mainWindow.h"
+#include "common/zipPackage.h"
 #include "platform/net/tests/loopback.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/stringList.h"
@@ -185,6 +191,64 @@ BENCHMARK(BM_BuildMainWindowWithEveryPicture)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
+
+// An announcement package of about 2 MB: a page naming 20 pictures of noise (hardly
+// compressible), each about 100 KB as PNG.
+QByteArray AnnouncementBenchPackage()
+{
+    QList<TPackageMember> members;
+    QString page = QStringLiteral("<h1>公告</h1>");
+    QRandomGenerator random(7);
+    for (int i = 0; i < 20; ++i) {
+        QImage image(160, 160, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, random.generate());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const QString name = QStringLiteral("p%1.png").arg(i);
+        members.append({name, bytes});
+        page += QStringLiteral("<p>第%1张</p><img src=\"%2\">").arg(i).arg(name);
+    }
+    members.prepend({QStringLiteral("index.htm"), StringToAnsi(page)});
+    return BuildPackage(members, 1);
+}
+
+void BM_AnnouncementPackageShown(benchmark::State& state)
+{
+    TShellStart start;
+    const QByteArray package = AnnouncementBenchPackage();
+    QDir().mkpath(start.Options.ProgramFolder + QStringLiteral("gonggao"));
+    QFile file(start.Options.ProgramFolder + QStringLiteral("gonggao/bench.dat"));
+    file.open(QIODevice::WriteOnly);
+    file.write(package);
+    file.close();
+    TForm2 form(start.Options);
+    form.show();
+    for (auto _ : state) {
+        form.HtPanel1->clear();
+        // Read, page set, laid out with every picture decoded.
+        form.StartShowGonggao(QStringLiteral("bench.dat"));
+        benchmark::DoNotOptimize(form.HtPanel1->document()->size());
+    }
+    state.counters["bytes"] = double(package.size());
+}
+BENCHMARK(BM_AnnouncementPackageShown)->Unit(benchmark::kMillisecond);
+
+void BM_HallWord(benchmark::State& state)
+{
+    TShellStart start;
+    TForm2 form(start.Options);
+    form.show();
+    form.selfUsername = QStringLiteral("amy");
+    for (auto _ : state) {
+        QString word = QStringLiteral("jiazhang -1\r\n2`kid\r\n0`kid``10.0.0.1`8005`校赛`12`3\r\n");
+        form.TreatHallCommand(word);
+    }
+}
+BENCHMARK(BM_HallWord)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -40,8 +40,23 @@ function(radiz_check_headers target dir)
     endforeach()
     if(units)
         set_source_files_properties(${units} PROPERTIES
-            SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+            SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON SKIP_AUTOUIC ON
+            SKIP_UNITY_BUILD_INCLUSION ON)
         target_sources(${target} PRIVATE ${units})
+    endif()
+endfunction()
+
+# A test program's own code: in the g++ build at -O1 and in unity batches of eight, as the
+# sanitizer build compiles everything. The code under test keeps -O2 in its libraries; the
+# tests' own units need no more (they cost twice as much to compile at -O2), and a batch
+# instantiates the test framework's templates once instead of once per file. g++ takes a
+# batched unit for a header and would warn of test fixtures in anonymous namespaces
+# (-Wsubobject-linkage); each such unit is a main file in truth.
+#   radiz_test_program(<target>)
+function(radiz_test_program target)
+    if(NOT RADIZ_SANITIZE)
+        target_compile_options(${target} PRIVATE -O1 -Wno-subobject-linkage)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
 endfunction()
 
@@ -69,6 +84,7 @@ function(radiz_folder target)
         file(GLOB test_sources CONFIGURE_DEPENDS
             ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
         add_executable(${target}_tests ${test_sources})
+        radiz_test_program(${target}_tests)
         target_link_libraries(${target}_tests PRIVATE
             ${target} ${ARG_TEST_DEPS} platform_testmain GTest::gtest GTest::gmock)
         target_precompile_headers(${target}_tests PRIVATE

@@ -1,5 +1,7 @@
 #include "common/handshake.h"
 
+#include <cstring>
+
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
@@ -193,4 +195,51 @@ bool CheckClassDataProof(const QByteArray& Challenge, const QByteArray& Proof,
 {
     const QByteArray expected = BuildClassDataProof(Challenge, Settings);
     return !expected.isEmpty() && Proof == expected;
+}
+
+namespace {
+
+constexpr char CupTokenAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Character i of the alphabet becomes character (7 i + 11) mod 64: 7 is prime to 64, so this
+// is a permutation, and 55 (7 * 55 = 385 = 1 mod 64) undoes it.
+QByteArray MoveCupTokenCharacters(const QByteArray& Text, int Factor, int Offset)
+{
+    QByteArray out = Text;
+    for (char& c : out) {
+        const char* at = std::strchr(CupTokenAlphabet, c);
+        if (c == 0 || !at)
+            continue;
+        const int i = int(at - CupTokenAlphabet);
+        c = CupTokenAlphabet[((Factor * (i + Offset)) % 64 + 64) % 64];
+    }
+    return out;
+}
+
+} // namespace
+
+QString BuildCupLoginToken(const QString& Account, const QString& Password)
+{
+    const QByteArray plain = (Account + u',' + Password).toUtf8().toBase64();
+    // i -> 7 i + 11, written as 7 (i + 11 * 55) to share the helper with the inverse.
+    return QString::fromLatin1(MoveCupTokenCharacters(plain, 7, (11 * 55) % 64));
+}
+
+bool DecodeCupLoginToken(const QString& Token, QString& Account, QString& Password)
+{
+    const QByteArray moved = Token.trimmed().toLatin1();
+    // j -> 55 (j - 11).
+    const QByteArray base64 = MoveCupTokenCharacters(moved, 55, 64 - 11);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    const QString plain = QString::fromUtf8(*decoded);
+    const qsizetype comma = plain.indexOf(u',');
+    if (comma < 0)
+        return false;
+    Account = plain.left(comma);
+    Password = plain.mid(comma + 1);
+    return true;
 }

@@ -86,3 +86,10 @@ bool CheckMatchLinkAnswer(const QString& Challenge, const QString& Answer,
 QByteArray BuildClassDataProof(const QByteArray& Challenge, const TPlatformSettings& Settings);
 bool CheckClassDataProof(const QByteArray& Challenge, const QByteArray& Proof,
                          const TPlatformSettings& Settings);
+
+// The cup site's login token (its page at "/match/yhlogin.php?a="): "account,password" in
+// UTF-8, in Base64, each character of the Base64 alphabet then moved by a fixed permutation
+// ("=" stays). It hides nothing: anyone who has the token has the password.
+QString BuildCupLoginToken(const QString& Account, const QString& Password);
+// The page's side: the account and the password of Token; false when it is not a token.
+bool DecodeCupLoginToken(const QString& Token, QString& Account, QString& Password);

@@ -456,9 +456,11 @@ QList<TPackageMember> PackageMembersFromPaths(const QStringList& Paths)
         if (info.isFile()) {
             members.append({info.fileName(), readFile(path)});
         } else if (info.isDir()) {
-            const QDir root(path);
+            // From the absolute path: the iterator's names of a relative folder would otherwise
+            // be taken as relative to the folder a second time.
+            const QDir root(info.absoluteFilePath());
             QStringList relative;
-            QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
             while (it.hasNext())
                 relative.append(root.relativeFilePath(it.next()));
             relative.sort();

@@ -138,7 +138,8 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
                     "role",         "school",       "rating",      "wins",         "losses",
                     "courage",      "picture",      "canDare",     "canPlay",      "lastServer",
                     "friends",      "blocked",      "gold",        "sex",          "classes",
-                    "runningMatch", "announcement", "matchNotice", "signInNotice", "kind"});
+                    "runningMatch", "announcement", "matchNotice", "signInNotice", "kind",
+                    "child"});
         TAccount a;
         a.Name = f.Text("name", true);
         checkName(f, "name", a.Name);
@@ -188,6 +189,9 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
             if (!hasGbkForm(f.Text(key, false)))
                 f.Fail(key, QStringLiteral("%1 has a character without a GBK form").arg(key));
         }
+        a.Child = f.Text("child", false);
+        if (!a.Child.isEmpty() && a.Role != 6)
+            f.Fail("child", QStringLiteral("only a parent's account (role 6) names a child"));
         const QString kind = f.Text("kind", true);
         if (kind == QLatin1String("active"))
             a.Kind = TAccountKind::Active;
@@ -201,8 +205,13 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
         accounts << a;
         fields.push_back(f);
     }
-    // Friends and blocked names must be accounts of the file.
+    // Friends, blocked names and a parent's child must be accounts of the file.
     for (int i = 0; i < accounts.size(); ++i) {
+        const QString& child = accounts[i].Child;
+        if (!child.isEmpty() && (!names.contains(child.toLower()) ||
+                                 child.compare(accounts[i].Name, Qt::CaseInsensitive) == 0))
+            fields[size_t(i)].Fail(
+                "child", QStringLiteral("the child \"%1\" is not another account").arg(child));
         for (const QString key : {"friends", "blocked"}) {
             const QStringList& names2 =
                 key == QLatin1String("friends") ? accounts[i].Friends : accounts[i].Blocked;

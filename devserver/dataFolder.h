@@ -58,6 +58,8 @@ struct TAccount {
     // sign-in notice ("qd …"); empty when none.
     QString MatchNotice;
     QString SignInNotice;
+    // A parent's (role 6) child, by account name; empty for everyone else.
+    QString Child;
     TAccountKind Kind = TAccountKind::Active;
 };
 

@@ -13,12 +13,15 @@
 #include "devserver/hallServer.h"
 #include "devserver/historyPages.h"
 #include "devserver/homework/homeworkPages.h"
+#include "devserver/lobby/announcementServer.h"
+#include "devserver/lobby/lobbyPages.h"
 #include "devserver/match/matchServer.h"
 #include "devserver/platformPages.h"
 #include "devserver/schoolMatchServer.h"
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
 #include "devserver/updateService.h"
+#include "devserver/usercentre/usercentrePages.h"
 #include "devserver/webPages.h"
 
 namespace devserver {
@@ -35,7 +38,10 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
     AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
+    AddModule(std::make_unique<usercentre::TUsercentreModule>(*FContext));
     AddModule(std::make_unique<TSchoolMatchServer>(*FContext));
+    AddModule(std::make_unique<lobby::TLobbyModule>(*FContext));
+    AddModule(std::make_unique<lobby::TAnnouncementServer>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
 }
@@ -86,7 +92,8 @@ bool TDevServer::Start(QString& Fault)
         return false;
     }
 
-    c.Switches.Declare(QStringLiteral("web"), {}, false);
+    c.Switches.Declare(QStringLiteral("web"), {{QStringLiteral("empty"), TSwitchValue::None}},
+                       false);
     for (const auto& m : FModules)
         c.Switches.Declare(m->Link(), m->OwnSwitches(), m->HasHandshake());
     c.Switches.OnSet = [this](const TFaultSpec& Spec) {
@@ -207,6 +214,23 @@ void TDevServer::AddControlPages()
     const auto add = [this](const QString& Name, TPage Page) {
         FWeb->Add(QStringLiteral("/_dev/") + Name, std::move(Page), true, true);
     };
+    TWebPages* web = FWeb.get();
+    add(QStringLiteral("reply"), [c, web](const TPageRequest& R) {
+        // One page answers a canned text until it is cleared.
+        if (R.Query.contains(QStringLiteral("clear"))) {
+            const QString what = R.Value(QStringLiteral("clear"));
+            web->ClearCanned(what == QLatin1String("all") ? QString() : what);
+            c->Log.Line(QStringLiteral("server"),
+                        QStringLiteral("canned reply cleared: %1").arg(what));
+            return TPageReply::Text(QStringLiteral("ok"));
+        }
+        const QString page = R.Value(QStringLiteral("page"));
+        if (!page.startsWith(u'/') || !R.Query.contains(QStringLiteral("text")))
+            return TPageReply::Error(400, QStringLiteral("give page=PATH&text=TEXT or clear=PATH"));
+        web->SetCanned(page, R.Value(QStringLiteral("text")));
+        c->Log.Line(QStringLiteral("server"), QStringLiteral("canned reply set: %1").arg(page));
+        return TPageReply::Text(QStringLiteral("ok"));
+    });
     add(QStringLiteral("fault"), [c](const TPageRequest& R) {
         QString fault;
         TFaultSpec spec;
@@ -286,14 +310,21 @@ QJsonObject TDevServer::StateJson() const
     QJsonObject ports;
     for (auto it = c.Ports.cbegin(); it != c.Ports.cend(); ++it)
         ports[it.key()] = it.value();
-    return QJsonObject{{"now", double(c.Clock.Now())},
-                       {"ports", ports},
-                       {"sessions", sessions},
-                       {"users", c.State.UsersJson()},
-                       {"online", QJsonArray::fromStringList(c.State.Online())},
-                       {"games", c.State.GamesJson()},
-                       {"reviews", c.State.ReviewsJson()},
-                       {"switches", c.Switches.ToJson()}};
+    QJsonObject state{{"now", double(c.Clock.Now())},
+                      {"ports", ports},
+                      {"sessions", sessions},
+                      {"users", c.State.UsersJson()},
+                      {"online", QJsonArray::fromStringList(c.State.Online())},
+                      {"games", c.State.GamesJson()},
+                      {"reviews", c.State.ReviewsJson()},
+                      {"switches", c.Switches.ToJson()}};
+    // The modules that keep state of their own show it under their link's name.
+    for (const auto& m : FModules) {
+        const QJsonObject part = m->StatePart();
+        if (!part.isEmpty())
+            state[m->Link()] = part;
+    }
+    return state;
 }
 
 bool TDevServer::WriteSettings(QString& Fault) const
@@ -310,6 +341,7 @@ bool TDevServer::WriteSettings(QString& Fault) const
     s.WebPort = Port(QStringLiteral("web"));
     s.MainWebHost = c.Settings.MainHost();
     s.UploadHost = c.Settings.MainHost();
+    s.WebServiceHost = mirrors.value(0);
     s.SnapshotPort = Port(QStringLiteral("snapshot"));
     s.DispatchPort = Port(QStringLiteral("dispatch"));
     s.HallPort = Port(QStringLiteral("hall"));

@@ -35,14 +35,20 @@ QString UploadFault(const TPageRequest& R, const TServerState& State, qint64& Ga
     if (!ok)
         return QStringLiteral("game number \"%1\" is not a decimal number").arg(gameno);
     // The record must read as the record stream the client writes.
-    const QByteArray& bytes = R.Parts.value(QStringLiteral("content")).Data;
-    if (bytes.size() < 4)
-        return QStringLiteral("the record is %1 bytes").arg(bytes.size());
-    const int32_t tag = qFromLittleEndian<int32_t>(bytes.constData());
+    return RecordStreamFault(R.Parts.value(QStringLiteral("content")).Data);
+}
+
+} // namespace
+
+QString RecordStreamFault(const QByteArray& Bytes)
+{
+    if (Bytes.size() < 4)
+        return QStringLiteral("the record is %1 bytes").arg(Bytes.size());
+    const int32_t tag = qFromLittleEndian<int32_t>(Bytes.constData());
     if (tag != 2000 && tag != 3000 && tag != 4000)
         return QStringLiteral("the record stream has the tag %1").arg(tag);
     try {
-        TMemoryStream stream(bytes);
+        TMemoryStream stream(Bytes);
         go::fordead::TAliasQipu record;
         record.LoadFromStream(stream);
     } catch (const std::exception& e) {
@@ -50,8 +56,6 @@ QString UploadFault(const TPageRequest& R, const TServerState& State, qint64& Ga
     }
     return {};
 }
-
-} // namespace
 
 void AddHistoryPages(TWebPages& Pages, TServerContext& Context)
 {

@@ -33,8 +33,14 @@ QJsonObject ReadJsonObject(const QByteArray& Bytes, const QString& File, QHash<Q
 QJsonArray JsonTopList(const QJsonObject& Top, const QString& Key, const QHash<QString, int>& Lines,
                        const QString& File)
 {
+    TJsonFields(Top, QString(), Lines, File).OnlyKeys({Key});
+    return JsonObjectList(Top, Key, Lines, File);
+}
+
+QJsonArray JsonObjectList(const QJsonObject& Top, const QString& Key,
+                          const QHash<QString, int>& Lines, const QString& File)
+{
     TJsonFields top(Top, QString(), Lines, File);
-    top.OnlyKeys({Key});
     const QJsonValue list = Top.value(Key);
     if (!list.isArray())
         top.Fail(Key, QStringLiteral("the field \"%1\" must be a list").arg(Key));

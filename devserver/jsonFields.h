@@ -24,6 +24,9 @@ QJsonObject ReadJsonObject(const QByteArray& Bytes, const QString& File,
 // The objects of the list Key of a data file's top object (which holds nothing else).
 QJsonArray JsonTopList(const QJsonObject& Top, const QString& Key, const QHash<QString, int>& Lines,
                        const QString& File);
+// The objects of the list Key of a top object that holds other members as well.
+QJsonArray JsonObjectList(const QJsonObject& Top, const QString& Key,
+                          const QHash<QString, int>& Lines, const QString& File);
 
 // The members of one JSON object, each checked and reported with its line.
 class TJsonFields {

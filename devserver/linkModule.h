@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     virtual void Listening() {}
     // Puts the link's hosts and ports into the programs' settings file.
     virtual void WriteSettings(TPlatformSettings& Settings) const { (void)Settings; }
+    // The module's own part of the state page (empty: none).
+    virtual QJsonObject StatePart() const { return {}; }
 
     virtual std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devserver/lobby/lobbyPages.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 
@@ -166,9 +167,8 @@ void AddPlatformPages(TWebPages& Pages, TServerContext& Context)
                                                                           : QStringLiteral("0"));
               });
 
-    Pages.Add(QStringLiteral("/dudizuzaduz/yhzx/jiazhang.php"), [account](const TPageRequest& R) {
-        const TAccount* a = account(R, "a");
-        return TPageReply::Text(a && a->Role == 6 ? QStringLiteral("-2") : QStringLiteral("-3"));
+    Pages.Add(QStringLiteral("/dudizuzaduz/yhzx/jiazhang.php"), [c](const TPageRequest& R) {
+        return TPageReply::Text(lobby::ChildStatusLines(*c, R.Value(QStringLiteral("a"))));
     });
 }
 

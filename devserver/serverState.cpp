@@ -102,6 +102,7 @@ QJsonObject TServerState::UsersJson() const
         u["school"] = a.School;
         u["rating"] = a.Rating;
         u["lastServer"] = a.ServerNumber;
+        u["gold"] = qint64(a.Gold);
         u["online"] = FOnline.contains(a.Name);
         u["friends"] = QJsonArray::fromStringList(a.Friends);
         u["blocked"] = QJsonArray::fromStringList(a.Blocked);

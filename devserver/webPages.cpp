@@ -54,7 +54,7 @@ bool IsSecretQueryKey(const QString& Key)
 {
     const QString k = Key.toLower();
     return k.contains(QLatin1String("pass")) || k.contains(QLatin1String("pwd")) ||
-           k == QLatin1String("mm");
+           k == QLatin1String("mm") || k == QLatin1String("myps");
 }
 
 TPageReply TPageReply::Text(const QString& Text)
@@ -89,9 +89,10 @@ TWebPages::~TWebPages()
     Stop();
 }
 
-void TWebPages::Add(const QString& Path, TPage Page, bool MainHostOnly, bool Control)
+void TWebPages::Add(const QString& Path, TPage Page, bool MainHostOnly, bool Control,
+                    bool SecretQuery, const QString& UserKey)
 {
-    FPages.insert(Path, TEntry{std::move(Page), MainHostOnly, Control});
+    FPages.insert(Path, TEntry{std::move(Page), MainHostOnly, Control, SecretQuery, UserKey});
 }
 
 bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
@@ -267,24 +268,39 @@ TPageReply TWebPages::Answer(const TPageRequest& Request, TPageDelivery* Deliver
     TPageRequest req = Request;
     req.Mirror = FContext.Settings.MirrorOf(req.LocalHost);
     req.OnMainHost = req.LocalHost == FContext.Settings.MainHost();
-    const QString shown = req.Method + u' ' + req.Path + shownQuery(req.Query);
     const auto entry = FPages.constFind(req.Path);
+    const bool secret = entry != FPages.constEnd() && entry->SecretQuery;
+    const QString shown =
+        req.Method + u' ' + req.Path + (secret ? QStringLiteral("?***") : shownQuery(req.Query));
     if (entry == FPages.constEnd() || (entry->MainHostOnly && !req.OnMainHost)) {
         FContext.Log.Line(QStringLiteral("web"),
                           QStringLiteral("%1 on %2: unknown page, 404").arg(shown, req.LocalHost));
         return TPageReply::Error(404, QStringLiteral("unknown page"));
     }
     if (!entry->Control) {
-        QString user = req.Value(QStringLiteral("a"));
-        for (const QString key : {"username", "fu", "user_name", "f"}) {
+        QString user =
+            entry->UserKey.isEmpty() ? req.Value(QStringLiteral("a")) : req.Value(entry->UserKey);
+        for (const QString key :
+             {"username", "fu", "user_name", "f", "uid", "hname", "myid", "uid1", "userid"}) {
             if (user.isEmpty())
                 user = req.Value(key);
         }
+        if (user.isEmpty())
+            user = req.PartText(QStringLiteral("teacher")); // the teachers' upload forms
         const TFaultSwitches& sw = FContext.Switches;
         const QString web = QStringLiteral("web");
         if (sw.On(web, user, QStringLiteral("refuse"))) {
             FContext.Log.Line(web, QStringLiteral("%1: refused, 503").arg(shown));
             return TPageReply::Error(503, QStringLiteral("refused"));
+        }
+        if (sw.On(web, user, QStringLiteral("empty"))) {
+            FContext.Log.Line(web, QStringLiteral("%1: empty reply").arg(shown));
+            return TPageReply::Text(QString());
+        }
+        const auto canned = FCanned.constFind(req.Path);
+        if (canned != FCanned.constEnd()) {
+            FContext.Log.Line(web, QStringLiteral("%1: canned reply").arg(shown));
+            return TPageReply::Text(*canned);
         }
         if (Delivery) {
             Delivery->SlowMs = sw.Number(web, user, QStringLiteral("slow"));

@@ -95,13 +95,27 @@ public:
     ~TWebPages() override;
 
     // Pages are added before Start. A control page answers only on the main web host and is
-    // not touched by the web link's switches.
-    void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false);
+    // not touched by the web link's switches. A page with SecretQuery logs none of its
+    // query's values. UserKey, when given, is the query key that names the page's account for
+    // the per-user switches (a page whose "a" is no account).
+    void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false,
+             bool SecretQuery = false, const QString& UserKey = QString());
 
     // Listens on every host with one port (0: one that is free on all of them).
     bool Start(const QStringList& Hosts, int Port, QString& Fault);
     void Stop();
     int Port() const { return FPort; }
+
+    // Makes the page Path answer Text until cleared (server thread); an empty Path clears
+    // every canned reply, and ClearCanned one.
+    void SetCanned(const QString& Path, const QString& Text) { FCanned.insert(Path, Text); }
+    void ClearCanned(const QString& Path)
+    {
+        if (Path.isEmpty())
+            FCanned.clear();
+        else
+            FCanned.remove(Path);
+    }
 
     // Answers one request (on the server thread; tests call it directly).
     TPageReply Answer(const TPageRequest& Request, TPageDelivery* Delivery = nullptr);
@@ -111,6 +125,8 @@ private:
         TPage Page;
         bool MainHostOnly = false;
         bool Control = false;
+        bool SecretQuery = false;
+        QString UserKey;
     };
 
     bool Bind(const QStringList& Hosts, int Port, QString& Fault);
@@ -118,6 +134,7 @@ private:
 
     TServerContext& FContext;
     QHash<QString, TEntry> FPages;
+    QHash<QString, QString> FCanned; // page → the text it answers instead, until cleared
     std::vector<std::unique_ptr<httplib::Server>> FServers;
     std::vector<std::thread> FThreads;
     std::shared_ptr<std::atomic<bool>> FStopping;

@@ -255,7 +255,8 @@ QByteArray TProgramProcess::Output()
     return FOutput;
 }
 
-TClient::TClient(const QString& Folder, const TPlatformSettings& Settings)
+TClient::TClient(const QString& Folder, const TPlatformSettings& Settings,
+                 const std::function<void(TForm2::TOptions&)>& Adjust)
 {
     TForm2::TOptions options;
     options.ProgramFolder = Folder.endsWith(u'/') ? Folder : Folder + u'/';
@@ -266,6 +267,8 @@ TClient::TClient(const QString& Folder, const TPlatformSettings& Settings)
     options.HallClock = [this] { return FHallNow; };
     options.Terminate = [this] { ++FTerminations; };
     options.StartUpdater = [] { return false; };
+    if (Adjust)
+        Adjust(options);
     FForm = std::make_unique<TForm2>(options);
     // The hand-over is the updater's road, not the clients'.
     FForm->Timer2.stop();

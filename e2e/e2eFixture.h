@@ -141,7 +141,9 @@ private:
 // Pump instead of their timers. Its end is counted, not carried out.
 class TClient {
 public:
-    TClient(const QString& Folder, const TPlatformSettings& Settings);
+    // Adjust, when given, changes the options before the form is made (the page factories).
+    TClient(const QString& Folder, const TPlatformSettings& Settings,
+            const std::function<void(TForm2::TOptions&)>& Adjust = {});
     ~TClient();
     TClient(const TClient&) = delete;
     TClient& operator=(const TClient&) = delete;

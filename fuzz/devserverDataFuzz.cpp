@@ -1,9 +1,12 @@
 // The local platform server's data files: the first byte picks the reader, the rest is the
 // file. A bad file must give EDataError, never anything worse.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 
+#include "common/zipPackage.h"
 #include "devserver/dataFolder.h"
+#include "devserver/lobby/lobbyData.h"
 #include "devserver/match/matchData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -13,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     const QString file = QStringLiteral("fuzz");
     try {
-        switch (Data[0] % 8) {
+        switch (Data[0] % 10) {
         case 0:
             devserver::ParseAccounts(bytes, file);
             break;
@@ -44,6 +47,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             devserver::TAccount a;
             a.Name = QStringLiteral("a");
             devserver::match::ParseMatches(bytes, file, {a});
+            break;
+        }
+        case 8: {
+            devserver::TAccount a;
+            a.Name = QStringLiteral("a");
+            devserver::lobby::ParseLobbyData(bytes, file, {a});
+            break;
+        }
+        case 9: {
+            // An announcement folder's file: its name on the first line, then its bytes.
+            const qsizetype end = bytes.indexOf('\n');
+            try {
+                BuildPackage({{QString::fromUtf8(bytes.left(std::max<qsizetype>(end, 0))),
+                               end < 0 ? QByteArray() : bytes.mid(end + 1)}},
+                             1);
+            } catch (const EPackageError&) {
+                // The server refuses the folder at start.
+            }
             break;
         }
         default:

@@ -1,10 +1,11 @@
 // What clients send to the local platform server: the first byte picks the link's framing
 // (32-bit frames, 16-bit frames or CR lines, read as the dispatch service's and the
-// school-match server's), the rest is the byte stream. Each frame goes
-// through the readers of its link; a broken one must give EWireError.
+// school-match server's) or the cup site's login token, the rest is the byte stream. Each frame
+// goes through the readers of its link; a broken one must give EWireError.
 #include <cstddef>
 #include <cstdint>
 
+#include "common/handshake.h"
 #include "devserver/dispatchService.h"
 #include "devserver/downloadServer.h"
 #include "devserver/hallServer.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     try {
-        switch (Data[0] % 3) {
+        switch (Data[0] % 4) {
         case 0: {
             TFrameReader reader(TFrameReader::TLength::U32, 153600);
             frames(reader, bytes, true);
@@ -61,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         case 1: {
             TFrameReader reader(TFrameReader::TLength::I16, 32767);
             frames(reader, bytes, false);
+            break;
+        }
+        case 3: {
+            // The cup site's login token of yhlogin.php's query.
+            QString account, password;
+            DecodeCupLoginToken(QString::fromUtf8(bytes), account, password);
             break;
         }
         default: {

@@ -1,10 +1,12 @@
 // radiz, the main client: the program block. Software drawing is chosen before the
 // application exists when system/invalid.txt is there; then the single-instance lock, the
 // main form and the launch word (client/shell/programBlock.h). The platform's critical-error
-// dialogs that the block would switch off have no counterpart here.
+// dialogs that the block would switch off have no counterpart here. The page frames that live
+// in folders above the shell are bound to the main window here.
 #include <QApplication>
 
 #include "client/shell/programBlock.h"
+#include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
 #include "platform/os/process.h"
 
@@ -16,5 +18,11 @@ int main(int argc, char** argv)
     TProgramBlock block;
     block.ProgramFolder = folder;
     block.Arguments = QCoreApplication::arguments().mid(1);
+    block.AdjustOptions = [](TForm2::TOptions& Options) {
+        Options.Pages.UserCentre = [Settings = Options.Settings,
+                                    Folder = Options.ProgramFolder](QWidget* Parent) {
+            return MakeUsercenterFrame(Parent, Settings, Folder);
+        };
+    };
     return RunProgramBlock(block);
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "client/bisai/bisaiRoomTabs.h"
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
 #include "common/myUtils.h"
@@ -51,25 +52,9 @@ bool sameName(const QString& A, const QString& B)
     return !A.isEmpty() && A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// The description of an ordinary game by its handicap, "分先" given for none.
-QString handicapText(int32_t Handi, const QString& Even)
-{
-    if (Handi == 0)
-        return Even;
-    if (Handi == 1)
-        return QStringLiteral("让先：黑贴0.5目");
-    return QStringLiteral("让") + QString::number(Handi) + QStringLiteral("子：黑贴0.5目");
-}
-
-QString captureText(const QString& Target)
-{
-    return QStringLiteral("吃子练习：胜利条件，吃") + Target + QStringLiteral("子");
-}
-
 bool smallBoard(const TSingleMatch& Game)
 {
-    const int32_t type = int32_t(Game.MatchType);
-    return type == CapturePractice || type == SmallBoard;
+    return bisai::BoardSizeOf(Game) == 13;
 }
 
 } // namespace
@@ -137,38 +122,13 @@ TLocalRoom* TmainhallFrame::OpenRoom(int32_t GameId, const QString& Caption, int
 
 void TmainhallFrame::setPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game)
 {
-    const auto label = [](const QString& Alias, const QString& Rank) {
-        return Alias + u'[' + Rank + u']';
-    };
-    if (const TSingleUser* w = Game.whitePlayer) {
-        Window.wpName->setText(label(w->aliasname, w->rank));
-        Window.whiteschool->setText(GetSchoolName(QString::number(w->groupid)));
-    } else {
-        Window.wpName->setText(label(Game.wsbroken_aliasName, Game.wsbroken_rank));
-        Window.whiteschool->setText(GetSchoolName(QString::number(Game.wsbroken_schoolid)));
-    }
-    if (const TSingleUser* b = Game.blackPlayer) {
-        Window.bpName->setText(label(b->aliasname, b->rank));
-        Window.blackschool->setText(GetSchoolName(QString::number(b->groupid)));
-    } else {
-        Window.bpName->setText(label(Game.bsbroken_aliasName, Game.bsbroken_rank));
-        Window.blackschool->setText(GetSchoolName(QString::number(Game.bsbroken_schoolid)));
-    }
+    bisai::SetPlayerLabels(Window, Game);
 }
 
 void TmainhallFrame::setClock(play::TMatchWindow& Window, bool White, const QString& Field,
                               int32_t FreeTime)
 {
-    QProgressBar* bar = White ? Window.wptime : Window.bptime;
-    bar->setRange(0, Field.startsWith(u'-') ? 30 : FreeTime);
-    bool ok = false;
-    const int32_t value = Field.toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument("clock");
-    if (White)
-        Window.SetwhiteTime(value);
-    else
-        Window.SetblackTime(value);
+    bisai::SetClock(Window, White, Field, FreeTime);
 }
 
 void TmainhallFrame::setPlayButtons(play::TMatchWindow& Window, int32_t Kind, bool Rejoin)
@@ -201,7 +161,7 @@ void TmainhallFrame::setGameDescription(play::TMatchWindow& Window, const TSingl
     if (type == CapturePractice) {
         const QString target = QString::number(Game.handi);
         if (Watching) {
-            Window.basicInfo->setText(captureText(target));
+            Window.basicInfo->setText(bisai::CaptureInfo(target));
         } else {
             Window.basicInfo->setText(QStringLiteral("吃子练习,胜利条件：吃") + target +
                                       QStringLiteral("子"));
@@ -216,10 +176,10 @@ void TmainhallFrame::setGameDescription(play::TMatchWindow& Window, const TSingl
                                                     : QStringLiteral("学校对抗赛：黑贴7.5目"));
         Window.komiStr = QStringLiteral("7.5");
     } else {
-        Window.basicInfo->setText(
-            handicapText(Game.handi, Watching ? QStringLiteral("普通对局：黑贴") +
-                                                    QStringLiteral("7.5") + QStringLiteral("目")
-                                              : QStringLiteral("分先：黑贴7.5目")));
+        Window.basicInfo->setText(bisai::HandicapInfo(
+            Game.handi, Watching ? QStringLiteral("普通对局：黑贴") + QStringLiteral("7.5") +
+                                       QStringLiteral("目")
+                                 : QStringLiteral("分先：黑贴7.5目")));
         Window.komiStr = Game.handi == 0 ? QStringLiteral("7.5") : QStringLiteral("0.5");
     }
 }
@@ -251,7 +211,7 @@ void TmainhallFrame::RejoinGame(const QString& Rest, int32_t Kind)
         setClock(*w, true, cutText(rest), game->freeTime);
         setClock(*w, false, cutText(rest), game->freeTime);
         if (Kind == 3) {
-            w->basicInfo->setText(captureText(target));
+            w->basicInfo->setText(bisai::CaptureInfo(target));
             w->handi = target.toInt();
         }
         w->isPlaying = true;
@@ -313,7 +273,8 @@ void TmainhallFrame::StartChallengeGame(const QString& Rest, int32_t Kind)
             w->GameProperty = Kind;
             labels();
             if (Kind == 1) {
-                w->basicInfo->setText(handicapText(handi, QStringLiteral("分先：黑贴7.5目")));
+                w->basicInfo->setText(
+                    bisai::HandicapInfo(handi, QStringLiteral("分先：黑贴7.5目")));
                 w->komiStr = handi == 0 ? QStringLiteral("7.5") : QStringLiteral("0.5");
                 if (handi != 0)
                     w->handi = handi;
@@ -371,7 +332,7 @@ void TmainhallFrame::OpenWatchRoom(const QString& Rest, bool CarriesTarget)
         setClock(*w, false, cutText(rest), game->freeTime);
         // Only the capture-practice line carries the target; the moves follow it.
         if (CarriesTarget)
-            w->basicInfo->setText(captureText(cutText(rest)));
+            w->basicInfo->setText(bisai::CaptureInfo(cutText(rest)));
         const QString moves = rest.trimmed();
         if (!moves.isEmpty())
             w->LoadStepsBuffer(moves, 1);

@@ -103,6 +103,8 @@ TForm2::~TForm2()
 {
     Timer6.stop();
     Timer7.stop();
+    for (const QString& page : CupLoginPages)
+        QFile::remove(page);
     // The link thread ends first: a chat tool's end still reaches the hall's queue.
     LocalServer.Stop();
     SecretPipe.Stop();
@@ -515,45 +517,6 @@ void TForm2::CheckSchoolListVersion()
     ::CheckSchoolListVersion(dirpath, FPages);
 }
 
-// --- The lobby's words ------------------------------------------------------------------------
-
-void TForm2::TreatHallCommand(QString& Text)
-{
-    QString rest = Text, word;
-    CutFirstField(rest, u' ', word);
-    if (word == QStringLiteral("userinfo")) {
-        QString field;
-        const auto number = [&](int32_t& Into) {
-            trimmed::CutFirstField(rest, u'`', field);
-            Into = StrToInt(field);
-        };
-        try {
-            trimmed::CutFirstField(rest, u'`', selfUsername);
-            trimmed::CutFirstField(rest, u'`', selfAliasName);
-            number(selfRoleid);
-            number(selfSchoolid);
-            number(selfUserId);
-            number(myScore);
-            selfPassword = Mypassword;
-        } catch (const EConvertError&) {
-            // A field that is no number ends the word; the fields before it stay.
-        }
-        // The history and homework buttons appear, the homework one animated, and the voice
-        // classroom button comes alive.
-        if (selfRoleid == 1)
-            Image8->LoadPicture(filepath, QStringLiteral("radiz/b7.png"));
-        Image7->show();
-        Image8->show();
-        CurPng = 1;
-        Timer9.start();
-        EnableVoiceClassButton();
-    } else if (word == QStringLiteral("rankinfo")) {
-        rankInfo = Trim(rest);
-    } else if (word == QStringLiteral("rankinfo1")) {
-        rankinfo1 = Trim(rest);
-    }
-}
-
 // --- Keys, size and closing -------------------------------------------------------------------
 
 void TForm2::keyPressEvent(QKeyEvent* Event)
@@ -620,6 +583,10 @@ void TForm2::FormResize()
     PlaceParentPanel();
     if (mainhallFrame)
         mainhallFrame->ResizeAll();
+    if (usercenterFrame)
+        usercenterFrame->resizeAll();
+    if (mainFrame)
+        mainFrame->setRatio(float(myroomLayout->width()), float(myroomLayout->height()));
 }
 
 void TForm2::closeEvent(QCloseEvent* Event)

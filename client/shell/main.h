@@ -21,12 +21,15 @@
 #include <vector>
 
 #include "client/pages/pageFrames.h"
+#include "client/shell/announcementDownload.h"
 #include "client/shell/bisaiRoom.h"
 #include "client/shell/hallFrames.h"
 #include "client/shell/lobbyFrame.h"
 #include "client/shell/localLinkServer.h"
+#include "client/shell/mainPanels.h"
 #include "client/shell/shellPages.h"
 #include "client/shell/userProfile.h"
+#include "common/zipPackage.h"
 #include "platform/os/protectedData.h"
 #include "platform/os/secretPipe.h"
 #include "platform/os/settings.h"
@@ -39,6 +42,7 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QTabWidget;
+class THtmlView;
 class TNavButton;
 class QLabel;
 class QPlainTextEdit;
@@ -97,8 +101,11 @@ public:
     void ShowSettingsDialog();
     TProfileChoice DialogChoice() const;
 
-    // The lobby's words.
+    // The frames' words (shellCommands.cpp): the lobby's, the user centre's and the match
+    // centre's. Each word is the text before the first blank; words not known are dropped.
     void TreatHallCommand(QString& Text);
+    void TreatFrameCommand(QString& Text);
+    void TreatMatchCentreCommand(QString& Text);
 
     // The main window (mainWindow.cpp). Page buttons act only while a user is logged in.
     bool LoggedIn() const { return !selfUsername.isEmpty(); }
@@ -145,6 +152,40 @@ public:
     void OnMatchRoomWord(QString& Text);
     void OnHistoryFrameWord(QString& Text);
     void OnHomeFrameWord(QString& Text);
+
+    // The floating panels (mainPanels.cpp).
+    void ShowTransientNotice(const QString& Text, bool AutoHide);
+    // Shows the announcement package FileName of gonggao/, fetching it first when it is not
+    // there; a name that is not a plain file name does nothing.
+    void StartShowGonggao(const QString& FileName);
+    void OnGonggaoDownload(QString& Text);
+    // The view's picture Address from the package; empty when the package lacks it.
+    QByteArray HtPanel1GetImage(const QString& Address);
+    void HtPanel1ElementClick(const QString& Text);
+    void ShowMatchInfo(int32_t MatchId);
+    void Button11Click(); // the hot match's registration or its cancellation
+    void Image45Click();  // the cup's registration
+    void Image49Click();  // to the match centre
+    // The cup site, logged in: a one-use page of the user's runtime folder sends the browser
+    // on with the login token, so the token is on no command line. Answers the page's path,
+    // empty when none could be written.
+    QString Image46Click();
+    // One-use pages not yet deleted (each goes 60 s after it was opened, or at the end).
+    QStringList CupLoginPages;
+    void ShowSignIn(int32_t Day, bool Signed);
+    void OnSignInWord(QString& Text);
+    void SendSignIn();
+    void Image35Click();    // closes the challenge reminder
+    void TixingLinkClick(); // closes it and goes to the lobby
+    void Button8Click();
+    void Button9Click();
+    // Takes the parent to where the child is.
+    void FollowChildClick(const TclickInfo& Click);
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void Timer8Timer();
+    pages::TSignInFrame* SignInFrame() const { return qiandaoFrame.get(); }
 
     // Keys of the form (also raised by its key events).
     void FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
@@ -204,6 +245,8 @@ public:
     bool NowOpenYuyin = true;
     int32_t CurPng = 1;             // the homework button's next animation frame
     bool MatchCentreOpened = false; // the match centre was opened in this form's run
+    bool NowBisaiStart = false;     // the lobby's "bisaistart": a school match has begun
+    int32_t baomingGameId = 0;      // the match of the hot-match panel
     QString ServerName, myUserName, Mypassword, selfUsername, selfAliasName, selfPassword;
     QString CurUserProfile, rankInfo, rankinfo1;
     QString AccountFile; // system/newaccount.txt
@@ -276,10 +319,39 @@ public:
     std::vector<std::pair<QString, std::unique_ptr<TbisaiRoom>>> bisaiList;
     // The level explanation of the main window; kept hidden until a page shows it.
     QPlainTextEdit* Memo2 = nullptr;
-    // Floating panels.
+    // Floating panels (mainPanels.cpp).
+    QWidget* ssLayout = nullptr; // the transient notice
+    QLabel* tishiText = nullptr;
+    QWidget* gonggaoLayout = nullptr; // announcements
+    THtmlView* HtPanel1 = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+    QPushButton* Image36 = nullptr;
+    QString gonggaoFileName;                        // the announcement being fetched
+    std::unique_ptr<tZipRecord> gonggaofilePackage; // the announcement shown
+    std::unique_ptr<TThreadHttp> myThread;          // its download
+    QWidget* hotmatchLayout = nullptr;              // the hot match's registration
+    QPlainTextEdit* Memo3 = nullptr;
+    QPushButton* Button11 = nullptr;
+    QPushButton* Image42 = nullptr;
+    QWidget* sccupLayout = nullptr; // the cup's registration
+    QLabel* Text21 = nullptr;
+    QPushButton* Image44 = nullptr;    // close
+    QPushButton* Image45 = nullptr;    // register
+    QPushButton* Image46 = nullptr;    // the cup site
+    QPushButton* Image49 = nullptr;    // to the match
+    QWidget* qiandaoLayout = nullptr;  // the daily sign-in
     QWidget* jiazhangLayout = nullptr; // the parent's view
+    QLabel* Text16 = nullptr;
+    QPushButton* Button8 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QStringList jiazhangList;          // the last "jiazhang" word's lines
+    std::vector<TclickInfo> clickList; // Button8's, then Button9's
     QWidget* tixingLayout = nullptr;   // the challenge reminder
-    QWidget* bgLayout = nullptr;       // the repair download's progress
+    QPushButton* TixingLink = nullptr; // 有人向你发出挑战，点击切换到对局室大厅
+    QPushButton* Image35 = nullptr;    // close
+    QCheckBox* CheckBox3 = nullptr;    // 不再提醒
+    QProgressBar* ProgressBar1 = nullptr;
+    QWidget* bgLayout = nullptr; // the repair download's progress
     QProgressBar* ProgressBar2 = nullptr;
     QLabel* Text22 = nullptr; // its state
     QLabel* Text23 = nullptr; // the percentage
@@ -305,6 +377,10 @@ public:
     QTimer Timer6;                    // 25 ms: the pump, from login
     QTimer Timer7;                    // 30 ms: the close wait
     QTimer Timer9;                    // 300 ms: the homework button's animation
+    QTimer Timer3;                    // 1000 ms: the challenge reminder's count
+    QTimer Timer4;                    // 500 ms: its blink
+    QTimer Timer5;                    // 2000 ms: hides the transient notice
+    QTimer Timer8;                    // 3000 ms: hides the sign-in after a sign-in
     // Ticks of Timer7 the chat tool is given to go after a close request (5 s).
     static constexpr int ChatToolExitTicks = 167;
 
@@ -314,6 +390,31 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    // The words' handlers (shellCommands.cpp), each given the text after the word.
+    void HallBisaiStart(QString& Rest);
+    void HallEnterMatch(QString& Rest);
+    void HallUserInfo(QString& Rest);
+    void HallRankInfo(QString& Rest);
+    void HallRankInfo1(QString& Rest);
+    void HallHistory(QString& Rest);
+    void HallHistory1(QString& Rest);
+    void HallZuoye(QString& Rest);
+    void FrameGold(QString& Rest);
+    void FrameRoom(QString& Rest);
+    void FrameDelHaoyou(QString& Rest);
+    void FrameDelBlack(QString& Rest);
+    void FrameStartGame(QString& Rest);
+    void FrameShowGame(QString& Rest);
+    void FrameChat(QString& Rest);
+    void FrameChuangguan(QString& Rest);
+    void MatchCentreBack(QString& Rest);
+    void MatchCentreEnter(QString& Rest);
+    // The history page of "history" and "history1": made, told the user, shown as page 3.
+    // ShowUser calls the frame's own listing.
+    void OpenHistoryPage(const QString& Account, int32_t Role,
+                         const std::function<void(pages::THistoryPage&)>& ShowUser);
+    // ServerName, the first mirror's web host while none was chosen.
+    const QString& WebServerName();
     // What the hall side asks of the form.
     THallFrames::THooks HallHooks();
     TLocalLinkServer::THooks LinkHooks();
@@ -333,6 +434,23 @@ private:
     void FreeRetiredRooms();
     void BuildSettingsDialog();
     void BuildRepairPanel();
+    void BuildPanels();
+    void BuildAnnouncementPanel();
+    void BuildRegistrationPanels();
+    void BuildReminderPanel();
+    void BuildParentPanel();
+    // The announcement panel in front, its view or its memo shown.
+    void ShowAnnouncementPanel(bool HtmlView);
+    void HallShowGonggao(QString& Rest);
+    void HallShowBm(QString& Rest);
+    void HallShowMatch(QString& Rest);
+    void HallShowQiandao(QString& Rest);
+    void HallGonggaoMemo(QString& Rest);
+    void HallWenzi(QString& Rest);
+    void HallBringToFront(QString& Rest);
+    void HallJiazhang(QString& Rest);
+    // Ends the reminder: hidden, its timers stopped, its count back at 10.
+    void StopReminder();
     void FormResize();
     void PlaceParentPanel();
     void SetDialogChoice(const TProfileChoice& Choice);
@@ -374,6 +492,7 @@ private:
     std::unique_ptr<pages::TMatchCentrePage> theMatchFrame;
     std::unique_ptr<pages::TClassroomPage> theClassRoomFrame;
     std::unique_ptr<pages::THomePage> mainFrame;
+    std::unique_ptr<pages::TSignInFrame> qiandaoFrame;
     std::vector<std::unique_ptr<TbisaiRoom>> FRetiredRooms;
     QVBoxLayout* FLobbyLayout = nullptr;
     int FChatToolWait = 0; // Timer7 ticks left for the chat tool to go

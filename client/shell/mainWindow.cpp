@@ -96,7 +96,7 @@ bool HasNotYetPage(const QWidget* Layout)
     return Layout->findChild<QWidget*>(QStringLiteral("NotYetPage"), Qt::FindDirectChildrenOnly);
 }
 
-QString Text16(const char16_t* Text)
+QString NavText16(const char16_t* Text)
 {
     return QString::fromUtf16(Text);
 }
@@ -176,14 +176,7 @@ void TForm2::BuildMainWindow()
     Memo2->setReadOnly(true);
     Memo2->hide();
 
-    jiazhangLayout = new QWidget(this);
-    jiazhangLayout->setObjectName(QStringLiteral("jiazhangLayout"));
-    jiazhangLayout->resize(200, 73);
-    jiazhangLayout->hide();
-    tixingLayout = new QWidget(this);
-    tixingLayout->setObjectName(QStringLiteral("tixingLayout"));
-    tixingLayout->resize(300, 80);
-    tixingLayout->hide();
+    BuildPanels();
 
     Timer9.setInterval(300);
     connect(&Timer9, &QTimer::timeout, this, &TForm2::Timer9Timer);
@@ -247,12 +240,12 @@ void TForm2::BuildNavigationBar()
     const QString folder = FOptions.ProgramFolder.endsWith(u'/') ? FOptions.ProgramFolder
                                                                  : FOptions.ProgramFolder + u'/';
     for (int32_t p : {3, 5, 8, 9})
-        PageButton(p)->LoadPicture(folder, Text16(PagePictures(p, selfRoleid)->Normal));
-    Image22->LoadPicture(folder, Text16(PagePictures(7, selfRoleid)->Current));
+        PageButton(p)->LoadPicture(folder, NavText16(PagePictures(p, selfRoleid)->Normal));
+    Image22->LoadPicture(folder, NavText16(PagePictures(7, selfRoleid)->Current));
     Image22->setCursor(Qt::ArrowCursor);
-    Image11->LoadPicture(folder, Text16(SettingsPicture));
-    Image6->LoadPicture(folder, Text16(ExitPicture));
-    Image7->LoadPicture(folder, Text16(HomeworkPicture));
+    Image11->LoadPicture(folder, NavText16(SettingsPicture));
+    Image6->LoadPicture(folder, NavText16(ExitPicture));
+    Image7->LoadPicture(folder, NavText16(HomeworkPicture));
     Rectangle4->move(Rectangle4->x(), Image22->y() - 4);
     Rectangle4->lower();
 }
@@ -290,7 +283,7 @@ void TForm2::SetCurrentPage(int32_t Page)
     if (Page == CurYPos)
         return;
     if (TNavButton* old = PageButton(CurYPos))
-        old->LoadPicture(filepath, Text16(PagePictures(CurYPos, selfRoleid)->Normal));
+        old->LoadPicture(filepath, NavText16(PagePictures(CurYPos, selfRoleid)->Normal));
     CurYPos = Page;
     TNavButton* button = PageButton(Page);
     if (!button)
@@ -298,7 +291,7 @@ void TForm2::SetCurrentPage(int32_t Page)
     Rectangle4->move(Rectangle4->x(), button->y() - 4);
     if (Page != 9)
         button->setCursor(Qt::ArrowCursor);
-    button->LoadPicture(filepath, Text16(PagePictures(Page, selfRoleid)->Current));
+    button->LoadPicture(filepath, NavText16(PagePictures(Page, selfRoleid)->Current));
 }
 
 void TForm2::BringPageForward(QWidget* Page, std::initializer_list<QWidget*> Hidden)
@@ -448,7 +441,7 @@ void TForm2::Image26Click()
 void TForm2::EnableVoiceClassButton()
 {
     NowOpenYuyin = true;
-    Image9->LoadPicture(filepath, Text16(PagePictures(9, selfRoleid)->Normal));
+    Image9->LoadPicture(filepath, NavText16(PagePictures(9, selfRoleid)->Normal));
 }
 
 void TForm2::Timer9Timer()
@@ -463,7 +456,7 @@ void TForm2::NavButtonEnter(TNavButton* Button)
 {
     if (Button == Image11 || Button == Image6) {
         Button->LoadPicture(filepath,
-                            Text16(Button == Image11 ? SettingsHoverPicture : ExitHoverPicture));
+                            NavText16(Button == Image11 ? SettingsHoverPicture : ExitHoverPicture));
         return;
     }
     const int32_t page = ButtonPage(Button);
@@ -471,21 +464,21 @@ void TForm2::NavButtonEnter(TNavButton* Button)
         return;
     if (page == 9) {
         if (NowOpenYuyin && CurYPos != 9)
-            Button->LoadPicture(filepath, Text16(PagePictures(9, selfRoleid)->Hover));
+            Button->LoadPicture(filepath, NavText16(PagePictures(9, selfRoleid)->Hover));
         return;
     }
     if (page == CurYPos) {
         Button->setCursor(Qt::ArrowCursor);
         return;
     }
-    Button->LoadPicture(filepath, Text16(PagePictures(page, selfRoleid)->Hover));
+    Button->LoadPicture(filepath, NavText16(PagePictures(page, selfRoleid)->Hover));
     Button->setCursor(Qt::PointingHandCursor);
 }
 
 void TForm2::NavButtonLeave(TNavButton* Button)
 {
     if (Button == Image11 || Button == Image6) {
-        Button->LoadPicture(filepath, Text16(Button == Image11 ? SettingsPicture : ExitPicture));
+        Button->LoadPicture(filepath, NavText16(Button == Image11 ? SettingsPicture : ExitPicture));
         return;
     }
     const int32_t page = ButtonPage(Button);
@@ -493,7 +486,7 @@ void TForm2::NavButtonLeave(TNavButton* Button)
         return;
     if (page == 9 && !NowOpenYuyin)
         return;
-    Button->LoadPicture(filepath, Text16(PagePictures(page, selfRoleid)->Normal));
+    Button->LoadPicture(filepath, NavText16(PagePictures(page, selfRoleid)->Normal));
 }
 
 // --- Page frames ------------------------------------------------------------------------------
@@ -517,14 +510,24 @@ pages::THomeworkPage* TForm2::MakeHomeworkPage()
 
 pages::TUserCentrePage* TForm2::MakeUserCentrePage()
 {
-    return MakePageFrame(FOptions.Pages.UserCentre, usercenterFrame, usercenterLayout,
-                         [this](QWidget* W) { FillPageLayout(usercenterLayout, W); });
+    const bool made = usercenterFrame != nullptr;
+    pages::TUserCentrePage* frame =
+        MakePageFrame(FOptions.Pages.UserCentre, usercenterFrame, usercenterLayout,
+                      [this](QWidget* W) { FillPageLayout(usercenterLayout, W); });
+    if (frame && !made)
+        frame->SetOnSendOut([this](QString& Text) { TreatFrameCommand(Text); });
+    return frame;
 }
 
 pages::TMatchCentrePage* TForm2::MakeMatchCentrePage()
 {
-    return MakePageFrame(FOptions.Pages.MatchCentre, theMatchFrame, MatchLayout,
-                         [this](QWidget* W) { FillPageLayout(MatchLayout, W); });
+    const bool made = theMatchFrame != nullptr;
+    pages::TMatchCentrePage* frame =
+        MakePageFrame(FOptions.Pages.MatchCentre, theMatchFrame, MatchLayout,
+                      [this](QWidget* W) { FillPageLayout(MatchLayout, W); });
+    if (frame && !made)
+        frame->SetOnSendOut([this](QString& Text) { TreatMatchCentreCommand(Text); });
+    return frame;
 }
 
 pages::TClassroomPage* TForm2::MakeClassroomPage()
@@ -551,7 +554,7 @@ void TForm2::OpenMatchCentre(bool AutoEnter)
             centre->Init();
             centre->SetMyScore(myScore);
             centre->SetEnterGame(AutoEnter);
-            centre->SetUserInfo(myUserName, selfUserId, selfRoleid, selfSchoolid);
+            centre->SetUserInfo(selfUsername, selfUserId, selfRoleid, selfSchoolid);
             if (Hall.FMainHallSocket)
                 Hall.FMainHallSocket->SendToServerCMD(5, 2);
             centre->ShowLoading(true);

@@ -364,6 +364,17 @@ TEST_F(PackageTest, MembersFromFoldersAreNamedByTheirRelativePath)
     EXPECT_EQ(names, QStringList({"b.txt", "loose.txt", "pic\\deep\\x.png", "pic\\score1.png",
                                   "score1.png"}));
     EXPECT_THROW(PackageMembersFromPaths({dir.filePath("missing")}), EFOpenError);
+    // A folder named relative to the working folder gives the same members.
+    {
+        const QString before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        QStringList relativeNames;
+        for (const TPackageMember& m : PackageMembersFromPaths({QStringLiteral("src")}))
+            relativeNames.append(m.Name);
+        QDir::setCurrent(before);
+        EXPECT_EQ(relativeNames,
+                  QStringList({"b.txt", "loose.txt", "pic\\deep\\x.png", "pic\\score1.png"}));
+    }
 
     const QString path = dir.filePath("out.dat");
     WritePackage(path, members, 12, 9);

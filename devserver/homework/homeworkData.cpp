@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "devserver/dataFolder.h"
+#include "devserver/homework/seedFields.h"
 #include "devserver/jsonFields.h"
 #include "platform/rtl/paths.h"
 
@@ -33,27 +34,6 @@ QList<QPair<QString, int>> seedLines(const QByteArray& Bytes, const QString& Fil
     return out;
 }
 
-// What a field served to the programs must not be: cut by the programs at Separators, and
-// trimmed (a quote at its start would make the field cutter keep a quoted phrase).
-QString fieldFault(const QString& Value, const QString& Separators, bool Empty = true)
-{
-    if (Value.isEmpty())
-        return Empty ? QString() : QStringLiteral("is empty");
-    if (Value != Value.trimmed())
-        return QStringLiteral("has blanks at an end");
-    if (Value.startsWith(u'"'))
-        return QStringLiteral("starts with a double quote");
-    for (QChar c : Value) {
-        if (c.unicode() < 32)
-            return QStringLiteral("holds a control character");
-        if (Separators.contains(c))
-            return QStringLiteral("holds \"%1\"").arg(c);
-    }
-    if (!HasGbkForm(Value))
-        return QStringLiteral("has no GBK form");
-    return {};
-}
-
 // The backquote fields of a seed line, cut as the programs cut them; a backquote at the end
 // ends the line.
 QStringList backquoteFields(const QString& Line, const QString& File, int No)
@@ -62,7 +42,7 @@ QStringList backquoteFields(const QString& Line, const QString& File, int No)
     if (f.size() > 1 && f.back().isEmpty())
         f.removeLast();
     for (int i = 0; i < f.size(); ++i) {
-        const QString fault = fieldFault(f[i], QStringLiteral("|~"));
+        const QString fault = FieldFault(f[i], QStringLiteral("|~"));
         if (!fault.isEmpty())
             throw EDataError(File, No, QStringLiteral("field %1 %2").arg(i + 1).arg(fault));
     }
@@ -84,68 +64,6 @@ int wholeNumber(const QString& Text, int Min, int Max, const QString& File, int 
     return v;
 }
 
-// A name the server hands out or takes back: printable ASCII, no blank, no path.
-bool isPlainName(const QString& Name)
-{
-    if (Name.isEmpty() || Name.size() > 64 || Name.contains(QLatin1String("..")))
-        return false;
-    for (QChar c : Name) {
-        if (c.unicode() <= 32 || c.unicode() >= 127 ||
-            QStringLiteral("/\\~`|:*?\"<>%&").contains(c))
-            return false;
-    }
-    return true;
-}
-
-QString mainName(const QString& FileName)
-{
-    const qsizetype dot = FileName.indexOf(u'.');
-    return dot < 0 ? FileName : FileName.left(dot);
-}
-
-// A text field of a JSON object that the programs cut at Separators.
-QString servedText(const TJsonFields& F, const QString& Key, const QString& Separators,
-                   bool Required = true, bool Empty = true)
-{
-    const QString v = F.Text(Key, Required);
-    const QString fault = fieldFault(v, Separators, Empty);
-    if (!fault.isEmpty())
-        F.Fail(Key, QStringLiteral("\"%1\" %2").arg(Key, fault));
-    return v;
-}
-
-// The object under Key of a JSON object whose members are keyed by name.
-QJsonObject namedObject(const TJsonFields& F, const QJsonObject& O, const QString& Key)
-{
-    if (!O.contains(Key))
-        return {};
-    if (!O.value(Key).isObject())
-        F.Fail(Key, QStringLiteral("\"%1\" must be an object keyed by name").arg(Key));
-    return O.value(Key).toObject();
-}
-
-QJsonArray listOf(const TJsonFields& F, const QJsonObject& O, const QString& Key)
-{
-    if (!O.contains(Key))
-        return {};
-    if (!O.value(Key).isArray())
-        F.Fail(Key, QStringLiteral("\"%1\" must be a list").arg(Key));
-    return O.value(Key).toArray();
-}
-
-TJsonFields objectAt(const QJsonValue& V, const QString& Path, const QHash<QString, int>& Lines,
-                     const QString& File)
-{
-    if (!V.isObject())
-        throw EDataError(File, Lines.value(Path, 1), QStringLiteral("an entry must be an object"));
-    return TJsonFields(V.toObject(), Path, Lines, File);
-}
-
-bool isDate(const QString& Text)
-{
-    return QDate::fromString(Text, QStringLiteral("yyyy-MM-dd")).isValid();
-}
-
 } // namespace
 
 // ----- packages.txt
@@ -161,7 +79,7 @@ QList<TPackageEntry> ParsePackageList(const QByteArray& Bytes, const QString& Fi
         e.Line = no;
         e.Mode = wholeNumber(f[0], 1, 2, File, no, QStringLiteral("lb"));
         e.Name = f[1];
-        if (!isPlainName(e.Name) ||
+        if (!IsPlainName(e.Name) ||
             !(e.Name.endsWith(QLatin1String(".dat")) || e.Name.endsWith(QLatin1String(".db"))) ||
             e.Name.startsWith(u'.'))
             throw EDataError(File, no,
@@ -175,7 +93,7 @@ QList<TPackageEntry> ParsePackageList(const QByteArray& Bytes, const QString& Fi
             throw EDataError(File, no,
                              db ? QStringLiteral("a database is served empty: its folder is \"-\"")
                                 : QStringLiteral("a package names its folder under packages/"));
-        if (!db && !isPlainName(e.Folder))
+        if (!db && !IsPlainName(e.Folder))
             throw EDataError(File, no, QStringLiteral("\"%1\" is no folder name").arg(e.Folder));
         for (const TPackageEntry& o : list) {
             if (o.Name != e.Name)
@@ -204,12 +122,12 @@ QList<QPair<QString, int>> ParseProblemList(const QByteArray& Bytes, const QStri
     QList<QPair<QString, int>> names;
     QSet<QString> members;
     for (const auto& [line, no] : seedLines(Bytes, File)) {
-        if (!isPlainName(line) || !line.endsWith(QLatin1String(".sgf"), Qt::CaseInsensitive))
+        if (!IsPlainName(line) || !line.endsWith(QLatin1String(".sgf"), Qt::CaseInsensitive))
             throw EDataError(File, no, QStringLiteral("\"%1\" is no SGF file name").arg(line));
-        if (members.contains(mainName(line)))
+        if (members.contains(MainName(line)))
             throw EDataError(File, no,
-                             QStringLiteral("a second problem named %1").arg(mainName(line)));
-        members << mainName(line);
+                             QStringLiteral("a second problem named %1").arg(MainName(line)));
+        members << MainName(line);
         names.append({line, no});
     }
     return names;
@@ -219,7 +137,7 @@ QStringList ParseCoverIndex(const QByteArray& Bytes, const QString& File)
 {
     QStringList names;
     for (const auto& [line, no] : seedLines(Bytes, File, false)) {
-        if (!isPlainName(line))
+        if (!IsPlainName(line))
             throw EDataError(File, no, QStringLiteral("\"%1\" is no member name").arg(line));
         names << line;
     }
@@ -230,7 +148,7 @@ TSkinConfig ParseSkinConfig(const QByteArray& Bytes, const QString& File)
 {
     TSkinConfig c;
     const auto member = [&File](const QString& Name, int No) {
-        if (!isPlainName(Name))
+        if (!IsPlainName(Name))
             throw EDataError(File, No, QStringLiteral("\"%1\" is no member name").arg(Name));
         return Name;
     };
@@ -320,8 +238,8 @@ QList<TClassifyProblem> ParseClassifyProblems(const QByteArray& Bytes, const QSt
         if (p.Fields[0].isEmpty() || ids.contains(p.Fields[0]))
             throw EDataError(File, no, QStringLiteral("the exercise id must be new"));
         ids << p.Fields[0];
-        if (!p.Package().endsWith(QLatin1String(".dat")) || !isPlainName(p.Package()) ||
-            !isPlainName(p.File()))
+        if (!p.Package().endsWith(QLatin1String(".dat")) || !IsPlainName(p.Package()) ||
+            !IsPlainName(p.File()))
             throw EDataError(File, no,
                              QStringLiteral("the package (NAME.dat) and the file name are "
                                             "plain names"));
@@ -352,18 +270,48 @@ QString TPlatformRow::Line() const
                .join(u'`');
 }
 
+namespace {
+
+// One row of the platform's line lists, of one of Kinds.
+TPlatformRow platformRow(const QJsonValue& V, const QString& Path, const QHash<QString, int>& Lines,
+                         const QString& File, const QStringList& Kinds)
+{
+    const TJsonFields r = ObjectAt(V, Path, Lines, File);
+    r.OnlyKeys(
+        {"kind", "id", "name", "start", "end", "finish", "score", "zuoyeid", "finished", "total"});
+    TPlatformRow row;
+    row.Kind = r.Text(QStringLiteral("kind"), true);
+    if (!Kinds.contains(row.Kind))
+        r.Fail(
+            QStringLiteral("kind"),
+            QStringLiteral("\"kind\" is \"%1\" here").arg(Kinds.join(QStringLiteral("\" or \""))));
+    const QString sep = QStringLiteral("`");
+    row.Id = ServedText(r, QStringLiteral("id"), sep, true, false);
+    row.Name = ServedText(r, QStringLiteral("name"), sep, true, false);
+    row.StartDate = ServedText(r, QStringLiteral("start"), sep);
+    row.EndDate = ServedText(r, QStringLiteral("end"), sep);
+    row.Finish = ServedText(r, QStringLiteral("finish"), sep, false);
+    row.Score = ServedText(r, QStringLiteral("score"), sep, false);
+    row.ZuoyeId = int(r.Int(QStringLiteral("zuoyeid"), 1, 2147483647, true));
+    row.Finished = int(r.Int(QStringLiteral("finished"), 0, 1000, false));
+    row.Total = int(r.Int(QStringLiteral("total"), 0, 1000, false));
+    return row;
+}
+
+} // namespace
+
 TPlatformData ParsePlatformHomework(const QByteArray& Bytes, const QString& File)
 {
     TPlatformData d;
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
     const TJsonFields topFields(top, QString(), lines, File);
-    topFields.OnlyKeys({"accounts", "homework"});
+    topFields.OnlyKeys({"accounts", "homework", "students", "ranking"});
 
-    const QJsonObject accounts = namedObject(topFields, top, QStringLiteral("accounts"));
+    const QJsonObject accounts = NamedObject(topFields, top, QStringLiteral("accounts"));
     for (auto it = accounts.constBegin(); it != accounts.constEnd(); ++it) {
         const QString path = QStringLiteral("/accounts/") + it.key();
-        const TJsonFields a = objectAt(it.value(), path, lines, File);
+        const TJsonFields a = ObjectAt(it.value(), path, lines, File);
         a.OnlyKeys({"rows", "reply"});
         TPlatformAccount account;
         const QString reply = a.Text(QStringLiteral("reply"), false, QStringLiteral("rows"));
@@ -374,53 +322,37 @@ TPlatformData ParsePlatformHomework(const QByteArray& Bytes, const QString& File
         else if (reply != u"rows")
             a.Fail(QStringLiteral("reply"),
                    QStringLiteral("\"reply\" is \"rows\", \"nozuoye\" or \"empty\""));
-        const QJsonArray rows = listOf(a, it.value().toObject(), QStringLiteral("rows"));
+        const QJsonArray rows = ListOf(a, it.value().toObject(), QStringLiteral("rows"));
         if (account.Reply != TPlatformAccount::TReply::Rows && !rows.isEmpty())
             a.Fail(QStringLiteral("rows"),
                    QStringLiteral("an account answered \"%1\" has no rows").arg(reply));
         for (int i = 0; i < rows.size(); ++i) {
-            const TJsonFields r =
-                objectAt(rows[i], QStringLiteral("%1/rows/%2").arg(path).arg(i), lines, File);
-            r.OnlyKeys({"kind", "id", "name", "start", "end", "finish", "score", "zuoyeid",
-                        "finished", "total"});
-            TPlatformRow row;
-            row.Kind = r.Text(QStringLiteral("kind"), true);
-            if (row.Kind != u"zuoyelist" && row.Kind != u"laoshizuoyelist")
-                r.Fail(QStringLiteral("kind"),
-                       QStringLiteral("\"kind\" is \"zuoyelist\" or \"laoshizuoyelist\""));
-            const QString sep = QStringLiteral("`");
-            row.Id = servedText(r, QStringLiteral("id"), sep, true, false);
-            row.Name = servedText(r, QStringLiteral("name"), sep, true, false);
-            row.StartDate = servedText(r, QStringLiteral("start"), sep);
-            row.EndDate = servedText(r, QStringLiteral("end"), sep);
-            row.Finish = servedText(r, QStringLiteral("finish"), sep, false);
-            row.Score = servedText(r, QStringLiteral("score"), sep, false);
-            row.ZuoyeId = int(r.Int(QStringLiteral("zuoyeid"), 1, 2147483647, true));
-            row.Finished = int(r.Int(QStringLiteral("finished"), 0, 1000, false));
-            row.Total = int(r.Int(QStringLiteral("total"), 0, 1000, false));
-            account.Rows << row;
+            account.Rows << platformRow(rows[i], QStringLiteral("%1/rows/%2").arg(path).arg(i),
+                                        lines, File, {"zuoyelist", "laoshizuoyelist"});
         }
         d.Accounts.insert(it.key(), account);
     }
 
-    const QJsonArray homework = listOf(topFields, top, QStringLiteral("homework"));
+    const QJsonArray homework = ListOf(topFields, top, QStringLiteral("homework"));
     for (int i = 0; i < homework.size(); ++i) {
         const QString path = QStringLiteral("/homework/%1").arg(i);
-        const TJsonFields h = objectAt(homework[i], path, lines, File);
+        const TJsonFields h = ObjectAt(homework[i], path, lines, File);
         h.OnlyKeys({"zuoyeid", "title", "problems"});
         TPlatformHomework w;
         w.Id = int(h.Int(QStringLiteral("zuoyeid"), 1, 2147483647, true));
         if (d.Homework.contains(w.Id))
             h.Fail(QStringLiteral("zuoyeid"), QStringLiteral("zuoyeid %1 twice").arg(w.Id));
         // The title is the page's first line.
-        w.Title = servedText(h, QStringLiteral("title"), QStringLiteral("|"), true, false);
-        const QJsonArray problems = listOf(h, homework[i].toObject(), QStringLiteral("problems"));
-        // The homework program keeps twenty problems of a homework.
-        if (problems.isEmpty() || problems.size() > 20)
-            h.Fail(QStringLiteral("problems"), QStringLiteral("a homework has 1 to 20 problems"));
+        w.Title = ServedText(h, QStringLiteral("title"), QStringLiteral("|"), true, false);
+        const QJsonArray problems = ListOf(h, homework[i].toObject(), QStringLiteral("problems"));
+        // The homework program keeps the first twenty problems of a homework; a longer one
+        // shows that it does.
+        if (problems.isEmpty() || problems.size() > MaxPlatformProblems)
+            h.Fail(QStringLiteral("problems"),
+                   QStringLiteral("a homework has 1 to %1 problems").arg(MaxPlatformProblems));
         for (int k = 0; k < problems.size(); ++k) {
             const QString ppath = QStringLiteral("%1/problems/%2").arg(path).arg(k);
-            const TJsonFields p = objectAt(problems[k], ppath, lines, File);
+            const TJsonFields p = ObjectAt(problems[k], ppath, lines, File);
             p.OnlyKeys({"question", "answer"});
             TPlatformProblem problem;
             problem.Question = p.Text(QStringLiteral("question"), true);
@@ -429,6 +361,47 @@ TPlatformData ParsePlatformHomework(const QByteArray& Bytes, const QString& File
             w.Problems << problem;
         }
         d.Homework.insert(w.Id, w);
+    }
+
+    // The completion of a platform homework, page by page, by its zuoyeid.
+    const QJsonObject students = NamedObject(topFields, top, QStringLiteral("students"));
+    for (auto it = students.constBegin(); it != students.constEnd(); ++it) {
+        const QString path = QStringLiteral("/students/") + it.key();
+        bool ok = false;
+        const int id = it.key().toInt(&ok);
+        if (!ok || id < 1 || !it.value().isArray())
+            throw EDataError(File, lines.value(path, 1),
+                             QStringLiteral("\"students\" holds lists of pages by zuoyeid"));
+        QList<QList<TPlatformRow>> pages;
+        const QJsonArray a = it.value().toArray();
+        for (int p = 0; p < a.size(); ++p) {
+            const QString ppath = QStringLiteral("%1/%2").arg(path).arg(p);
+            if (!a[p].isArray())
+                throw EDataError(File, lines.value(ppath, 1),
+                                 QStringLiteral("a page is a list of rows"));
+            QList<TPlatformRow> rows;
+            const QJsonArray r = a[p].toArray();
+            for (int k = 0; k < r.size(); ++k)
+                rows << platformRow(r[k], QStringLiteral("%1/%2").arg(ppath).arg(k), lines, File,
+                                    {"studentzuoyelist"});
+            pages << rows;
+        }
+        d.StudentPages.insert(id, pages);
+    }
+
+    // The completion ranking of each school.
+    const QJsonObject ranking = NamedObject(topFields, top, QStringLiteral("ranking"));
+    for (auto it = ranking.constBegin(); it != ranking.constEnd(); ++it) {
+        const QString path = QStringLiteral("/ranking/") + it.key();
+        if (!it.value().isArray())
+            throw EDataError(File, lines.value(path, 1),
+                             QStringLiteral("the ranking of a school is a list of rows"));
+        QList<TPlatformRow> rows;
+        const QJsonArray a = it.value().toArray();
+        for (int k = 0; k < a.size(); ++k)
+            rows << platformRow(a[k], QStringLiteral("%1/%2").arg(path).arg(k), lines, File,
+                                {"paihang"});
+        d.Ranking.insert(it.key(), rows);
     }
     return d;
 }
@@ -460,7 +433,7 @@ TSchoolData ParseSchoolHomework(const QByteArray& Bytes, const QString& File)
     topFields.OnlyKeys({"classes", "issues", "records"});
     const QString tilde = QStringLiteral("~|`");
 
-    const QJsonObject classes = namedObject(topFields, top, QStringLiteral("classes"));
+    const QJsonObject classes = NamedObject(topFields, top, QStringLiteral("classes"));
     for (auto it = classes.constBegin(); it != classes.constEnd(); ++it) {
         const QString path = QStringLiteral("/classes/") + it.key();
         if (!it.value().isArray())
@@ -470,15 +443,15 @@ TSchoolData ParseSchoolHomework(const QByteArray& Bytes, const QString& File)
         const QJsonArray a = it.value().toArray();
         for (int i = 0; i < a.size(); ++i) {
             const TJsonFields c =
-                objectAt(a[i], QStringLiteral("%1/%2").arg(path).arg(i), lines, File);
+                ObjectAt(a[i], QStringLiteral("%1/%2").arg(path).arg(i), lines, File);
             c.OnlyKeys({"name", "id"});
-            list.append({servedText(c, QStringLiteral("name"), tilde, true, false),
-                         servedText(c, QStringLiteral("id"), tilde, true, false)});
+            list.append({ServedText(c, QStringLiteral("name"), tilde, true, false),
+                         ServedText(c, QStringLiteral("id"), tilde, true, false)});
         }
         d.Classes.insert(it.key(), list);
     }
 
-    const QJsonObject issues = namedObject(topFields, top, QStringLiteral("issues"));
+    const QJsonObject issues = NamedObject(topFields, top, QStringLiteral("issues"));
     for (auto it = issues.constBegin(); it != issues.constEnd(); ++it) {
         const QString path = QStringLiteral("/issues/") + it.key();
         if (!it.value().isArray())
@@ -488,28 +461,28 @@ TSchoolData ParseSchoolHomework(const QByteArray& Bytes, const QString& File)
         const QJsonArray a = it.value().toArray();
         for (int i = 0; i < a.size(); ++i) {
             const QString ipath = QStringLiteral("%1/%2").arg(path).arg(i);
-            const TJsonFields f = objectAt(a[i], ipath, lines, File);
+            const TJsonFields f = ObjectAt(a[i], ipath, lines, File);
             f.OnlyKeys({"title", "grade", "date", "items", "serial", "class", "school", "score",
                         "creator"});
             TIssue issue;
-            issue.Title = servedText(f, QStringLiteral("title"), tilde, true, false);
-            issue.Grade = servedText(f, QStringLiteral("grade"), tilde);
+            issue.Title = ServedText(f, QStringLiteral("title"), tilde, true, false);
+            issue.Grade = ServedText(f, QStringLiteral("grade"), tilde);
             issue.Date = f.Text(QStringLiteral("date"), true);
-            if (!isDate(issue.Date))
+            if (!IsDate(issue.Date))
                 f.Fail(QStringLiteral("date"), QStringLiteral("\"date\" is yyyy-MM-dd"));
             issue.Serial = f.Text(QStringLiteral("serial"), true);
             if (!QRegularExpression(QStringLiteral("^[0-9]{14}$")).match(issue.Serial).hasMatch())
                 f.Fail(QStringLiteral("serial"), QStringLiteral("\"serial\" is 14 digits"));
-            issue.ClassId = servedText(f, QStringLiteral("class"), tilde, true, false);
-            issue.SchoolId = servedText(f, QStringLiteral("school"), tilde, true, false);
+            issue.ClassId = ServedText(f, QStringLiteral("class"), tilde, true, false);
+            issue.SchoolId = ServedText(f, QStringLiteral("school"), tilde, true, false);
             issue.Score = QString::number(f.Int(QStringLiteral("score"), 0, 100, true));
-            issue.Creator = servedText(f, QStringLiteral("creator"), tilde);
-            const QJsonArray items = listOf(f, a[i].toObject(), QStringLiteral("items"));
+            issue.Creator = ServedText(f, QStringLiteral("creator"), tilde);
+            const QJsonArray items = ListOf(f, a[i].toObject(), QStringLiteral("items"));
             if (items.isEmpty())
                 f.Fail(QStringLiteral("items"), QStringLiteral("an issue has items"));
             for (int k = 0; k < items.size(); ++k) {
                 const QString kpath = QStringLiteral("%1/items/%2").arg(ipath).arg(k);
-                const TJsonFields t = objectAt(items[k], kpath, lines, File);
+                const TJsonFields t = ObjectAt(items[k], kpath, lines, File);
                 t.OnlyKeys({"source", "package", "file", "response", "black"});
                 TIssueItem item;
                 item.Line = lines.value(kpath, 1);
@@ -518,7 +491,7 @@ TSchoolData ParseSchoolHomework(const QByteArray& Bytes, const QString& File)
                     t.Fail(QStringLiteral("source"), QStringLiteral("\"source\" is 1, 2 or 3"));
                 item.Package = t.Text(QStringLiteral("package"), true);
                 item.FileName = t.Text(QStringLiteral("file"), true);
-                if (!isPlainName(item.Package) || !isPlainName(item.FileName))
+                if (!IsPlainName(item.Package) || !IsPlainName(item.FileName))
                     t.Fail(QStringLiteral("package"),
                            QStringLiteral("\"package\" and \"file\" are plain names"));
                 const bool library = item.Source == u"2";
@@ -541,11 +514,11 @@ TSchoolData ParseSchoolHomework(const QByteArray& Bytes, const QString& File)
         d.Issues.insert(it.key(), list);
     }
 
-    const QJsonObject records = namedObject(topFields, top, QStringLiteral("records"));
+    const QJsonObject records = NamedObject(topFields, top, QStringLiteral("records"));
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
         const QString path = QStringLiteral("/records/") + it.key();
         d.Lines.insert(path, lines.value(path, 1));
-        if (!isPlainName(it.key()) || !it.value().isString())
+        if (!IsPlainName(it.key()) || !it.value().isString())
             throw EDataError(File, lines.value(path, 1),
                              QStringLiteral("a record is \"file name\": \"SGF file\""));
         d.Records.insert(it.key(), it.value().toString());
@@ -563,7 +536,7 @@ TAnswerData ParseAnswers(const QByteArray& Bytes, const QString& File)
     const TJsonFields topFields(top, QString(), lines, File);
     topFields.OnlyKeys({"answers"});
     const QRegularExpression moves(QStringLiteral("^([BW]\\[[A-HJ-T]{2}\\];)+$"));
-    const QJsonObject answers = namedObject(topFields, top, QStringLiteral("answers"));
+    const QJsonObject answers = NamedObject(topFields, top, QStringLiteral("answers"));
     for (auto it = answers.constBegin(); it != answers.constEnd(); ++it) {
         const QString path = QStringLiteral("/answers/") + it.key();
         const int line = lines.value(path, 1);
@@ -612,7 +585,7 @@ public:
         if (!d.entryList(QDir::Files | QDir::Hidden).isEmpty())
             throw EDataError(shown, 0, QStringLiteral("holds folders only, one an inner package"));
         for (const QString& sub : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            if (!isPlainName(sub))
+            if (!IsPlainName(sub))
                 throw EDataError(shown, 0, QStringLiteral("\"%1\" is no package name").arg(sub));
             auto inner = std::make_shared<TPackagePlan>();
             inner->Name = sub + QStringLiteral(".dat");
@@ -685,7 +658,7 @@ private:
                  ParseProblemList(text(QStringLiteral("problems.txt")), file)) {
                 FProblems.Get(sgf, file, no);
                 TMemberPlan m;
-                m.Name = mainName(sgf);
+                m.Name = MainName(sgf);
                 m.Kind = TMemberPlan::TKind::Record;
                 m.Source = sgf;
                 if (members.contains(m.Name))
@@ -727,17 +700,6 @@ private:
     TProblemRecords& FProblems;
 };
 
-QByteArray readSeed(const QString& Dir, const QString& Name, bool& Present)
-{
-    QFile f(Dir + u'/' + Name);
-    Present = f.exists();
-    if (!Present)
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
-        throw EDataError(QStringLiteral("homework/") + Name, 0, QStringLiteral("cannot be read"));
-    return f.readAll();
-}
-
 // The inner packages of the problem package (homework.dat) a mode lists.
 const TPackagePlan* problemPackage(const THomeworkData& D, int Mode)
 {
@@ -748,12 +710,24 @@ const TPackagePlan* problemPackage(const THomeworkData& D, int Mode)
     return nullptr;
 }
 
-bool holdsProblem(const TPackagePlan* Outer, const QString& Package, const QString& FileName)
+} // namespace
+
+QByteArray ReadHomeworkSeed(const QString& Dir, const QString& Name, bool& Present)
 {
-    return Outer && Outer->InnerMembers.value(Package).contains(mainName(FileName));
+    QFile f(Dir + u'/' + Name);
+    Present = f.exists();
+    if (!Present)
+        return {};
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDataError(QStringLiteral("homework/") + Name, 0, QStringLiteral("cannot be read"));
+    return f.readAll();
 }
 
-} // namespace
+bool HoldsProblem(const THomeworkData& D, int Mode, const QString& Package, const QString& FileName)
+{
+    const TPackagePlan* outer = problemPackage(D, Mode);
+    return outer && outer->InnerMembers.value(Package).contains(MainName(FileName));
+}
 
 THomeworkData LoadHomeworkData(const QString& Dir)
 {
@@ -766,8 +740,8 @@ THomeworkData LoadHomeworkData(const QString& Dir)
     bool present = false;
 
     const QString listFile = QStringLiteral("homework/packages.txt");
-    d.Packages =
-        ParsePackageList(readSeed(d.Dir, QStringLiteral("packages.txt"), present), listFile);
+    d.Packages = ParsePackageList(ReadHomeworkSeed(d.Dir, QStringLiteral("packages.txt"), present),
+                                  listFile);
     TFolderScanner scanner(d.Dir, *d.Problems);
     for (const TPackageEntry& e : d.Packages) {
         if (e.Folder != u"-" && !d.Plans.contains(e.Folder))
@@ -777,18 +751,17 @@ THomeworkData LoadHomeworkData(const QString& Dir)
         const TPackagePlan* plan = d.Plans.value(e.Folder).get();
         if (!plan || plan->ClassifyProblems.isEmpty())
             continue;
-        const TPackagePlan* outer = problemPackage(d, e.Mode);
         for (const TClassifyProblem& p : plan->ClassifyProblems) {
-            if (!holdsProblem(outer, p.Package(), p.File()))
+            if (!HoldsProblem(d, e.Mode, p.Package(), p.File()))
                 throw EDataError(plan->ClassifyFile, p.Line,
                                  QStringLiteral("homework.dat of lb %1 has no problem %2 in %3")
                                      .arg(e.Mode)
-                                     .arg(mainName(p.File()), p.Package()));
+                                     .arg(MainName(p.File()), p.Package()));
         }
     }
 
     const QString platformFile = QStringLiteral("homework/platform.json");
-    const QByteArray platform = readSeed(d.Dir, QStringLiteral("platform.json"), present);
+    const QByteArray platform = ReadHomeworkSeed(d.Dir, QStringLiteral("platform.json"), present);
     if (present)
         d.Platform = ParsePlatformHomework(platform, platformFile);
     for (const TPlatformHomework& h : std::as_const(d.Platform.Homework)) {
@@ -807,21 +780,20 @@ THomeworkData LoadHomeworkData(const QString& Dir)
     }
 
     const QString schoolFile = QStringLiteral("homework/school.json");
-    const QByteArray school = readSeed(d.Dir, QStringLiteral("school.json"), present);
+    const QByteArray school = ReadHomeworkSeed(d.Dir, QStringLiteral("school.json"), present);
     if (present)
         d.School = ParseSchoolHomework(school, schoolFile);
     for (auto it = d.School.Records.cbegin(); it != d.School.Records.cend(); ++it) {
         d.Problems->Get(it.value(), schoolFile,
                         d.School.Lines.value(QStringLiteral("/records/") + it.key()));
     }
-    const TPackagePlan* outer = problemPackage(d, 1);
     for (auto it = d.School.Issues.cbegin(); it != d.School.Issues.cend(); ++it) {
         for (const TIssue& issue : it.value()) {
             for (const TIssueItem& item : issue.Items) {
                 const bool found =
                     item.Source == u"2"
                         ? d.School.Records.contains(item.FileName)
-                        : holdsProblem(outer, item.Package + QStringLiteral(".dat"), item.FileName);
+                        : HoldsProblem(d, 1, item.Package + QStringLiteral(".dat"), item.FileName);
                 if (!found)
                     throw EDataError(
                         schoolFile, item.Line,
@@ -829,13 +801,13 @@ THomeworkData LoadHomeworkData(const QString& Dir)
                             ? QStringLiteral("no record \"%1\" in \"records\"").arg(item.FileName)
                             : QStringLiteral("homework.dat of lb 1 has no problem "
                                              "%1 in %2.dat")
-                                  .arg(mainName(item.FileName), item.Package));
+                                  .arg(MainName(item.FileName), item.Package));
             }
         }
     }
 
     const QString answersFile = QStringLiteral("homework/answers.json");
-    const QByteArray answers = readSeed(d.Dir, QStringLiteral("answers.json"), present);
+    const QByteArray answers = ReadHomeworkSeed(d.Dir, QStringLiteral("answers.json"), present);
     if (present)
         d.Answers = ParseAnswers(answers, answersFile);
     for (auto it = d.Answers.Answers.cbegin(); it != d.Answers.Answers.cend(); ++it) {

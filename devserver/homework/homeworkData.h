@@ -102,7 +102,7 @@ QList<TClassifyProblem> ParseClassifyProblems(const QByteArray& Bytes, const QSt
 
 // One row of the list of homework_all.php.
 struct TPlatformRow {
-    QString Kind; // "zuoyelist" or "laoshizuoyelist"
+    QString Kind; // "zuoyelist", "laoshizuoyelist", "studentzuoyelist" or "paihang"
     QString Id;
     QString Name;
     QString StartDate;
@@ -134,9 +134,16 @@ struct TPlatformHomework {
     QList<TPlatformProblem> Problems;
 };
 
+// The most problems a platform homework of the seed holds (the program keeps 20).
+constexpr int MaxPlatformProblems = 40;
+
 struct TPlatformData {
     QMap<QString, TPlatformAccount> Accounts;
     QMap<int, TPlatformHomework> Homework;
+    // The "studentzuoyelist" rows of a platform homework by its zuoyeid, page by page.
+    QMap<int, QList<QList<TPlatformRow>>> StudentPages;
+    // The "paihang" rows of each school, by school id.
+    QMap<QString, QList<TPlatformRow>> Ranking;
 };
 TPlatformData ParsePlatformHomework(const QByteArray& Bytes, const QString& File);
 
@@ -205,6 +212,14 @@ struct THomeworkData {
     // Every problem the folder names, read and checked.
     std::shared_ptr<TProblemRecords> Problems;
 };
+
+// The bytes of the seed file Name of the homework folder Dir (Present false: no such file).
+QByteArray ReadHomeworkSeed(const QString& Dir, const QString& Name, bool& Present);
+
+// Whether homework.dat of lb Mode holds the problem FileName (by its main name) in its inner
+// package Package ("NAME.dat").
+bool HoldsProblem(const THomeworkData& D, int Mode, const QString& Package,
+                  const QString& FileName);
 
 // Reads and checks Dir/homework (a missing folder or file gives nothing of it). The accounts
 // it names are not checked against accounts.json: a test may give the seed other accounts.

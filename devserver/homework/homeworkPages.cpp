@@ -1,11 +1,15 @@
 #include "devserver/homework/homeworkPages.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <algorithm>
 #include <limits>
 
+#include "common/myUtils.h"
 #include "devserver/dataFolder.h"
+#include "devserver/homework/teacherData.h"
 #include "devserver/serverContext.h"
+#include "devserver/serverState.h"
 #include "platform/os/settings.h"
 
 namespace devserver::homework {
@@ -52,6 +56,21 @@ int64_t queryNumber(const TPageRequest& R, const QString& Key, int64_t Max)
     return ok && v >= 0 && v <= Max ? v : -1;
 }
 
+// The account a request names, for the per-user switches.
+QString homeworkPageUser(const TPageRequest& R)
+{
+    // The issue pages name the title or the serial number "a" and the teacher "f".
+    if (R.Path.endsWith(QLatin1String("/sczuoye.php")) ||
+        R.Path.endsWith(QLatin1String("/delzuoye.php")))
+        return R.Value(QStringLiteral("f"));
+    for (const char* key : {"user_name", "a", "f", "uid", "hname"}) {
+        const QString v = R.Value(QString::fromLatin1(key));
+        if (!v.isEmpty())
+            return v;
+    }
+    return R.PartText(QStringLiteral("teacher"));
+}
+
 TPageReply bytesReply(const QByteArray& Bytes)
 {
     TPageReply r;
@@ -89,8 +108,10 @@ THomeworkModule::~THomeworkModule() = default;
 QList<TSwitchDecl> THomeworkModule::OwnSwitches() const
 {
     QList<TSwitchDecl> list;
-    for (const char* name : {"error", "empty", "garbage", "nostart", "truncate", "stall"})
+    for (const char* name :
+         {"error", "empty", "garbage", "nostart", "truncate", "stall", "refusesubmit"})
         list.append({QString::fromLatin1(name), TSwitchValue::None});
+    list.append({QStringLiteral("failupload"), TSwitchValue::Count});
     return list;
 }
 
@@ -98,6 +119,15 @@ void THomeworkModule::LoadData(const TDataFolder& Data)
 {
     FData = LoadHomeworkData(Data.Dir);
     FPackages = std::make_unique<THomeworkPackages>(FData);
+    makeTeacherSide(LoadTeacherSide(FData));
+}
+
+void THomeworkModule::makeTeacherSide(TTeacherSide Side)
+{
+    FLibraries.Load(Side.Libraries, Side.Teachers, *FData.Problems,
+                    QStringLiteral("homework/libraries.json"));
+    FTeacher = std::make_unique<TTeacherPages>(std::move(Side.Teachers), FData, FLibraries, FState);
+    FLibrary = std::make_unique<TLibraryPages>(FLibraries, *FTeacher, FState);
 }
 
 void THomeworkModule::WriteSettings(TPlatformSettings& Settings) const
@@ -116,9 +146,16 @@ void THomeworkModule::AddPages(TWebPages& Pages)
 {
     if (!FPackages)
         FPackages = std::make_unique<THomeworkPackages>(FData);
-    const auto add = [this, &Pages](const QString& Path, TPageKind Kind, TAnswer Answer) {
-        Pages.Add(Path,
-                  [this, Kind, Answer](const TPageRequest& R) { return Serve(R, Kind, Answer); });
+    if (!FTeacher)
+        makeTeacherSide(TTeacherSide());
+    const auto add = [this, &Pages](const QString& Path, TPageKind Kind, TAnswer Answer,
+                                    const char* Garbage = GarbageText, const char* UserKey = "") {
+        Pages.Add(
+            Path,
+            [this, Kind, Answer, Garbage](const TPageRequest& R) {
+                return Serve(R, Kind, Answer, Garbage);
+            },
+            false, false, false, QString::fromLatin1(UserKey));
     };
     using K = TPageKind;
     add(QLatin1String(TeachClass) + QStringLiteral("gethmver.php"), K::List,
@@ -141,6 +178,55 @@ void THomeworkModule::AddPages(TWebPages& Pages)
         [this](const TPageRequest& R) { return AnswerCheck(R); });
     add(QStringLiteral("/wxqipuku/student_getqipu.php"), K::Other,
         [this](const TPageRequest& R) { return LibraryRecord(R); });
+
+    // The teacher's pages of the web service host.
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("getzuoyelist.php"), K::TeacherList,
+        [this](const TPageRequest& R) { return FTeacher->IssueList(R); }, IssueListGarbage);
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("sczuoye.php"), K::TeacherOther,
+        [this](const TPageRequest& R) {
+            if (SwitchOn(R, "refusesubmit"))
+                return TPageReply::Text(QStringLiteral("fail"));
+            return FTeacher->Submit(R, FContext.Clock.Now());
+        },
+        GarbageText, "f");
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("delzuoye.php"), K::TeacherOther,
+        [this](const TPageRequest& R) { return FTeacher->Delete(R, FContext.Clock.Now()); },
+        GarbageText, "f");
+    add(
+        QLatin1String(SchoolWork) + QStringLiteral("getxscj.php"), K::TeacherList,
+        [this](const TPageRequest& R) { return FTeacher->StatusRows(R); }, StatusGarbage);
+    add(QStringLiteral("/dudizuzaduz/homework_test.php"), K::TeacherList,
+        [this](const TPageRequest& R) { return FTeacher->PlatformList(R); });
+    add(QStringLiteral("/dudizuzaduz/Myzuoye_test.php"), K::TeacherList,
+        [this](const TPageRequest& R) { return FTeacher->StudentCompletion(R); });
+    add(QStringLiteral("/dudizuzaduz/student_zuoye_test.php"), K::TeacherList,
+        [this](const TPageRequest& R) { return FTeacher->Ranking(R); });
+
+    // The problem-library host.
+    const QString library = QStringLiteral("/wxqipuku/");
+    add(library + QStringLiteral("getkulist.php"), K::TeacherList,
+        [this](const TPageRequest& R) { return FLibrary->LibraryList(R); });
+    add(library + QStringLiteral("chuti_kucreate.php"), K::TeacherOther,
+        [this](const TPageRequest& R) {
+            return FLibrary->CreateOrRename(R, FContext.Clock.Now());
+        });
+    add(library + QStringLiteral("chuti_deleteku.php"), K::TeacherOther,
+        [this](const TPageRequest& R) { return FLibrary->DeleteLibrary(R, FContext.Clock.Now()); });
+    add(
+        library + QStringLiteral("gettimuversion_hb.php"), K::TeacherList,
+        [this](const TPageRequest& R) { return FLibrary->VersionList(R); }, VersionListGarbage);
+    add(library + QStringLiteral("chuti_getallqipu.php"), K::TeacherOther,
+        [this](const TPageRequest& R) { return FLibrary->Record(R); });
+    add(library + QStringLiteral("chuti_deleteqipu.php"), K::TeacherOther,
+        [this](const TPageRequest& R) {
+            return FLibrary->DeleteQuestion(R, FContext.Clock.Now());
+        });
+    add(library + QStringLiteral("chuti_kushangchuan.php"), K::TeacherOther,
+        [this](const TPageRequest& R) { return Upload(R); });
+
     Pages.Add(
         QStringLiteral("/_dev/homework/state"),
         [this](const TPageRequest&) { return TPageReply::Json(QJsonDocument(StateJson())); }, true,
@@ -149,24 +235,43 @@ void THomeworkModule::AddPages(TWebPages& Pages)
 
 bool THomeworkModule::SwitchOn(const TPageRequest& R, const char* Switch) const
 {
-    QString user;
-    for (const char* key : {"user_name", "a", "f"}) {
-        if (user.isEmpty())
-            user = R.Value(QString::fromLatin1(key));
-    }
-    return FContext.Switches.On(Link(), user, QString::fromLatin1(Switch));
+    return FContext.Switches.On(Link(), homeworkPageUser(R), QString::fromLatin1(Switch));
 }
 
-TPageReply THomeworkModule::Serve(const TPageRequest& R, TPageKind Kind, const TAnswer& Answer)
+TPageReply THomeworkModule::Serve(const TPageRequest& R, TPageKind Kind, const TAnswer& Answer,
+                                  const char* Garbage)
 {
     FState.Request(R.Path, R.Query, FContext.Clock.Now());
+    const bool teacher = Kind == TPageKind::TeacherList || Kind == TPageKind::TeacherOther;
     if (SwitchOn(R, "error"))
         return TPageReply::Error(500, QStringLiteral("error"));
+    TPageReply reply;
     if (SwitchOn(R, "empty"))
-        return TPageReply::Text(QString());
-    if (Kind == TPageKind::List && SwitchOn(R, "garbage"))
-        return TPageReply::Text(QString::fromLatin1(GarbageText));
-    return Answer(R);
+        reply = TPageReply::Text(QString());
+    else if ((Kind == TPageKind::List || Kind == TPageKind::TeacherList) && SwitchOn(R, "garbage"))
+        reply = TPageReply::Text(QString::fromLatin1(Garbage));
+    else
+        reply = Answer(R);
+    if (teacher && SwitchOn(R, "stall")) {
+        // The status line goes out, then nothing: the body must hold a byte to hold back.
+        if (reply.Body.isEmpty())
+            reply.Body = " ";
+        reply.StallAfter = 0;
+    }
+    return reply;
+}
+
+TPageReply THomeworkModule::Upload(const TPageRequest& R)
+{
+    const QString user = homeworkPageUser(R);
+    if (FContext.Switches.On(Link(), user, QStringLiteral("failupload"))) {
+        const int64_t n = FContext.Switches.Number(Link(), user, QStringLiteral("failupload"), 1);
+        if (++FUploadsWhileFailing == n)
+            return TPageReply::Error(500, QStringLiteral("error"));
+    } else {
+        FUploadsWhileFailing = 0;
+    }
+    return FLibrary->Upload(R, FContext.Clock.Now());
 }
 
 TPageReply THomeworkModule::VersionList(const TPageRequest& R) const
@@ -255,20 +360,27 @@ TPageReply THomeworkModule::PlatformScore(const TPageRequest& R)
 
 TPageReply THomeworkModule::ClassNames(const TPageRequest& R) const
 {
+    const QString account = R.Value(QStringLiteral("f"));
+    const TTeacher* teacher = FTeacher->Teacher(account);
     QStringList fields;
-    for (const TSchoolClass& c : FData.School.Classes.value(R.Value(QStringLiteral("f"))))
+    for (const TSchoolClass& c : teacher ? teacher->Classes : FData.School.Classes.value(account))
         fields << c.Name << c.Id;
     return TPageReply::Text(fields.join(u'~'));
 }
 
 TPageReply THomeworkModule::IssueList(const TPageRequest& R) const
 {
-    const QList<TIssue> issues = FData.School.Issues.value(R.Value(QStringLiteral("f")));
-    if (issues.isEmpty())
+    const QString student = R.Value(QStringLiteral("f"));
+    const QList<TIssue> issues = FData.School.Issues.value(student);
+    const QList<QStringList> submitted = FTeacher->StudentIssues(student);
+    if (issues.isEmpty() && submitted.isEmpty())
         return TPageReply::Text(QStringLiteral("0"));
     QStringList fields;
     for (const TIssue& issue : issues)
         fields << issue.Fields();
+    // Then the issues the teachers submitted here, in their order.
+    for (const QStringList& issue : submitted)
+        fields << issue;
     return TPageReply::Text(fields.join(u'~'));
 }
 
@@ -292,6 +404,14 @@ TPageReply THomeworkModule::SchoolResult(const TPageRequest& R)
                 }
             }
         }
+        // A teacher's issue keeps the result as a row of its status page.
+        const TAccount* account = FContext.State.FindAccount(user);
+        if (FTeacher->AddResult(
+                user, serial, int(score), R.Value(QStringLiteral("e")),
+                account ? account->ShownName : user,
+                account ? RatingToRankText(account->Rating) : QString(),
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+            applied = true;
         FState.Result(user, serial, R.Value(QStringLiteral("c")), QString::number(score),
                       R.Value(QStringLiteral("e")), applied, now);
     } else if (kind == u"2" || kind == u"3") {
@@ -311,10 +431,13 @@ TPageReply THomeworkModule::AnswerCheck(const TPageRequest& R) const
 
 TPageReply THomeworkModule::LibraryRecord(const TPageRequest& R) const
 {
-    const auto it = FData.School.Records.constFind(R.Value(QStringLiteral("a")));
-    if (it == FData.School.Records.constEnd())
-        return bytesReply(QByteArray());
-    return bytesReply(FData.Problems->Get(*it, QString(), 0).Stream);
+    const QString name = R.Value(QStringLiteral("a"));
+    const auto it = FData.School.Records.constFind(name);
+    if (it != FData.School.Records.constEnd())
+        return bytesReply(FData.Problems->Get(*it, QString(), 0).Stream);
+    // A question of the problem libraries, by its file name.
+    const TLibraryQuestion* q = FLibraries.FindQuestion(QString(), name);
+    return bytesReply(q ? q->Stream : QByteArray());
 }
 
 } // namespace devserver::homework

@@ -12,17 +12,22 @@
 #include "devserver/homework/homeworkData.h"
 #include "devserver/homework/homeworkPackages.h"
 #include "devserver/homework/homeworkState.h"
+#include "devserver/homework/libraryPages.h"
+#include "devserver/homework/libraryState.h"
+#include "devserver/homework/teacherPages.h"
 #include "devserver/linkModule.h"
 #include "devserver/webPages.h"
 
 namespace devserver::homework {
 
 // The module: pages only, no port of its own. Own switches (homework:SWITCH[@USER], the user
-// named by the query's user_name, a or f): "error" (every page answers 500), "empty" (empty
-// bodies), "garbage" (the list pages answer a text that parses as nothing), "nostart"
-// (downloads send the whole package whatever fstart says), "truncate" (a download closes
-// after half of what it owes), "stall" (a download sends its first 64 KB, never the whole,
-// then nothing). Control page: /_dev/homework/state.
+// named by the query's user_name, a, f, uid or hname, or the form's teacher): "error" (every
+// page answers 500), "empty" (empty bodies), "garbage" (the list pages answer a text that
+// parses as nothing), "nostart" (downloads send the whole package whatever fstart says),
+// "truncate" (a download closes after half of what it owes), "stall" (a download sends its
+// first 64 KB, never the whole, then nothing; a teacher's or library page its status line and
+// then nothing), "refusesubmit" (sczuoye.php answers "fail" with status 200), "failupload=N"
+// (the N-th upload since the switch was set answers 500). Control page: /_dev/homework/state.
 class THomeworkModule : public TLinkModule {
 public:
     explicit THomeworkModule(TServerContext& Context);
@@ -40,15 +45,21 @@ public:
     const THomeworkData& Data() const { return FData; }
     const THomeworkPackages& Packages() const { return *FPackages; }
     const THomeworkState& State() const { return FState; }
+    const TLibraryState& Libraries() const { return FLibraries; }
+    const TTeacherPages& TeacherPages() const { return *FTeacher; }
     QJsonObject StateJson() const { return FState.ToJson(); }
 
 private:
-    // How the switches treat a page.
-    enum class TPageKind { List, Other, Download };
+    // How the switches treat a page: a list page answers its garbage text under "garbage";
+    // a teacher's page (a list or not) stalls after its status line under "stall".
+    enum class TPageKind { List, Other, Download, TeacherList, TeacherOther };
     using TAnswer = std::function<TPageReply(const TPageRequest&)>;
 
     // Records the request, applies the switches, then answers.
-    TPageReply Serve(const TPageRequest& Request, TPageKind Kind, const TAnswer& Answer);
+    TPageReply Serve(const TPageRequest& Request, TPageKind Kind, const TAnswer& Answer,
+                     const char* Garbage);
+    void makeTeacherSide(TTeacherSide Side);
+    TPageReply Upload(const TPageRequest& R);
     bool SwitchOn(const TPageRequest& Request, const char* Switch) const;
 
     TPageReply VersionList(const TPageRequest& R) const;
@@ -65,6 +76,11 @@ private:
     THomeworkData FData;
     std::unique_ptr<THomeworkPackages> FPackages;
     THomeworkState FState;
+    TLibraryState FLibraries;
+    std::unique_ptr<TTeacherPages> FTeacher;
+    std::unique_ptr<TLibraryPages> FLibrary;
+    // The uploads seen while "failupload" is set.
+    int64_t FUploadsWhileFailing = 0;
 };
 
 // The text of the platform homework page of one homework: the title, the id, then for each

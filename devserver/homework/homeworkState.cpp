@@ -45,16 +45,21 @@ void THomeworkState::Report(const QString& User, const QString& Kind, const QStr
         {"user", User}, {"kind", Kind}, {"line", Line}, {"g", G}, {"time", double(Time)}});
 }
 
+void THomeworkState::Change(const QString& Kind, QJsonObject Fields, int64_t Time)
+{
+    Fields[QStringLiteral("kind")] = Kind;
+    Fields[QStringLiteral("time")] = double(Time);
+    FChanges.append(Fields);
+}
+
 QJsonObject THomeworkState::ToJson() const
 {
     QJsonArray requests;
     for (const QJsonObject& r : FRequests)
         requests.append(r);
-    return QJsonObject{{"requests", requests},
-                       {"droppedRequests", double(FDropped)},
-                       {"scores", FScores},
-                       {"results", FResults},
-                       {"reports", FReports}};
+    return QJsonObject{{"requests", requests}, {"droppedRequests", double(FDropped)},
+                       {"scores", FScores},    {"results", FResults},
+                       {"reports", FReports},  {"changes", FChanges}};
 }
 
 } // namespace devserver::homework

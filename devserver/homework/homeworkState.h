@@ -25,13 +25,19 @@ public:
     void Report(const QString& User, const QString& Kind, const QString& Line, const QString& G,
                 int64_t Time);
 
+    // One change the teachers made, in order: Kind ("submit", "deleteIssue", "createLibrary",
+    // "renameLibrary", "deleteLibrary", "deleteQuestion", "upload") and its fields (never a
+    // record's bytes); the server time is added.
+    void Change(const QString& Kind, QJsonObject Fields, int64_t Time);
+
     const std::deque<QJsonObject>& Requests() const { return FRequests; }
+    const QJsonArray& Changes() const { return FChanges; }
     const QJsonArray& Scores() const { return FScores; }
     const QJsonArray& Results() const { return FResults; }
     const QJsonArray& Reports() const { return FReports; }
 
     // {"requests": [...], "droppedRequests": N, "scores": [...], "results": [...],
-    //  "reports": [...]}; query values of password keys are never shown.
+    //  "reports": [...], "changes": [...]}; query values of password keys are never shown.
     QJsonObject ToJson() const;
 
 private:
@@ -40,6 +46,7 @@ private:
     QJsonArray FScores;
     QJsonArray FResults;
     QJsonArray FReports;
+    QJsonArray FChanges;
 };
 
 } // namespace devserver::homework

@@ -87,6 +87,10 @@ TEST(DataFolder, BadFilesNameTheFileTheLineAndTheFault)
         {"accounts.json", "\"role\": 0, \"school\": 1, \"rating\": 3000, \"kind\": \"active\"",
          "\"role\": 4, \"school\": 1, \"rating\": 3000, \"kind\": \"active\"", 4, "role 4"},
         {"accounts.json", "\"p2\",", "\"p2\", \"colour\": 1,", 5, "unknown field"},
+        {"accounts.json", "\"p2\",", "\"p2\", \"child\": \"a1\",", 5, "only a parent"},
+        {"accounts.json", "\"role\": 0, \"school\": 1, \"rating\": 3000, \"kind\": \"active\"",
+         "\"role\": 6, \"school\": 1, \"rating\": 3000, \"child\": \"zz\", \"kind\": \"active\"", 4,
+         "not another account"},
         {"accounts.json", "\"a1\",", "\"a1\"", 3, ""},
         {"games.json", "",
          "{\"games\": [\n {\"id\": 1, \"white\": \"a2\", \"black\": \"a1\", "

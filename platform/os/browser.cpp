@@ -1,5 +1,6 @@
 #include "platform/os/browser.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -39,4 +40,21 @@ bool OpenInBrowser(const QString& Url)
     if (opener.isEmpty())
         return false;
     return StartDetached({opener, {url.toString(QUrl::FullyEncoded)}, QString()}) > 0;
+}
+
+bool OpenPageFileInBrowser(const QString& Path)
+{
+    const QFileInfo info(Path);
+    const QString suffix = info.suffix().toLower();
+    if (!info.isFile() || (suffix != QLatin1String("htm") && suffix != QLatin1String("html")))
+        return false;
+    const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    if (TBrowserRecorder* recorder = BrowserRecorder()) {
+        recorder->Urls.append(url);
+        return recorder->Answer;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    return StartDetached({opener, {url}, QString()}) > 0;
 }

@@ -12,6 +12,11 @@
 // tell the user go on as if the page had been opened.
 bool OpenInBrowser(const QString& Url);
 
+// Opens the local page file Path (an ".htm" or ".html" file that exists) in the default
+// browser as a "file" address; answers false for anything else. The address names only the
+// file, so nothing the page holds shows on a command line.
+bool OpenPageFileInBrowser(const QString& Path);
+
 // Test support: while installed, OpenInBrowser only lists the addresses it was given (those
 // it would open, fully encoded) and answers Answer.
 class TBrowserRecorder {

@@ -30,6 +30,8 @@
 //   homework_host    127.0.0.1     the homework program's web service host (on web_port)
 //   library_host     127.0.0.1     the homework program's problem-library host (on web_port)
 //   upload_host      127.0.0.1     fixed web host of the teachers' commented-record upload
+//   web_service_host 127.0.0.1     the user centre's web service host while the shell gives
+//                                    none (on web_port; the first mirror's address)
 //   local_port       5000          local link between the main client and the chat tool
 //   snapshot_port    8001          snapshot server
 //   dispatch_port    8002          dispatch service
@@ -84,6 +86,8 @@ public:
     QString HomeworkHost;               // the homework program's web service host
     QString LibraryHost;                // the homework program's problem-library host
     QString UploadHost;                 // host of the commented-record upload page
+    QString AnnouncementHost;           // the announcement file server (on the web port)
+    QString WebServiceHost;             // the user centre's default web service host
     int32_t LocalPort;                  // local link port
     int32_t SnapshotPort;               // snapshot server port
     int32_t DispatchPort;               // dispatch service port

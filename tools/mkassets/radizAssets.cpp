@@ -241,6 +241,16 @@ QImage icon(const TCall& C)
     return Icon(C.Size, C.Glyph, C.Text == QLatin1String("ink") ? QColor(Ink) : C.Accent);
 }
 
+// The user centre's level badges, 16 × 16, one colour each so they tell apart: "sun" orange,
+// "moon" blue, "star" yellow.
+QImage levelBadge(const TCall& C)
+{
+    const QColor colour = C.Text == QLatin1String("sun")    ? QColor(0xFFF08020)
+                          : C.Text == QLatin1String("moon") ? QColor(0xFF4070D0)
+                                                            : QColor(0xFFF0D020);
+    return Badge(C.Size, colour, TGlyph::Star);
+}
+
 // A frame (1 to 9) of the capture effect: a ring that widens and fades where a stone was.
 QImage captureFrame(const TCall& C)
 {
@@ -557,6 +567,52 @@ constexpr TAssetRow Files[] = {
     NAV("b5", "个人中心"),
     NAV("b11", "语音教室"),
 #undef NAV
+
+// The user centre: its navigation and value pictures with their hover forms, the minimise
+// ("2") and close ("3") pictures, the list rows' pictures and the level badges.
+#define USERNAV(NAME, TEXT)                                                                        \
+    {.Name = "tb/" NAME ".png", .Width = 60, .Height = 62, .Paint = captionNormal, .Text = TEXT},  \
+    {                                                                                              \
+        .Name = "tb/" NAME "-1.png", .Width = 60, .Height = 62, .Paint = captionHover,             \
+        .Text = TEXT                                                                               \
+    }
+    USERNAV("a1", "公告"),
+    USERNAV("a2", "个人"),
+    USERNAV("a3", "比赛"),
+    USERNAV("a4", "社交"),
+    USERNAV("a5", "排行"),
+    USERNAV("a6", "闯关"),
+    USERNAV("a7", "更多"),
+    USERNAV("a8", "消息"),
+    USERNAV("a9", "日记"),
+    USERNAV("a10", "战况"),
+    USERNAV("a11", "好友"),
+    USERNAV("a12", "小屋"),
+    USERNAV("a13", "小屋"),
+    USERNAV("a14", "主页"),
+    USERNAV("a15", "兑换"),
+    USERNAV("a16", "学生"),
+    USERNAV("a17", "习题"),
+    USERNAV("a18", "教学"),
+    USERNAV("a19", "金币"),
+    USERNAV("a20", "勇气"),
+    USERNAV("a21", "幸运"),
+    USERNAV("a22", "好学"),
+    USERNAV("a23", "智慧"),
+    USERNAV("a24", "战神"),
+    USERNAV("a25", "系统"),
+#undef USERNAV
+    {.Name = "tb/2.png", .Width = 16, .Height = 16, .Paint = captionNormal, .Text = "-"},
+    {.Name = "tb/2-1.png", .Width = 16, .Height = 16, .Paint = captionHover, .Text = "-"},
+    {.Name = "tb/3.png", .Width = 16, .Height = 16, .Paint = captionNormal, .Text = "×"},
+    {.Name = "tb/3-1.png", .Width = 16, .Height = 16, .Paint = captionHover, .Text = "×"},
+    {.Name = "tb/b2.png", .Width = 20, .Height = 20, .Paint = icon, .Glyph = TGlyph::Flag},
+    {.Name = "tb/b6.png", .Width = 20, .Height = 20, .Paint = icon, .Glyph = TGlyph::Clock},
+    {.Name = "tb/b9.png", .Width = 20, .Height = 20, .Paint = icon, .Glyph = TGlyph::Check},
+    {.Name = "tb/b11.png", .Width = 20, .Height = 20, .Paint = icon, .Glyph = TGlyph::Medal},
+    {.Name = "tb/sun.png", .Width = 16, .Height = 16, .Paint = levelBadge, .Text = "sun"},
+    {.Name = "tb/moon.png", .Width = 16, .Height = 16, .Paint = levelBadge, .Text = "moon"},
+    {.Name = "tb/star.png", .Width = 16, .Height = 16, .Paint = levelBadge, .Text = "star"},
     {.Name = "radiz/b4.png", .Width = 80, .Height = 54, .Paint = captionNormal, .Text = "设置"},
     {.Name = "radiz/b4-1.png", .Width = 80, .Height = 54, .Paint = captionHover, .Text = "设置"},
     {.Name = "radiz/b1.png", .Width = 80, .Height = 54, .Paint = captionNormal, .Text = "退出"},

@@ -1,10 +1,12 @@
 // The main window: the page buttons and their table, the highlight and the pictures, the page
 // frames made through the factories, the placeholders, the school-match tabs, the frames'
 // words and the buttons that open dialogs and pages.
+#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
 #include <QtTest/QTest>
 
@@ -225,7 +227,8 @@ TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)
     ASSERT_NE(Centre, nullptr);
     EXPECT_EQ(
         Centre->Calls,
-        (QStringList{QStringLiteral("init ") + Folder(), QStringLiteral("SetServerName 127.0.0.1"),
+        (QStringList{QStringLiteral("SetOnSendOut"), QStringLiteral("init ") + Folder(),
+                     QStringLiteral("SetServerName 127.0.0.1"),
                      QStringLiteral("SetUserInfo amy 艾米 &x 0 23 pw"),
                      QStringLiteral("SetRankInfo 5k`3100`"), QStringLiteral("StartGetData")}));
     Centre->Calls.clear();
@@ -233,6 +236,11 @@ TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)
     Click(form->Image12);
     EXPECT_EQ(Centre->Calls,
               (QStringList{QStringLiteral("IsInited"), QStringLiteral("TurnToMain")}));
+    // A new size of the window lays the user centre out again.
+    Centre->Calls.clear();
+    QResizeEvent resized(form->size(), form->size());
+    QApplication::sendEvent(form.get(), &resized);
+    EXPECT_EQ(Centre->Calls, QStringList{QStringLiteral("resizeAll")});
 
     // The classroom list: made, initialised, bound to the hall's queue, today's rooms asked.
     Click(form->Image9);
@@ -251,15 +259,16 @@ TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)
     // The match centre: opened once.
     Click(form->Image23);
     ASSERT_NE(Match, nullptr);
-    EXPECT_EQ(Match->Calls, (QStringList{QStringLiteral("Init"), QStringLiteral("SetMyScore 3100"),
-                                         QStringLiteral("SetEnterGame 0"),
-                                         QStringLiteral("SetUserInfo amy 77 0 23"),
-                                         QStringLiteral("ShowLoading 1")}));
+    EXPECT_EQ(
+        Match->Calls,
+        (QStringList{QStringLiteral("SetOnSendOut"), QStringLiteral("Init"),
+                     QStringLiteral("SetMyScore 3100"), QStringLiteral("SetEnterGame 0"),
+                     QStringLiteral("SetUserInfo amy 77 0 23"), QStringLiteral("ShowLoading 1")}));
     EXPECT_EQ(HallPeer.Receive(4).toHex(), QByteArray("02000502"));
     EXPECT_TRUE(form->MatchCentreOpened);
     Click(form->Image22);
     Click(form->Image23);
-    EXPECT_EQ(Match->Calls.size(), 5);
+    EXPECT_EQ(Match->Calls.size(), 6);
 }
 
 TEST_F(MainWindow, HistoryButtonAsksTheLobbyUntilTheBrowserExists)

@@ -60,6 +60,17 @@ public:
     }
 };
 
+class TRecordingHomework : public TRecordingPage<pages::THomeworkPage> {
+public:
+    using TRecordingPage::TRecordingPage;
+    void Init() override { Note(QStringLiteral("Init")); }
+    void SetServerName(const QString& H) override { Note(QStringLiteral("SetServerName ") + H); }
+    void SetMyUserInfo(const QString& U, const QString& S, int32_t R) override
+    {
+        Note(QStringLiteral("SetMyUserInfo %1 %2 %3").arg(U, S).arg(R));
+    }
+};
+
 class TRecordingUserCentre : public TRecordingPage<pages::TUserCentrePage> {
 public:
     using TRecordingPage::TRecordingPage;

@@ -35,6 +35,21 @@ public:
         FServer.Get(".*", [this](const httplib::Request& Req, httplib::Response& Res) {
             std::unique_lock<std::mutex> lock(FLock);
             FLog << QString::fromStdString(Req.target);
+            const auto file = FFiles.find(QString::fromStdString(Req.path));
+            if (file != FFiles.end()) {
+                const std::string bytes = file->second.toStdString();
+                if (!FTruncate) {
+                    Res.set_content(bytes, "application/octet-stream");
+                    return;
+                }
+                // Half the body, then the connection closes.
+                Res.set_content_provider(bytes.size(), "application/octet-stream",
+                                         [bytes](size_t, size_t, httplib::DataSink& Sink) {
+                                             Sink.write(bytes.data(), bytes.size() / 2);
+                                             return false;
+                                         });
+                return;
+            }
             const auto page = FPages.find(QString::fromStdString(Req.path));
             if (page == FPages.end()) {
                 Res.status = 404;
@@ -57,6 +72,18 @@ public:
     {
         std::lock_guard<std::mutex> lock(FLock);
         FPages[Path] = Body;
+    }
+    // A file answered as it is (not a text page).
+    void SetFile(const QString& Path, const QByteArray& Bytes)
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FFiles[Path] = Bytes;
+    }
+    // Files are then answered with half their body before the connection closes.
+    void SetTruncate(bool Value)
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FTruncate = Value;
     }
     // Every request's path and query, in order.
     QStringList Log()
@@ -84,6 +111,8 @@ private:
     std::thread FThread;
     std::mutex FLock;
     std::map<QString, QString> FPages;
+    std::map<QString, QByteArray> FFiles;
+    bool FTruncate = false;
     QStringList FLog;
 };
 

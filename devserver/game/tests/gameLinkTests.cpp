@@ -270,6 +270,7 @@ TEST_F(GameLink, ListsArePlainAndInPartsOfAtMost8KB)
     data.Write("accounts.json", accounts + "]}\n");
     data.Write("games.json", "{\"games\": []}\n");
     data.Write("matches.json", "{\"matches\": []}\n");
+    data.Write("lobby.json", "{}\n");
     TServerFixture server(data.Path(), {"game_compress=0"});
     ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
     TGameClient c(server);

@@ -147,7 +147,7 @@ TEST(HomeworkSeed, JsonSeedsNameTheLineOfEveryFault)
                    "\"name\": \"n\", \"start\": \"\", \"end\": \"\",\n\"zuoyeid\": 0}]}}}",
                    "2: the field \"zuoyeid\" must lie between 1"},
                   {"{\"homework\": [{\"zuoyeid\": 1, \"title\": \"t\",\n\"problems\": []}]}",
-                   "2: a homework has 1 to 20 problems"},
+                   "2: a homework has 1 to 40 problems"},
                   {"{\"homework\": [\n{\"zuoyeid\": 1, \"title\": \"t\", \"problems\": "
                    "[{\"question\": \"q\", \"answer\": \"a\"}], \"extra\": 1}]}",
                    "2: unknown field \"extra\""},

@@ -19,78 +19,7 @@ using namespace devserver::homework;
 
 namespace {
 
-// The server on free ports with the seed, and the ways a test asks it.
-class THomeworkServer {
-public:
-    explicit THomeworkServer(const QString& Data = QString()) : FServer(Data) {}
-
-    bool Started() const { return FServer.Started(); }
-    QString Fault() const { return FServer.StartFault(); }
-    devserver::test::TServerFixture& Server() { return FServer; }
-
-    QString Url(const QString& PathAndQuery, const QString& Host = QStringLiteral("127.0.0.1"))
-    {
-        return QStringLiteral("http://%1:%2%3")
-            .arg(Host)
-            .arg(FServer.Port("web"))
-            .arg(PathAndQuery);
-    }
-    ::THttpReply Get(const QString& PathAndQuery, const QString& Host = QStringLiteral("127.0.0.1"))
-    {
-        return ::HttpGet(Url(PathAndQuery, Host), 2000, 2000);
-    }
-    // The reply of a page that must answer 200, as text.
-    QString Text(const QString& PathAndQuery)
-    {
-        const ::THttpReply r = Get(PathAndQuery);
-        EXPECT_EQ(r.Status, 200) << PathAndQuery.toStdString() << " " << r.Error.toStdString();
-        return hwtest::FromGbk(r.Body);
-    }
-    // A streamed download: the bytes received and whether it ended well.
-    QByteArray Stream(const QString& PathAndQuery, bool& Ok, int ReadTimeoutMs = 2000)
-    {
-        QByteArray body;
-        THttpStreamHandlers h;
-        h.OnData = [&body](const QByteArray& Piece) {
-            body += Piece;
-            return true;
-        };
-        Ok = HttpGetStream(Url(PathAndQuery), h, 2000, ReadTimeoutMs).Ok;
-        return body;
-    }
-    // What the module holds, read on the server's thread.
-    template <typename TCall> void Module(TCall&& Call)
-    {
-        FServer.Run([&Call](devserver::TDevServer& S) {
-            Call(*static_cast<THomeworkModule*>(S.Module(QStringLiteral("homework"))));
-        });
-    }
-    QByteArray Package(const QString& Name)
-    {
-        QByteArray bytes;
-        Module([&](THomeworkModule& M) { bytes = *M.Packages().Find(Name); });
-        return bytes;
-    }
-    QString RecordText(const QString& Sgf)
-    {
-        QString text;
-        Module([&](THomeworkModule& M) { text = M.Data().Problems->Get(Sgf, {}, 0).Text; });
-        return text;
-    }
-    QByteArray RecordStream(const QString& Sgf)
-    {
-        QByteArray bytes;
-        Module([&](THomeworkModule& M) { bytes = M.Data().Problems->Get(Sgf, {}, 0).Stream; });
-        return bytes;
-    }
-    QJsonObject State()
-    {
-        return QJsonDocument::fromJson(Get(QStringLiteral("/_dev/homework/state")).Body).object();
-    }
-
-private:
-    devserver::test::TServerFixture FServer;
-};
+using hwtest::THomeworkServer;
 
 class HomeworkPages : public ::testing::Test {
 protected:

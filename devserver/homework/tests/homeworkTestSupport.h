@@ -2,8 +2,12 @@
 
 // What the homework module's tests share: the seed, the program's package reader over
 // package bytes, the program's cut of the platform problem page, and the work record.
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,10 +15,14 @@
 
 #include "common/zipPackage.h"
 #include "devserver/dataFolder.h"
+#include "devserver/devServer.h"
 #include "devserver/homework/homeworkData.h"
+#include "devserver/homework/homeworkPages.h"
+#include "devserver/serverThread.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "go/record/qipuLines.h"
+#include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/streams.h"
 
@@ -121,5 +129,78 @@ inline QString FromGbk(const QByteArray& Bytes)
 {
     return AnsiToString(Bytes);
 }
+
+// The server on free ports with the seed, and the ways a test asks it.
+class THomeworkServer {
+public:
+    explicit THomeworkServer(const QString& Data = QString()) : FServer(Data) {}
+
+    bool Started() const { return FServer.Started(); }
+    QString Fault() const { return FServer.StartFault(); }
+    devserver::test::TServerFixture& Server() { return FServer; }
+
+    QString Url(const QString& PathAndQuery, const QString& Host = QStringLiteral("127.0.0.1"))
+    {
+        return QStringLiteral("http://%1:%2%3")
+            .arg(Host)
+            .arg(FServer.Port("web"))
+            .arg(PathAndQuery);
+    }
+    ::THttpReply Get(const QString& PathAndQuery, const QString& Host = QStringLiteral("127.0.0.1"))
+    {
+        return ::HttpGet(Url(PathAndQuery, Host), 2000, 2000);
+    }
+    // The reply of a page that must answer 200, as text.
+    QString Text(const QString& PathAndQuery)
+    {
+        const ::THttpReply r = Get(PathAndQuery);
+        EXPECT_EQ(r.Status, 200) << PathAndQuery.toStdString() << " " << r.Error.toStdString();
+        return FromGbk(r.Body);
+    }
+    // A streamed download: the bytes received and whether it ended well.
+    QByteArray Stream(const QString& PathAndQuery, bool& Ok, int ReadTimeoutMs = 2000)
+    {
+        QByteArray body;
+        THttpStreamHandlers h;
+        h.OnData = [&body](const QByteArray& Piece) {
+            body += Piece;
+            return true;
+        };
+        Ok = HttpGetStream(Url(PathAndQuery), h, 2000, ReadTimeoutMs).Ok;
+        return body;
+    }
+    // What the module holds, read on the server's thread.
+    template <typename TCall> void Module(TCall&& Call)
+    {
+        FServer.Run([&Call](devserver::TDevServer& S) {
+            Call(*static_cast<THomeworkModule*>(S.Module(QStringLiteral("homework"))));
+        });
+    }
+    QByteArray Package(const QString& Name)
+    {
+        QByteArray bytes;
+        Module([&](THomeworkModule& M) { bytes = *M.Packages().Find(Name); });
+        return bytes;
+    }
+    QString RecordText(const QString& Sgf)
+    {
+        QString text;
+        Module([&](THomeworkModule& M) { text = M.Data().Problems->Get(Sgf, {}, 0).Text; });
+        return text;
+    }
+    QByteArray RecordStream(const QString& Sgf)
+    {
+        QByteArray bytes;
+        Module([&](THomeworkModule& M) { bytes = M.Data().Problems->Get(Sgf, {}, 0).Stream; });
+        return bytes;
+    }
+    QJsonObject State()
+    {
+        return QJsonDocument::fromJson(Get(QStringLiteral("/_dev/homework/state")).Body).object();
+    }
+
+private:
+    devserver::test::TServerFixture FServer;
+};
 
 } // namespace devserver::homework::hwtest

@@ -1,0 +1,374 @@
+#pragma once
+// The user centre: the user's own space in the main window. One frame holds the profile and
+// earned values, the match box, the notice boxes, the navigation bar with its two menus and the
+// dialog boxes of the personal pages. Its data comes from the web service pages under
+// "/dudizuzaduz/yhzx/"; what it wants of the rest of the client it sends as one word to the
+// shell. Every control is a public member under its name so the pages and the tests reach it.
+
+#include <QLabel>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/pages/pageFrames.h"
+#include "client/user/usercenterPages.h"
+#include "common/BasicClass.h"
+#include "common/myUtils_2.h"
+#include "common/selfListView.h"
+#include "go/board/boardTimer.h"
+#include "platform/os/settings.h"
+
+class QComboBox;
+class QProgressBar;
+class QPropertyAnimation;
+class QPushButton;
+class QScrollArea;
+class TScrollBar;
+
+// A picture of the page: shows a file of the program folder, takes clicks (hand cursor).
+class TUserPicture : public QLabel {
+public:
+    explicit TUserPicture(QWidget* Parent);
+
+    // Shows the picture File; a missing or unreadable file keeps the present one. Answers
+    // whether it was shown.
+    bool LoadPicture(const QString& File);
+    // The file last shown; empty while none was.
+    const QString& PictureFile() const { return FFile; }
+
+private:
+    QString FFile;
+};
+
+// A list panel: the list control filling it and its scroll bar on the right.
+class TUserListPanel : public QWidget {
+public:
+    explicit TUserListPanel(QWidget* Parent);
+
+    TSelfListView* List = nullptr;
+    TScrollBar* Bar = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+};
+
+// A dialog box of the page: a title bar with the title and the close picture, and the room
+// for its content below. The pages fill the content.
+struct TUserDialog {
+    QWidget* Box = nullptr;        // the box, hidden at start
+    QWidget* TitleBar = nullptr;   // the bar along its top
+    QLabel* Title = nullptr;       // the title text
+    TUserPicture* Close = nullptr; // hides the box
+    QWidget* Content = nullptr;    // everything below the title bar
+    bool FillsFrame = false;       // the box fills the frame rather than being centred
+    bool BottomRight = false;      // the box sits in the frame's bottom right corner
+};
+
+// The three free boxes' places for a middle area: W and H as ArrangeBoxes takes them.
+struct TBoxPlan {
+    QRectF Game;     // the match box
+    QRectF School;   // the school-notice box
+    QRectF Platform; // the platform-notice box
+};
+
+// Nearest integer, halves to the even neighbour.
+double RoundHalfEven(double Value);
+// The boxes' arrangement: W the width of the free area, H its height plus the top strip, L the
+// left column's width, Middle the width of the whole middle area, B the boxes' width and the
+// present heights of the three boxes.
+TBoxPlan PlanBoxes(double W, double H, double L, double Middle, double B, double GameHeight,
+                   double SchoolHeight, double PlatformHeight);
+
+class TusercenterFrame : public QWidget, public pages::TUserCentrePage {
+public:
+    // The frame inside Parent; Settings give the web port and the default host, ProgramFolder
+    // the pictures. Get answers the page requests (none: HttpGet).
+    TusercenterFrame(QWidget* Parent, const TPlatformSettings& Settings,
+                     const QString& ProgramFolder, TUsercenterPages::THttpGet Get = {});
+    ~TusercenterFrame() override;
+
+    // ----- the shell's interface
+    QWidget* Widget() override { return this; }
+    void SetOnSendOut(TSendOut Handler) override { Fonsendout = std::move(Handler); }
+    // Sets the state's start values, takes the program folder, makes the lists that do not
+    // exist yet, arranges the boxes and sets the school name's scroll.
+    void init(const QString& ProgramFolder) override;
+    void init() { init(filepath); }
+    bool IsInited() override;
+    void TurnToMain() override;
+    void SetServerName(const QString& Host) override;
+    void SetUserInfo(const QString& inUser, const QString& inAlias, int32_t inRoleId,
+                     int32_t inSchoolid, const QString& inPassword) override;
+    void SetRankInfo(const QString& instr) override;
+    void StartGetData() override;
+    void resizeAll() override;
+    void SetMoney(int32_t inMoney) override;
+
+    // ----- requests and replies
+    // Requests Path with its query by the convention of every page; on failure shows Failure
+    // in the hint strip. The trimmed reply, or nothing.
+    std::optional<QString> RequestPage(const QString& Path, const QList<TQueryPair>& Query,
+                                       const QString& Failure);
+    // The hint strip: Text shown centred; AutoHide hides it after Timer2.
+    void ShowHint(const QString& Text, bool AutoHide);
+    // The start-up load (Timer1's tick).
+    void LoadHomeData();
+    // Reads the start-up reply.
+    void ParseHomeReply(const QString& Reply);
+    // Sends Word to the shell when the event is set.
+    void SendOut(const QString& Word);
+
+    // ----- timers' ticks
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+
+    // ----- the main page
+    // Places the three free boxes for the present size, then fills their lists again.
+    void ArrangeBoxes();
+    // Places the fixed areas for the frame's present size.
+    void LayOutAreas();
+    // Sets the school name's scroll from the text it holds now.
+    void SetSchoolNameScroll();
+    // Fills the match list and the notice boxes from their records.
+    void FillGameList();
+    void FillxxGGList();
+    void FillptGGList();
+
+    // Navigation handlers.
+    void Image1Click();
+    void Image2Click();
+    void Image3Click();
+    void Image4Click();
+    void Image5Click();
+    void Image6Click();
+    void Image7Click();
+    void Image8Click();
+    void Image9Click();
+    // Image10 to Image14: the beans dialog on tab 0 to 4.
+    void BeansClick(int32_t Tab);
+    void Image15Click();
+    void Image16Click();
+    void Image17Click();
+    void Image40Click();
+    void Image41Click();
+    void Image42Click();
+    void Image106Click();
+    void Image43Click();
+    void Image47Click();
+
+    // Dragging: a press, a move and a release or leave on Control, X and Y in its coordinates.
+    void BoxMouseDown(QWidget* Control, float X, float Y);
+    void BoxMouseMove(QWidget* Control, float X, float Y);
+    void BoxMouseUp(QWidget* Control);
+    // Hover pictures: the pointer entered or left Picture.
+    void PictureEnter(TUserPicture* Picture);
+    void PictureLeave(TUserPicture* Picture);
+    // The box a drag control moves (null: none) and whether it moves or is only raised.
+    QWidget* DragBox(QWidget* Control, bool& Moves) const;
+
+    // ----- the pages that later units build
+    void ShowRankings();
+    void StartLevelChallenge();
+    void ShowSchoolExercises();
+    void ShowTeachingZone();
+    void ShowRecentGames();
+    void ShowDiary();
+    void ShowMessages();
+    void ShowSystemMessages();
+    void ShowMyStudents();
+    void ShowGoldExchange();
+    void ShowBeans(int32_t Tab);
+    // Steps of the start-up reply that the profile and message pages decide.
+    void SetBirthdayChoosers(const QString& Date);
+    void WriteValueLines();
+    void ShowLevelBadge();
+    void DecideProgressLine();
+    void ShowReminder();
+
+    // ----- state, in this order
+    TSendOut Fonsendout;
+    QString ImgName;
+    QString username;
+    QString mypassword;
+    QString myaliasname;
+    int32_t myRoleid = 0;
+    int32_t mySchoolid = 23;
+    int32_t myScore = 0;
+    QString filepath;
+    bool IsMouseDown = false;
+    float oldX = 0, oldY = 0;
+    QWidget* xitiFrame = nullptr;
+    QWidget* studentFrame = nullptr;
+    QWidget* kechengFrame = nullptr;
+    int32_t selfBrave = 0, selfZhihui = 0;
+    int32_t dengluday = 0;
+    int32_t gold = 0, yqdou = 0, zhdou = 0, xydou = 0, zsdou = 0, hxdou = 0;
+    int32_t chizi = 0, chizilimit = 0;
+    int32_t liuyanshu = 0, xitongliuyan = 0;
+    QWidget* dengjiShow = nullptr;
+    int32_t CurDuihuan = 1;
+    bool NowSuoxiao = true;
+    QString ServerName;
+
+    // The lists: records, control, rows, the column under the pointer (-1: none).
+    std::vector<std::unique_ptr<Tgame>> gameList;
+    TSelfListView* gameListView = nullptr;
+    std::vector<TSelfListItem*> gameItemList;
+    int32_t CurGameColumnSelect = -1;
+    std::vector<std::unique_ptr<Tgonggao>> xxGGList;
+    TSelfListView* xxGGListView = nullptr;
+    std::vector<TSelfListItem*> xxGGItemList;
+    int32_t CurxxGGColumnSelect = -1;
+    std::vector<std::unique_ptr<Tgonggao>> ptGGList;
+    TSelfListView* ptGGListView = nullptr;
+    std::vector<TSelfListItem*> ptGGItemList;
+    int32_t CurptGGColumnSelect = -1;
+    std::vector<std::unique_ptr<Tpaihang>> djpaihangList;
+    TSelfListView* djphListView = nullptr;
+    std::vector<TSelfListItem*> djphItemList;
+    std::vector<std::unique_ptr<Tpaihang>> zypaihangList;
+    TSelfListView* zyphListView = nullptr;
+    std::vector<TSelfListItem*> zyphItemList;
+    std::vector<std::unique_ptr<TMessage>> MessageList;
+    TSelfListView* MessageListView = nullptr;
+    std::vector<TSelfListItem*> MessageItemList;
+    int32_t CurMessageColumnSelect = -1;
+    std::vector<std::unique_ptr<TMessage>> xtMessageList;
+    TSelfListView* xtMessageListView = nullptr;
+    std::vector<TSelfListItem*> xtMessageItemList;
+    int32_t CurXtMessageColumnSelect = -1;
+    std::vector<std::unique_ptr<TMessage>> rijiList;
+    TSelfListView* rijiListView = nullptr;
+    std::vector<TSelfListItem*> rijiItemList;
+    int32_t CurRijiColumnSelect = -1;
+    std::vector<std::unique_ptr<Tjiaoxue>> jiaoxueList;
+    TSelfListView* jiaoxueListView = nullptr;
+    std::vector<TSelfListItem*> jiaoxueItemList;
+    int32_t CurJiaoxueColumnSelect = -1;
+    std::unique_ptr<QStringList> gameJieguoList;
+    int32_t curMessagePage = 1, curXtMessagePage = 1, CurRijiPage = 1;
+    QString CurSendMessageUser, CurModifyRijiId;
+    QString CurJxId, CurFileSize = QStringLiteral("0");
+
+    // ----- timers
+    go::TBoardTimer Timer1{300};           // the start-up load, once
+    go::TBoardTimer Timer2{2000};          // hides the hint strip, once
+    go::TBoardTimer Timer3{1000};          // the match countdown
+    go::TBoardTimer Timer4{100};           // the home button's pulse
+    go::TBoardTimer Image43Animation{250}; // the friends picture's loop while hovered
+
+    // ----- controls of the main page
+    QWidget* mainLayout = nullptr;
+    QWidget* Layout4 = nullptr; // navigation bar
+    QWidget* Layout6 = nullptr; // its centred strip
+    TUserPicture *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr, *Image4 = nullptr;
+    TUserPicture *Image5 = nullptr, *Image6 = nullptr, *Image7 = nullptr, *Image8 = nullptr;
+    QWidget* Layout46 = nullptr; // menu strip
+    QWidget* Layout53 = nullptr; // personal menu
+    TUserPicture *Image40 = nullptr, *Image41 = nullptr, *Image42 = nullptr, *Image106 = nullptr;
+    QWidget* Layout54 = nullptr; // social menu
+    TUserPicture *Image43 = nullptr, *Image47 = nullptr;
+    QWidget* Layout8 = nullptr; // top strip
+    QWidget* Layout2 = nullptr; // left column
+    QWidget* Layout9 = nullptr; // profile panel
+    TUserPicture *Image16 = nullptr, *Image17 = nullptr;
+    QWidget* ScreenLayout = nullptr;
+    // The profile panel.
+    QLabel* nameText = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* jibieText = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* chiziText = nullptr;
+    QLabel* Edit1 = nullptr;
+    QWidget* dengjiLayout = nullptr;
+    QLabel *goldText = nullptr, *yqdouText = nullptr, *xydouText = nullptr, *hxdouText = nullptr,
+           *zhdouText = nullptr, *zsdouText = nullptr;
+    TUserPicture *Image9 = nullptr, *Image10 = nullptr, *Image11 = nullptr, *Image12 = nullptr,
+                 *Image13 = nullptr, *Image14 = nullptr, *Image15 = nullptr;
+    QScrollArea* Layout7 = nullptr; // the school name's window
+    QLabel* schoolName = nullptr;
+    QPropertyAnimation* FloatAnimation1 = nullptr;
+    // The three free boxes.
+    QWidget *gamecenterLayout = nullptr, *Layout12 = nullptr;
+    TUserListPanel* Panel1 = nullptr;
+    TUserPicture *Image19 = nullptr, *Image20 = nullptr;
+    QWidget *schoolggLayout = nullptr, *Layout15 = nullptr;
+    TUserListPanel* Panel2 = nullptr;
+    TUserPicture *Image18 = nullptr, *Image21 = nullptr;
+    QWidget *pingtaiggLayout = nullptr, *Layout19 = nullptr;
+    TUserListPanel* Panel3 = nullptr;
+    TUserPicture *Image22 = nullptr, *Image23 = nullptr;
+    // The dialog boxes, each with its close picture.
+    TUserDialog guicheng, bisaijieguo, gonggao, paihang, last20, Message, sendMessage, riji,
+        writeRiji, xtMessage, student, douzi, goldDialog, jiaoxue, openjx, kecheng, xiti, tixing;
+    QWidget *guichengLayout = nullptr, *bisaijieguoLayout = nullptr, *gonggaoLayout = nullptr,
+            *paihangLayout = nullptr, *last20Layout = nullptr, *MessageLayout = nullptr,
+            *sendMessageLayout = nullptr, *rijiLayout = nullptr, *writeRijiLayout = nullptr,
+            *xtMessageLayout = nullptr, *studentLayout = nullptr, *douziLayout = nullptr,
+            *goldLayout = nullptr, *jiaoxueLayout = nullptr, *openjxLayout = nullptr,
+            *kechengLayout = nullptr, *xitiLayout = nullptr, *tixingLayout = nullptr;
+    TUserPicture *Image28 = nullptr, *Image27 = nullptr, *Image31 = nullptr, *Image38 = nullptr,
+                 *Image48 = nullptr, *Image51 = nullptr, *Image53 = nullptr, *Image57 = nullptr,
+                 *Image62 = nullptr, *Image108 = nullptr, *Image71 = nullptr, *Image73 = nullptr,
+                 *Image85 = nullptr, *Image89 = nullptr, *Image91 = nullptr, *Image90 = nullptr,
+                 *Image98 = nullptr, *Image104 = nullptr, *Image107 = nullptr;
+    QPushButton *Button7 = nullptr, *Button12 = nullptr;
+    // Minimise pictures of the messages and diary boxes.
+    TUserPicture *Image50 = nullptr, *Image56 = nullptr;
+    // The list panels of the dialog boxes that are raised by a press.
+    TUserListPanel *MessagePanel = nullptr, *xtMessagePanel = nullptr, *rijiPanel = nullptr,
+                   *jiaoxuePanel = nullptr, *djphPanel = nullptr, *zyphPanel = nullptr;
+    // The balances of the gold exchange.
+    QLabel *Text54 = nullptr, *Text55 = nullptr, *Text56 = nullptr, *Text57 = nullptr,
+           *Text58 = nullptr, *Text59 = nullptr;
+    // The reminder's two lines.
+    QLabel *Text75 = nullptr, *Text76 = nullptr;
+    // The hint strip.
+    QWidget* ssLayout = nullptr;
+    QLabel* ssText = nullptr;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void buildPage();
+    void buildProfile();
+    void buildBoxes();
+    void buildDialogs();
+    void makeLists();
+    // A dialog box named Name with its title and close picture, hidden.
+    TUserDialog makeDialog(const QString& Title, TUserPicture*& Close, QSize Size);
+    TUserPicture* makePicture(QWidget* Parent, const QString& Picture, QRect Geometry);
+    TUserListPanel* makePanel(QWidget* Parent);
+    void placeDialogs();
+    void setHover(TUserPicture* Picture, bool Over);
+    // The hover picture's name of Picture, or empty for none.
+    QString hoverName(const TUserPicture* Picture) const;
+    // Reads the 17 profile fields of the "userinfo" line.
+    void readUserInfo(TReplyLine& Line);
+    // Shows Value in its profile text and its exchange balance.
+    static void showValue(int32_t Value, QLabel* Profile, QLabel* Balance);
+    // Rows for Records in List (one per record), their own row list refilled.
+    template <class TRecord>
+    void fillRows(TSelfListView* List, const std::vector<std::unique_ptr<TRecord>>& Records,
+                  std::vector<TSelfListItem*>& Rows, float RowHeight);
+    // Roles 5 and 6 are refused the personal pages.
+    bool refused() const { return myRoleid == 5 || myRoleid == 6; }
+    void toggleMenu(QWidget* Menu, QWidget* Other, TUserPicture* Button);
+    void showDialog(const TUserDialog& Dialog);
+
+    TUsercenterPages FPages;
+    std::vector<TUserDialog*> FDialogs;
+    bool FImage43Second = false; // the friends picture shows its second form
+};
+
+// The factory the program binds to the main window's user-centre entry.
+std::unique_ptr<pages::TUserCentrePage> MakeUsercenterFrame(QWidget* Parent,
+                                                            const TPlatformSettings& Settings,
+                                                            const QString& ProgramFolder);

@@ -1,0 +1,74 @@
+#include "devserver/lobby/announcementServer.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "common/zipPackage.h"
+#include "devserver/dataFolder.h"
+#include "devserver/serverContext.h"
+#include "devserver/webPages.h"
+#include "platform/os/settings.h"
+
+namespace devserver::lobby {
+
+namespace {
+constexpr const char* GonggaoFolder = "gonggao";
+} // namespace
+
+QMap<QString, QByteArray> BuildAnnouncementPackages(const QString& Dir)
+{
+    QMap<QString, QByteArray> packages;
+    const QDir dir(Dir);
+    if (!dir.exists())
+        return packages;
+    const QString file = QLatin1String(GonggaoFolder) + u'/';
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!plain.match(name).hasMatch())
+            throw EDataError(file + name, 0,
+                             QStringLiteral("an announcement is named by letters, digits, "
+                                            "\"_\" and \"-\""));
+        const QString folder = dir.filePath(name);
+        if (!QFile::exists(folder + QStringLiteral("/index.htm")))
+            throw EDataError(file + name, 0, QStringLiteral("the folder has no index.htm"));
+        try {
+            packages.insert(name + QStringLiteral(".dat"),
+                            BuildPackage(PackageMembersFromPaths({folder}), 1));
+        } catch (const Exception& e) {
+            throw EDataError(file + name, 0, e.Message);
+        }
+    }
+    return packages;
+}
+
+QList<TSwitchDecl> TAnnouncementServer::OwnSwitches() const
+{
+    return {{QStringLiteral("truncate"), TSwitchValue::None}};
+}
+
+void TAnnouncementServer::LoadData(const TDataFolder& Data)
+{
+    FPackages = BuildAnnouncementPackages(Data.Dir + u'/' + QLatin1String(GonggaoFolder));
+}
+
+void TAnnouncementServer::WriteSettings(TPlatformSettings& Settings) const
+{
+    Settings.AnnouncementHost = FContext.Settings.MainHost();
+}
+
+void TAnnouncementServer::AddPages(TWebPages& Pages)
+{
+    for (auto it = FPackages.cbegin(); it != FPackages.cend(); ++it) {
+        const QByteArray bytes = it.value();
+        Pages.Add(u'/' + it.key(), [this, bytes](const TPageRequest&) {
+            TPageReply reply;
+            reply.Body = bytes;
+            reply.Type = "application/octet-stream";
+            if (FContext.Switches.On(Link(), QString(), QStringLiteral("truncate")))
+                reply.CutAfter = bytes.size() / 2;
+            return reply;
+        });
+    }
+}
+
+} // namespace devserver::lobby

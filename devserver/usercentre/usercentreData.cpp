@@ -1,0 +1,148 @@
+#include "devserver/usercentre/usercentreData.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include "devserver/jsonFields.h"
+
+namespace devserver::usercentre {
+
+namespace {
+
+constexpr int64_t MaxCount = 2147483647;
+
+TUserValues readValues(const TJsonFields& F, const TUserValues& Base, bool WithAccount)
+{
+    QStringList known = {"birthday",    "sex",
+                         "courage",     "wisdom",
+                         "loginDays",   "courageBeans",
+                         "wisdomBeans", "studyBeans",
+                         "warBeans",    "luckyBeans",
+                         "captured",    "captureGoal",
+                         "newMessages", "newSystemMessages",
+                         "school"};
+    if (WithAccount)
+        known << QStringLiteral("account");
+    F.OnlyKeys(known);
+    TUserValues v = Base;
+    v.Birthday = F.Text(QStringLiteral("birthday"), false, Base.Birthday);
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!date.match(v.Birthday).hasMatch())
+        F.Fail(QStringLiteral("birthday"), QStringLiteral("the birthday must be YYYY-MM-DD"));
+    v.Sex = int(F.Int(QStringLiteral("sex"), 0, 1, false, Base.Sex));
+    const std::pair<const char*, int*> counts[] = {
+        {"courage", &v.Courage},         {"wisdom", &v.Wisdom},
+        {"loginDays", &v.LoginDays},     {"courageBeans", &v.CourageBeans},
+        {"wisdomBeans", &v.WisdomBeans}, {"studyBeans", &v.StudyBeans},
+        {"warBeans", &v.WarBeans},       {"luckyBeans", &v.LuckyBeans},
+        {"captured", &v.Captured},       {"captureGoal", &v.CaptureGoal},
+        {"newMessages", &v.NewMessages}, {"newSystemMessages", &v.NewSystemMessages}};
+    for (const auto& [key, value] : counts)
+        *value = int(F.Int(QString::fromLatin1(key), 0, MaxCount, false, *value));
+    v.School = F.Text(QStringLiteral("school"), false, Base.School);
+    if (!HasGbkForm(v.School) || v.School.contains(u'`') || v.School.contains(u'\n') ||
+        v.School.contains(u'\r'))
+        F.Fail(QStringLiteral("school"),
+               QStringLiteral("the school name must have a GBK form and no \"`\" or line break"));
+    return v;
+}
+
+// A text served inside a row: a GBK form, no field separator, no line break.
+QString rowText(const TJsonFields& F, const QString& Key, bool Required)
+{
+    const QString text = F.Text(Key, Required);
+    if (!HasGbkForm(text) || text.contains(u'`') || text.contains(u'\n') || text.contains(u'\r'))
+        F.Fail(Key, QStringLiteral("the field \"%1\" must have a GBK form and no \"`\" or line "
+                                   "break")
+                        .arg(Key));
+    return text;
+}
+
+QList<TUserNotice> readNotices(const QJsonObject& Top, const QString& Key,
+                               const QHash<QString, int>& Lines, const QString& File)
+{
+    QList<TUserNotice> list;
+    if (!Top.contains(Key))
+        return list;
+    const QJsonArray array = JsonObjectList(Top, Key, Lines, File);
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const TJsonFields f(array[i].toObject(), QStringLiteral("/%1/%2").arg(Key).arg(i), Lines,
+                            File);
+        f.OnlyKeys({"id", "title", "link", "time", "type", "canModify"});
+        TUserNotice n;
+        n.Id = int(f.Int(QStringLiteral("id"), 0, MaxCount, true));
+        n.Title = rowText(f, QStringLiteral("title"), true);
+        n.Link = rowText(f, QStringLiteral("link"), false);
+        n.Time = rowText(f, QStringLiteral("time"), false);
+        n.Type = int(f.Int(QStringLiteral("type"), 0, 255, false));
+        n.CanModify = f.Bool(QStringLiteral("canModify"), false);
+        list << n;
+    }
+    return list;
+}
+
+} // namespace
+
+const TUserValues& TUsercentreData::Values(const QString& Account) const
+{
+    const auto it = Users.constFind(Account);
+    return it == Users.constEnd() ? Default : *it;
+}
+
+TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File)
+{
+    QHash<QString, int> lines;
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const TJsonFields root(top, QString(), lines, File);
+    root.OnlyKeys({"default", "users", "matches", "schoolNotices", "platformNotices"});
+    TUsercentreData d;
+    if (top.contains(QStringLiteral("default"))) {
+        if (!top.value(QStringLiteral("default")).isObject())
+            root.Fail(QStringLiteral("default"), QStringLiteral("\"default\" must be an object"));
+        d.Default = readValues(TJsonFields(top.value(QStringLiteral("default")).toObject(),
+                                           QStringLiteral("/default"), lines, File),
+                               TUserValues(), false);
+    }
+    if (top.contains(QStringLiteral("users"))) {
+        const QJsonArray users = JsonObjectList(top, QStringLiteral("users"), lines, File);
+        for (qsizetype i = 0; i < users.size(); ++i) {
+            const TJsonFields f(users[i].toObject(), QStringLiteral("/users/%1").arg(i), lines,
+                                File);
+            const QString account = f.Text(QStringLiteral("account"), true);
+            if (account.isEmpty())
+                f.Fail(QStringLiteral("account"), QStringLiteral("the account is empty"));
+            if (d.Users.contains(account))
+                f.Fail(QStringLiteral("account"),
+                       QStringLiteral("\"%1\" has a second entry").arg(account));
+            d.Users.insert(account, readValues(f, d.Default, true));
+        }
+    }
+    if (top.contains(QStringLiteral("matches"))) {
+        const QJsonArray matches = JsonObjectList(top, QStringLiteral("matches"), lines, File);
+        for (qsizetype i = 0; i < matches.size(); ++i) {
+            const TJsonFields f(matches[i].toObject(), QStringLiteral("/matches/%1").arg(i), lines,
+                                File);
+            f.OnlyKeys({"id", "title", "server", "gametime", "startsAt", "type", "fee", "status",
+                        "lowScore", "highScore", "round", "result"});
+            TUserMatch m;
+            m.Id = int(f.Int(QStringLiteral("id"), 0, MaxCount, true));
+            m.Title = rowText(f, QStringLiteral("title"), true);
+            m.Server = int(f.Int(QStringLiteral("server"), 1, 3, false, 1));
+            m.GameTime = rowText(f, QStringLiteral("gametime"), false);
+            m.StartsAt = f.Int(QStringLiteral("startsAt"), -MaxCount, MaxCount, true);
+            m.Type = int(f.Int(QStringLiteral("type"), 1, 3, false, 1));
+            m.Fee = int(f.Int(QStringLiteral("fee"), 0, MaxCount, false));
+            m.Status = int(f.Int(QStringLiteral("status"), -1, 255, false));
+            m.LowScore = int(f.Int(QStringLiteral("lowScore"), 0, MaxCount, false));
+            m.HighScore = int(f.Int(QStringLiteral("highScore"), 0, MaxCount, false, 9999));
+            m.Round = int(f.Int(QStringLiteral("round"), 1, 255, false, 1));
+            m.Result = int(f.Int(QStringLiteral("result"), 0, 255, false));
+            d.Matches << m;
+        }
+    }
+    d.SchoolNotices = readNotices(top, QStringLiteral("schoolNotices"), lines, File);
+    d.PlatformNotices = readNotices(top, QStringLiteral("platformNotices"), lines, File);
+    return d;
+}
+
+} // namespace devserver::usercentre

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+#include "devserver/dataFolder.h"
+
+// The user centre's seed, usercentre.json: each account's profile values, the matches of the
+// match box and the school and platform notices. Checked whole at start.
+namespace devserver::usercentre {
+
+// The profile values of one account (the gold is the account's own, of accounts.json).
+struct TUserValues {
+    QString Birthday = QStringLiteral("2011-01-01"); // "YYYY-MM-DD"
+    int Sex = 0;                                     // 0 male, 1 female
+    int Courage = 0;                                 // courage value
+    int Wisdom = 0;                                  // wisdom value
+    int LoginDays = 0;
+    int CourageBeans = 0, WisdomBeans = 0, StudyBeans = 0, WarBeans = 0, LuckyBeans = 0;
+    int Captured = 0;
+    int CaptureGoal = 50;
+    int NewMessages = 0;
+    int NewSystemMessages = 0;
+    QString School;
+};
+
+// One match of the match box.
+struct TUserMatch {
+    int Id = 0;
+    QString Title;
+    int Server = 1;       // the match server (1 to 3) whose address and port the row carries
+    QString GameTime;     // "yyyy-mm-dd hh:mm:ss"
+    int64_t StartsAt = 0; // seconds after the server starts
+    int Type = 1;
+    int Fee = 0;
+    int Status = 0;
+    int LowScore = 0;
+    int HighScore = 9999;
+    int Round = 1;
+    int Result = 0;
+};
+
+// One notice.
+struct TUserNotice {
+    int Id = 0;
+    QString Title;
+    QString Link;
+    QString Time;
+    int Type = 0;
+    bool CanModify = false;
+};
+
+struct TUsercentreData {
+    QHash<QString, TUserValues> Users; // by account name
+    TUserValues Default;               // for accounts without an entry
+    QList<TUserMatch> Matches;
+    QList<TUserNotice> SchoolNotices;
+    QList<TUserNotice> PlatformNotices;
+
+    const TUserValues& Values(const QString& Account) const;
+};
+
+// Reads usercentre.json (File names it in faults); an entry of an account that accounts.json
+// does not hold is never asked for (a test's own accounts may replace the seed's). Raises
+// EDataError.
+TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File);
+
+} // namespace devserver::usercentre
