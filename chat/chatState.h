@@ -39,6 +39,18 @@ public:
     TOwnedList<TSelfUserObj> GroupObjList;   // classes by id text, the school by "ss" + id
     TOwnedList<TMessageObj> PrivateMsgList;  // private messages read or made live
     TOwnedList<TMessageObj> GroupMsgList;    // group messages read or made live
+
+    // Announcements; the keys stay empty.
+    TOwnedList<TAnnouncement> AnnouncementList;
+    int32_t GonggaoCurId = 0; // local id of the announcement the editor works on
+    // Local ids (ggid) of the publishes sent and not yet answered, oldest first: each publish
+    // result applies to the oldest.
+    std::deque<int32_t> PendingPublishes;
+
+    // The collected pages of the paged relay frames: offline messages (24, 26, 27) and the
+    // members playing (51).
+    QByteArray UnreadPageStream;
+    QByteArray PlayingPageStream;
 };
 
 } // namespace chat

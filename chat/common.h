@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -104,6 +105,23 @@ struct TMessageObj {
     int32_t FClassid = 0; // class of a group message; 0 the whole school
 };
 
+// One announcement as the tool keeps it in memory (AnnouncementList of TChatState).
+struct TAnnouncement {
+    int32_t fid = 0;        // running number given when the record is made locally
+    int32_t ggid = 0;       // id of its row in the chat store's gonggao table
+    int32_t serverDBid = 0; // the server's id; 0 until published
+    QString ftitle;
+    QString flink; // may be empty
+    QString fcontent;
+    int16_t fversion = 0;      // 1 when first published, raised by each edit
+    int16_t fclassid = 0;      // -1 the whole school
+    int32_t fPublisher = 0;    // user id of the publisher
+    uint8_t fcixu = 0;         // order number given by the server
+    uint8_t fStatus = 0;       // 0 sending failed, 1 published, 99 being sent
+    QString fDate;             // date and time as text
+    bool ShouldDelete = false; // loaded from the store and not yet confirmed by the server
+};
+
 // A list that owns its records, in insertion order, each under a key text, as the tool's
 // string lists keep them. Lookups by key go through a hash beside the order, rebuilt after
 // the order changes.
@@ -152,6 +170,14 @@ public:
         FEntries.erase(FEntries.begin() + Index);
         FIndexValid = false;
         return record;
+    }
+    // Orders the records by Less, keeping the order of equal ones.
+    template <class TLess> void StableSort(TLess Less)
+    {
+        std::stable_sort(
+            FEntries.begin(), FEntries.end(),
+            [&Less](const TEntry& A, const TEntry& B) { return Less(*A.Record, *B.Record); });
+        FIndexValid = false;
     }
     void Clear()
     {

@@ -177,6 +177,26 @@ bool CheckMatchLinkAnswer(const QString& Challenge, const QString& Answer,
     return Answer.trimmed() == BuildMatchLinkAnswer(Challenge, Settings);
 }
 
+QByteArray BuildClassDataProof(const QByteArray& Challenge, const TPlatformSettings& Settings)
+{
+    constexpr int ChallengeBytes = 16;
+    constexpr int ProofBytes = 8;
+    if (Challenge.size() != ChallengeBytes)
+        return {};
+    QByteArray data("class-data\n");
+    data += Challenge;
+    return QMessageAuthenticationCode::hash(data, Settings.ClassDataKey.toUtf8(),
+                                            QCryptographicHash::Sha256)
+        .left(ProofBytes);
+}
+
+bool CheckClassDataProof(const QByteArray& Challenge, const QByteArray& Proof,
+                         const TPlatformSettings& Settings)
+{
+    const QByteArray expected = BuildClassDataProof(Challenge, Settings);
+    return !expected.isEmpty() && Proof == expected;
+}
+
 namespace {
 
 constexpr char CupTokenAlphabet[] =

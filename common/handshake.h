@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,8 @@
 //   dispatch service   "200001 a b"         "300001 x y" + CR            two numbers
 //   school-match link  "200001 " + text     "300001 " + answer           20 capital letters
 //   match server link  "200001 " + text     "300001 " + answer + " 1"    20 capital letters
+//   class-data server  type-1 frame of      type-1 frame of 8 bytes      the first 8 bytes of
+//                      16 bytes                                          the keyed hash
 
 // Writes each character of Text as two capital letters: the high and the low four bits of
 // the character's low byte, each as "A" + value ("A" to "P"). "a" (0x61) gives "GB".
@@ -77,6 +80,12 @@ bool CheckMatchAnswer(const QString& Challenge, const QString& Answer,
 QString BuildMatchLinkAnswer(const QString& Challenge, const TPlatformSettings& Settings);
 bool CheckMatchLinkAnswer(const QString& Challenge, const QString& Answer,
                           const TPlatformSettings& Settings);
+
+// Class-data server: the 8 proof bytes of the 16 challenge bytes (used as they are, not
+// trimmed). A challenge of any other size gives no proof and never checks.
+QByteArray BuildClassDataProof(const QByteArray& Challenge, const TPlatformSettings& Settings);
+bool CheckClassDataProof(const QByteArray& Challenge, const QByteArray& Proof,
+                         const TPlatformSettings& Settings);
 
 // The cup site's login token (its page at "/match/yhlogin.php?a="): "account,password" in
 // UTF-8, in Base64, each character of the Base64 alphabet then moved by a fixed permutation

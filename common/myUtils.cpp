@@ -20,8 +20,7 @@ std::unique_ptr<TStringList>& schoolList()
     return list;
 }
 
-template <typename T>
-T readLittleEndian(TStream& Stream)
+template <typename T> T readLittleEndian(TStream& Stream)
 {
     uint8_t b[sizeof(T)];
     Stream.ReadBuffer(b, sizeof(T));
@@ -249,7 +248,7 @@ QString RatingToRankCode(int32_t Points)
 bool IsPoliteText(const QString& Text)
 {
     static const char16_t* const Words[] = {
-        u"傻", u"笨", u"蛋", u"鸟", u"猪", u"狗", u"逼", u"草", u"操", u"痿", u"淫",
+        u"傻", u"笨", u"蛋",   u"鸟",   u"猪", u"狗",   u"逼", u"草", u"操", u"痿", u"淫",
         u"兔", u"崽", u"你妈", u"大爷", u"屎", u"你丫", u"sb", u"SB", u"呆", u"蠢", u"痴"};
     for (const char16_t* w : Words) {
         if (Text.contains(QStringView(w)))
@@ -258,52 +257,76 @@ bool IsPoliteText(const QString& Text)
     return true;
 }
 
-void DecompressStream(TMemoryStream& Target, TMemoryStream& Source)
+bool InflateZlib(TMemoryStream& Target, TMemoryStream& Source, const TInflateOptions& Options)
 {
-    // The inflater writes straight into Target. Its output pieces start at 2048 bytes and
-    // grow with the output up to 1 MB, so zlib does not copy every piece into its window a
-    // second time.
+    // The inflater writes straight into Target. Without a fixed chunk its output pieces start
+    // at 2048 bytes and grow with the output up to 1 MB, so a large stream is inflated in few
+    // calls and zlib does not copy every piece into its window a second time. The cap is
+    // checked before each piece is made room for.
     constexpr int64_t FirstPiece = 2048;
     constexpr int64_t LargestPiece = 1 << 20;
+    const int64_t cap = std::max<int64_t>(Options.Cap, 0);
     Source.SetPosition(0);
+    const int64_t start = Target.Position();
+    const int64_t oldSize = Target.Size();
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) {
-        Target.SetSize(0);
-        return;
+        if (!Options.KeepOnFailure)
+            Target.SetSize(0);
+        return false;
     }
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Source.Memory()));
     zs.avail_in = uInt(std::min<int64_t>(Source.Size(), UINT32_MAX));
-    const int64_t start = Target.Position();
-    const int64_t oldSize = Target.Size();
     int64_t written = 0;
-    int64_t piece;
-    int rc = Z_OK;
-    bool failed = false;
+    bool ok = false;
     try {
-        Target.Reserve(start + std::max<int64_t>(FirstPiece, int64_t(zs.avail_in) * 4));
-        while (rc != Z_STREAM_END) {
-            piece = std::clamp(written, FirstPiece, LargestPiece);
+        if (Options.Chunk <= 0)
+            Target.Reserve(start +
+                           std::min(cap, std::max<int64_t>(FirstPiece, int64_t(zs.avail_in) * 4)));
+        for (;;) {
+            const int64_t want =
+                Options.Chunk > 0 ? Options.Chunk : std::clamp(written, FirstPiece, LargestPiece);
+            const int64_t room = cap - written; // one byte more shows a stream over the cap
+            const int64_t piece = room < want ? room + 1 : want;
             Target.Extend(start + written + piece);
             zs.next_out = reinterpret_cast<Bytef*>(Target.Memory() + start + written);
             zs.avail_out = uInt(piece);
-            rc = inflate(&zs, Z_NO_FLUSH);
+            const int rc = inflate(&zs, Z_NO_FLUSH);
             const int64_t produced = piece - int64_t(zs.avail_out);
             written += produced;
-            if ((rc != Z_OK && rc != Z_STREAM_END) || (rc == Z_OK && produced == 0)) {
-                failed = true;  // damaged, or the stream ends before its end mark
+            if (written > cap)
+                break;
+            if (rc == Z_STREAM_END) {
+                ok = true;
                 break;
             }
+            // Damaged, stuck, or the input ends before the stream's end mark.
+            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && produced == 0) ||
+                (zs.avail_in == 0 && produced < piece))
+                break;
         }
     } catch (...) {
-        failed = true;
+        ok = false; // no room for the output
     }
     inflateEnd(&zs);
-    if (failed) {
+    if (!ok && !Options.KeepOnFailure) {
         Target.SetSize(0);
-        return;
+        return false;
     }
+    written = std::min(written, cap);
     Target.SetSize(std::max(oldSize, start + written));
     Target.SetPosition(start + written);
+    return ok;
+}
+
+void DecompressStream(TMemoryStream& Target, TMemoryStream& Source)
+{
+    InflateZlib(Target, Source, TInflateOptions{});
+}
+
+bool InflateListData(TMemoryStream& Target, TMemoryStream& Source, int64_t Cap)
+{
+    return InflateZlib(Target, Source, TInflateOptions{Cap, ListDataChunk, true});
 }
 
 QString DecodeUtf16BeText(const char* Bytes, int64_t Count)

@@ -64,9 +64,28 @@ QString RatingToRankCode(int32_t Points);
 // False when Text holds one of the chat filter's words.
 bool IsPoliteText(const QString& Text);
 
+// The one zlib inflater of the tree and its modes.
+struct TInflateOptions {
+    // The most bytes the stream may inflate to; a stream that would give more fails.
+    int64_t Cap = INT64_MAX;
+    // Bytes of output asked of zlib at a time; 0 lets the pieces grow with the output.
+    int64_t Chunk = 0;
+    // On a failure Target keeps what inflated before it (never more than Cap); otherwise it
+    // is emptied.
+    bool KeepOnFailure = false;
+};
 // Inflates the zlib stream Source (from position 0) and appends the bytes to Target at its
-// position, leaving the position behind them. Any failure empties Target; nothing is raised.
+// position, leaving the position behind them. True when the stream ended whole within the
+// cap; a damaged or unfinished stream, one over the cap or no memory for the output answer
+// false and leave Target as Options says. Nothing is raised.
+bool InflateZlib(TMemoryStream& Target, TMemoryStream& Source, const TInflateOptions& Options);
+// Uncapped; any failure empties Target.
 void DecompressStream(TMemoryStream& Target, TMemoryStream& Source);
+// The list servers' form: 10240-byte chunks, at most Cap bytes, and on a failure what
+// inflated before it is kept (the caller reads the records that arrived whole).
+constexpr int64_t ListDataChunk = 10240;
+constexpr int64_t ListDataCap = int64_t(16) << 20;
+bool InflateListData(TMemoryStream& Target, TMemoryStream& Source, int64_t Cap = ListDataCap);
 
 // Count bytes of Bytes read as big-endian UTF-16 code units, the servers' wide text form,
 // stopping before the first unit 13 (CR) or where fewer than two bytes remain; a count of 1

@@ -1,7 +1,6 @@
 #include "client/net/linkFrames.h"
 
 #include <algorithm>
-#include <zlib.h>
 
 #include "platform/rtl/exceptions.h"
 
@@ -325,52 +324,5 @@ QString GameRecordLine(const THallGameRecord& Game)
 
 bool InflateToStream(TMemoryStream& Target, TMemoryStream& Compressed, int64_t Cap)
 {
-    // Output pieces start at 2048 bytes and grow with the output, so a large list is inflated
-    // in few calls; the cap is checked before each piece is made room for.
-    constexpr int64_t FirstPiece = 2048;
-    constexpr int64_t LargestPiece = 1 << 20;
-    Compressed.SetPosition(0);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) {
-        Target.SetSize(0);
-        return false;
-    }
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Compressed.Memory()));
-    zs.avail_in = uInt(std::min<int64_t>(Compressed.Size(), UINT32_MAX));
-    const int64_t start = Target.Position();
-    const int64_t oldSize = Target.Size();
-    int64_t written = 0;
-    bool ok = false;
-    try {
-        for (;;) {
-            const int64_t piece =
-                std::min(std::clamp(written, FirstPiece, LargestPiece), Cap - written + 1);
-            Target.Extend(start + written + piece);
-            zs.next_out = reinterpret_cast<Bytef*>(Target.Memory() + start + written);
-            zs.avail_out = uInt(piece);
-            const int rc = inflate(&zs, Z_NO_FLUSH);
-            const int64_t produced = piece - int64_t(zs.avail_out);
-            written += produced;
-            if (written > Cap)
-                break;
-            if (rc == Z_STREAM_END) {
-                ok = true;
-                break;
-            }
-            // Damaged, stuck, or the input ends before the stream's end mark.
-            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && produced == 0) ||
-                (zs.avail_in == 0 && produced < piece))
-                break;
-        }
-    } catch (...) {
-        ok = false; // no room for the output
-    }
-    inflateEnd(&zs);
-    if (!ok) {
-        Target.SetSize(0);
-        return false;
-    }
-    Target.SetSize(std::max(oldSize, start + written));
-    Target.SetPosition(start + written);
-    return true;
+    return InflateZlib(Target, Compressed, TInflateOptions{Cap, 0, false});
 }

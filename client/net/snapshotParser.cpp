@@ -2,7 +2,10 @@
 
 #include "platform/rtl/exceptions.h"
 
-TSnapshotParser::TSnapshotParser(TSnapshotOutput Output) : FOutput(std::move(Output)) {}
+TSnapshotParser::TSnapshotParser(TSnapshotOutput Output)
+    : FOutput(std::move(Output)), FCutter(BufferSize)
+{
+}
 
 QByteArray TSnapshotParser::Request(const QString& UserName)
 {
@@ -25,38 +28,36 @@ void TSnapshotParser::fail(QStringList& Messages)
 {
     Messages.append(QStringLiteral("4 Faild"));
     FDone = true;
-    LocalBuffer.clear();
+    FCutter.Clear();
 }
 
 void TSnapshotParser::Feed(const QByteArray& Bytes, QStringList& Messages, QByteArray& Reply)
 {
     if (FDone)
         return;
-    LocalBuffer += Bytes;
-    qsizetype pos = 0;
-    while (!FDone && LocalBuffer.size() - pos >= 4) {
-        TFrameReader head(LocalBuffer.constData() + pos, 4);
-        const int64_t n = head.U32();
-        if (n == 0 || n + 4 > BufferSize) {
+    FCutter.Append(Bytes);
+    while (!FDone) {
+        uint8_t type = 0;
+        const char* bytes = nullptr;
+        int64_t size = 0;
+        const TU32FrameCutter::TCut cut = FCutter.Peek(type, bytes, size);
+        if (cut == TU32FrameCutter::TCut::Broken) {
             fail(Messages);
             return;
         }
-        if (LocalBuffer.size() - pos < n + 4)
+        if (cut == TU32FrameCutter::TCut::Incomplete)
             break; // kept for the next pass
-        TFrameReader data(LocalBuffer.constData() + pos + 5, n - 1);
-        const auto type = uint8_t(LocalBuffer.at(pos + 4));
-        pos += n + 4;
+        TFrameReader data(bytes, size);
         try {
             frame(type, data, Messages, Reply);
         } catch (const EReadError&) {
             fail(Messages); // a frame shorter than its fields
             return;
         }
+        FCutter.Drop();
     }
     if (FDone)
-        LocalBuffer.clear(); // frames after the finish are ignored
-    else if (pos > 0)
-        LocalBuffer.remove(0, pos);
+        FCutter.Clear(); // frames after the finish are ignored
 }
 
 void TSnapshotParser::frame(uint8_t Type, TFrameReader& Data, QStringList& Messages,

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "client/net/linkFrames.h"
+#include "platform/net/fetchThread.h"
 #include "platform/rtl/streams.h"
 
 // The wire side of the snapshot link, on bytes alone. Frames both ways are a 32-bit
@@ -51,7 +52,7 @@ private:
     void frame(uint8_t Type, TFrameReader& Data, QStringList& Messages, QByteArray& Reply);
 
     TSnapshotOutput FOutput;
-    QByteArray LocalBuffer; // the bytes of an incomplete frame
+    TU32FrameCutter FCutter; // the bytes of an incomplete frame
     bool FDone = false;
     bool FFinished = false;
 };

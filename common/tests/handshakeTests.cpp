@@ -104,3 +104,25 @@ TEST(Handshake, DispatchNumbersAnswerByTheRule)
     EXPECT_FALSE(
         CheckDispatchAnswer(12345, -7, BuildDispatchAnswer(12345, -7, otherKey), settings));
 }
+
+TEST(Handshake, ClassDataProofIsEightBytesOfTheKeyedHashOfTheSixteenChallengeBytes)
+{
+    const TPlatformSettings settings;
+    const QByteArray challenge("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\xfe\xff",
+                               16);
+    const QByteArray proof = BuildClassDataProof(challenge, settings);
+    ASSERT_EQ(proof.size(), 8);
+    EXPECT_EQ(proof, BuildClassDataProof(challenge, settings));
+    EXPECT_TRUE(CheckClassDataProof(challenge, proof, settings));
+    QByteArray other = challenge;
+    other[15] = 'x';
+    EXPECT_FALSE(CheckClassDataProof(other, proof, settings));
+    EXPECT_FALSE(CheckClassDataProof(challenge, proof.left(7), settings));
+    TPlatformSettings otherKey;
+    otherKey.ClassDataKey += "x";
+    EXPECT_FALSE(
+        CheckClassDataProof(challenge, BuildClassDataProof(challenge, otherKey), settings));
+    // Only a challenge of 16 bytes has a proof.
+    EXPECT_TRUE(BuildClassDataProof(challenge.left(15), settings).isEmpty());
+    EXPECT_FALSE(CheckClassDataProof(challenge.left(15), QByteArray(), settings));
+}

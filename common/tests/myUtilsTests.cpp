@@ -41,11 +41,20 @@ TEST(CutFirstField, CutsFromTheFrontInEveryForm)
         QString text;
         std::vector<Step> steps;
     } cases[] = {
-        {"blank-separated numbers", Plain, u' ', "  12  34  ",
+        {"blank-separated numbers",
+         Plain,
+         u' ',
+         "  12  34  ",
          {{"12", " 34"}, {"34", ""}, {"", ""}}},
-        {"backquote plain keeps the blank", Plain, u'`', "a` b `c",
+        {"backquote plain keeps the blank",
+         Plain,
+         u'`',
+         "a` b `c",
          {{"a", " b `c"}, {"b ", "c"}, {"c", ""}}},
-        {"backquote trimming drops it", Trimming, u'`', "a` b `c",
+        {"backquote trimming drops it",
+         Trimming,
+         u'`',
+         "a` b `c",
          {{"a", " b `c"}, {"b", "c"}, {"c", ""}}},
         {"no separator", Plain, u'_', "whole text", {{"whole text", ""}}},
         {"empty field between separators", Plain, u'_', "a__b", {{"a", "_b"}, {"", "b"}}},
@@ -76,8 +85,8 @@ TEST(Base64Text, BreaksLinesAfterEveryNineteenFullGroups)
         int bytes;
         int breaks;
         bool endsWithBreak;
-    } cases[] = {{0, 0, false}, {56, 0, false}, {57, 1, true}, {58, 1, false},
-                 {114, 2, true}, {115, 2, false}};
+    } cases[] = {{0, 0, false},  {56, 0, false}, {57, 1, true},
+                 {58, 1, false}, {114, 2, true}, {115, 2, false}};
     for (const auto& c : cases) {
         const QString input(c.bytes, u'x');
         const QString enc = Base64EncodeText(input);
@@ -106,11 +115,11 @@ TEST(RatingToRank, BandsAtEveryBoundary)
         const char* text;
         const char* code;
     } cases[] = {
-        {-5, "25级", "25k"},   {0, "25级", "25k"},    {199, "25级", "25k"},
-        {200, "24级", "24k"},  {4799, "2级", "2k"},   {4800, "1级", "1k"},
-        {4999, "1级", "1k"},   {5000, "1段", "1d"},   {5199, "1段", "1d"},
-        {6600, "9段", "9d"},   {6799, "9段", "9d"},   {6800, "初段", "1p"},
-        {7000, "二段", "2p"},  {8400, "九段", "9p"},  {8599, "九段", "9p"},
+        {-5, "25级", "25k"},   {0, "25级", "25k"},         {199, "25级", "25k"},
+        {200, "24级", "24k"},  {4799, "2级", "2k"},        {4800, "1级", "1k"},
+        {4999, "1级", "1k"},   {5000, "1段", "1d"},        {5199, "1段", "1d"},
+        {6600, "9段", "9d"},   {6799, "9段", "9d"},        {6800, "初段", "1p"},
+        {7000, "二段", "2p"},  {8400, "九段", "9p"},       {8599, "九段", "9p"},
         {8600, "25级", "25k"}, {INT32_MIN, "25级", "25k"}, {INT32_MAX, "25级", "25k"},
     };
     for (const auto& c : cases) {
@@ -125,9 +134,8 @@ TEST(IsPoliteText, KnowsOnlyItsWordsCaseSensitively)
         const char* text;
         bool polite;
     } cases[] = {
-        {"", true},          {"你好", true},      {"hello sb", false}, {"hello Sb", true},
-        {"SB", false},       {"你妈好", false},   {"大爷", false},     {"痴", false},
-        {"好棋", true},      {"sB", true},
+        {"", true},        {"你好", true},  {"hello sb", false}, {"hello Sb", true}, {"SB", false},
+        {"你妈好", false}, {"大爷", false}, {"痴", false},       {"好棋", true},     {"sB", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPoliteText(QString::fromUtf8(c.text)), c.polite) << c.text;
@@ -153,7 +161,7 @@ TEST(StreamReaders, AnsiStringCountsBytesOfTheLegacyCodePage)
     WriteIntegerToStream(s, 0);
     WriteIntegerToStream(s, int32_t(gbk.size()));
     s.WriteBuffer(gbk);
-    WriteIntegerToStream(s, 100);  // more than remains
+    WriteIntegerToStream(s, 100); // more than remains
     s.SetPosition(0);
     EXPECT_EQ(ReadAnsiStringFromStream(s), QString());
     EXPECT_EQ(s.Position(), 4);
@@ -178,8 +186,8 @@ TEST(CopySizedStream, CopiesTheAnnouncedBytesAndStopsAtTheEnd)
         {-4, 10, 0, 8},
         {5, 10, 5, 13},
         {10, 10, 10, 18},
-        {50000, 50000, 50000, 50008},  // more than one buffer
-        {1000, 10, 10, 18},            // announces more than the source holds
+        {50000, 50000, 50000, 50008}, // more than one buffer
+        {1000, 10, 10, 18},           // announces more than the source holds
     };
     for (const auto& c : cases) {
         QByteArray payload(c.payload, '\0');
@@ -204,7 +212,7 @@ TEST(DecompressStream, InflatesAndAppendsAtThePosition)
     for (int i = 0; i < 10000; ++i)
         data += QByteArray::number(i);
     TMemoryStream src(zlibCompress(data));
-    src.SetPosition(5);  // the inflater starts from 0 anyway
+    src.SetPosition(5); // the inflater starts from 0 anyway
     TMemoryStream target(QByteArray("head"));
     target.SetPosition(4);
     DecompressStream(target, src);
@@ -237,6 +245,42 @@ TEST(DecompressStream, DamagedInputEmptiesTargetWithoutRaising)
         target.SetPosition(8);
         EXPECT_NO_THROW(DecompressStream(target, src));
         EXPECT_EQ(target.Size(), 0);
+    }
+}
+
+TEST(InflateListData, KeepsWhatInflatedBeforeADamagedEndAndHoldsToItsCap)
+{
+    QByteArray data;
+    for (int i = 0; i < 20000; ++i)
+        data += QByteArray::number(i * 7919 % 100003);
+    const QByteArray good = zlibCompress(data);
+    {
+        TMemoryStream src(good), target;
+        EXPECT_TRUE(InflateListData(target, src));
+        EXPECT_EQ(target.Bytes(), data);
+    }
+    {
+        // The stream's end is cut off: what inflated is a true beginning of the data.
+        TMemoryStream src(good.left(good.size() - 40)), target(QByteArray("ab"));
+        target.SetPosition(2);
+        EXPECT_FALSE(InflateListData(target, src));
+        const QByteArray kept = target.Bytes().mid(2);
+        EXPECT_GT(kept.size(), data.size() / 2);
+        EXPECT_TRUE(data.startsWith(kept));
+        EXPECT_TRUE(target.Bytes().startsWith("ab"));
+        EXPECT_EQ(target.Position(), target.Size());
+    }
+    {
+        // Past the cap: the first Cap bytes are kept and the answer is false.
+        TMemoryStream src(good), target;
+        EXPECT_FALSE(InflateListData(target, src, 30000));
+        EXPECT_EQ(target.Bytes(), data.left(30000));
+    }
+    {
+        TMemoryStream src(QByteArray("not a zlib stream")), target(QByteArray("kept"));
+        target.SetPosition(4);
+        EXPECT_FALSE(InflateListData(target, src));
+        EXPECT_EQ(target.Bytes(), "kept");
     }
 }
 

@@ -303,3 +303,35 @@ THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fi
         return true;
     });
 }
+
+// ----- form POST
+
+QByteArray EncodeFormBody(const QList<THttpFormField>& Fields)
+{
+    QByteArray body;
+    for (const THttpFormField& field : Fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += EncodeQueryValue(field.Name).toLatin1();
+        body += '=';
+        body += EncodeQueryValue(field.Value).toLatin1();
+    }
+    return body;
+}
+
+THttpReply HttpPostForm(const QString& Url, const QList<THttpFormField>& Fields,
+                        int32_t ConnectTimeout, int32_t ReadTimeout)
+{
+    const QByteArray body = EncodeFormBody(Fields);
+    TPostParts parts;
+    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, [&](CURL* e) {
+        parts.Headers =
+            curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        parts.Headers = curl_slist_append(parts.Headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
+        return true;
+    });
+}

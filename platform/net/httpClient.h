@@ -65,3 +65,15 @@ struct THttpFormFile {
 THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
                              const QList<THttpFormFile>& Files, int32_t ConnectTimeout = 5000,
                              int32_t ReadTimeout = 5000);
+
+// ----- form POST
+
+// The body of an "application/x-www-form-urlencoded" form: name=value pairs joined by "&",
+// each name and value percent-encoded from UTF-8 as EncodeQueryValue does.
+QByteArray EncodeFormBody(const QList<THttpFormField>& Fields);
+
+// Posts the fields as an "application/x-www-form-urlencoded" form to Url with a blocking POST
+// on the calling thread. The time-outs, the missing proxy, the redirects not followed and the
+// reply are those of HttpPostMultipart; the caller decodes the reply's bytes.
+THttpReply HttpPostForm(const QString& Url, const QList<THttpFormField>& Fields,
+                        int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000);

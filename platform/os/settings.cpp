@@ -62,6 +62,8 @@ const auto& Keys()
         RADIZ_TEXT_KEY("dispatch_key", DispatchKey),
         RADIZ_TEXT_KEY("match_key", MatchKey),
         RADIZ_TEXT_KEY("match_link_key", MatchLinkKey),
+        RADIZ_TEXT_KEY("classdata_key", ClassDataKey),
+        RADIZ_TEXT_KEY("classlist_check", ClassListCheck),
         RADIZ_TEXT_KEY("operator_phone", OperatorPhone),
     });
     return keys;
@@ -96,6 +98,8 @@ TPlatformSettings::TPlatformSettings()
       GameLoginKey(QStringLiteral("rz-game-login-d4a6")), HallKey(QStringLiteral("rz-hall-71e3")),
       DispatchKey(QStringLiteral("rz-dispatch-0c95")), MatchKey(QStringLiteral("rz-match-8a4d")),
       MatchLinkKey(QStringLiteral("mv-match-link-6c31")),
+      ClassDataKey(QStringLiteral("os-classdata-4e27")),
+      ClassListCheck(QStringLiteral("os-classlist-b81d")),
       OperatorPhone(QStringLiteral("400-000-0000"))
 {
 }

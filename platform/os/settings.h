@@ -47,6 +47,8 @@
 //   dispatch_key     (see .cpp)    key of the dispatch service's challenge answer
 //   match_key        (see .cpp)    key of the school-match server's challenge answer
 //   match_link_key   (see .cpp)    key of the match servers' link challenge answer
+//   classdata_key    (see .cpp)    key of the class-data server's proof
+//   classlist_check  (see .cpp)    check word of the chat tool's class-data server list page
 //   operator_phone   400-000-0000  the operator's telephone number the match client's
 //                                    capture-game draw message names
 //
@@ -94,14 +96,16 @@ public:
     int32_t SchoolMatchPort;            // school-match server port
     QString RankingUrl;                 // the daily ranking page, opened in the browser
 
-    QString UpdateKey;    // update service challenge
-    QString DownloadKey;  // download servers' challenge
-    QString GameLinkKey;  // game server's text challenge
-    QString GameLoginKey; // game server's login challenge
-    QString HallKey;      // hall challenge
-    QString DispatchKey;  // dispatch challenge
-    QString MatchKey;     // school-match server's challenge
-    QString MatchLinkKey; // match servers' link challenge
+    QString UpdateKey;      // update service challenge
+    QString DownloadKey;    // download servers' challenge
+    QString GameLinkKey;    // game server's text challenge
+    QString GameLoginKey;   // game server's login challenge
+    QString HallKey;        // hall challenge
+    QString DispatchKey;    // dispatch challenge
+    QString MatchKey;       // school-match server's challenge
+    QString MatchLinkKey;   // match servers' link challenge
+    QString ClassDataKey;   // class-data server's proof
+    QString ClassListCheck; // check word of the class-data server list page
 
     QString OperatorPhone; // the operator's telephone number, shown to users
 

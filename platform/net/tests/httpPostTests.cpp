@@ -24,6 +24,11 @@ public:
                        "\n";
             res.set_content(out, "text/plain");
         });
+        FServer.Post("/urlform", [](const httplib::Request& req, httplib::Response& res) {
+            std::string out = req.get_header_value("Content-Type") + "\n" + req.body + "\n";
+            out += req.get_param_value("yz") + "\n" + req.get_param_value("name");
+            res.set_content(out, "text/plain");
+        });
         FServer.Post("/status", [](const httplib::Request&, httplib::Response& res) {
             res.status = 503;
             res.set_content("busy", "text/plain");
@@ -108,4 +113,23 @@ TEST(HttpPostMultipart, ASilentServerEndsTheRequestAfterTheReadTimeOut)
     EXPECT_TRUE(reply.Error.contains(QStringLiteral("timed out"))) << reply.Error.toStdString();
     // A generous multiple of the read time-out.
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(HttpPostForm, SendsAnUrlEncodedFormWithEveryValuePercentEncodedFromUtf8)
+{
+    TFormServer server;
+    const THttpReply reply = HttpPostForm(server.Url(QStringLiteral("/urlform")),
+                                          {{QStringLiteral("yz"), QStringLiteral("a b&c=d")},
+                                           {QStringLiteral("name"), QStringLiteral("中")}});
+    ASSERT_TRUE(reply.Ok) << reply.Error.toStdString();
+    const QList<QByteArray> lines = reply.Body.split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "application/x-www-form-urlencoded");
+    EXPECT_EQ(lines[1], "yz=a%20b%26c%3Dd&name=%E4%B8%AD");
+    EXPECT_EQ(lines[2], "a b&c=d");
+    EXPECT_EQ(lines[3], QStringLiteral("中").toUtf8());
+
+    const THttpReply refused = HttpPostForm(server.Url(QStringLiteral("/status")), {});
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_EQ(refused.Status, 503);
 }

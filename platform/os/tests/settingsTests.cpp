@@ -26,8 +26,9 @@ TEST(PlatformSettings, DefaultsPointAtTheLocalServer)
     EXPECT_EQ(s.ClassroomPort, 8004);
     EXPECT_EQ(s.SchoolMatchPort, 8005);
     EXPECT_EQ(s.RankingUrl, "http://127.0.0.1:8080/paihang.htm");
-    for (const QString& key : {s.UpdateKey, s.DownloadKey, s.GameLinkKey, s.GameLoginKey, s.HallKey,
-                               s.DispatchKey, s.MatchKey, s.MatchLinkKey})
+    for (const QString& key :
+         {s.UpdateKey, s.DownloadKey, s.GameLinkKey, s.GameLoginKey, s.HallKey, s.DispatchKey,
+          s.MatchKey, s.MatchLinkKey, s.ClassDataKey, s.ClassListCheck})
         EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(s.OperatorPhone, "400-000-0000");
     EXPECT_EQ(s.WebUrl("127.0.0.2", "/tarnorz/players.htm"),

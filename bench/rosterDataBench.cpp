@@ -1,0 +1,185 @@
+// The chat tool's roster data: the class data of a school of 5,000 members in 10 pages and 50
+// classes of 40 members, from the first received page to both stores built; frame 51 naming
+// 2,000 playing members; and an online notice line in a school of 2,000 members, the store
+// sorted online first.
+#include <QApplication>
+#include <QPointer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "chat/UserDataObtainUnit.h"
+#include "chat/chatState.h"
+#include "chat/userlist.h"
+
+namespace {
+
+// Little-endian fields appended to a byte array.
+struct TBenchBytes {
+    QByteArray Bytes;
+    TBenchBytes& Le(uint32_t Value, int Width)
+    {
+        for (int i = 0; i < Width; ++i)
+            Bytes.append(char((Value >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    TBenchBytes& Short(const QByteArray& Text)
+    {
+        Bytes.append(char(Text.size()));
+        Bytes += Text;
+        return *this;
+    }
+};
+
+QByteArray wide(const QString& Text)
+{
+    QByteArray bytes;
+    for (QChar c : Text)
+        bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    return bytes;
+}
+
+QByteArray login(int Id)
+{
+    return QByteArray("user") + QByteArray::number(Id);
+}
+
+// [u32 N][type][page][pages][piece] for each page of Compressed.
+QByteArray pages(uint8_t Type, const QByteArray& Compressed, int Count)
+{
+    QByteArray frames;
+    const qsizetype piece = (Compressed.size() + Count - 1) / Count;
+    for (int page = 1; page <= Count; ++page) {
+        const QByteArray part = Compressed.mid((page - 1) * piece, piece);
+        frames += TBenchBytes()
+                      .Le(uint32_t(part.size() + 5), 4)
+                      .Le(Type, 1)
+                      .Le(page, 2)
+                      .Le(Count, 2)
+                      .Bytes +
+                  part;
+    }
+    return frames;
+}
+
+struct TClassData {
+    QByteArray Stream; // everything the server sends, challenge to the last class
+    std::vector<int16_t> Classes;
+    TClassData()
+    {
+        TBenchBytes members;
+        for (int id = 1; id <= 5000; ++id)
+            members.Le(id, 4)
+                .Short(wide(QStringLiteral("学生%1").arg(id)))
+                .Le(uint32_t(id % 8000), 4)
+                .Le(id % 8, 1)
+                .Le(id <= 100 ? 1 : 0, 1)
+                .Short(login(id));
+        Stream = TBenchBytes().Le(17, 4).Le(1, 1).Bytes + QByteArray(16, 'c') +
+                 TBenchBytes().Le(2, 4).Le(2, 1).Le(1, 1).Bytes;
+        Stream += pages(3, qCompress(members.Bytes).mid(4), 10);
+        for (int c = 1; c <= 50; ++c) {
+            TBenchBytes cls;
+            cls.Le(1, 1).Le(c, 2).Short(wide(QStringLiteral("%1班").arg(c))).Short(login(c));
+            for (int m = 0; m < 40; ++m)
+                cls.Le(2, 1).Le(c, 2).Short(login(100 + (c - 1) * 40 + m + 1));
+            Stream += pages(4, qCompress(cls.Bytes).mid(4), 1);
+            Classes.push_back(int16_t(c));
+        }
+    }
+};
+
+std::unique_ptr<chat::TSelfUserObj> ownUser()
+{
+    auto self = std::make_unique<chat::TSelfUserObj>();
+    self->Fid = 1;
+    self->FSchoolId = 900;
+    return self;
+}
+
+void BM_ClassDataToStores(benchmark::State& state)
+{
+    const TClassData data;
+    for (auto _ : state) {
+        chat::TChatState chat;
+        chat.SelfUser = ownUser();
+        chat.SelfUser->classidArray = data.Classes;
+        chat::TUserListPanel panel(chat, nullptr, {}, nullptr, false);
+        QPointer<chat::TDataObtain> obtain = new chat::TDataObtain(true);
+        panel.theUserListSocket = obtain;
+        obtain->TakeBytes(data.Stream);
+        panel.cmdUserList << QStringLiteral("5`Finish");
+        for (size_t c = 0; c < data.Classes.size(); ++c)
+            panel.cmdUserList << QStringLiteral("6`Finish");
+        while (!panel.cmdUserList.isEmpty())
+            panel.Timer1Timer();
+        if (chat.SchoolUserList.Count() != 5000 || chat.GroupObjList.Count() != 51)
+            state.SkipWithError("the stores are not complete");
+        benchmark::DoNotOptimize(chat.SchoolUserList.Count());
+        state.PauseTiming();
+        delete obtain.data(); // never started, so it cannot free itself
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClassDataToStores)->Unit(benchmark::kMillisecond);
+
+// A school of Count members, ids 1 to Count, every second one online.
+void fillSchool(chat::TChatState& Chat, int Count)
+{
+    for (int id = 1; id <= Count; ++id) {
+        auto member = std::make_unique<chat::TSelfUserObj>();
+        member->Fid = id;
+        member->isOnLine = uint8_t(id % 2);
+        Chat.SchoolUserList.Add(QString::number(id), std::move(member));
+    }
+}
+
+void BM_PlayingFrame2000(benchmark::State& state)
+{
+    chat::TChatState chat;
+    chat.SelfUser = ownUser();
+    fillSchool(chat, 5000);
+    chat::TUserListPanel panel(chat, nullptr, {}, nullptr, false);
+    TBenchBytes frame;
+    frame.Le(1, 2).Le(1, 2).Le(3, 2).Le(2000, 4);
+    for (int i = 0; i < 2000; ++i)
+        frame.Le(uint32_t(1 + i * 2), 4).Le(uint32_t(i), 2);
+    for (auto _ : state)
+        panel.ReadWhoChessOnLine(frame.Bytes);
+    if (chat.SchoolUserList.Find("3999")->FNowGameID != 1999)
+        state.SkipWithError("the playing marks are not set");
+}
+BENCHMARK(BM_PlayingFrame2000)->Unit(benchmark::kMicrosecond);
+
+void BM_OnLineNotifyLine2000(benchmark::State& state)
+{
+    chat::TChatState chat;
+    chat.SelfUser = ownUser();
+    fillSchool(chat, 2000);
+    chat::TUserListPanel panel(chat, nullptr, {}, nullptr, false);
+    int moves = 0;
+    panel.Hooks.MoveMember = [&moves](chat::TSelfUserObj& Member, uint8_t State) {
+        Member.isOnLine = State;
+        ++moves;
+    };
+    uint8_t online = 1;
+    for (auto _ : state) {
+        chat.SchoolUserList.Find("1000")->isOnLine = online;
+        panel.CheckMsgFromSocket(QStringLiteral("onLineNotify`1000`%1").arg(online));
+        online ^= 1;
+    }
+    if (moves == 0)
+        state.SkipWithError("no member was moved");
+}
+BENCHMARK(BM_OnLineNotifyLine2000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The roster panel's readers of the relayed hall frames: the first byte is the frame's type,
+// the rest its body. The panel knows three members and one pending publish, so the readers
+// reach their record paths.
+#include <cstddef>
+#include <cstdint>
+
+#include "chat/chatState.h"
+#include "chat/userlist.h"
+#include "fuzz/fuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    if (Size < 1)
+        return 0;
+    fuzz::StartHeadlessApplication();
+    chat::TChatState state;
+    state.SelfUser = std::make_unique<chat::TSelfUserObj>();
+    state.SelfUser->Fid = 7;
+    for (int32_t id : {7, 20, 21}) {
+        auto member = std::make_unique<chat::TSelfUserObj>();
+        member->Fid = id;
+        state.SchoolUserList.Add(QString::number(id), std::move(member));
+    }
+    auto announcement = std::make_unique<chat::TAnnouncement>();
+    announcement->ggid = 1;
+    state.AnnouncementList.Add(QString(), std::move(announcement));
+    state.PendingPublishes = {1};
+    chat::TUserListPanel panel(state, nullptr, {}, nullptr, false);
+    const QByteArray body(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));
+    // Twice, so the paged readers see a page after a first one.
+    panel.ReadFrame(Data[0], body);
+    panel.ReadFrame(Data[0], body);
+    for (const QString& line : panel.localCmdList) {
+        if (!line.startsWith(QLatin1String("CON_Success"))) // it would reach the network
+            panel.CheckMsgFromSocket(line);
+    }
+    return 0;
+}

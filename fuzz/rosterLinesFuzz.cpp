@@ -1,0 +1,39 @@
+// The roster's text input: the server-list page's reply, from which one line becomes the
+// class-data thread's addresses, and the lines CheckMsgFromSocket acts on, one per input line.
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+#include "chat/UserDataObtainUnit.h"
+#include "chat/chatState.h"
+#include "chat/userlist.h"
+#include "fuzz/fuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    {
+        chat::TDataObtain obtain(true);
+        obtain.SetConnectionInfo(chat::TUserListPanel::PickServerLine(text));
+    }
+    chat::TChatState state;
+    state.SelfUser = std::make_unique<chat::TSelfUserObj>();
+    state.SelfUser->FSchoolId = 900;
+    for (int32_t id : {7, 20}) {
+        auto member = std::make_unique<chat::TSelfUserObj>();
+        member->Fid = id;
+        state.SchoolUserList.Add(QString::number(id), std::move(member));
+    }
+    auto group = std::make_unique<chat::TSelfUserObj>();
+    state.GroupObjList.Add(QStringLiteral("11"), std::move(group));
+    chat::TUserListPanel panel(state, nullptr, {}, nullptr, false);
+    for (const QString& line : text.split(u'\n')) {
+        QString keyword = line;
+        QString first;
+        chat::CutField(keyword, u'`', first);
+        if (first != QLatin1String("CON_Success")) // it would reach the network
+            panel.CheckMsgFromSocket(line);
+    }
+    return 0;
+}
