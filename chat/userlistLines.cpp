@@ -73,8 +73,7 @@ const TKeyword Keywords[] = {
          if (Panel.Hooks.SetStatusText)
              Panel.Hooks.SetStatusText(QStringLiteral("校验用户成功，获取数据中..."));
          if (Panel.Hooks.LoadOwnPicture)
-             Panel.Hooks.LoadOwnPicture(QStringLiteral("chat/touxiang/") + ownHead(State) +
-                                        QStringLiteral(".png"));
+             Panel.Hooks.LoadOwnPicture(QStringLiteral("chat/touxiang/%1.png").arg(ownHead(State)));
      }},
     {"CON_Success",
      [](TUserListPanel& Panel, TChatState&, const QString&) {
@@ -153,8 +152,7 @@ const TKeyword Keywords[] = {
     {"setHeadid",
      [](TUserListPanel& Panel, TChatState& State, const QString&) {
          if (Panel.Hooks.LoadOwnPicture)
-             Panel.Hooks.LoadOwnPicture(QStringLiteral("touxiang/") + ownHead(State) +
-                                        QStringLiteral(".png"));
+             Panel.Hooks.LoadOwnPicture(QStringLiteral("touxiang/%1.png").arg(ownHead(State)));
      }},
 };
 } // namespace

@@ -84,11 +84,16 @@ constexpr TAssetRow Files[] = {
      .Text = "r"},
     {.Name = "chat/liaotian/xiaosanjiao2.png", .Width = 8, .Height = 11, .Paint = bubbleTail},
 };
+
+constexpr TNotMade NotMade[] = {
+    {"touxiang/%1.png", "a new own head id loads its picture from outside chat/, where no "
+                        "install holds one; the picture stays as it was"},
+};
 } // namespace ostelin
 
 TModule OstelinModule()
 {
-    return {"Ostelin", theme::AccentOstelin, ostelin::Files, {}, {}};
+    return {"Ostelin", theme::AccentOstelin, ostelin::Files, {}, ostelin::NotMade};
 }
 
 } // namespace mkassets
