@@ -4,8 +4,17 @@
 // picture cache, back buffer, pan or fling: every shown row is painted at every paint, a
 // press finds the row and the release selects it, removed rows take their height off the
 // content (unless marked JustDelete), and internal failures are shown in message boxes.
+//
+// Users: the main client's history board and the homework program's library board editor
+// (its problem list is the tree list ::TSelfListView, its move tree this list). The homework
+// program's arranging frame uses a form of its own, homework::TSelfListView_qipu
+// (homework/selfListView1.h), which has the touch pan and the flick this one leaves out.
 
 #include "common/selfListView.h"
+
+// What a row's destructor does when one of its steps fails: the client basics show the
+// step's text; the homework program's library board passes Silent. The row ends either way.
+enum class TDestroyNotice : uint8_t { Message, Silent };
 
 class TSelfListItem_qipu : public TCustomSelfListItem {
 public:
@@ -21,17 +30,13 @@ public:
     TSelfListItem_qipu* Child(int32_t Index) const;
     // The previous sibling; null for a first child and a top-level row.
     TSelfListItem_qipu* GetPreItem() const;
-    // Marks every row below this one, depth first, and then the row itself.
-    void SetJustDelete();
-    // Marks exactly the rows hidden inside collapsed subtrees below this row.
-    void CheckForJustDelete();
 
     void SetFCollapse(bool Value) override;
     void DrawOut(QPainter& inCanvas, QPointF theDST, float& start, float HeaderH, float ScrolledX,
                  float totalHeight, bool& Stop, float opacity) override;
 
-    // When the row is removed, its height is not taken off the content height.
-    bool JustDelete = false;
+    // How the destructor reports a failed step.
+    TDestroyNotice DestroyNotice = TDestroyNotice::Message;
 
 private:
     QString FText;
