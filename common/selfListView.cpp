@@ -950,8 +950,12 @@ void TCustomSelfListView::DrawRows(QPainter& Canvas)
     bool stop = false;
     const float viewHeight = float(height());
     for (TCustomSelfListItem* row : AllItems) {
-        if (!row || row->parent || !row->Data())
+        if (!row || row->parent)
             continue;
+        if (!row->Data()) {
+            start += RoomWithoutData(row);
+            continue;
+        }
         row->DrawOut(Canvas, QPointF(0, scrollX + start + FHeaderHeight), start, FHeaderHeight,
                      scrollX, viewHeight, stop, 1);
         if (stop)

@@ -289,6 +289,9 @@ protected:
     virtual QColor BufferColor() const { return Qt::white; }
     // Draws the top-level rows that have data.
     virtual void DrawRows(QPainter& Canvas);
+    // The room a top-level row without data keeps when the rows are drawn (none by default:
+    // the rows after it move up).
+    virtual float RoomWithoutData(const TCustomSelfListItem*) const { return 0; }
     // Whether (X, Y) lies on the top-level Row; advances start past it. Column counts the
     // top-level rows for controls that place several on a line.
     virtual bool HitsTopRow(TCustomSelfListItem* Row, int32_t& Column, float& start, float X,

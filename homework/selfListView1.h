@@ -114,6 +114,12 @@ protected:
     float ContentMaximum() const override;
     float AddedMaximum() const override;
     bool SearchesCollapsed() const override { return false; }
+    // A row without data is not drawn but keeps its room and that of its shown rows, as the
+    // presses and the content height count them.
+    float RoomWithoutData(const TCustomSelfListItem* Row) const override
+    {
+        return Row->Height() + Row->GetSubHeight();
+    }
     void ScrollIntoView(float Top, TCustomSelfListItem* Wanted,
                         TCustomSelfListItem* Holder) override;
     void SubItemDeleted(TCustomSelfListItem* Item) override;
