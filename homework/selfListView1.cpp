@@ -86,29 +86,6 @@ void TSelfListItem_qipu::SetData(TPersistent* Value)
     TCustomSelfListItem::SetData(Value);
 }
 
-TSelfListItem_qipu* TSelfListItem_qipu::AddItem(std::unique_ptr<TSelfListItem_qipu> inItem)
-{
-    TSelfListItem_qipu* item = inItem.get();
-    RunReported(QStringLiteral("error in TSelfListItem_qipu.AddItem"),
-                [&] { AddChild(std::move(inItem)); });
-    return item;
-}
-
-TSelfListItem_qipu* TSelfListItem_qipu::GetFirstChild() const
-{
-    return static_cast<TSelfListItem_qipu*>(TCustomSelfListItem::GetFirstChild());
-}
-
-TSelfListItem_qipu* TSelfListItem_qipu::Child(int32_t Index) const
-{
-    return static_cast<TSelfListItem_qipu*>(TCustomSelfListItem::Child(Index));
-}
-
-TSelfListItem_qipu* TSelfListItem_qipu::GetPreItem() const
-{
-    return static_cast<TSelfListItem_qipu*>(TCustomSelfListItem::GetPreItem());
-}
-
 void TSelfListItem_qipu::AdjustChildSize(float inWidth, float inHeight)
 {
     for (int32_t i = 0; i < ChildrenCount(); ++i) {
@@ -119,24 +96,9 @@ void TSelfListItem_qipu::AdjustChildSize(float inWidth, float inHeight)
     }
 }
 
-void TSelfListItem_qipu::SetFCollapse(bool Value)
-{
-    RunReported(QStringLiteral("error in TSelfListItem_qipu.SetFCollapse"),
-                [&] { TCustomSelfListItem::SetFCollapse(Value); });
-}
-
-void TSelfListItem_qipu::DrawOut(QPainter& inCanvas, QPointF theDST, float& start, float HeaderH,
-                                 float ScrolledX, float totalHeight, bool& Stop, float opacity)
-{
-    RunReported(QStringLiteral("error in TSelfListItem_qipu.DrawOut"), [&] {
-        TCustomSelfListItem::DrawOut(inCanvas, theDST, start, HeaderH, ScrolledX, totalHeight, Stop,
-                                     opacity);
-    });
-}
-
 // ---- TSelfListView_qipu ----
 
-TSelfListView_qipu::TSelfListView_qipu(QWidget* AOwner) : TCustomSelfListView(AOwner)
+TSelfListView_qipu::TSelfListView_qipu(QWidget* AOwner) : TRecordListView(AOwner)
 {
     FlingFactors = {0.6f, 0.7f,  0.65f, 0.6f, 0.55f, 0.5f, 0.55f,
                     0.4f, 0.35f, 0.3f,  0.3f, 0.25f, 0.21f};
@@ -149,16 +111,6 @@ TSelfListView_qipu::~TSelfListView_qipu()
     FFlickTimer.Stop();
     // While this form still stands, so the rows end through its own bookkeeping.
     FreeAllRows();
-}
-
-TSelfListItem_qipu* TSelfListView_qipu::Add(std::unique_ptr<TSelfListItem_qipu> inItem)
-{
-    return static_cast<TSelfListItem_qipu*>(AddRow(std::move(inItem)));
-}
-
-TSelfListItem_qipu* TSelfListView_qipu::Items(int32_t Index) const
-{
-    return static_cast<TSelfListItem_qipu*>(TCustomSelfListView::Items(Index));
 }
 
 TSelfListItem_qipu* TSelfListView_qipu::SelectItem(const TPersistent* inData)
@@ -180,11 +132,6 @@ void TSelfListView_qipu::adjustItemSize(float inWidth, float inHeight)
     Repaint();
 }
 
-int32_t TSelfListView_qipu::GetVirtualHeight() const
-{
-    return int32_t(std::nearbyint(VirtualHeight));
-}
-
 QString TSelfListView_qipu::getWorkTitleInf(const TSelfListItem_qipu* inItem) const
 {
     QStringList texts;
@@ -204,13 +151,6 @@ QString TSelfListView_qipu::getWorkPathInf(const TSelfListItem_qipu* inItem) con
     return path;
 }
 
-void TSelfListView_qipu::GetNextVa(TSelfListItem_qipu* inItem)
-{
-    SelectNextVariation(inItem, [](const TCustomSelfListItem* Row) {
-        return static_cast<const TSelfListItem_qipu*>(Row)->text() == QStringLiteral("变化");
-    });
-}
-
 void TSelfListView_qipu::ClearAll()
 {
     FreeAllRows();
@@ -226,18 +166,6 @@ void TSelfListView_qipu::ClearAll()
     isGesture = false;
 }
 
-void TSelfListView_qipu::SetFVScrollBar(TScrollBar* Value)
-{
-    RunReported(QStringLiteral("error in TSelfListItem_qipu.SetFVScrollBar"),
-                [&] { TCustomSelfListView::SetFVScrollBar(Value); });
-}
-
-void TSelfListView_qipu::SetFHScrollBar(TScrollBar* Value)
-{
-    RunReported(QStringLiteral("error in TSelfListItem_qipu.SetFHScrollBar"),
-                [&] { TCustomSelfListView::SetFHScrollBar(Value); });
-}
-
 float TSelfListView_qipu::AttachedHeight(const TCustomSelfListItem* Item) const
 {
     // Counted at once, shown or not; expanding its parent later counts it again.
@@ -249,30 +177,14 @@ float TSelfListView_qipu::RemovedHeight(const TCustomSelfListItem* Item) const
     return Item->JustDelete ? 0 : Item->Height();
 }
 
-float TSelfListView_qipu::ContentMaximum() const
-{
-    return VirtualHeight - float(height());
-}
-
-float TSelfListView_qipu::AddedMaximum() const
-{
-    return ContentMaximum();
-}
-
 void TSelfListView_qipu::ScrollIntoView(float Top, TCustomSelfListItem*,
                                         TCustomSelfListItem* Holder)
 {
     TScrollBar* bar = VScrollBar();
     if (!bar || (Top >= 0 && Top <= float(height())))
         return;
-    ScrollTopRowIntoView(Top, Holder);
+    TRecordListView::ScrollIntoView(Top, nullptr, Holder);
     scrollX = -float(bar->Value());
-}
-
-void TSelfListView_qipu::SubItemDeleted(TCustomSelfListItem* Item)
-{
-    RunReported(QStringLiteral("Error in TSelfListView_qipu.DeleteSub "),
-                [&] { TCustomSelfListView::SubItemDeleted(Item); });
 }
 
 void TSelfListView_qipu::StartFlickTimer()

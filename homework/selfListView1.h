@@ -38,7 +38,7 @@ public:
 class TSelfListView_qipu;
 
 // One row: created 100 x 50 with a blank picture of that size, which every new size replaces.
-class TSelfListItem_qipu : public TCustomSelfListItem {
+class TSelfListItem_qipu : public TRecordListItem<TSelfListItem_qipu> {
 public:
     TSelfListItem_qipu();
     // Reports the end to the list, frees the picture, the children and the data, in this
@@ -46,58 +46,36 @@ public:
     // the row ends all the same.
     ~TSelfListItem_qipu() override;
 
-    QString text() const { return FText; }
-    void SetFText(const QString& Value) { FText = Value; }
     // The row's record, owned: freed with the row, or when another one replaces it. The
     // list's EmptyData lets go of it without freeing it.
     TPersistent* Data() const { return static_cast<TPersistent*>(TCustomSelfListItem::Data()); }
     void SetData(TPersistent* Value);
 
-    TSelfListItem_qipu* AddItem(std::unique_ptr<TSelfListItem_qipu> inItem);
-    TSelfListItem_qipu* GetFirstChild() const;
-    TSelfListItem_qipu* Child(int32_t Index) const;
-    TSelfListItem_qipu* GetPreItem() const;
     // Gives every row below this one the size, at every depth.
     void AdjustChildSize(float inWidth, float inHeight);
 
-    void SetFCollapse(bool Value) override;
-    void DrawOut(QPainter& inCanvas, QPointF theDST, float& start, float HeaderH, float ScrolledX,
-                 float totalHeight, bool& Stop, float opacity) override;
-
 protected:
     void SizeChanged() override { ReplacePicture(); }
-
-private:
-    QString FText;
 };
 
 // The list. Nothing is cached between paints: every paint fills the control with its
 // background and has the host's OnDrawItem paint each row it reaches anew.
-class TSelfListView_qipu : public TCustomSelfListView {
+class TSelfListView_qipu : public TRecordListView<TSelfListItem_qipu> {
 public:
     explicit TSelfListView_qipu(QWidget* AOwner = nullptr);
     ~TSelfListView_qipu() override;
 
-    TSelfListItem_qipu* Add(std::unique_ptr<TSelfListItem_qipu> inItem);
-    TSelfListItem_qipu* Items(int32_t Index) const;
     TSelfListItem_qipu* SelectItem(const TPersistent* inData);
     // Gives every row the size and repaints; the content height stays as it was.
     void adjustItemSize(float inWidth, float inHeight);
-    // The content height rounded to the nearest integer.
-    int32_t GetVirtualHeight() const;
     // The texts from the top-level row down to inItem joined by "->"; empty for null.
     QString getWorkTitleInf(const TSelfListItem_qipu* inItem) const;
     // Each non-empty FileName from the top-level row down to inItem followed by "`"; empty
     // for null.
     QString getWorkPathInf(const TSelfListItem_qipu* inItem) const;
-    // Moves the selection to the first move of the next "变化" group after inItem, wrapping
-    // to the start of the list.
-    void GetNextVa(TSelfListItem_qipu* inItem);
     // Frees every row and zeroes the content and the vertical bar; the horizontal bar and a
     // running flick are left as they are.
     void ClearAll() override;
-    void SetFVScrollBar(TScrollBar* Value) override;
-    void SetFHScrollBar(TScrollBar* Value) override;
 
     // The flick's timer (80 ms); tests drive it by hand.
     go::TBoardTimer& FlickTimer() { return FFlickTimer; }
@@ -111,9 +89,6 @@ protected:
     bool Fits() const override { return float(height()) >= VirtualHeight; }
     float AttachedHeight(const TCustomSelfListItem* Item) const override;
     float RemovedHeight(const TCustomSelfListItem* Item) const override;
-    float ContentMaximum() const override;
-    float AddedMaximum() const override;
-    bool SearchesCollapsed() const override { return false; }
     // A row without data is not drawn but keeps its room and that of its shown rows, as the
     // presses and the content height count them.
     float RoomWithoutData(const TCustomSelfListItem* Row) const override
@@ -122,7 +97,6 @@ protected:
     }
     void ScrollIntoView(float Top, TCustomSelfListItem* Wanted,
                         TCustomSelfListItem* Holder) override;
-    void SubItemDeleted(TCustomSelfListItem* Item) override;
 
     void StartFlickTimer() override;
     void StopFlickTimer() override;
