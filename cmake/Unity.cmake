@@ -43,7 +43,7 @@ function(radiz_unity target)
     endif()
     list(SORT units)
 
-    set(folder ${bin}/CMakeFiles/${target}.dir/batches)
+    set(folder ${bin}/${target}_batches)
     set(batches)
     set(text "")
     set(inBatch 0)
