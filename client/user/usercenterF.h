@@ -5,6 +5,7 @@
 // "/dudizuzaduz/yhzx/"; what it wants of the rest of the client it sends as one word to the
 // shell. Every control is a public member under its name so the pages and the tests reach it.
 
+#include <QImage>
 #include <QLabel>
 #include <QRectF>
 #include <QString>
@@ -465,6 +466,7 @@ private:
     TCustomSelfListItem* FGameHover = nullptr;
     TCustomSelfListItem* FGameSelected = nullptr;
     bool FDrawFaultPending = false;
+    QImage FGameFlag; // the rows' picture, read when the list is filled
 };
 
 // The factory the program binds to the main window's user-centre entry.

@@ -179,6 +179,7 @@ void TusercenterFrame::AddAllUserToListView()
         return;
     }
     Layout149->hide();
+    FGameFlag = QImage(filepath + QStringLiteral("tb/b2.png"));
     const float width = float(std::max(1, Panel1->width()));
     for (const auto& record : gameList) {
         auto row = std::make_unique<TSelfListItem>();

@@ -46,7 +46,7 @@ TEST_F(UsercentrePages, TheStartUpPageGivesTheSeededValuesInOrder)
     const QStringList lines =
         Home(QStringLiteral("stu3300"), QStringLiteral("pass3300")).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 13);
-    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2012-03-15`0`130`150`21`120`35`28`60`12`90`299`"
+    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2012-03-15`0`160`150`21`120`35`28`60`12`90`299`"
                                        "300`0`0`101`北京市第一实验小学"));
     // Every match is played on the school-match link.
     const QString link =
@@ -130,14 +130,14 @@ TEST_F(UsercentrePages, ProfileChangesAreStoredForTheNextStartUpPage)
 TEST_F(UsercentrePages, ValueForBeansTakesNoMoreThanLiesAbove120)
 {
     const QString page = QStringLiteral("/dudizuzaduz/yhzx/duihuandou.php?myid=stu3300&");
-    // Courage 130, wisdom 150; courage beans 35, wisdom beans 28.
-    for (const char* bad : {"ft=1&num=11", "ft=1&num=0", "ft=1&num=-5", "ft=1&num=x", "ft=3&num=1"})
+    // Courage 160, wisdom 150; courage beans 35, wisdom beans 28.
+    for (const char* bad : {"ft=1&num=41", "ft=1&num=0", "ft=1&num=-5", "ft=1&num=x", "ft=3&num=1"})
         EXPECT_EQ(Text(page + QLatin1String(bad)), QStringLiteral("fail")) << bad;
-    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=10")), QStringLiteral("yqz:120`45"));
-    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=1")), QStringLiteral("fail"));
+    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=10")), QStringLiteral("yqz:150`45"));
+    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=31")), QStringLiteral("fail"));
     EXPECT_EQ(Text(page + QStringLiteral("ft=2&num=30")), QStringLiteral("zhz:120`58"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`120`120`21`120`45`58`")));
+                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`150`120`21`120`45`58`")));
 }
 
 TEST_F(UsercentrePages, BeansForGoldMoveTheLedger)
@@ -166,7 +166,7 @@ TEST_F(UsercentrePages, BeansForGoldMoveTheLedger)
         EXPECT_EQ(Text(page + QLatin1String(c.Query)), QString::fromUtf8(c.Reply)) << c.Query;
     const QString values = Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"));
     EXPECT_TRUE(
-        values.startsWith(QStringLiteral("userinfo:2012-03-15`0`130`150`21`124`5`18`20`12`40`")))
+        values.startsWith(QStringLiteral("userinfo:2012-03-15`0`160`150`21`124`5`18`20`12`40`")))
         << values.toStdString();
 }
 
@@ -189,7 +189,7 @@ TEST_F(UsercentrePages, RegistrationTakesTheFeeAndCancellingKeepsIt)
     EXPECT_EQ(leave("stu3300", 502), QStringLiteral("qxsuccess"));
     EXPECT_EQ(leave("stu3300", 502), QStringLiteral("fail 7"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`130`150`21`115`")));
+                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`160`150`21`115`")));
     // The refusals: closed, not open, not allowed, too little courage, the rating.
     EXPECT_EQ(join("stu3300", 505), QStringLiteral("fail 0"));
     EXPECT_EQ(join("stu3300", 503), QStringLiteral("fail 0"));
