@@ -191,11 +191,11 @@ void TusercenterFrame::buildProfileDialogs()
                                "勇气豆兑换金币", "勇气豆、智慧豆、好学豆兑换金币"};
     for (int i = 0; i < 6; ++i) {
         QWidget* row = new QWidget(goldDialog.Content);
-        row->setGeometry(100, RowMarkerY[i] - 8, 470, 34);
+        row->setGeometry(100, RowMarkerY[i] - 6, 470, 30);
         row->setCursor(Qt::PointingHandCursor);
-        ProfileLabel(row, QString::fromUtf8(rowTexts[i]), QRect(0, 4, 300, 26));
+        ProfileLabel(row, QString::fromUtf8(rowTexts[i]), QRect(0, 2, 300, 26));
         auto* amount = new QLineEdit(QStringLiteral("0"), row);
-        amount->setGeometry(320, 4, 120, 26);
+        amount->setGeometry(320, 2, 120, 26);
         amount->setVisible(i == 0);
         const int32_t k = i + 1;
         OnClicked(row, [this, k] { DuihuanRowClick(k); });

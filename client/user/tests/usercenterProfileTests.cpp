@@ -2,9 +2,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <functional>
+#include <vector>
 
 #include "client/user/tests/usercenterTestUtil.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/windowFit.h"
 
 using namespace usercenter_test;
 
@@ -396,4 +399,27 @@ TEST_F(UsercenterProfile, GoldExchangeRefusalsAndKeysNotAtTheStartChangeNothing)
     Pages.Fail = true;
     Frame->Image88Click();
     EXPECT_EQ(Hint(), QStringLiteral("操作失败!请检查网络连接!!"));
+}
+
+TEST_F(UsercenterProfile, TheProfileBoxesAndTheMatchDialogsFit)
+{
+    Frame->show();
+    Read({});
+    const std::vector<std::function<void()>> opens = {
+        [this] { Frame->Edit1Click(); },           [this] { Frame->BeansClick(0); },
+        [this] { Frame->BeansClick(3); },          [this] { Frame->Image9Click(); },
+        [this] { Frame->guichengLayout->show(); }, [this] { Frame->bisaijieguoLayout->show(); },
+    };
+    for (const QSize size : {QSize(1600, 1000), QSize(1200, 760)}) {
+        windowfit::Resize(*Frame, size);
+        Frame->resizeAll();
+        for (const auto& open : opens) {
+            open();
+            EXPECT_TRUE(windowfit::Fits(*Frame));
+        }
+        for (QWidget* box : {Frame->birthdayLayout, Frame->douziLayout, Frame->goldLayout,
+                             Frame->guichengLayout, Frame->bisaijieguoLayout})
+            box->hide();
+    }
+    EXPECT_FALSE(Frame->Layout149->isHidden()); // no matches
 }
