@@ -79,10 +79,10 @@ int64_t TUsercentreModule::TimeToStart(const TUserMatch& Match) const
 
 namespace {
 
-const QString Fail = QStringLiteral("fail");
+const QString UsercentreFail = QStringLiteral("fail");
 
 // A positive whole number, or 0.
-int64_t positiveAmount(const QString& Text)
+int64_t usercentreAmount(const QString& Text)
 {
     bool ok = false;
     const qlonglong value = Text.trimmed().toLongLong(&ok);
@@ -95,18 +95,18 @@ QString TUsercentreModule::ChangeProfile(const QString& Account, const QString& 
                                          const QString& Value)
 {
     if (!FContext.State.FindAccount(Account))
-        return Fail;
+        return UsercentreFail;
     TUserValues& v = FData.ValuesToChange(Account);
     if (Kind == QLatin1String("1")) {
         static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         if (!date.match(Value).hasMatch())
-            return Fail;
+            return UsercentreFail;
         v.Birthday = Value;
     } else if (Kind == QLatin1String("2") &&
                (Value == QLatin1String("0") || Value == QLatin1String("1"))) {
         v.Sex = Value.toInt();
     } else {
-        return Fail;
+        return UsercentreFail;
     }
     FContext.Log.Line(Link(), QStringLiteral("%1 changed profile field %2").arg(Account, Kind));
     return QStringLiteral("success");
@@ -115,16 +115,16 @@ QString TUsercentreModule::ChangeProfile(const QString& Account, const QString& 
 QString TUsercentreModule::ExchangeValue(const QString& Account, const QString& Kind,
                                          const QString& Amount)
 {
-    const int64_t num = positiveAmount(Amount);
+    const int64_t num = usercentreAmount(Amount);
     const bool courage = Kind == QLatin1String("1");
     if (!FContext.State.FindAccount(Account) || num == 0 ||
         (!courage && Kind != QLatin1String("2")))
-        return Fail;
+        return UsercentreFail;
     TUserValues& v = FData.ValuesToChange(Account);
     int& value = courage ? v.Courage : v.Wisdom;
     int& beans = courage ? v.CourageBeans : v.WisdomBeans;
     if (num > int64_t(value) - 120)
-        return Fail;
+        return UsercentreFail;
     value -= int(num);
     beans = int(std::min<int64_t>(int64_t(beans) + num, 2147483647));
     FContext.Log.Line(Link(), QStringLiteral("%1 exchanged %2 %3 value for beans")
@@ -139,11 +139,11 @@ QString TUsercentreModule::ExchangeGold(const QString& Account, const QString& K
                                         const QString& Amount)
 {
     TAccount* account = FContext.State.FindAccount(Account);
-    const int64_t num = positiveAmount(Amount);
+    const int64_t num = usercentreAmount(Amount);
     bool ok = false;
     const int kind = Kind.toInt(&ok);
     if (!account || num == 0 || !ok || kind < 3 || kind > 8)
-        return Fail;
+        return UsercentreFail;
     TUserValues& v = FData.ValuesToChange(Account);
     const TGoldRates& r = FData.Rates;
     int64_t gold = 0;
@@ -152,7 +152,7 @@ QString TUsercentreModule::ExchangeGold(const QString& Account, const QString& K
         // The combined row: Amount gold coins, each for its part of three kinds of beans.
         if (num * r.CombinedCourage > v.CourageBeans || num * r.CombinedWisdom > v.WisdomBeans ||
             num * r.CombinedStudy > v.StudyBeans)
-            return Fail;
+            return UsercentreFail;
         v.CourageBeans -= int(num * r.CombinedCourage);
         v.WisdomBeans -= int(num * r.CombinedWisdom);
         v.StudyBeans -= int(num * r.CombinedStudy);
@@ -171,7 +171,7 @@ QString TUsercentreModule::ExchangeGold(const QString& Account, const QString& K
                               {"yqd:", &v.CourageBeans, r.Courage}};
         const TRow& row = rows[kind - 3];
         if (num % row.Rate != 0 || num > *row.Beans)
-            return Fail;
+            return UsercentreFail;
         *row.Beans -= int(num);
         gold = num / row.Rate;
         reply = QLatin1String(row.Key) + QString::number(*row.Beans);
@@ -194,7 +194,7 @@ QString TUsercentreModule::Register(const QString& Account, TUserMatch& Match)
 {
     TAccount* account = FContext.State.FindAccount(Account);
     if (!account)
-        return Fail;
+        return UsercentreFail;
     const auto refusal = [&]() -> int {
         if (Match.Type == 0 || TimeToStart(Match) < 900)
             return 0;
@@ -227,7 +227,7 @@ QString TUsercentreModule::Cancel(const QString& Account, TUserMatch& Match)
 {
     const TAccount* account = FContext.State.FindAccount(Account);
     if (!account)
-        return Fail;
+        return UsercentreFail;
     if (TimeToStart(Match) < 900)
         return QStringLiteral("fail 0");
     if (!Match.Registered.removeOne(account->Name))
@@ -283,7 +283,7 @@ void TUsercentreModule::AddPages(TWebPages& Pages)
             const int id = R.Value(QString::fromLatin1(IdKey)).toInt(&ok);
             if (TUserMatch* match = ok ? FData.FindMatch(id) : nullptr)
                 return TPageReply::Text(Answer(R, *match));
-            return before ? before(R) : TPageReply::Text(Fail);
+            return before ? before(R) : TPageReply::Text(UsercentreFail);
         });
     };
     shared(QStringLiteral("/dudizuzaduz/yhzx/baoming.php"), "mid",
