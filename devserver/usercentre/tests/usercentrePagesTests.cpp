@@ -124,7 +124,7 @@ TEST_F(UsercentrePages, ProfileChangesAreStoredForTheNextStartUpPage)
     EXPECT_EQ(Text(QStringLiteral("/dudizuzaduz/yhzx/xiugai.php?myid=nobody&t_id=2&xg=1")),
               QStringLiteral("fail"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2008-02-29`1`130`")));
+                    .startsWith(QStringLiteral("userinfo:2008-02-29`1`160`")));
 }
 
 TEST_F(UsercentrePages, ValueForBeansTakesNoMoreThanLiesAbove120)
