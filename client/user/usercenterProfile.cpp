@@ -240,7 +240,6 @@ void TusercenterFrame::ShowLevelBadge()
     if (!dengjiShow) {
         dengjiShow = new Tdengji(dengjiLayout, filepath);
         dengjiShow->setGeometry(0, 0, dengjiLayout->width(), dengjiLayout->height());
-        dengjiLayout->setAttribute(Qt::WA_NoSystemBackground, false);
         dengjiShow->show();
     }
     dengjiShow->setValue(dengluday);
