@@ -166,8 +166,8 @@ void TusercenterFrame::buildProfileDialogs()
          QStringLiteral("每天最多可获得5智慧值。")});
     Memo9 = tab(QStringLiteral("战神豆"), {QStringLiteral("战神豆通过参加平台比赛获得。"),
                                            QStringLiteral("每30个战神豆可兑换1个金币。")});
-    const auto exchange = [this](QWidget* Page, QLabel*& Line, QLineEdit*& Amount,
-                                 QPushButton*& Button) {
+    const auto exchange = [](QWidget* Page, QLabel*& Line, QLineEdit*& Amount,
+                             QPushButton*& Button) {
         Line = ProfileLabel(Page, ValueLine(0, true), QRect(10, 170, 550, 26));
         ProfileLabel(Page, QStringLiteral("请输入兑换数量："), QRect(10, 206, 140, 26));
         Amount = new QLineEdit(QStringLiteral("0"), Page);
