@@ -23,6 +23,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 namespace {
@@ -140,6 +141,9 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     Text3 = new QLabel(Layout1);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setAlignment(Qt::AlignCenter);
+    // The title and the counter are drawn over the message board's picture.
+    MarkLayered(Text1);
+    MarkLayered(Text3);
     auto button = [this](const char* Name) {
         auto* b = new THoverPicture(QImage(), QImage(), Layout1);
         b->setObjectName(QString::fromLatin1(Name));
@@ -177,6 +181,9 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     lyt_chooseResult = new TStretchedPicture(lyt_answerDashboard);
     lyt_answerDashboard->hide();
     lyt_answerEffect = new QWidget(Layout1);
+    MarkLayered(lyt_answerEffect);
+    MarkLayered(img_homeworkResult);
+    MarkLayered(img_role);
     Image10 = new TStretchedPicture(lyt_answerEffect);
     lyt_answerEffect->hide();
     lyt_handBoard = new QWidget(Layout1);
