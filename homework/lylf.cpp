@@ -137,7 +137,6 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setWordWrap(true);
     Text2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Text2->installEventFilter(this);
     Text3 = new QLabel(Layout1);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setAlignment(Qt::AlignCenter);
@@ -799,6 +798,9 @@ void TlylFrame::LayoutPracticeFrame()
     PlaceDesignRect(Text1, {720, 168, 281, 80}, sx, sy);
     scaledFont(Text1, 26);
     PlaceDesignRect(Text2, {760, 240, 217, 105}, sx, sy);
+    // The message's base size follows its area's width; the message is shown again in it.
+    FContentOrgFontSize = float(20.0 * Text2->width() / 217.0);
+    ShowContent(FCurrentContent);
     if (FContext.PracticeWorkMode)
         PlaceDesignRect(Text3, {978, 278, 81, 33}, sx, sy);
     else
@@ -843,10 +845,6 @@ bool TlylFrame::eventFilter(QObject* Watched, QEvent* Event)
     if (Event->type() == QEvent::Resize) {
         if (Watched == Rectangle1 && !FLayingOut)
             placeBoard();
-        else if (Watched == Text2) {
-            FContentOrgFontSize = float(20.0 * Text2->width() / 217.0);
-            ShowContent(FCurrentContent);
-        }
     }
     return QWidget::eventFilter(Watched, Event);
 }

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 #include <array>
@@ -462,6 +463,26 @@ TEST_F(PracticeFrameTest, LeavingSendsItsWordClearsTheSwitchesAndDropsTheLists)
         Next();
         Previous();
     }
+}
+
+TEST_F(PracticeFrameTest, LongMessagesShrinkToThreeLinesOfTheArea)
+{
+    // The base size follows the message area's width: 20 at the design width.
+    EXPECT_FLOAT_EQ(Frame->FContentOrgFontSize, 20);
+    Frame->ShowContent(QStringLiteral("请做题"));
+    EXPECT_EQ(Frame->Text2->font().pixelSize(), 20);
+    const QString lengthy(200, QChar(0x68CB));
+    Frame->ShowContent(lengthy);
+    const int shrunk = Frame->Text2->font().pixelSize();
+    EXPECT_LT(shrunk, 20);
+    EXPECT_LE(QFontMetrics(Frame->Text2->font()).horizontalAdvance(lengthy),
+              3 * Frame->Text2->width() + lengthy.size());
+    // A wider area shows the same message again at its own size.
+    windowfit::Resize(*Frame, {1600, 1000});
+    Frame->resizeFrame();
+    EXPECT_FLOAT_EQ(Frame->FContentOrgFontSize, float(20.0 * Frame->Text2->width() / 217.0));
+    EXPECT_EQ(Frame->Text2->text(), lengthy);
+    EXPECT_GT(Frame->Text2->font().pixelSize(), shrunk);
 }
 
 TEST_F(PracticeFrameTest, FitsTheWindowAtItsSizes)
