@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "go/board/boardPaint.h"
-#include "go/board/forms/vg_boards_forplay.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "go/record/sgfImporter.h"
@@ -244,17 +243,10 @@ void TlylFrame::prepare()
         if (!xBoard) {
             xBoard = new go::work::TvgWQBoard(Rectangle1);
             xBoard->setObjectName(QStringLiteral("xBoard"));
-            auto* hover = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::Hover, xBoard);
-            hover->setObjectName(QStringLiteral("movecursor"));
-            Indicator = hover;
-            auto* last = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, xBoard);
-            last->setObjectName(QStringLiteral("newIndicator"));
-            ActiveIndicator = last;
-            auto* last1 =
-                new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, xBoard);
-            last1->setObjectName(QStringLiteral("ActiveIndicator"));
-            last1->setAttribute(Qt::WA_TransparentForMouseEvents);
-            ActiveIndicator1 = last1;
+            Indicator = NewBoardMarker(xBoard, true, QStringLiteral("movecursor"));
+            ActiveIndicator = NewBoardMarker(xBoard, false, QStringLiteral("newIndicator"));
+            ActiveIndicator1 = NewBoardMarker(xBoard, false, QStringLiteral("ActiveIndicator"));
+            ActiveIndicator1->setAttribute(Qt::WA_TransparentForMouseEvents);
             selfPu = std::make_unique<go::work::TAliasQipu>();
         }
         mark = QStringLiteral("444");
@@ -944,7 +936,7 @@ void TlylFrame::OnStudyFrameMessage(QString& Msg)
 
 // ---- buttons
 
-void TlylFrame::Image2MouseUp()
+void TlylFrame::stepProblem(int32_t Delta)
 {
     if (FIsPlayingSound || !xBoard)
         return;
@@ -956,31 +948,23 @@ void TlylFrame::Image2MouseUp()
     Timer1.Stop();
     xBoard->CanClick = true;
     ResetChoices();
-    --currentCixu;
+    if (Delta > 0)
+        img_homeworkResult->hide();
+    currentCixu += Delta;
     ShowCurrentExercise();
     ShowResultMark();
     SaveExerciseProgress();
     lyt_handBoard->hide();
 }
 
+void TlylFrame::Image2MouseUp()
+{
+    stepProblem(-1);
+}
+
 void TlylFrame::Image3MouseUp()
 {
-    if (FIsPlayingSound || !xBoard)
-        return;
-    FIsPlayingSound = true;
-    Timer3.Start();
-    HideAnswerEffect();
-    if (FLoadMode == lpFromPlatformStr)
-        FIsWatchAnswer = false;
-    Timer1.Stop();
-    xBoard->CanClick = true;
-    ResetChoices();
-    img_homeworkResult->hide();
-    ++currentCixu;
-    ShowCurrentExercise();
-    ShowResultMark();
-    SaveExerciseProgress();
-    lyt_handBoard->hide();
+    stepProblem(1);
 }
 
 void TlylFrame::Timer3Timer()

@@ -291,8 +291,9 @@ private:
     void skinButtons();
     void placeBoard();
     void sendOut(const QString& Word);
+    // Previous (-1) and next (1): the shared steps of the two buttons.
+    void stepProblem(int32_t Delta);
 
-    QString FMessageBoxMark;
     int32_t FSgfBoardSize = 0; // the board size an SGF member's header gave
     bool FLayingOut = false;
 };

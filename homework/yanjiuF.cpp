@@ -54,6 +54,14 @@ QImage StudyStone(uint8_t Colour)
 
 } // namespace
 
+QAbstractButton* NewBoardMarker(QWidget* Board, bool Hover, const QString& Look)
+{
+    auto* marker = new go::forplay::TBoardMarker(
+        Hover ? go::forplay::TBoardMarker::Hover : go::forplay::TBoardMarker::LastMove, Board);
+    marker->setObjectName(Look);
+    return marker;
+}
+
 void PlaceDesignRect(QWidget* Control, const QRectF& Design, double Sx, double Sy)
 {
     const QRect r(qRound(Design.x() * Sx), qRound(Design.y() * Sy), qRound(Design.width() * Sx),
@@ -136,18 +144,14 @@ void TyanjiuFrame::prepare()
         xBoard->hide();
         xBoard->SetBoardType(taBTLocal);
         xBoard->OnSendOut = [this](QString& Msg) { OnStudyBoardMessage(Msg); };
-        auto* hover = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::Hover, xBoard);
-        hover->setObjectName(QStringLiteral("movecursor"));
-        hover->show();
-        Indicator = hover;
+        Indicator = NewBoardMarker(xBoard, true, QStringLiteral("movecursor"));
+        Indicator->show();
         xBoard->SetIndicator(Indicator, 9, 9);
         Indicator->resize(2, 2);
         selfPu = std::make_unique<go::forplay_work::TAliasQipu>();
         selfPu->ClearAll();
         xBoard->pu = selfPu.get();
-        auto* last = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, xBoard);
-        last->setObjectName(QStringLiteral("activeindicator"));
-        ActiveIndicator = last;
+        ActiveIndicator = NewBoardMarker(xBoard, false, QStringLiteral("activeindicator"));
         xBoard->SetActiveIndicator(ActiveIndicator, 9, 9);
         xBoard->ShowIndicator(false);
     }

@@ -28,6 +28,9 @@ namespace homework {
 class THoverPicture;
 class TImageDataModule;
 
+// A board's indicator button painted in the look named Look: the hover cursor (Hover) or a
+// last-move mark.
+QAbstractButton* NewBoardMarker(QWidget* Board, bool Hover, const QString& Look);
 // Puts Control at the design rectangle Design scaled by Sx horizontally and Sy vertically.
 void PlaceDesignRect(QWidget* Control, const QRectF& Design, double Sx, double Sy);
 

@@ -16,6 +16,23 @@ struct TFitCase {
     QPointF Shift;
 };
 
+template <size_t N, class TRule> void ExpectFits(const TFitCase (&Cases)[N], TRule Rule)
+{
+    for (const TFitCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        const boardFit::TBoardFit f = Rule(c.Size, c.Stones, c.Area);
+        EXPECT_EQ(f.Left, c.Left);
+        EXPECT_EQ(f.Top, c.Top);
+        EXPECT_EQ(f.Right, c.Right);
+        EXPECT_EQ(f.Bottom, c.Bottom);
+        EXPECT_EQ(f.N, c.N);
+        EXPECT_NEAR(f.Side, c.Side, 0.01);
+        EXPECT_NEAR(f.X, c.X, 0.01);
+        EXPECT_NEAR(f.Y, c.Y, 0.01);
+        EXPECT_EQ(f.AreaShift, c.Shift);
+    }
+}
+
 TEST(BoardFit, PracticeRule)
 {
     const TFitCase cases[] = {
@@ -85,19 +102,7 @@ TEST(BoardFit, PracticeRule)
         {"left 0", 19, {3, 2, 18, 6}, {600, 700}, 0, 0, 20, 20, 20, 600, 0, 50, {}},
         {"right 18", 19, {10, 2, 15, 6}, {600, 700}, 7, 0, 18, 9, 11, 1090.91, -381.82, 0, {}},
     };
-    for (const TFitCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const boardFit::TBoardFit f = boardFit::PracticeFit(c.Size, c.Stones, c.Area);
-        EXPECT_EQ(f.Left, c.Left);
-        EXPECT_EQ(f.Top, c.Top);
-        EXPECT_EQ(f.Right, c.Right);
-        EXPECT_EQ(f.Bottom, c.Bottom);
-        EXPECT_EQ(f.N, c.N);
-        EXPECT_NEAR(f.Side, c.Side, 0.01);
-        EXPECT_NEAR(f.X, c.X, 0.01);
-        EXPECT_NEAR(f.Y, c.Y, 0.01);
-        EXPECT_EQ(f.AreaShift, c.Shift);
-    }
+    ExpectFits(cases, boardFit::PracticeFit);
 }
 
 TEST(BoardFit, StudyRule)
@@ -111,19 +116,7 @@ TEST(BoardFit, StudyRule)
         // No area shift in the study rule.
         {"far side", 19, {10, 2, 18, 6}, {600, 700}, 7, 0, 20, 9, 13, 923.08, -323.08, 0, {}},
     };
-    for (const TFitCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const boardFit::TBoardFit f = boardFit::StudyFit(c.Size, c.Stones, c.Area);
-        EXPECT_EQ(f.Left, c.Left);
-        EXPECT_EQ(f.Top, c.Top);
-        EXPECT_EQ(f.Right, c.Right);
-        EXPECT_EQ(f.Bottom, c.Bottom);
-        EXPECT_EQ(f.N, c.N);
-        EXPECT_NEAR(f.Side, c.Side, 0.01);
-        EXPECT_NEAR(f.X, c.X, 0.01);
-        EXPECT_NEAR(f.Y, c.Y, 0.01);
-        EXPECT_EQ(f.AreaShift, c.Shift);
-    }
+    ExpectFits(cases, boardFit::StudyFit);
     EXPECT_EQ(boardFit::PracticeFit(19, {4, 4, 8, 8}, {600, 600}).Left, 0);
 }
 

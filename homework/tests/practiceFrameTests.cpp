@@ -20,6 +20,7 @@
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/lylf.h"
+#include "homework/tests/pictureBytes.h"
 #include "homework/yanjiuF.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
@@ -50,13 +51,7 @@ QByteArray PracticeRecordBytes(const QString& Comment, std::initializer_list<TPr
 
 QByteArray PracticePng(QColor Colour, QSize Size = {40, 30})
 {
-    QImage image(Size, QImage::Format_ARGB32);
-    image.fill(Colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SolidPngBytes(Size, Colour);
 }
 
 class PracticeFrameTest : public ::testing::Test {
