@@ -485,7 +485,9 @@ TEST_F(PracticeFrameTest, FitsTheWindowAtItsSizes)
     // Before a problem: a cropped board reaches past its area on purpose, which clips it.
     for (QSize size : {QSize(1100, 817), QSize(1600, 1000)}) {
         windowfit::Resize(*Frame, size);
+        Frame->resizeFrame();
         EXPECT_TRUE(windowfit::Fits(*Frame)) << size.width();
+        EXPECT_NEAR(Frame->Layout2->width(), 615 * size.width() / 1100.0, 1);
     }
 }
 
@@ -565,6 +567,19 @@ TEST_F(StudyFrameTest, StonesTakeTheChosenColour)
     Frame.Image3Click();
     EXPECT_EQ(Frame.selfPu->GetTotalSteps(), 2);
     EXPECT_EQ(Frame.selfPu->GetCurrentStep()->StepCount, 2);
+}
+
+TEST_F(StudyFrameTest, FitsTheWindowAtItsSizes)
+{
+    for (QSize size : {QSize(900, 700), QSize(1600, 1000)}) {
+        windowfit::Resize(Frame, size);
+        Frame.resizeFrame();
+        // The board is cropped to the stones' corner on purpose; its area clips it.
+        Frame.xBoard->hide();
+        EXPECT_TRUE(windowfit::Fits(Frame)) << size.width();
+        Frame.xBoard->show();
+        EXPECT_NEAR(Frame.Layout2->width(), 625 * size.width() / 900.0, 1);
+    }
 }
 
 TEST_F(StudyFrameTest, UntickingTheNumbersRemovesThemAtOnce)
