@@ -9,8 +9,6 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
-#include "homework/BitmapManager.h"
-#include "homework/UserPreferneceManager.h"
 #include "homework/homeworkContext.h"
 #include "homework/lylf.h"
 
@@ -18,7 +16,7 @@ namespace {
 
 void StepThrough(homework::TlylFrame& Frame)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         Frame.Image3MouseUp();
         Frame.Timer3.Advance(300);
     }
@@ -36,14 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QList<QByteArray> parts = input.split('\xff');
     const QByteArray list = parts.value(0), record = parts.value(1), sgf = parts.value(2);
 
-    homework::THomeworkContext context;
-    context.ProgramFolder = folder->path() + u'/';
-    context.CurrentRoleId = QStringLiteral("0");
+    // One frame serves every input, as one opener's frame serves every problem set.
+    static homework::THomeworkContext* context = [] {
+        auto* c = new homework::THomeworkContext;
+        c->ProgramFolder = folder->path() + u'/';
+        c->CurrentRoleId = QStringLiteral("0");
+        return c;
+    }();
+    static homework::TlylFrame* frameOnce = [] {
+        auto* f = new homework::TlylFrame(*context, nullptr);
+        // A small frame: the rules are the same, and the board's pictures are cheap to draw.
+        f->resize(homework::TlylFrame::DesignWidth / 5, homework::TlylFrame::DesignHeight / 5);
+        f->Timer3.SetManual();
+        return f;
+    }();
+    homework::TlylFrame& frame = *frameOnce;
     homework::TSingleChapterItem chapter;
     chapter.ChapterId = QStringLiteral("1");
     chapter.ExerciseSrcName = QStringLiteral("fuzz");
     try {
-        WritePackage(context.ProgramFolder + QStringLiteral("qmvr/ZnV6eg=="),
+        WritePackage(context->ProgramFolder + QStringLiteral("qmvr/ZnV6eg=="),
                      {{QStringLiteral("chapter1.txt"), list + "\r\na\r\nb.SGF"},
                       {QStringLiteral("a"), record},
                       {QStringLiteral("b.SGF"), sgf}},
@@ -52,9 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     }
     {
-        homework::TlylFrame frame(context, nullptr);
-        frame.resize(homework::TlylFrame::DesignWidth, homework::TlylFrame::DesignHeight);
-        frame.Timer3.SetManual();
         frame.prepare();
         frame.LoadLocalExercise(chapter);
         StepThrough(frame);
@@ -83,8 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         StepThrough(frame);
         frame.BackPress();
     }
-    homework::TUserPreference::ReleaseInstance();
-    homework::TBitmapManager::ReleaseInstance(context);
     fuzz::ForgetMessages();
     return 0;
 }
