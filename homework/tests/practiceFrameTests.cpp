@@ -231,7 +231,7 @@ TEST_F(PracticeFrameTest, EachSourceStartsWhereItsOpenerSays)
 
 TEST_F(PracticeFrameTest, ArrangedCustomRecordsPlayFreelyOrAsProblems)
 {
-    Streams(3);
+    Streams(4);
     auto work = [this](const char* Source, const char* Response, const char* BlackFirst) {
         auto w = std::make_unique<TSingleHomeWork>();
         w->FileSource = Source;
@@ -241,7 +241,8 @@ TEST_F(PracticeFrameTest, ArrangedCustomRecordsPlayFreelyOrAsProblems)
     };
     work("2", "1", "1"); // free play, white first
     work("2", "0", "0"); // a custom problem
-    // The third stream has no work item: an ordinary problem.
+    work("2", "7", "0"); // an answer rule of no known kind: a problem too
+    // The fourth stream has no work item: an ordinary problem.
     FContext.PracticeWorkMode = true;
     Frame->LoadArrangedExercise(&FStreams, &FWorks, false, 1);
     EXPECT_FALSE(Frame->img_complete->isHidden());
@@ -261,19 +262,19 @@ TEST_F(PracticeFrameTest, ArrangedCustomRecordsPlayFreelyOrAsProblems)
     }
     EXPECT_EQ(Frame->FAnswerStepArray[0], "W[KK];B[LL];W[MM];");
 
-    for (int n : {2, 3}) {
+    for (int n : {2, 3, 4}) {
         SCOPED_TRACE(n);
         Next();
         EXPECT_TRUE(Frame->img_complete->isHidden());
         EXPECT_FALSE(Frame->Image5->isHidden());
         EXPECT_TRUE(Frame->xBoard->NeedResponse);
-        EXPECT_EQ(Frame->xBoard->IsCustomedExercise, n == 2);
+        EXPECT_EQ(Frame->xBoard->IsCustomedExercise, n <= 3);
     }
     // A list of problems shorter than the streams pairs only those present.
     FWorks.Clear();
     Frame->prepare();
     Frame->LoadArrangedExercise(&FStreams, &FWorks, true, 2);
-    EXPECT_EQ(Frame->Text3->text(), "2/3");
+    EXPECT_EQ(Frame->Text3->text(), "2/4");
     EXPECT_FALSE(Frame->Image5->isHidden());
 }
 
@@ -432,6 +433,17 @@ TEST_F(PracticeFrameTest, SkinsFollowTheModeTheRoleAndTheClassPackage)
     EXPECT_EQ(fresh.Text1->Colour(), QColor::fromRgba(0xFF80520F));
     EXPECT_EQ(fresh.Text1->Angle(), 0);
     EXPECT_TRUE(fresh.Image12->isHidden());
+
+    // A colour index outside the two-entry table keeps the first colour.
+    TBitmapManager::ReleaseInstance(FContext);
+    WritePackage(package, {{"config.txt", "titlecolor`5\r\ntitleangle`12\r\nneedsubmit`0\r\n"}}, 1);
+    TlylFrame other(FContext, nullptr);
+    other.resize(TlylFrame::DesignWidth, TlylFrame::DesignHeight);
+    other.prepare();
+    other.LoadTeacherExercise(&FStreams, false, 1);
+    EXPECT_EQ(other.Text1->Colour(), QColor::fromRgba(0xFF80520F));
+    EXPECT_EQ(other.Text1->Angle(), 12);
+    EXPECT_FALSE(other.Image7->isHidden());
     EXPECT_TRUE(Messages().isEmpty());
 }
 
