@@ -826,7 +826,8 @@ void ThistoryFrame::TreatItemCommand(const QString& Word)
         showTousu(rest);
         return;
     }
-    TRowFields f(rest, u'`', true);
+    // The size field is taken as it stands: only "19" itself is a 19-line game.
+    TRowFields f(rest, u'`', false);
     const QString listed = curUserName + u'[' + curUserRank + u']';
     if (key == u"observe" || key == u"newobserve") {
         const QString size = f.Next();
