@@ -287,7 +287,7 @@ void TstudentFrame::GetData()
                               .arg(QString::number(page.Current), QString::number(page.Count)));
         const QSignalBlocker quiet(pageChooser);
         pageChooser->clear();
-        for (int32_t p = 1; p <= std::min(page.Count, 10000); ++p)
+        for (int32_t p = 1; p <= std::min(page.Count, 1000); ++p)
             pageChooser->addItem(QStringLiteral("第%1页").arg(p));
         pageChooser->setCurrentIndex(page.Current - 1);
     }
