@@ -1,6 +1,7 @@
 // The game-history browser and the student chooser, offscreen: a reply of 500 game rows read
-// and listed (the page answered from memory), the visible rows of the game list painted, and
-// the chooser with 2,000 pupils re-filtered by a level band and rebuilt.
+// and listed (the page answered from memory), the visible rows of the game list painted (every
+// row anew, and after the pointer moved to another row), and the chooser with 2,000 pupils
+// re-filtered by a level band and rebuilt.
 #include <QApplication>
 #include <QImage>
 #include <QStringEncoder>
@@ -100,6 +101,30 @@ void BM_Chooser2000Refilter(benchmark::State& State)
     SetMessageService(nullptr);
 }
 
+void BM_RepaintAfterHoverMove(benchmark::State& State)
+{
+    TMessageRecorder messages;
+    SetMessageService(&messages);
+    history::ThistoryFrame frame(nullptr, TPlatformSettings(), AnswerWith(GameRows(500)));
+    frame.resize(1200, 800);
+    frame.Init();
+    frame.SetMyUserInfo(QStringLiteral("alice"), 0);
+    frame.show();
+    frame.SetUserInfo(QStringLiteral("alice"));
+    QImage canvas(frame.workListView->size(), QImage::Format_ARGB32_Premultiplied);
+    frame.workListView->render(&canvas);
+    int k = 0;
+    for (auto _ : State) {
+        // The pointer moves to the next row: the list's change, then its repaint.
+        frame.workListView->MouseInItem = frame.workListView->Items(1 + k++ % 2);
+        frame.workListView->OnChange(frame.workListView);
+        frame.workListView->render(&canvas);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    SetMessageService(nullptr);
+}
+
+BENCHMARK(BM_RepaintAfterHoverMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read500RowsAndList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintVisibleGameRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chooser2000Refilter)->Unit(benchmark::kMillisecond);

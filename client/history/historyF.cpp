@@ -48,12 +48,19 @@ QRectF cellOf(const std::array<int32_t, N>& Shares, size_t Index, float Base, co
                   Base * float(Shares[Index]) / 84, Row.height());
 }
 
-QFont historyFont(int Points, bool Underlined = false)
+// The list fonts (12 and 14 pt, plain or underlined), made once: painting rows looks them up
+// for every cell.
+const QFont& historyFont(int Points, bool Underlined = false)
 {
-    QFont f;
-    f.setPointSize(Points);
-    f.setUnderline(Underlined);
-    return f;
+    static QFont* const Fonts = [] {
+        auto* fonts = new QFont[4];
+        for (int i = 0; i < 4; ++i) {
+            fonts[i].setPointSize(i < 2 ? 12 : 14);
+            fonts[i].setUnderline(i % 2 == 1);
+        }
+        return fonts;
+    }();
+    return Fonts[(Points == 14 ? 2 : 0) + (Underlined ? 1 : 0)];
 }
 
 QString joinFields(const QStringList& Fields)
@@ -680,7 +687,7 @@ void ThistoryFrame::DrawMethodOfItem(TListObject* Sender, QPainter& Canvas, cons
         const auto text = [&](size_t i, const QString& T, QRgb Colour, int Align, int Points) {
             Canvas.setFont(historyFont(Points));
             Canvas.setPen(QColor::fromRgba(Colour));
-            Canvas.drawText(cell(i), Align | Qt::AlignVCenter, T);
+            DrawCellText(Canvas, cell(i), T, Qt::Alignment(Align));
         };
         text(0, g->id, 0xFF333333, Qt::AlignHCenter, 12);
         text(1, g->date, 0xFF3333CC, Qt::AlignHCenter, 14);
@@ -703,7 +710,7 @@ void ThistoryFrame::DrawMethodOfItem(TListObject* Sender, QPainter& Canvas, cons
             }
             Canvas.setFont(historyFont(12));
             Canvas.setPen(QColor::fromRgba(0xFF333333));
-            Canvas.drawText(c.adjusted(22, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, g->oppname);
+            DrawCellText(Canvas, c.adjusted(22, 0, 0, 0), g->oppname, Qt::AlignLeft);
             text(3, g->gametype == -1 ? QStringLiteral("普通对局") : QStringLiteral("比赛对局"),
                  0xFF3333CC, Qt::AlignHCenter, 12);
         }
@@ -715,8 +722,7 @@ void ThistoryFrame::DrawMethodOfItem(TListObject* Sender, QPainter& Canvas, cons
         Canvas.setFont(historyFont(12));
         Canvas.setPen(QColor::fromRgba(resultColour));
         const QRectF rc = cell(6);
-        Canvas.drawText(rc.adjusted(rc.width() / 5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                        g->gameresult);
+        DrawCellText(Canvas, rc.adjusted(rc.width() / 5, 0, 0, 0), g->gameresult, Qt::AlignLeft);
         const QImage& eye = picture(QStringLiteral("radiz/guankan.png"));
         const QRectF c7 = cell(7);
         if (!eye.isNull())
@@ -727,7 +733,7 @@ void ThistoryFrame::DrawMethodOfItem(TListObject* Sender, QPainter& Canvas, cons
             text(7, QStringLiteral("观看"), 0xFF3333CC, Qt::AlignHCenter, 12);
         Canvas.setFont(historyFont(14, true));
         Canvas.setPen(QColor::fromRgba(0xFF3333CC));
-        Canvas.drawText(cell(8), Qt::AlignCenter, QStringLiteral("投 诉"));
+        DrawCellText(Canvas, cell(8), QStringLiteral("投 诉"), Qt::AlignHCenter);
     } catch (const std::exception&) {
         MessageDlg(QStringLiteral("Error in DrawMethodOfItem"));
     }
@@ -762,7 +768,7 @@ void ThistoryFrame::DrawNameItem(TListObject* Sender, QPainter& Canvas, const QR
     for (size_t i = 0; i < cells.size(); ++i) {
         Canvas.setFont(historyFont(14, i == 9));
         Canvas.setPen(QColor::fromRgba(cells[i].second));
-        Canvas.drawText(cellOf(NameShares, i, base, DST), Qt::AlignCenter, cells[i].first);
+        DrawCellText(Canvas, cellOf(NameShares, i, base, DST), cells[i].first, Qt::AlignHCenter);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "client/history/historyShared.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QStringDecoder>
 
 #include "platform/rtl/paths.h"
@@ -106,14 +108,26 @@ TListPanel::TListPanel(QWidget* Parent, float HeaderHeight)
     Bar->setFixedWidth(12);
     List->SetFVScrollBar(Bar);
     List->SetFHeaderHeight(HeaderHeight);
-    TSelfListView* list = List;
-    List->OnChange = [list](TListObject*) {
-        // Hover and selection are painted from the row's state: every row is painted anew.
-        for (int32_t i = 0; i < list->Count(); ++i)
-            list->Items(i)->Invalidate();
-        list->Repaint();
-    };
+    List->OnChange = [this](TListObject*) { listChanged(); };
     setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void TListPanel::listChanged()
+{
+    // Hover and selection are painted into the rows' pictures: the rows that gained or lost
+    // either are painted anew, the others keep their pictures.
+    const auto listed = [this](const TCustomSelfListItem* Row) {
+        for (int32_t i = 0; Row && i < List->Count(); ++i)
+            if (List->Items(i) == Row)
+                return true;
+        return false;
+    };
+    for (TCustomSelfListItem* row : {FLastHover, FLastSelected, List->MouseInItem, List->Selected})
+        if (listed(row))
+            row->Invalidate();
+    FLastHover = List->MouseInItem;
+    FLastSelected = List->Selected;
+    List->Repaint();
 }
 
 QColor RowBackground(int32_t Index, bool Hover, bool Selected, QRgb HoverColour, QRgb Odd,
@@ -124,6 +138,25 @@ QColor RowBackground(int32_t Index, bool Hover, bool Selected, QRgb HoverColour,
     if (Hover)
         return QColor::fromRgba(HoverColour);
     return QColor::fromRgba(Index % 2 == 1 ? Odd : Even);
+}
+
+void DrawCellText(QPainter& Canvas, const QRectF& Cell, const QString& Text, Qt::Alignment Align)
+{
+    if (Text.isEmpty())
+        return;
+    const QFontMetricsF metrics(Canvas.font());
+    const qreal width = metrics.horizontalAdvance(Text);
+    const qreal x =
+        (Align & Qt::AlignHCenter) ? Cell.left() + (Cell.width() - width) / 2 : Cell.left();
+    const qreal y = Cell.top() + (Cell.height() + metrics.ascent() - metrics.descent()) / 2;
+    const bool cut = width > Cell.width();
+    if (cut) {
+        Canvas.save();
+        Canvas.setClipRect(Cell, Qt::IntersectClip);
+    }
+    Canvas.drawText(QPointF(std::max(x, Cell.left()), y), Text);
+    if (cut)
+        Canvas.restore();
 }
 
 void AddEditMenu(QLineEdit* Box)

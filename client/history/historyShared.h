@@ -21,6 +21,7 @@
 #include "platform/os/settings.h"
 
 class QLineEdit;
+class QPainter;
 
 namespace history {
 
@@ -87,13 +88,20 @@ private:
 };
 
 // A panel holding a list control and its vertical scroll bar; the list repaints on every
-// change.
+// change, painting anew only the rows whose hover or selection changed.
 class TListPanel : public QWidget {
 public:
     explicit TListPanel(QWidget* Parent, float HeaderHeight = 0);
 
     TSelfListView* List;
     TScrollBar* Bar;
+
+private:
+    void listChanged();
+    // The rows last painted under the pointer and as selected; compared, never followed, until
+    // they are found in the list again.
+    TCustomSelfListItem* FLastHover = nullptr;
+    TCustomSelfListItem* FLastSelected = nullptr;
 };
 
 // The background of a list row: Selected wins over the pointer, the pointer over the odd /
@@ -101,6 +109,10 @@ public:
 QColor RowBackground(int32_t Index, bool Hover, bool Selected, QRgb HoverColour, QRgb Odd,
                      QRgb Even);
 inline constexpr QRgb SelectedRowColour = 0xFFEFAB28;
+
+// Text on one line in Cell, left-aligned or centred (Align), vertically centred; a text
+// wider than the cell is cut at its edge. Quicker than the painter's laid-out text.
+void DrawCellText(QPainter& Canvas, const QRectF& Cell, const QString& Text, Qt::Alignment Align);
 
 // The text box's pop-up menu "复制", "粘贴", "全选"; copy and paste put the focus back.
 void AddEditMenu(QLineEdit* Box);
