@@ -125,7 +125,6 @@ private:
     std::optional<QString> get(const QString& Page, const THistoryQuery& Query);
 
     THistoryPages FPages;
-    bool FFillingChooser = false;
 };
 
 } // namespace history
