@@ -23,7 +23,8 @@ constexpr std::array<int32_t, 9> GameShares = {8, 15, 10, 10, 5, 8, 12, 8, 8};
 constexpr std::array<int32_t, 10> NameShares = {5, 8, 18, 5, 8, 8, 8, 8, 8, 8};
 constexpr float HistoryRowHeight = 30;
 constexpr float HistoryHeadHeight = 30;
-const QString QipuRoot = QStringLiteral("/dudizuzaduz/");
+// The web service's folder of the history pages.
+constexpr char QipuRoot[] = "/dudizuzaduz/";
 
 template <size_t N> int32_t columnAt(const std::array<int32_t, N>& Shares, float X, float Width)
 {
@@ -389,7 +390,8 @@ void ThistoryFrame::GetHistoryRecord(const QString& username, int32_t inpage, in
     default:
         return;
     }
-    const std::optional<QString> reply = FPages.GetText(Servername, QipuRoot + page, query);
+    const std::optional<QString> reply =
+        FPages.GetText(Servername, QLatin1String(QipuRoot) + page, query);
     if (!reply)
         return;
     Curmethod = method;
@@ -897,8 +899,8 @@ void ThistoryFrame::openGame(const QString& SizeField, const QString& Id, const 
     }
     const QString page =
         SizeField == u"19" ? QStringLiteral("getqipu19.php") : QStringLiteral("getqipu13.php");
-    const std::optional<QString> reply =
-        FPages.GetText(Servername, QipuRoot + page, {{QStringLiteral("qipuid"), Id}});
+    const std::optional<QString> reply = FPages.GetText(Servername, QLatin1String(QipuRoot) + page,
+                                                        {{QStringLiteral("qipuid"), Id}});
     if (!reply)
         return;
     // The first line is dropped; the rest is the record's move text.
@@ -931,8 +933,8 @@ void ThistoryFrame::openComment(int32_t Size, const QString& CommentId, const QS
     CurGameInfo = Info;
     const QString page = CurBoardsize == 19 ? QStringLiteral("getpingqipu19.php")
                                             : QStringLiteral("getpingqipu13.php");
-    const THttpReply reply = FPages.GetReply(
-        FPages.Url(Servername, QipuRoot + page, {{QStringLiteral("qipuid"), CommentId}}));
+    const THttpReply reply = FPages.GetReply(FPages.Url(Servername, QLatin1String(QipuRoot) + page,
+                                                        {{QStringLiteral("qipuid"), CommentId}}));
     // Only a whole record stream opens a tab; an error page is discarded as a failed fetch.
     if (!reply.Ok || reply.Status != 200 || !readsAsRecordStream(reply.Body)) {
         StreamFromHTTP.Clear();
@@ -1078,12 +1080,12 @@ void ThistoryFrame::SubmitTousu()
         return;
     }
     const int reason = std::max(1, tousuReasons->checkedId());
-    const THttpReply reply =
-        FPages.Net().Post(FPages.Url(Servername, QipuRoot + QStringLiteral("tousu.php"), {}),
-                          {{QStringLiteral("myname"), selfUserId},
-                           {QStringLiteral("qipuid"), tousu_id},
-                           {QStringLiteral("tousu_comm"), QString::number(reason)}},
-                          FPages.ConnectTimeout, FPages.ReadTimeout);
+    const THttpReply reply = FPages.Net().Post(
+        FPages.Url(Servername, QLatin1String(QipuRoot) + QStringLiteral("tousu.php"), {}),
+        {{QStringLiteral("myname"), selfUserId},
+         {QStringLiteral("qipuid"), tousu_id},
+         {QStringLiteral("tousu_comm"), QString::number(reason)}},
+        FPages.ConnectTimeout, FPages.ReadTimeout);
     if (!reply.Ok || reply.Status != 200 || DecodeGbk(reply.Body).trimmed() == u"fail") {
         ShowTip(QStringLiteral("你的网络连接中断，投诉失败！请检查网络！"));
         return;

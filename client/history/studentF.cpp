@@ -16,8 +16,12 @@ namespace history {
 namespace {
 
 constexpr float StudentRowHeight = 26;
-const QString StudentRoot = QStringLiteral("/dudizuzaduz/yhzx/");
-const QString NameHint = QStringLiteral("输入学生姓名查询");
+constexpr char StudentRoot[] = "/dudizuzaduz/yhzx/";
+// The name box's grey hint.
+QString nameHint()
+{
+    return QStringLiteral("输入学生姓名查询");
+}
 const QStringList& levelTexts()
 {
     static const QStringList Levels = {
@@ -88,7 +92,7 @@ bool TChooserSide::Passes(const Tstudent& Student) const
     }
     if (Name) {
         const QString text = Name->text();
-        if (text != NameHint && !text.trimmed().isEmpty() &&
+        if (text != nameHint() && !text.trimmed().isEmpty() &&
             !Student.aliasname.contains(text.trimmed()))
             return false;
     }
@@ -213,7 +217,7 @@ void TstudentFrame::buildChooserSide(TChooserSide& Side, QWidget* Parent, QLayou
     Side.To->setCurrentIndex(int(levelTexts().size()) - 1);
     Side.From->hide();
     Side.To->hide();
-    Side.Name = new QLineEdit(NameHint, Parent);
+    Side.Name = new QLineEdit(nameHint(), Parent);
     Side.Name->setStyleSheet(QStringLiteral("color: #808080"));
     Side.Name->installEventFilter(this);
     Side.Go = new QPushButton(QStringLiteral("Go"), Parent);
@@ -262,7 +266,7 @@ void TstudentFrame::SetUserInfo(const QString& Inuser, int32_t InSchool)
 
 std::optional<QString> TstudentFrame::get(const QString& Page, const THistoryQuery& Query)
 {
-    return FPages.GetText(ServerName, StudentRoot + Page, Query);
+    return FPages.GetText(ServerName, QLatin1String(StudentRoot) + Page, Query);
 }
 
 void TstudentFrame::GetData()
@@ -621,7 +625,7 @@ void TstudentFrame::ShowTip(const QString& Text)
 
 void TstudentFrame::NameBoxEntered(QLineEdit* Box)
 {
-    if (Box->text() == NameHint)
+    if (Box->text() == nameHint())
         Box->clear();
     Box->setStyleSheet(QStringLiteral("color: #0000FF"));
 }
@@ -629,7 +633,7 @@ void TstudentFrame::NameBoxEntered(QLineEdit* Box)
 void TstudentFrame::NameBoxLeft(QLineEdit* Box)
 {
     if (Box->text().isEmpty()) {
-        Box->setText(NameHint);
+        Box->setText(nameHint());
         Box->setStyleSheet(QStringLiteral("color: #808080"));
     }
 }

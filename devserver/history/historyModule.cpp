@@ -15,7 +15,11 @@ namespace devserver::history {
 
 namespace {
 
-const QString Crlf = QStringLiteral("\r\n");
+// Lines of a reply are joined by CR LF.
+QString crlf()
+{
+    return QStringLiteral("\r\n");
+}
 
 QString num(qint64 Value)
 {
@@ -100,7 +104,7 @@ QString gamePage(const TServerState& State, QList<const THistoryEntry*> Games, i
     if (Games.isEmpty())
         lines << QStringLiteral("gamelist2:");
     lines << QStringLiteral("page:%1`%2`%3`%4").arg(page).arg(count).arg(Name, RankCode);
-    return lines.join(Crlf);
+    return lines.join(crlf());
 }
 
 bool isTeacher(const TAccount* A)
@@ -198,7 +202,7 @@ QString THistoryModule::NameSearch(const QString& Name) const
     }
     if (lines.isEmpty())
         lines << QStringLiteral("nameinfo:没有找到该用户");
-    return lines.join(Crlf);
+    return lines.join(crlf());
 }
 
 QString THistoryModule::NumberSearch(const QString& Number) const
@@ -265,7 +269,7 @@ QString THistoryModule::MyStudents(const QString& Teacher, int Page) const
                                              .join(u'`');
     }
     lines << QStringLiteral("stpage:%1`%2").arg(page).arg(count);
-    return lines.join(Crlf);
+    return lines.join(crlf());
 }
 
 QString THistoryModule::SchoolPupils(const QString& Teacher) const
@@ -281,7 +285,7 @@ QString THistoryModule::SchoolPupils(const QString& Teacher) const
     for (const QString& name : s.StudentLists().value(Teacher))
         if (const TAccount* a = s.FindAccount(name))
             lines << QStringLiteral("st:%1`%2`%3").arg(a->Name).arg(a->Rating).arg(a->ShownName);
-    return lines.isEmpty() ? QStringLiteral("meiyou") : lines.join(Crlf);
+    return lines.isEmpty() ? QStringLiteral("meiyou") : lines.join(crlf());
 }
 
 QString THistoryModule::ChangeStudents(const QString& Teacher, const QString& Kind,
@@ -358,7 +362,7 @@ void THistoryModule::AddPages(TWebPages& Pages)
                 FContext.State.FindHistory(R.Value(QStringLiteral("qipuid")).toLongLong(&ok));
             if (!ok || !g)
                 return TPageReply::Error(404, QStringLiteral("no such game"));
-            return TPageReply::Text(QStringLiteral("qipu:%1`%2").arg(g->Id).arg(g->Size) + Crlf +
+            return TPageReply::Text(QStringLiteral("qipu:%1`%2").arg(g->Id).arg(g->Size) + crlf() +
                                     g->Moves);
         });
         Pages.Add(
