@@ -1,5 +1,7 @@
 #include "devserver/dataFolder.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -139,7 +141,7 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
                     "courage",      "picture",      "canDare",     "canPlay",      "lastServer",
                     "friends",      "blocked",      "gold",        "sex",          "classes",
                     "runningMatch", "announcement", "matchNotice", "signInNotice", "kind",
-                    "child"});
+                    "child",        "students"});
         TAccount a;
         a.Name = f.Text("name", true);
         checkName(f, "name", a.Name);
@@ -189,6 +191,10 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
             if (!hasGbkForm(f.Text(key, false)))
                 f.Fail(key, QStringLiteral("%1 has a character without a GBK form").arg(key));
         }
+        a.Students = f.TextList("students");
+        if (!a.Students.isEmpty() && (a.Role < 1 || a.Role > 3))
+            f.Fail("students", QStringLiteral("only a teacher's account (roles 1 to 3) lists "
+                                              "students"));
         a.Child = f.Text("child", false);
         if (!a.Child.isEmpty() && a.Role != 6)
             f.Fail("child", QStringLiteral("only a parent's account (role 6) names a child"));
@@ -205,8 +211,19 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
         accounts << a;
         fields.push_back(f);
     }
-    // Friends, blocked names and a parent's child must be accounts of the file.
+    // Friends, blocked names and a parent's child must be accounts of the file; a teacher's
+    // students pupils of the teacher's school.
     for (int i = 0; i < accounts.size(); ++i) {
+        for (const QString& st : accounts[i].Students) {
+            const auto pupil = std::find_if(accounts.cbegin(), accounts.cend(),
+                                            [&](const TAccount& A) { return A.Name == st; });
+            if (pupil == accounts.cend() || pupil->Role != 0 || pupil->School != accounts[i].School)
+                fields[size_t(i)].Fail("students",
+                                       QStringLiteral("\"%1\" in students is not a pupil of "
+                                                      "the school %2")
+                                           .arg(st)
+                                           .arg(accounts[i].School));
+        }
         const QString& child = accounts[i].Child;
         if (!child.isEmpty() && (!names.contains(child.toLower()) ||
                                  child.compare(accounts[i].Name, Qt::CaseInsensitive) == 0))

@@ -60,6 +60,8 @@ struct TAccount {
     QString SignInNotice;
     // A parent's (role 6) child, by account name; empty for everyone else.
     QString Child;
+    // A teacher's (roles 1 to 3) students: pupils (role 0) of the same school, by name.
+    QStringList Students;
     TAccountKind Kind = TAccountKind::Active;
 };
 

@@ -11,6 +11,7 @@
 #include "devserver/downloadServer.h"
 #include "devserver/game/gameServer.h"
 #include "devserver/hallServer.h"
+#include "devserver/history/historyModule.h"
 #include "devserver/historyPages.h"
 #include "devserver/homework/homeworkPages.h"
 #include "devserver/lobby/announcementServer.h"
@@ -38,6 +39,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
     AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
+    AddModule(std::make_unique<history::THistoryModule>(*FContext));
     AddModule(std::make_unique<TSchoolMatchServer>(*FContext));
     AddModule(std::make_unique<lobby::TLobbyModule>(*FContext));
     // After the lobby: the user centre's match pages hand the lobby's matches on to it.

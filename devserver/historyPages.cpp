@@ -34,6 +34,8 @@ QString UploadFault(const TPageRequest& R, const TServerState& State, qint64& Ga
     GameNumber = ok ? gameno.toLongLong(&ok) : 0;
     if (!ok)
         return QStringLiteral("game number \"%1\" is not a decimal number").arg(gameno);
+    if (!State.FindHistory(GameNumber))
+        return QStringLiteral("game %1 is not in the game history").arg(GameNumber);
     // The record must read as the record stream the client writes.
     return RecordStreamFault(R.Parts.value(QStringLiteral("content")).Data);
 }

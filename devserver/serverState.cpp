@@ -1,5 +1,7 @@
 #include "devserver/serverState.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QSet>
 
@@ -10,6 +12,8 @@ TServerState::TServerState(TDataFolder Data) : FData(std::move(Data))
     for (qsizetype i = 0; i < FData.Accounts.size(); ++i) {
         FByName.insert(FData.Accounts[i].Name, i);
         FById.insert(FData.Accounts[i].Id, i);
+        if (!FData.Accounts[i].Students.isEmpty())
+            FStudents.insert(FData.Accounts[i].Name, FData.Accounts[i].Students);
     }
 }
 
@@ -137,14 +141,42 @@ void TServerState::StoreReview(TReview Review)
     FReviews.removeIf([&](const TReview& r) {
         return r.GameNumber == Review.GameNumber && r.Teacher == Review.Teacher;
     });
+    Review.Id = FNextReview++;
     FReviews.append(std::move(Review));
+}
+
+const TReview* TServerState::FindReview(qint64 Id) const
+{
+    for (const TReview& r : FReviews)
+        if (r.Id == Id)
+            return &r;
+    return nullptr;
+}
+
+const THistoryEntry* TServerState::FindHistory(qint64 Id) const
+{
+    for (const THistoryEntry& h : FHistory)
+        if (h.Id == Id)
+            return &h;
+    return nullptr;
+}
+
+qint64 TServerState::AddFinishedGame(THistoryEntry Entry)
+{
+    qint64 next = 1;
+    for (const THistoryEntry& h : FHistory)
+        next = std::max(next, h.Id + 1);
+    Entry.Id = next;
+    FHistory.append(std::move(Entry));
+    return next;
 }
 
 QJsonArray TServerState::ReviewsJson() const
 {
     QJsonArray reviews;
     for (const TReview& r : FReviews)
-        reviews.append(QJsonObject{{"game", double(r.GameNumber)},
+        reviews.append(QJsonObject{{"id", double(r.Id)},
+                                   {"game", double(r.GameNumber)},
                                    {"teacher", r.Teacher},
                                    {"date", r.Date},
                                    {"bytes", double(r.Record.size())}});

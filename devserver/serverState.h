@@ -14,10 +14,41 @@ namespace devserver {
 
 // A teacher's commented record of a game, as the upload page stored it.
 struct TReview {
+    qint64 Id = 0; // the comment id, given when stored
     qint64 GameNumber = 0;
     QString Teacher;   // the account name
     QString Date;      // when it arrived, "yyyy-MM-dd hh:mm:ss"
     QByteArray Record; // the record stream as sent
+};
+
+// One finished game of the game history: seeded from history.json, or ended on the game server.
+struct THistoryEntry {
+    qint64 Id = 0; // the game number
+    QString Date;  // "yyyy-MM-dd"
+    QString Black; // account names
+    QString White;
+    int Size = 19;     // 19 or 13 lines
+    QString Handicap;  // stones, or a capture game's goal ("吃5")
+    int Type = -1;     // -1 an ordinary game, else its match type
+    QString Result;    // the result text
+    int Winner = 2;    // 0 black, 1 white, 2 none
+    QString Moves;     // the record's move markup
+    int MoveCount = 0; // moves of its main line
+};
+
+// A complaint about a game, as the complaint page kept it.
+struct TComplaint {
+    QString Account;
+    qint64 Game = 0;
+    int Reason = 1;
+    QString Date;
+};
+
+// A message a teacher sent to a student.
+struct TStudentMessage {
+    QString Teacher;
+    QString Student;
+    QString Content;
 };
 
 // The state the stand-ins share, seeded from the data folder and kept in memory only:
@@ -56,6 +87,21 @@ public:
     const QList<TReview>& Reviews() const { return FReviews; }
     void StoreReview(TReview Review);
 
+    // The game history, in order of the game numbers.
+    QList<THistoryEntry>& History() { return FHistory; }
+    const QList<THistoryEntry>& History() const { return FHistory; }
+    const THistoryEntry* FindHistory(qint64 Id) const;
+    // Adds a game that ended on the game server under the next free number; answers it.
+    qint64 AddFinishedGame(THistoryEntry Entry);
+    const TReview* FindReview(qint64 Id) const;
+    QList<TComplaint>& Complaints() { return FComplaints; }
+    const QList<TComplaint>& Complaints() const { return FComplaints; }
+    // Each teacher's student list, by account name (seeded from the accounts' "students").
+    QHash<QString, QStringList>& StudentLists() { return FStudents; }
+    const QHash<QString, QStringList>& StudentLists() const { return FStudents; }
+    QList<TStudentMessage>& StudentMessages() { return FMessages; }
+    const QList<TStudentMessage>& StudentMessages() const { return FMessages; }
+
     QJsonObject UsersJson() const;
     // The reviews without their bytes (their size instead).
     QJsonArray ReviewsJson() const;
@@ -66,6 +112,11 @@ private:
     QStringList FOnline;
     QList<TGame> FRunning;
     QList<TReview> FReviews;
+    qint64 FNextReview = 700001;
+    QList<THistoryEntry> FHistory;
+    QList<TComplaint> FComplaints;
+    QHash<QString, QStringList> FStudents;
+    QList<TStudentMessage> FMessages;
     // Where each account stands in the list, by name and by id (the lists hold thousands).
     QHash<QString, qsizetype> FByName;
     QHash<int32_t, qsizetype> FById;

@@ -1,11 +1,12 @@
-// The local platform server's data files: the first byte picks the reader, the rest is the
-// file. A bad file must give EDataError, never anything worse.
-#include <cstddef>
+// The local platform server's data files: the first byte picks the reader (of eleven), the rest
+// is the file. A bad file must give EDataError, never anything worse.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "common/zipPackage.h"
 #include "devserver/dataFolder.h"
+#include "devserver/history/historyData.h"
 #include "devserver/lobby/lobbyData.h"
 #include "devserver/match/matchData.h"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     const QString file = QStringLiteral("fuzz");
     try {
-        switch (Data[0] % 10) {
+        switch (Data[0] % 11) {
         case 0:
             devserver::ParseAccounts(bytes, file);
             break;
@@ -65,6 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             } catch (const EPackageError&) {
                 // The server refuses the folder at start.
             }
+            break;
+        }
+        case 10: {
+            // The game history: every record file it names is one small game.
+            devserver::TAccount a, b;
+            a.Name = QStringLiteral("a");
+            b.Name = QStringLiteral("b");
+            devserver::history::ParseHistoryData(bytes, file, {a, b}, [](const QString&) {
+                return QByteArray("(;GM[1]SZ[19];B[pd];W[dp];B[pp])");
+            });
             break;
         }
         default:

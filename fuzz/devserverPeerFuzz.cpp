@@ -1,7 +1,8 @@
 // What clients send to the local platform server: the first byte picks the link's framing
 // (32-bit frames, 16-bit frames or CR lines, read as the dispatch service's and the
-// school-match server's) or the cup site's login token, the rest is the byte stream. Each frame
-// goes through the readers of its link; a broken one must give EWireError.
+// school-match server's), the cup site's login token or the game history's forms, the rest is
+// the byte stream. Each frame goes through the readers of its link; a broken one must give
+// EWireError.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +10,10 @@
 #include "devserver/dispatchService.h"
 #include "devserver/downloadServer.h"
 #include "devserver/hallServer.h"
+#include "devserver/history/historyModule.h"
+#include "devserver/historyPages.h"
 #include "devserver/schoolMatchServer.h"
+#include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
 #include "devserver/wire.h"
 #include "platform/rtl/encoding.h"
@@ -45,6 +49,44 @@ void frames(TFrameReader& Reader, const QByteArray& Bytes, bool Wide)
     }
 }
 
+// The game history's forms: fields "name" 0x00 "value", each ended by 0x01; the complaint's
+// and the review upload's fields and the student list's change go to their checks against a
+// small state (one teacher, two pupils, one game).
+void historyForms(const QByteArray& Bytes)
+{
+    static TServerContext* context = [] {
+        auto* c = new TServerContext(TServerClock::TMode::Manual);
+        TDataFolder data;
+        for (const char* name : {"t1", "s1", "s2"}) {
+            TAccount a;
+            a.Name = QString::fromLatin1(name);
+            a.Role = name[0] == 't' ? 1 : 0;
+            a.School = 5;
+            data.Accounts << a;
+        }
+        c->State = TServerState(std::move(data));
+        THistoryEntry g;
+        g.Black = QStringLiteral("s1");
+        g.White = QStringLiteral("s2");
+        c->State.AddFinishedGame(g);
+        return c;
+    }();
+    static history::THistoryModule* module = new history::THistoryModule(*context);
+    QMap<QString, QByteArray> fields;
+    for (const QByteArray& part : Bytes.split('\x01')) {
+        const qsizetype zero = part.indexOf('\0');
+        if (zero >= 0)
+            fields.insert(QString::fromUtf8(part.left(zero)), part.mid(zero + 1));
+    }
+    const auto text = [&](const char* Name) {
+        return QString::fromUtf8(fields.value(QString::fromLatin1(Name)));
+    };
+    (void)RecordStreamFault(fields.value(QStringLiteral("content")));
+    (void)module->Complain(text("myname"), text("qipuid"), text("tousu_comm"));
+    (void)module->ChangeStudents(text("myid"), text("ft"), text("stid"));
+    context->State.Complaints().clear();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -53,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     try {
-        switch (Data[0] % 4) {
+        switch (Data[0] % 5) {
         case 0: {
             TFrameReader reader(TFrameReader::TLength::U32, 153600);
             frames(reader, bytes, true);
@@ -64,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             frames(reader, bytes, false);
             break;
         }
+        case 4:
+            historyForms(bytes);
+            break;
         case 3: {
             // The cup site's login token of yhlogin.php's query.
             QString account, password;

@@ -5,6 +5,7 @@
 // in folders above the shell are bound to the main window here.
 #include <QApplication>
 
+#include "client/history/historyF.h"
 #include "client/shell/programBlock.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
         Options.Pages.UserCentre = [Settings = Options.Settings,
                                     Folder = Options.ProgramFolder](QWidget* Parent) {
             return MakeUsercenterFrame(Parent, Settings, Folder);
+        };
+        Options.Pages.History = [Settings = Options.Settings](QWidget* Parent) {
+            return history::MakeHistoryFrame(Parent, Settings);
         };
     };
     return RunProgramBlock(block);

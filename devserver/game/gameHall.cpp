@@ -1,5 +1,7 @@
 #include "devserver/game/gameHall.h"
 
+#include <QDateTime>
+
 #include <QRegularExpression>
 
 #include "devserver/game/gameConnection.h"
@@ -612,6 +614,7 @@ void TGameHall::End(int32_t Game, const QString& Code)
                                 .arg(Code)
                                 .arg(room->MoveCount()));
     ToHall(GameTextFrame(KindGameEnded, Game, Code.toLatin1()));
+    KeepInHistory(*room, Code);
     if (const uint8_t won = winner(Code)) {
         // Games of fewer than 10 moves are not counted, except capture games.
         const bool counts = room->MoveCount() >= 10 || room->Terms().Kind == TGameKind::Capture;
@@ -626,6 +629,32 @@ void TGameHall::End(int32_t Game, const QString& Code)
     }
     // One of the timers may be running this very call; a clock call outlives its timer.
     FTimers.erase(Game);
+}
+
+void TGameHall::KeepInHistory(const TGameRoom& Room, const QString& Code)
+{
+    const TGame record = Room.Record();
+    THistoryEntry entry;
+    entry.Date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"));
+    entry.Black = record.Black;
+    entry.White = record.White;
+    entry.Size = BoardSize(Room.Terms().Kind);
+    entry.Handicap = Room.Terms().Kind == TGameKind::Capture
+                         ? QStringLiteral("吃") + QString::number(Room.Terms().Handicap)
+                         : QString::number(Room.Terms().Handicap);
+    entry.Type = record.Type == 0 ? -1 : record.Type;
+    const uint8_t won = winner(Code);
+    entry.Winner = won == Black ? 0 : won == White ? 1 : 2;
+    entry.Result = won == Black   ? QStringLiteral("黑胜")
+                   : won == White ? QStringLiteral("白胜")
+                                  : QStringLiteral("和棋");
+    if (won && (Code.startsWith(u'+') || Code.startsWith(u'-')))
+        entry.Result += Code.mid(1) + QStringLiteral("目");
+    entry.Moves = record.Moves;
+    entry.MoveCount = Room.MoveCount();
+    const qint64 number = FContext.State.AddFinishedGame(std::move(entry));
+    FContext.Log.Line(
+        Link, QStringLiteral("game %1 kept in the history as %2").arg(Room.Id()).arg(number));
 }
 
 void TGameHall::Move(const QString& Name, int32_t Game, const QString& Point)

@@ -111,6 +111,8 @@ private:
     // Ends a game with its end text ("0", "+3.5", …) to everybody; a win counts for the
     // players' records.
     void End(int32_t Game, const QString& Code);
+    // Adds the ended game with its moves and result to the game history.
+    void KeepInHistory(const TGameRoom& Room, const QString& Code);
     void SyncRecord(const TGameRoom& Room);
     void PlayerGone(TGameRoom& Room, uint8_t Colour);
     void PlayerBack(TGameRoom& Room, uint8_t Colour);

@@ -454,6 +454,10 @@ constexpr TAssetRow Files[] = {
      .Width = 64,
      .Height = 64,
      .Paint = whiteStone},
+    // The game-history list: the opponent's stone and the observe picture.
+    {.Name = "radiz/black.png", .Width = 20, .Height = 20, .Paint = blackStone},
+    {.Name = "radiz/white.png", .Width = 20, .Height = 20, .Paint = whiteStone},
+    {.Name = "radiz/guankan.png", .Width = 22, .Height = 22, .Paint = icon, .Glyph = TGlyph::Eye},
     {.Name = "stoneeffect/chizi-%1.png",
      .First = 1,
      .Last = 9,

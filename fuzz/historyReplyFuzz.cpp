@@ -1,0 +1,59 @@
+// The game-history pages' replies: the bytes are a page's body in the legacy code page. The
+// reader must hold only whole rows, and the browser must take any reply as the answer to a
+// user's games and to a search by number, keep its lists in step with its rows and paint them.
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <cstddef>
+#include <cstdint>
+
+#include "client/history/historyF.h"
+#include "client/history/historyReply.h"
+#include "fuzz/fuzzSupport.h"
+
+namespace {
+// The body every page of the input answers with.
+QByteArray& FuzzHistoryBody()
+{
+    static QByteArray* body = new QByteArray;
+    return *body;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    FuzzHistoryBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    const history::THistoryReply reply =
+        history::ReadHistoryReply(history::DecodeGbk(FuzzHistoryBody()));
+    for (const auto& g : reply.Games)
+        if (!g || g->qiputype > 2)
+            __builtin_trap();
+
+    static history::ThistoryFrame* frame = [] {
+        history::THistoryNet net;
+        net.Get = [](const QString&, int32_t, int32_t) {
+            return THttpReply{true, 200, FuzzHistoryBody(), {}};
+        };
+        net.Post = [](const QString&, const QList<THttpFormField>&, int32_t, int32_t) {
+            return THttpReply{true, 200, FuzzHistoryBody(), {}};
+        };
+        auto* f = new history::ThistoryFrame(nullptr, TPlatformSettings(), net);
+        f->resize(1000, 600);
+        f->Init();
+        f->SetMyUserInfo(QStringLiteral("alice"), 0);
+        return f;
+    }();
+    frame->SetUserInfo(QStringLiteral("alice"));
+    frame->numberEdit->setText(QStringLiteral("1"));
+    frame->SearchByNumber();
+    if (frame->workListView->Count() != int32_t(frame->historyGameList.size()) ||
+        frame->nameListView->Count() != int32_t(frame->nameList.size()))
+        __builtin_trap();
+    QImage canvas(1000, 600, QImage::Format_ARGB32);
+    frame->workListView->render(&canvas);
+    frame->nameListView->render(&canvas);
+    frame->tipPanel->Expire();
+    fuzz::ForgetMessages();
+    return 0;
+}
