@@ -12,6 +12,7 @@
 
 #include "client/play/tests/fakeOwner.h"
 #include "match/frame/bisaiF.h"
+#include "match/frame/tests/webPeer.h"
 #include "platform/media/sound.h"
 #include "platform/ui/messageBox.h"
 
@@ -47,6 +48,13 @@ protected:
         SetSoundRecorder(&Sounds);
         Frame = std::make_unique<TTestFrame>(Shared);
         Frame->SetManualTimers();
+        // Every page is asked of the scripted web service.
+        TPlatformSettings settings;
+        settings.MainWebHost = settings.RecordHost = settings.LotteryHost =
+            QStringLiteral("127.0.0.1");
+        settings.WebPort = Web.Port();
+        Frame->SetSettings(settings);
+        Frame->RandomDigit = [this] { return Digit; };
         // The hall's calling order for a new match.
         Frame->Init();
         Frame->SetUserFile(QStringLiteral("1`1`1`0`"));
@@ -137,7 +145,9 @@ protected:
 
     int32_t Role = 0;
     int32_t School = 23;
+    int32_t Digit = 7; // a new table's player 1 sits South
     room_test::TProgramFolder Folder;
+    TWebPeer Web;
     TMessageRecorder Messages;
     TSoundRecorder Sounds;
     std::shared_ptr<match::TMatchShared> Shared = std::make_shared<match::TMatchShared>();
