@@ -27,7 +27,17 @@ public:
     using TbisaiFrame::filepath;
     using TbisaiFrame::gameLunci;
     using TbisaiFrame::historyListView;
+    using TbisaiFrame::AllItemList;
+    using TbisaiFrame::bshistoryList;
+    using TbisaiFrame::bshistoryListView;
+    using TbisaiFrame::cjpaimingList;
+    using TbisaiFrame::cjpaimingListview;
+    using TbisaiFrame::historyList;
+    using TbisaiFrame::IplayGame;
     using TbisaiFrame::IsSCCup;
+    using TbisaiFrame::MaxBrokenTime;
+    using TbisaiFrame::paimingList;
+    using TbisaiFrame::paimingListView;
     using TbisaiFrame::NowNeedGetNewHistory;
     using TbisaiFrame::qiziType;
     using TbisaiFrame::Rounds;
