@@ -44,13 +44,6 @@ QString marginText(const QString& Name, const QString& Margin)
     return Name + u' ' + whole + QStringLiteral("目半胜");
 }
 
-QFont tileFont()
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(14);
-    return font;
-}
-
 QString seatLabel(const TSingleUser& Seat)
 {
     return Seat.aliasname + u'[' + RatingToRankText(Seat.levelscore) + u']';
@@ -216,6 +209,24 @@ TTilesLayout TilesLayoutOf(int32_t Width)
     return layout;
 }
 
+TTilePictures::TTilePictures(QString Folder)
+    : FFolder(std::move(Folder)), FFont(QStringLiteral("微软雅黑"))
+{
+    FFont.setPointSize(14);
+    FMetrics = QFontMetrics(FFont);
+}
+
+int TTilePictures::TextWidth(const QString& Text)
+{
+    auto it = FWidths.find(Text);
+    if (it == FWidths.end()) {
+        if (FWidths.size() > 4096)
+            FWidths.clear();
+        it = FWidths.insert(Text, FMetrics.horizontalAdvance(Text));
+    }
+    return *it;
+}
+
 void TTilePictures::SetFolder(const QString& Folder)
 {
     FFolder = Folder;
@@ -295,8 +306,7 @@ void PaintTableTile(QPainter& Canvas, const QRectF& Tile, const Ttable& Table,
     if (south && south->Broken)
         drawBrokenMark(Canvas, Tile, 148);
 
-    const QFont font = tileFont();
-    Canvas.setFont(font);
+    Canvas.setFont(Pictures.Font());
     Canvas.setPen(Qt::black);
     const QPointF o = Tile.topLeft();
     const auto flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
@@ -307,7 +317,7 @@ void PaintTableTile(QPainter& Canvas, const QRectF& Tile, const Ttable& Table,
     Canvas.drawText(QRectF(o.x() + 6, o.y() + 96, 40, 25), Qt::AlignCenter | Qt::TextSingleLine,
                     QString::number(Table.table_id + 1));
     if (!Table.gameresult.isEmpty()) {
-        const int width = QFontMetrics(font).horizontalAdvance(Table.gameresult);
+        const int width = Pictures.TextWidth(Table.gameresult);
         const int left = std::max(0, (TileWidth - width) / 2);
         Canvas.setPen(QColor::fromRgba(0xff0000ff));
         Canvas.drawText(QRectF(o.x() + left, o.y() + 185, width + 5, 25), flags,

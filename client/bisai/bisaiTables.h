@@ -3,6 +3,8 @@
 // server's pairing and status rows, the result texts of a finished table and of a game's end,
 // and the tables grid with its tiles (pictures of the program folder, skipped when missing).
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -55,15 +57,21 @@ TTilesLayout TilesLayoutOf(int32_t Width);
 // picture, which is not drawn.
 class TTilePictures {
 public:
-    explicit TTilePictures(QString Folder = QString()) : FFolder(std::move(Folder)) {}
+    explicit TTilePictures(QString Folder = QString());
     // Forgets the pictures read and reads them from Folder from now on.
     void SetFolder(const QString& Folder);
     // The picture "radiz/<Name>".
     const QImage& Picture(const QString& Name);
+    // The tiles' text font ("微软雅黑" 14) and its width of Text, measured once for each text.
+    const QFont& Font() const { return FFont; }
+    int TextWidth(const QString& Text);
 
 private:
     QString FFolder;
     QHash<QString, QImage> FPictures;
+    QFont FFont;
+    QFontMetrics FMetrics{FFont};
+    QHash<QString, int> FWidths;
 };
 
 // Paints Table on the tile Tile (184 × 214); Hover: the pointer is over it.

@@ -122,6 +122,11 @@ public:
     void RecordRowClick(const TbsHistory& Row);
 
     // ----- the web service pages
+    // The readers of their replies: a cup match ("1" trimmed); the lottery ranking's rows and
+    // the own record's rows (each shows its overlay, with its note for an empty reply).
+    static bool IsCupReply(const QString& Reply);
+    void ShowLotteryReply(const QString& Reply);
+    void ShowRecordReply(const QString& Reply);
     // The stored game record by its id, or by its players, match and round; empty on failure.
     QString FetchGameRecord(int32_t QipuId);
     QString FetchGameRecord(int32_t NorthId, int32_t SouthId, int32_t MatchId, int32_t Round);

@@ -35,7 +35,12 @@ void TbisaiFrame::CheckCupMatch()
     const std::optional<QString> reply =
         ReadPage(FSettings.MainWebHost,
                  QStringLiteral("/dudizuzaduz/match/qingdao.php?a=") + numberValue(CurgameId));
-    IsSCCup = reply && reply->trimmed() == u"1";
+    IsSCCup = reply && IsCupReply(*reply);
+}
+
+bool TbisaiFrame::IsCupReply(const QString& Reply)
+{
+    return Reply.trimmed() == u"1";
 }
 
 void TbisaiFrame::Button7Click()
@@ -47,16 +52,19 @@ void TbisaiFrame::Button7Click()
         IsSCCup && !IplayGame
             ? QStringLiteral("/dudizuzaduz/newbisai/getpaihang_o.php?a=") + numberValue(CurgameId)
             : QStringLiteral("/dudizuzaduz/newbisai/getpaihang.php?a=") + numberValue(selfuserId);
-    const std::optional<QString> reply = ReadPage(FSettings.MainWebHost, path);
-    if (!reply)
-        return;
+    if (const std::optional<QString> reply = ReadPage(FSettings.MainWebHost, path))
+        ShowLotteryReply(*reply);
+}
+
+void TbisaiFrame::ShowLotteryReply(const QString& Reply)
+{
     ShowInFront(choujiangLayout);
-    const bool empty = reply->trimmed().isEmpty();
+    const bool empty = Reply.trimmed().isEmpty();
     Layout22->setVisible(empty);
     Panel4->parentWidget()->setVisible(!empty);
     if (empty)
         return;
-    for (const QString& line : reply->split(u'\n')) {
+    for (const QString& line : Reply.split(u'\n')) {
         auto row = std::make_unique<tCjplayer>();
         if (line.trimmed().isEmpty() || !row->SetValue(line.trimmed()))
             continue;
@@ -74,15 +82,19 @@ void TbisaiFrame::Button8Click()
     const std::optional<QString> reply =
         ReadPage(FSettings.MainWebHost, QStringLiteral("/dudizuzaduz/newbisai/getmatchrecord.php?a=") +
                                             numberValue(selfuserId));
-    if (!reply)
-        return;
+    if (reply)
+        ShowRecordReply(*reply);
+}
+
+void TbisaiFrame::ShowRecordReply(const QString& Reply)
+{
     ShowInFront(bshistoryLayout);
-    const bool empty = reply->trimmed().isEmpty();
+    const bool empty = Reply.trimmed().isEmpty();
     Layout27->setVisible(empty);
     Panel6->parentWidget()->setVisible(!empty);
     if (empty)
         return;
-    for (const QString& line : reply->split(u'\n')) {
+    for (const QString& line : Reply.split(u'\n')) {
         auto row = std::make_unique<TbsHistory>();
         if (line.trimmed().isEmpty() || !row->SetValue(line.trimmed()))
             continue;
