@@ -5,10 +5,10 @@
 // tables grid rebuilt over 500 tables and its visible tiles painted at 1000 x 700 (pictures
 // in place); the score ranking built over 10 rounds of 500 players.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>

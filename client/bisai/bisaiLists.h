@@ -60,8 +60,9 @@ public:
     // Sorts the records by Less over two records, keeping the order of equal ones.
     template <class TLess> void StableSort(TLess Less)
     {
-        std::stable_sort(FItems.begin(), FItems.end(),
-                         [&Less](const auto& A, const auto& B) { return Less(*A.second, *B.second); });
+        std::stable_sort(FItems.begin(), FItems.end(), [&Less](const auto& A, const auto& B) {
+            return Less(*A.second, *B.second);
+        });
         FIndex.clear();
         for (const auto& [key, item] : FItems) {
             if (!FIndex.contains(key))

@@ -320,8 +320,7 @@ void PaintTableTile(QPainter& Canvas, const QRectF& Tile, const Ttable& Table,
         const int width = Pictures.TextWidth(Table.gameresult);
         const int left = std::max(0, (TileWidth - width) / 2);
         Canvas.setPen(QColor::fromRgba(0xff0000ff));
-        Canvas.drawText(QRectF(o.x() + left, o.y() + 185, width + 5, 25), flags,
-                        Table.gameresult);
+        Canvas.drawText(QRectF(o.x() + left, o.y() + 185, width + 5, 25), flags, Table.gameresult);
     }
     Canvas.restore();
 }

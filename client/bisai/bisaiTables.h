@@ -23,10 +23,10 @@ namespace bisai {
 
 // The two players of a pairing or status row as its texts give them.
 struct TPairingNames {
-    QString Name1;     // player 1's shown name; "-" when there is none
-    QString Name2;     // player 2's
-    bool Has1 = true;  // player 1's id is not "-"
-    bool Has2 = true;  // player 2's id is neither "-" nor "-1"
+    QString Name1;       // player 1's shown name; "-" when there is none
+    QString Name2;       // player 2's
+    bool Has1 = true;    // player 1's id is not "-"
+    bool Has2 = true;    // player 2's id is neither "-" nor "-1"
     bool Pairing = true; // a pairing row (0 and 1 give "轮空" for a missing name), not a status row
 };
 

@@ -13,8 +13,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <QTime>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -302,8 +302,8 @@ protected:
 
     std::shared_ptr<TMatchShared> FShared;
     TPlatformSettings FSettings;
-    ::bisai::TTilePictures FPictures;          // the tiles' and the record list's pictures
-    std::vector<TSelfListItem*> AllItemList;   // the grid's tiles
+    ::bisai::TTilePictures FPictures;        // the tiles' and the record list's pictures
+    std::vector<TSelfListItem*> AllItemList; // the grid's tiles
     std::vector<TSelfListItem*> historyItemList;
     std::vector<TSelfListItem*> paimingItemList;
     std::vector<TSelfListItem*> cjpaimingItemList;

@@ -53,10 +53,7 @@ struct TPairingFields {
     bool Has1 = false;
     bool Has2 = false;
 
-    ::bisai::TPairingNames Names(bool Pairing) const
-    {
-        return {Name1, Name2, Has1, Has2, Pairing};
-    }
+    ::bisai::TPairingNames Names(bool Pairing) const { return {Name1, Name2, Has1, Has2, Pairing}; }
 };
 
 // Reads the ten fields; raises EConvertError when a number does not read. The rating of a
@@ -84,8 +81,7 @@ TPairingFields readPairing(QString& Rest)
 }
 
 // Sets Seat to the player (a new record when it is empty).
-void seatPlayer(std::unique_ptr<TSingleUser>& Seat, int32_t Id, const QString& Name,
-                int32_t Rating)
+void seatPlayer(std::unique_ptr<TSingleUser>& Seat, int32_t Id, const QString& Name, int32_t Rating)
 {
     if (!Seat)
         Seat = std::make_unique<TSingleUser>();
@@ -127,13 +123,14 @@ QString whiteUserName(const TSingleMatch& Game)
 QString shortTimeAmPm(const QTime& Time)
 {
     const int hour = Time.hour() % 12 == 0 ? 12 : Time.hour() % 12;
-    return QString::number(hour) + u':' + QStringLiteral("%1").arg(Time.minute(), 2, 10, QChar(u'0')) +
+    return QString::number(hour) + u':' +
+           QStringLiteral("%1").arg(Time.minute(), 2, 10, QChar(u'0')) +
            (Time.hour() < 12 ? QStringLiteral("上午") : QStringLiteral("下午"));
 }
 
 // The table rows of a game in the two forms of the lines that name it.
-template <class TAct> void forSeatsOf(const std::vector<std::unique_ptr<Ttable>>& Tables,
-                                      int32_t UserId, TAct Act)
+template <class TAct>
+void forSeatsOf(const std::vector<std::unique_ptr<Ttable>>& Tables, int32_t UserId, TAct Act)
 {
     for (const auto& table : Tables) {
         if (table->qipuid != -1)
@@ -326,8 +323,7 @@ void TbisaiFrame::GameListLine(QString& Rest)
         return;
     }
     auto game = std::make_unique<TSingleMatch>();
-    if (!game->ReadFromString(Rest.trimmed(), Lists.AllUsers.Records()) ||
-        Lists.GameById(game->id))
+    if (!game->ReadFromString(Rest.trimmed(), Lists.AllUsers.Records()) || Lists.GameById(game->id))
         return;
     const TSingleMatch* added = Lists.AddGame(std::move(game));
     if (Ttable* table = TableOfGame(::bisai::BlackIdOf(*added), ::bisai::WhiteIdOf(*added))) {
@@ -466,8 +462,10 @@ void TbisaiFrame::GameEnds(QString& Rest)
         return;
     if (IsUser(game->blackPlayer) || IsUser(game->whitePlayer))
         SendOut(QStringLiteral("320011"));
-    const QString black = game->blackPlayer ? game->blackPlayer->aliasname : game->bsbroken_aliasName;
-    const QString white = game->whitePlayer ? game->whitePlayer->aliasname : game->wsbroken_aliasName;
+    const QString black =
+        game->blackPlayer ? game->blackPlayer->aliasname : game->bsbroken_aliasName;
+    const QString white =
+        game->whitePlayer ? game->whitePlayer->aliasname : game->wsbroken_aliasName;
     const int32_t blackId = ::bisai::BlackIdOf(*game), whiteId = ::bisai::WhiteIdOf(*game);
     const QString text = ::bisai::GameResultText(result, black, white);
     const auto finish = [&text](Ttable& Table, TSingleUser& Seat) {
@@ -672,7 +670,8 @@ void TbisaiFrame::PairingRow(QString& Rest)
         auto table = std::make_unique<Ttable>();
         bool firstSouth = false;
         if (f.Has1) {
-            const int32_t digit = RandomDigit ? RandomDigit() : QRandomGenerator::global()->bounded(10);
+            const int32_t digit =
+                RandomDigit ? RandomDigit() : QRandomGenerator::global()->bounded(10);
             firstSouth = digit >= 5;
             seatPlayer(firstSouth ? table->South_Player : table->North_player, f.Id1, f.Name1,
                        f.Rating1);
@@ -729,12 +728,10 @@ void TbisaiFrame::TableStatusRow(QString& Rest)
     Ttable& table = *Lists.AllTables[size_t(index)];
     ::bisai::ApplyTableCode(table, f.TableCode, f.ResultCode, seatOfPlayer(table, f.Has1, f.Id1),
                             seatOfPlayer(table, f.Has2, f.Id2), f.Names(false));
-    const bool opponentOf2 =
-        f.Has2 && f.Id2 == selfuserId &&
-        ((f.TableCode == 5 && f.ResultCode == u"0") || f.TableCode == 8);
-    const bool opponentOf1 =
-        f.Has1 && f.Id1 == selfuserId &&
-        ((f.TableCode == 5 && f.ResultCode == u"1") || f.TableCode == 9);
+    const bool opponentOf2 = f.Has2 && f.Id2 == selfuserId &&
+                             ((f.TableCode == 5 && f.ResultCode == u"0") || f.TableCode == 8);
+    const bool opponentOf1 = f.Has1 && f.Id1 == selfuserId &&
+                             ((f.TableCode == 5 && f.ResultCode == u"1") || f.TableCode == 9);
     RefreshTables();
     if (opponentOf1 || opponentOf2)
         Inform(QStringLiteral("对方放弃比赛，本方获得胜利！"));
@@ -797,8 +794,10 @@ void TbisaiFrame::HistoryLine(QString& Rest)
     if (Rest.contains(u"--start--")) {
         historyItemList.clear();
         paimingItemList.clear();
-        historyListView->ClearAll();
-        paimingListView->ClearAll();
+        if (historyListView) {
+            historyListView->ClearAll();
+            paimingListView->ClearAll();
+        }
         historyList.Clear();
         paimingList.Clear();
         return;

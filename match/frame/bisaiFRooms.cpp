@@ -73,7 +73,6 @@ QString DecodeLinkText(const QString& Text)
     return utf8.hasError() ? Text : Base64DecodeText(Text);
 }
 
-
 std::unique_ptr<::bisai::TLocalRoom> TbisaiFrame::NewLocalRoom(int32_t Id)
 {
     return std::make_unique<TLocalRoom>(Id, FShared);

@@ -210,8 +210,8 @@ void TbisaiFrame::SetUpLists()
     }
     const auto header = [](TSelfListView* List, std::span<const int> Columns,
                            QStringList Headings) {
-        List->OnHeaderPaint = [Columns, Headings](TListObject*, QPainter& Canvas,
-                                                  const QRectF& DST, float&) {
+        List->OnHeaderPaint = [Columns, Headings](TListObject*, QPainter& Canvas, const QRectF& DST,
+                                                  float&) {
             paintListHeader(Canvas, DST, Columns, Headings);
         };
     };
@@ -296,7 +296,9 @@ void TbisaiFrame::FillResultList()
                 black = WinnerRgb;
             else if (winner == TWinner::White)
                 white = WinnerRgb;
-            const auto column = [&DST](size_t I) { return lobbyrows::Column(ResultColumns, I, DST); };
+            const auto column = [&DST](size_t I) {
+                return lobbyrows::Column(ResultColumns, I, DST);
+            };
             cellText(Canvas, column(0), QString::number(H.lunci));
             if (H.blackid != -1 && H.blackname != u"-") {
                 cellText(Canvas, column(1), nameWithRank(H.blackname, H.blackLevelscore), black);
@@ -415,9 +417,9 @@ void TbisaiFrame::FillRecordList()
             Canvas.fillRect(DST, listRowBackground(List, Row));
             cellText(Canvas, lobbyrows::Column(RecordColumns, 0, DST), H.gamedate);
             const bool playedBlack = H.blackid == selfuserId;
-            const QImage& stone = FPictures.Picture(H.whiteid == selfuserId
-                                                        ? QStringLiteral("black.png")
-                                                        : QStringLiteral("white.png"));
+            const QImage& stone =
+                FPictures.Picture(H.whiteid == selfuserId ? QStringLiteral("black.png")
+                                                          : QStringLiteral("white.png"));
             const QRectF opponent = lobbyrows::Column(RecordColumns, 1, DST);
             const double x = std::round(0.2 * DST.width()) + DST.left();
             double textLeft = x + 3;
@@ -432,9 +434,9 @@ void TbisaiFrame::FillRecordList()
             Canvas.drawText(QRectF(textLeft, DST.top(), std::max(0.0, opponent.right() - textLeft),
                                    DST.height()),
                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
-            cellText(Canvas, lobbyrows::Column(RecordColumns, 2, DST),
-                     GetSchoolName(
-                         QString::number(playedBlack ? H.whiteSchoolid : H.blackSchoolid)));
+            cellText(
+                Canvas, lobbyrows::Column(RecordColumns, 2, DST),
+                GetSchoolName(QString::number(playedBlack ? H.whiteSchoolid : H.blackSchoolid)));
             TWinner winner = TWinner::None;
             const QString result = recordResultText(H.matchResult, winner);
             QRgb colour = 0xff000000;

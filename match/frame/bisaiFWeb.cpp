@@ -46,7 +46,8 @@ bool TbisaiFrame::IsCupReply(const QString& Reply)
 void TbisaiFrame::Button7Click()
 {
     cjpaimingItemList.clear();
-    cjpaimingListview->ClearAll();
+    if (cjpaimingListview)
+        cjpaimingListview->ClearAll();
     cjpaimingList.Clear();
     const QString path =
         IsSCCup && !IplayGame
@@ -77,11 +78,12 @@ void TbisaiFrame::ShowLotteryReply(const QString& Reply)
 void TbisaiFrame::Button8Click()
 {
     bshistoryItemList.clear();
-    bshistoryListView->ClearAll();
+    if (bshistoryListView)
+        bshistoryListView->ClearAll();
     bshistoryList.Clear();
-    const std::optional<QString> reply =
-        ReadPage(FSettings.MainWebHost, QStringLiteral("/dudizuzaduz/newbisai/getmatchrecord.php?a=") +
-                                            numberValue(selfuserId));
+    const std::optional<QString> reply = ReadPage(
+        FSettings.MainWebHost,
+        QStringLiteral("/dudizuzaduz/newbisai/getmatchrecord.php?a=") + numberValue(selfuserId));
     if (reply)
         ShowRecordReply(*reply);
 }
@@ -116,18 +118,18 @@ QString TbisaiFrame::Button9Click()
 QString TbisaiFrame::FetchGameRecord(int32_t QipuId)
 {
     return ReadPage(FSettings.RecordHost,
-                    QStringLiteral("/dudizuzaduz/getbisaiqipu_id.php?qipuid=") + numberValue(QipuId))
+                    QStringLiteral("/dudizuzaduz/getbisaiqipu_id.php?qipuid=") +
+                        numberValue(QipuId))
         .value_or(QString());
 }
 
 QString TbisaiFrame::FetchGameRecord(int32_t NorthId, int32_t SouthId, int32_t MatchId,
                                      int32_t Round)
 {
-    return ReadPage(FSettings.RecordHost, QStringLiteral("/dudizuzaduz/getbisaiqipu_id.php?a=") +
-                                              numberValue(NorthId) + QStringLiteral("&b=") +
-                                              numberValue(SouthId) + QStringLiteral("&c=") +
-                                              numberValue(MatchId) + QStringLiteral("&d=") +
-                                              numberValue(Round))
+    return ReadPage(FSettings.RecordHost,
+                    QStringLiteral("/dudizuzaduz/getbisaiqipu_id.php?a=") + numberValue(NorthId) +
+                        QStringLiteral("&b=") + numberValue(SouthId) + QStringLiteral("&c=") +
+                        numberValue(MatchId) + QStringLiteral("&d=") + numberValue(Round))
         .value_or(QString());
 }
 

@@ -23,12 +23,12 @@ QString TOneUsePages::Open(const QString& Target, const QString& LinkText)
                                            QFileDevice::ExeOwner))
         return QString();
     const QString address = Target.toHtmlEscaped();
-    const QByteArray page = (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                                            "<meta http-equiv=\"refresh\" content=\"0;url=") +
-                             address + QStringLiteral("\"></head><body><a href=\"") + address +
-                             QStringLiteral("\">") + LinkText.toHtmlEscaped() +
-                             QStringLiteral("</a></body></html>"))
-                                .toUtf8();
+    const QByteArray page =
+        (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                        "<meta http-equiv=\"refresh\" content=\"0;url=") +
+         address + QStringLiteral("\"></head><body><a href=\"") + address + QStringLiteral("\">") +
+         LinkText.toHtmlEscaped() + QStringLiteral("</a></body></html>"))
+            .toUtf8();
     QTemporaryFile file(folder + QStringLiteral("/page-XXXXXX.htm"));
     file.setAutoRemove(false);
     if (!file.open()) // made with mode 0600

@@ -819,7 +819,11 @@ constexpr TAssetRow Files[] = {
      .Glyph = TGlyph::Stones},
     // The match frames' table tiles: the tile, its boards and marks; the own record's stones.
     {.Name = "radiz/room.bmp", .Width = 184, .Height = 214, .Paint = matchRoom},
-    {.Name = "radiz/ban%1.bmp", .First = 1, .Last = 6, .Width = 70, .Height = 70,
+    {.Name = "radiz/ban%1.bmp",
+     .First = 1,
+     .Last = 6,
+     .Width = 70,
+     .Height = 70,
      .Paint = matchBoard},
     {.Name = "radiz/black.png", .First = 1, .Width = 20, .Height = 20, .Paint = blackStone},
     {.Name = "radiz/white.png", .First = 1, .Width = 20, .Height = 20, .Paint = whiteStone},

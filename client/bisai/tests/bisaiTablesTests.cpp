@@ -83,12 +83,13 @@ TEST(BisaiTables, TableCodesSetSeatsStatusAndResult)
 TEST(BisaiTables, GameResultTextsAndTileLayout)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"+6.5", "W 6目半胜"}, {"+0.5", "W 半目胜"}, {"-3", "K 3目胜"}, {"-0.5", "K 半目胜"},
+        {"+6.5", "W 6目半胜"}, {"+0.5", "W 半目胜"},  {"-3", "K 3目胜"},    {"-0.5", "K 半目胜"},
         {"+", "比赛结果无效"}, {"Q", "比赛结果无效"}, {"", "比赛结果无效"},
     };
     for (const auto& [result, text] : cases)
-        EXPECT_EQ(GameResultText(QString::fromUtf8(result), QStringLiteral("K"), QStringLiteral("W")),
-                  QString::fromUtf8(text))
+        EXPECT_EQ(
+            GameResultText(QString::fromUtf8(result), QStringLiteral("K"), QStringLiteral("W")),
+            QString::fromUtf8(text))
             << result;
 
     const std::tuple<int, int, int> layouts[] = {

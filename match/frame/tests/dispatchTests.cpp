@@ -28,7 +28,11 @@ protected:
     // role.
     static QString UserRow(int32_t Id, const QString& Name, int32_t School = 23, int32_t Role = 0)
     {
-        return QStringLiteral("%1 %2 %2A 5100 0 0 %3 bj 1_0 %4").arg(Id).arg(Name).arg(School).arg(Role);
+        return QStringLiteral("%1 %2 %2A 5100 0 0 %3 bj 1_0 %4")
+            .arg(Id)
+            .arg(Name)
+            .arg(School)
+            .arg(Role);
     }
 };
 
@@ -154,18 +158,19 @@ TEST_F(DispatchTest, TableStatusRowsApplyTheirCodeToTheTableOfTheirPair)
         bool Message;
     };
     const TCase cases[] = {
-        {"210107 2 opp 5100 1 me 5100 5 0 31 -1", true},  // user is player 2, code 5 result 0
-        {"210107 2 opp 5100 1 me 5100 8 -9 31 -1", true}, // user is player 2, code 8
-        {"210107 1 me 5100 2 opp 5100 5 1 31 -1", true},  // user is player 1, code 5 result 1
-        {"210107 1 me 5100 2 opp 5100 9 -9 31 -1", true}, // user is player 1, code 9
+        {"210107 2 opp 5100 1 me 5100 5 0 31 -1", true},   // user is player 2, code 5 result 0
+        {"210107 2 opp 5100 1 me 5100 8 -9 31 -1", true},  // user is player 2, code 8
+        {"210107 1 me 5100 2 opp 5100 5 1 31 -1", true},   // user is player 1, code 5 result 1
+        {"210107 1 me 5100 2 opp 5100 9 -9 31 -1", true},  // user is player 1, code 9
         {"210107 1 me 5100 2 opp 5100 8 -9 31 -1", false}, // the user himself forfeits
         {"210107 1 me 5100 2 opp 5100 5 3 31 -1", false},
     };
     for (const TCase& c : cases) {
         Messages.Clear();
         Line(QString::fromUtf8(c.Row));
-        EXPECT_EQ(Messages.Texts(), c.Message ? QStringList{QStringLiteral("对方放弃比赛，本方获得胜利！")}
-                                             : QStringList())
+        EXPECT_EQ(Messages.Texts(),
+                  c.Message ? QStringList{QStringLiteral("对方放弃比赛，本方获得胜利！")}
+                            : QStringList())
             << c.Row;
         if (c.Message) {
             EXPECT_EQ(Messages.Messages[0].Title, QStringLiteral("提示"));
@@ -283,10 +288,9 @@ TEST_F(DispatchTest, GameEndGivesItsResultTextToTheTable)
         const char* Text;
     };
     const TCase cases[] = {
-        {"+6.5", "Li 6目半胜"}, {"+0.5", "Li 半目胜"}, {"+12", "Li 12目胜"},
-        {"-3", "oppA 3目胜"},   {"0", "oppA 中盘胜"},   {"1", "Li 中盘胜"},
-        {"3", "Li 超时负"},     {"4", "oppA 超时负"},   {"5", "和棋"},
-        {"8", "对局提交网管"},  {"Q", "比赛结果无效"},
+        {"+6.5", "Li 6目半胜"}, {"+0.5", "Li 半目胜"}, {"+12", "Li 12目胜"},  {"-3", "oppA 3目胜"},
+        {"0", "oppA 中盘胜"},   {"1", "Li 中盘胜"},    {"3", "Li 超时负"},    {"4", "oppA 超时负"},
+        {"5", "和棋"},          {"8", "对局提交网管"}, {"Q", "比赛结果无效"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Result);
@@ -329,8 +333,8 @@ TEST_F(DispatchTest, GameStageSetsTheTableIconAndOnlyABrokenGameIsNotResumed)
     const struct {
         int Moves;
         TMatchStatus Stage;
-    } cases[] = {{3000, tmBroken}, {2000, tmCalc}, {150, tmEnd}, {149, tmMiddle},
-                 {50, tmMiddle},   {49, tmStart}};
+    } cases[] = {{3000, tmBroken}, {2000, tmCalc}, {150, tmEnd},
+                 {149, tmMiddle},  {50, tmMiddle}, {49, tmStart}};
     for (const auto& c : cases) {
         w->selfBroken = true;
         w->Memo1->clear();
@@ -467,8 +471,8 @@ TEST_F(DispatchTest, DroppedIgnoredAndBrokenLinesChangeNothing)
     SeedModel();
     for (const char* line :
          {"220001 1", "260012 x", "230008 1 2", "250002 1", "210012 a", "231002 b", "232002 c",
-          "230002 x", "240008 1", "410008 1", "999999 1", "2100031 row", "", "   ",
-          "240002", "240005 x 1", "210006 me", "520001 soon", "220014 x 3"}) {
+          "230002 x", "240008 1", "410008 1", "999999 1", "2100031 row", "", "   ", "240002",
+          "240005 x 1", "210006 me", "520001 soon", "220014 x 3"}) {
         Line(QString::fromUtf8(line));
     }
     EXPECT_EQ(Frame->Lists.AllUsers.Count(), 4);

@@ -21,24 +21,24 @@ namespace frame_test {
 // The frame with the state its tests read.
 class TTestFrame : public match::bisai::TbisaiFrame {
 public:
-    using TbisaiFrame::ChatInfoList;
-    using TbisaiFrame::checkCount;
-    using TbisaiFrame::CurgameId;
-    using TbisaiFrame::filepath;
-    using TbisaiFrame::gameLunci;
-    using TbisaiFrame::historyListView;
     using TbisaiFrame::AllItemList;
     using TbisaiFrame::bshistoryList;
     using TbisaiFrame::bshistoryListView;
+    using TbisaiFrame::ChatInfoList;
+    using TbisaiFrame::checkCount;
     using TbisaiFrame::cjpaimingList;
     using TbisaiFrame::cjpaimingListview;
+    using TbisaiFrame::CurgameId;
+    using TbisaiFrame::filepath;
+    using TbisaiFrame::gameLunci;
     using TbisaiFrame::historyList;
+    using TbisaiFrame::historyListView;
     using TbisaiFrame::IplayGame;
     using TbisaiFrame::IsSCCup;
     using TbisaiFrame::MaxBrokenTime;
+    using TbisaiFrame::NowNeedGetNewHistory;
     using TbisaiFrame::paimingList;
     using TbisaiFrame::paimingListView;
-    using TbisaiFrame::NowNeedGetNewHistory;
     using TbisaiFrame::qiziType;
     using TbisaiFrame::Rounds;
     using TbisaiFrame::TbisaiFrame;

@@ -99,13 +99,13 @@ TEST_F(TablesTest, TilePaintsItsPicturesMarksAndCentredResult)
     table.SetgameResult(QStringLiteral("thirdA 中盘胜"));
     table.table_id = 0;
     const QImage tile = PaintTile(table);
-    EXPECT_EQ(tile.pixelColor(3, 3), QColor(200, 200, 200));              // the room
-    EXPECT_EQ(tile.pixelColor(57 + 35, 72 + 35), QColor(Qt::green));      // the board square
+    EXPECT_EQ(tile.pixelColor(3, 3), QColor(200, 200, 200));         // the room
+    EXPECT_EQ(tile.pixelColor(57 + 35, 72 + 35), QColor(Qt::green)); // the board square
     EXPECT_EQ(tile.pixelColor(57 + 69, 72 + 69), QColor(Qt::green));
     EXPECT_NE(tile.pixelColor(57 + 71, 72 + 35), QColor(Qt::green));
-    EXPECT_EQ(tile.pixelColor(145 + 9, 90 + 9), QColor(Qt::blue));        // the stage icon
-    EXPECT_TRUE(Near(tile.pixelColor(24 + 12, 31), 0xffff0000));          // the North mark
-    EXPECT_FALSE(Near(tile.pixelColor(24 + 12, 148), 0xffff0000));        // South is here
+    EXPECT_EQ(tile.pixelColor(145 + 9, 90 + 9), QColor(Qt::blue)); // the stage icon
+    EXPECT_TRUE(Near(tile.pixelColor(24 + 12, 31), 0xffff0000));   // the North mark
+    EXPECT_FALSE(Near(tile.pixelColor(24 + 12, 148), 0xffff0000)); // South is here
     // The result in blue, centred on the tile.
     int left = bisai::TileWidth, right = -1;
     for (int y = 185; y < 210; ++y) {
@@ -279,8 +279,8 @@ TEST_F(TablesTest, ResultsListShowsTheChosenRoundWithTheWinnerInRed)
 TEST_F(TablesTest, CupCheckReadsATrimmedOne)
 {
     const QString page = QStringLiteral("/dudizuzaduz/match/qingdao.php");
-    const std::pair<const char*, bool> cases[] = {{" 1\r\n", true}, {"0", false}, {"", false},
-                                                  {"11", false}};
+    const std::pair<const char*, bool> cases[] = {
+        {" 1\r\n", true}, {"0", false}, {"", false}, {"11", false}};
     for (const auto& [reply, cup] : cases) {
         Web.Reply(page, QString::fromUtf8(reply));
         Frame->SetGameid(7);
@@ -383,9 +383,9 @@ TEST_F(TablesTest, LotterySiteOpensAOneUsePageThatHoldsNoPassword)
     const QString page = QString::fromUtf8(file.readAll());
     EXPECT_FALSE(page.contains(QStringLiteral("s3cret-pw")));
     const QString token = BuildCupLoginToken(QStringLiteral("me"), QStringLiteral("s3cret-pw"));
-    EXPECT_TRUE(page.contains(QStringLiteral("http://127.0.0.1:%1/match/yhlogin.php?a=")
-                                  .arg(Web.Port()) +
-                              EncodeQueryValue(token).toHtmlEscaped()));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("http://127.0.0.1:%1/match/yhlogin.php?a=").arg(Web.Port()) +
+                      EncodeQueryValue(token).toHtmlEscaped()));
     Frame.reset();
     EXPECT_FALSE(QFile::exists(path));
 }
