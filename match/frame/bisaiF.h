@@ -113,6 +113,15 @@ public:
     void DrawTableItem(::bisai::Ttable& Table, QPainter& Canvas, const QRectF& Tile, bool Hover);
     void TableItemClick(::bisai::Ttable& Table);
     void FillResultList();
+    // The painters of the lists' rows (Sender: the row, its data the record) and headers.
+    void DrawResultRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawResultHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawRankingRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawRankingHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawLotteryRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawLotteryHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawRecordRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawRecordHeader(QPainter& Canvas, const QRectF& DST);
     void BuildRanking();
     // Ranks of a list sorted by score: equal scores share the rank, the next rank counts them.
     static void AssignRankNumbers(::bisai::TKeyedList<tPlayer>& Players);

@@ -83,6 +83,7 @@ void fillList(TSelfListView& List, std::vector<TSelfListItem*>& Items, float Wid
               const ::bisai::TKeyedList<T>& Records, TPaint Paint, TUp Up,
               const std::function<bool(const T&)>& Keep = {})
 {
+    // Paint(Sender, Canvas, DST) paints a row; Up(record) answers its click.
     TScrollBar* bar = List.VScrollBar();
     const double position = bar ? bar->Value() : 0;
     Items.clear();
@@ -93,9 +94,9 @@ void fillList(TSelfListView& List, std::vector<TSelfListItem*>& Items, float Wid
             continue;
         lobbyrows::AddRow(
             List, Items, record, Width, ListRowHeight,
-            [&List, Paint, record](TListObject* Sender, QPainter& Canvas, const QRectF& DST) {
+            [Paint](TListObject* Sender, QPainter& Canvas, const QRectF& DST) {
                 Canvas.setFont(listFont());
-                Paint(List, *static_cast<TLobbyRow*>(Sender), *record, Canvas, DST);
+                Paint(Sender, Canvas, DST);
             },
             [](TLobbyRow*, float) {}, [Up, record](TLobbyRow*, TMouseButton) { Up(*record); });
     }
@@ -208,24 +209,42 @@ void TbisaiFrame::SetUpLists()
             list->Repaint();
         };
     }
-    const auto header = [](TSelfListView* List, std::span<const int> Columns,
-                           QStringList Headings) {
-        List->OnHeaderPaint = [Columns, Headings](TListObject*, QPainter& Canvas, const QRectF& DST,
-                                                  float&) {
-            paintListHeader(Canvas, DST, Columns, Headings);
+    const auto header = [](TSelfListView* List, void (*Paint)(QPainter&, const QRectF&)) {
+        List->OnHeaderPaint = [Paint](TListObject*, QPainter& Canvas, const QRectF& DST, float&) {
+            Paint(Canvas, DST);
         };
     };
-    header(historyListView, ResultColumns,
-           {QStringLiteral("轮次"), QStringLiteral("黑方"), QStringLiteral("积分"),
-            QStringLiteral("白方"), QStringLiteral("积分"), QStringLiteral("结果")});
-    header(paimingListView, RankingColumns,
-           {QStringLiteral("排名"), QStringLiteral("棋手"), QStringLiteral("积分")});
-    header(cjpaimingListview, LotteryColumns,
-           {QStringLiteral("排名"), QStringLiteral("棋手姓名"), QStringLiteral("所属学校"),
-            QStringLiteral("抽奖总积分")});
-    header(bshistoryListView, RecordColumns,
-           {QStringLiteral("比赛时间"), QStringLiteral("对手"), QStringLiteral("对手学校"),
-            QStringLiteral("比赛结果")});
+    header(historyListView, &DrawResultHeader);
+    header(paimingListView, &DrawRankingHeader);
+    header(cjpaimingListview, &DrawLotteryHeader);
+    header(bshistoryListView, &DrawRecordHeader);
+}
+
+void TbisaiFrame::DrawResultHeader(QPainter& Canvas, const QRectF& DST)
+{
+    paintListHeader(Canvas, DST, ResultColumns,
+                    {QStringLiteral("轮次"), QStringLiteral("黑方"), QStringLiteral("积分"),
+                     QStringLiteral("白方"), QStringLiteral("积分"), QStringLiteral("结果")});
+}
+
+void TbisaiFrame::DrawRankingHeader(QPainter& Canvas, const QRectF& DST)
+{
+    paintListHeader(Canvas, DST, RankingColumns,
+                    {QStringLiteral("排名"), QStringLiteral("棋手"), QStringLiteral("积分")});
+}
+
+void TbisaiFrame::DrawLotteryHeader(QPainter& Canvas, const QRectF& DST)
+{
+    paintListHeader(Canvas, DST, LotteryColumns,
+                    {QStringLiteral("排名"), QStringLiteral("棋手姓名"), QStringLiteral("所属学校"),
+                     QStringLiteral("抽奖总积分")});
+}
+
+void TbisaiFrame::DrawRecordHeader(QPainter& Canvas, const QRectF& DST)
+{
+    paintListHeader(Canvas, DST, RecordColumns,
+                    {QStringLiteral("比赛时间"), QStringLiteral("对手"), QStringLiteral("对手学校"),
+                     QStringLiteral("比赛结果")});
 }
 
 // ----- the tables grid
@@ -284,35 +303,8 @@ void TbisaiFrame::FillResultList()
     const int32_t round = ComboBox2->currentIndex();
     fillList<Thistory>(
         *historyListView, historyItemList, float(Panel2->width()), historyList,
-        [](TSelfListView& List, TLobbyRow& Row, const Thistory& H, QPainter& Canvas,
-           const QRectF& DST) {
-            Canvas.fillRect(DST, listRowBackground(List, Row));
-            TWinner winner = TWinner::None;
-            const QString result = historyResultText(H, winner);
-            QRgb black = 0xff000000, white = 0xff000000;
-            if (winner == TWinner::Draw)
-                black = white = DrawRgb;
-            else if (winner == TWinner::Black)
-                black = WinnerRgb;
-            else if (winner == TWinner::White)
-                white = WinnerRgb;
-            const auto column = [&DST](size_t I) {
-                return lobbyrows::Column(ResultColumns, I, DST);
-            };
-            cellText(Canvas, column(0), QString::number(H.lunci));
-            if (H.blackid != -1 && H.blackname != u"-") {
-                cellText(Canvas, column(1), nameWithRank(H.blackname, H.blackLevelscore), black);
-                cellText(Canvas, column(2),
-                         QString::number(H.blackscore) + QStringLiteral(" /(小分 ") +
-                             QString::number(H.blackxiaofen) + u')');
-            }
-            if (H.whiteid != -1 && H.whitename != u"-") {
-                cellText(Canvas, column(3), nameWithRank(H.whitename, H.whiteLevelscore), white);
-                cellText(Canvas, column(4),
-                         QString::number(H.whitescore) + QStringLiteral(" /(小分 ") +
-                             QString::number(H.whitexiaofen) + u')');
-            }
-            cellText(Canvas, column(5), result);
+        [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST) {
+            DrawResultRow(Sender, Canvas, DST);
         },
         [](const Thistory&) {},
         round > 0 ? std::function<bool(const Thistory&)>(
@@ -371,14 +363,8 @@ void TbisaiFrame::FillRankingList()
         return;
     fillList<tPlayer>(
         *paimingListView, paimingItemList, float(Panel3->width()), paimingList,
-        [](TSelfListView& List, TLobbyRow& Row, const tPlayer& P, QPainter& Canvas,
-           const QRectF& DST) {
-            Canvas.fillRect(DST, listRowBackground(List, Row));
-            cellText(Canvas, lobbyrows::Column(RankingColumns, 0, DST), QString::number(P.paiming));
-            cellText(Canvas, lobbyrows::Column(RankingColumns, 1, DST), P.playername);
-            cellText(Canvas, lobbyrows::Column(RankingColumns, 2, DST),
-                     QString::number(P.score) + QStringLiteral(" / (小分 ") +
-                         QString::number(P.xiaofen) + u')');
+        [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST) {
+            DrawRankingRow(Sender, Canvas, DST);
         },
         [](const tPlayer&) {});
 }
@@ -389,19 +375,10 @@ void TbisaiFrame::FillLotteryList()
 {
     if (!cjpaimingListview)
         return;
-    const int32_t self = selfuserId;
     fillList<tCjplayer>(
         *cjpaimingListview, cjpaimingItemList, float(Panel4->width()), cjpaimingList,
-        [self](TSelfListView& List, TLobbyRow& Row, const tCjplayer& P, QPainter& Canvas,
-               const QRectF& DST) {
-            const std::optional<QRgb> own =
-                P.userid == self ? std::optional<QRgb>(0xffff6666) : std::nullopt;
-            Canvas.fillRect(DST, listRowBackground(List, Row, own));
-            cellText(Canvas, lobbyrows::Column(LotteryColumns, 0, DST), QString::number(P.mingci));
-            cellText(Canvas, lobbyrows::Column(LotteryColumns, 1, DST), P.aliasname);
-            cellText(Canvas, lobbyrows::Column(LotteryColumns, 2, DST),
-                     GetSchoolName(QString::number(P.schoolid)));
-            cellText(Canvas, lobbyrows::Column(LotteryColumns, 3, DST), QString::number(P.score));
+        [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST) {
+            DrawLotteryRow(Sender, Canvas, DST);
         },
         [](const tCjplayer&) {});
 }
@@ -412,42 +389,107 @@ void TbisaiFrame::FillRecordList()
         return;
     fillList<TbsHistory>(
         *bshistoryListView, bshistoryItemList, float(Panel6->width()), bshistoryList,
-        [this](TSelfListView& List, TLobbyRow& Row, const TbsHistory& H, QPainter& Canvas,
-               const QRectF& DST) {
-            Canvas.fillRect(DST, listRowBackground(List, Row));
-            cellText(Canvas, lobbyrows::Column(RecordColumns, 0, DST), H.gamedate);
-            const bool playedBlack = H.blackid == selfuserId;
-            const QImage& stone =
-                FPictures.Picture(H.whiteid == selfuserId ? QStringLiteral("black.png")
-                                                          : QStringLiteral("white.png"));
-            const QRectF opponent = lobbyrows::Column(RecordColumns, 1, DST);
-            const double x = std::round(0.2 * DST.width()) + DST.left();
-            double textLeft = x + 3;
-            if (!stone.isNull()) {
-                const double y = DST.top() + std::round((DST.height() - stone.height()) / 2);
-                Canvas.drawImage(QPointF(x, y), stone);
-                textLeft += stone.width();
-            }
-            const QString name = playedBlack ? H.whitename + u'[' + H.whiterank + u']'
-                                             : H.blackname + u'[' + H.blackrank + u']';
-            Canvas.setPen(QColor::fromRgba(ListTextRgb));
-            Canvas.drawText(QRectF(textLeft, DST.top(), std::max(0.0, opponent.right() - textLeft),
-                                   DST.height()),
-                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
-            cellText(
-                Canvas, lobbyrows::Column(RecordColumns, 2, DST),
-                GetSchoolName(QString::number(playedBlack ? H.whiteSchoolid : H.blackSchoolid)));
-            TWinner winner = TWinner::None;
-            const QString result = recordResultText(H.matchResult, winner);
-            QRgb colour = 0xff000000;
-            if (winner == TWinner::Draw)
-                colour = DrawRgb;
-            else if ((winner == TWinner::Black && H.blackid == selfuserId) ||
-                     (winner == TWinner::White && H.whiteid == selfuserId))
-                colour = WinnerRgb;
-            cellText(Canvas, lobbyrows::Column(RecordColumns, 3, DST), result, colour);
+        [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST) {
+            DrawRecordRow(Sender, Canvas, DST);
         },
         [this](const TbsHistory& H) { RecordRowClick(H); });
+}
+
+void TbisaiFrame::DrawResultRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
+{
+    const TLobbyRow& Row = *static_cast<const TLobbyRow*>(Sender);
+    const TSelfListView& List = *historyListView;
+    const Thistory& H = *static_cast<const Thistory*>(Row.Data());
+    Canvas.fillRect(DST, listRowBackground(List, Row));
+    TWinner winner = TWinner::None;
+    const QString result = historyResultText(H, winner);
+    QRgb black = 0xff000000, white = 0xff000000;
+    if (winner == TWinner::Draw)
+        black = white = DrawRgb;
+    else if (winner == TWinner::Black)
+        black = WinnerRgb;
+    else if (winner == TWinner::White)
+        white = WinnerRgb;
+    const auto column = [&DST](size_t I) { return lobbyrows::Column(ResultColumns, I, DST); };
+    cellText(Canvas, column(0), QString::number(H.lunci));
+    if (H.blackid != -1 && H.blackname != u"-") {
+        cellText(Canvas, column(1), nameWithRank(H.blackname, H.blackLevelscore), black);
+        cellText(Canvas, column(2),
+                 QString::number(H.blackscore) + QStringLiteral(" /(小分 ") +
+                     QString::number(H.blackxiaofen) + u')');
+    }
+    if (H.whiteid != -1 && H.whitename != u"-") {
+        cellText(Canvas, column(3), nameWithRank(H.whitename, H.whiteLevelscore), white);
+        cellText(Canvas, column(4),
+                 QString::number(H.whitescore) + QStringLiteral(" /(小分 ") +
+                     QString::number(H.whitexiaofen) + u')');
+    }
+    cellText(Canvas, column(5), result);
+}
+
+void TbisaiFrame::DrawRankingRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
+{
+    const TLobbyRow& Row = *static_cast<const TLobbyRow*>(Sender);
+    const TSelfListView& List = *paimingListView;
+    const tPlayer& P = *static_cast<const tPlayer*>(Row.Data());
+    Canvas.fillRect(DST, listRowBackground(List, Row));
+    cellText(Canvas, lobbyrows::Column(RankingColumns, 0, DST), QString::number(P.paiming));
+    cellText(Canvas, lobbyrows::Column(RankingColumns, 1, DST), P.playername);
+    cellText(Canvas, lobbyrows::Column(RankingColumns, 2, DST),
+             QString::number(P.score) + QStringLiteral(" / (小分 ") + QString::number(P.xiaofen) +
+                 u')');
+}
+
+void TbisaiFrame::DrawLotteryRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
+{
+    const TLobbyRow& Row = *static_cast<const TLobbyRow*>(Sender);
+    const TSelfListView& List = *cjpaimingListview;
+    const tCjplayer& P = *static_cast<const tCjplayer*>(Row.Data());
+    const std::optional<QRgb> own =
+        P.userid == selfuserId ? std::optional<QRgb>(0xffff6666) : std::nullopt;
+    Canvas.fillRect(DST, listRowBackground(List, Row, own));
+    cellText(Canvas, lobbyrows::Column(LotteryColumns, 0, DST), QString::number(P.mingci));
+    cellText(Canvas, lobbyrows::Column(LotteryColumns, 1, DST), P.aliasname);
+    cellText(Canvas, lobbyrows::Column(LotteryColumns, 2, DST),
+             GetSchoolName(QString::number(P.schoolid)));
+    cellText(Canvas, lobbyrows::Column(LotteryColumns, 3, DST), QString::number(P.score));
+}
+
+void TbisaiFrame::DrawRecordRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST)
+{
+    const TLobbyRow& Row = *static_cast<const TLobbyRow*>(Sender);
+    const TSelfListView& List = *bshistoryListView;
+    const TbsHistory& H = *static_cast<const TbsHistory*>(Row.Data());
+    Canvas.fillRect(DST, listRowBackground(List, Row));
+    cellText(Canvas, lobbyrows::Column(RecordColumns, 0, DST), H.gamedate);
+    const bool playedBlack = H.blackid == selfuserId;
+    const QImage& stone = FPictures.Picture(H.whiteid == selfuserId ? QStringLiteral("black.png")
+                                                                    : QStringLiteral("white.png"));
+    const QRectF opponent = lobbyrows::Column(RecordColumns, 1, DST);
+    const double x = std::round(0.2 * DST.width()) + DST.left();
+    double textLeft = x + 3;
+    if (!stone.isNull()) {
+        const double y = DST.top() + std::round((DST.height() - stone.height()) / 2);
+        Canvas.drawImage(QPointF(x, y), stone);
+        textLeft += stone.width();
+    }
+    const QString name = playedBlack ? H.whitename + u'[' + H.whiterank + u']'
+                                     : H.blackname + u'[' + H.blackrank + u']';
+    Canvas.setPen(QColor::fromRgba(ListTextRgb));
+    Canvas.drawText(
+        QRectF(textLeft, DST.top(), std::max(0.0, opponent.right() - textLeft), DST.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    cellText(Canvas, lobbyrows::Column(RecordColumns, 2, DST),
+             GetSchoolName(QString::number(playedBlack ? H.whiteSchoolid : H.blackSchoolid)));
+    TWinner winner = TWinner::None;
+    const QString result = recordResultText(H.matchResult, winner);
+    QRgb colour = 0xff000000;
+    if (winner == TWinner::Draw)
+        colour = DrawRgb;
+    else if ((winner == TWinner::Black && H.blackid == selfuserId) ||
+             (winner == TWinner::White && H.whiteid == selfuserId))
+        colour = WinnerRgb;
+    cellText(Canvas, lobbyrows::Column(RecordColumns, 3, DST), result, colour);
 }
 
 void TbisaiFrame::RecordRowClick(const TbsHistory& Row)
