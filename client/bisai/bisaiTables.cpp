@@ -239,8 +239,9 @@ const QImage& TTilePictures::Picture(const QString& Name)
     if (it == FPictures.end()) {
         const QString path = FFolder + QStringLiteral("radiz/") + Name;
         QImage picture;
-        if (QFile::exists(path))
-            picture.load(path);
+        // Held in the painters' own format, so that drawing it converts nothing.
+        if (QFile::exists(path) && picture.load(path))
+            picture.convertTo(QImage::Format_ARGB32_Premultiplied);
         it = FPictures.insert(Name, picture);
     }
     return *it;
