@@ -322,8 +322,11 @@ void TbisaiFrame::GameListLine(QString& Rest)
         TabControl1->setCurrentWidget(TabItem1);
         return;
     }
+    // A game of a player not present is listed too (its seat empty); a row whose id does not
+    // read is not.
     auto game = std::make_unique<TSingleMatch>();
-    if (!game->ReadFromString(Rest.trimmed(), Lists.AllUsers.Records()) || Lists.GameById(game->id))
+    game->ReadFromString(Rest.trimmed(), Lists.AllUsers.Records());
+    if (game->id < 0 || Lists.GameById(game->id))
         return;
     const TSingleMatch* added = Lists.AddGame(std::move(game));
     if (Ttable* table = TableOfGame(::bisai::BlackIdOf(*added), ::bisai::WhiteIdOf(*added))) {

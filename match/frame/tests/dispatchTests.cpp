@@ -276,6 +276,11 @@ TEST_F(DispatchTest, GamesStartingMarkTheirTableAndGameListRowsAreKeptOnce)
     Frame->Timer3->Stop();
     Line(QStringLiteral("210004 12 3 4 0 7.5 0 600 0"));
     EXPECT_EQ(Frame->Lists.GameById(12)->whitePlayer->ID, 1);
+    Line(QStringLiteral("210004 15 88 3 0 7.5 0 600 0")); // its white player is not present
+    ASSERT_NE(Frame->Lists.GameById(15), nullptr);
+    EXPECT_EQ(Frame->Lists.GameById(15)->whitePlayer, nullptr);
+    Line(QStringLiteral("210004 x 3 4 0 7.5 0 600 0"));
+    EXPECT_EQ(Frame->Lists.AllMatches.Count(), 3);
     Line(QStringLiteral("210004 --stop--"));
     EXPECT_TRUE(Frame->Timer3->Enabled());
     EXPECT_EQ(Frame->TabControl1->currentIndex(), 0);
