@@ -1,12 +1,19 @@
 // The match frame: opening the user's own game in a room tab of a frame at 1001 x 666
 // (offscreen), laying out an info list of 1,000 items, and CheckIfPlayingGame over 20 open
-// rooms and 500 live games, none of them the user's (every room is looked at).
+// rooms and 500 live games, none of them the user's (every room is looked at). The line
+// dispatcher: a pairing list of 1,000 rows (500 tables) and a user list of 2,000 rows; the
+// tables grid rebuilt over 500 tables and its visible tiles painted at 1000 x 700 (pictures
+// in place); the score ranking built over 10 rounds of 500 players.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "common/selfListView2.h"
 #include "match/frame/bisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
@@ -36,10 +43,16 @@ void addBenchGame(TbisaiFrame& Frame, int32_t Id, TSingleUser* White, TSingleUse
     Frame.Lists.AddGame(std::move(game));
 }
 
+// The frame with its tables grid in reach.
+class TBenchFrame : public TbisaiFrame {
+public:
+    using TbisaiFrame::WorkListView;
+};
+
 // A frame set up in the hall's order for the user u1.
-std::unique_ptr<TbisaiFrame> benchFrame()
+std::unique_ptr<TBenchFrame> benchFrame()
 {
-    auto frame = std::make_unique<TbisaiFrame>();
+    auto frame = std::make_unique<TBenchFrame>();
     frame->SetManualTimers();
     frame->Init();
     frame->SetuserInfo(QStringLiteral("u1"), 1, 0, 23, QString());
@@ -90,6 +103,129 @@ void BM_CheckIfPlayingGame(benchmark::State& State)
 }
 BENCHMARK(BM_CheckIfPlayingGame)->Unit(benchmark::kMicrosecond);
 
+// The lines of a pairing list: every table's row and then its update (player 1 ready).
+QStringList pairingLines(int32_t Tables)
+{
+    QStringList lines{QStringLiteral("210007 --start--")};
+    for (int32_t t = 0; t < Tables; ++t) {
+        const int32_t a = 10 + 2 * t, b = 11 + 2 * t;
+        for (int code : {0, 1})
+            lines << QStringLiteral("210007 %1 u%1 5100 %2 u%2 5300 %3 -9 %4 -1")
+                         .arg(a)
+                         .arg(b)
+                         .arg(code)
+                         .arg(t);
+    }
+    lines << QStringLiteral("210007 --stop--");
+    return lines;
+}
+
+void BM_MatchPairingList1000(benchmark::State& State)
+{
+    auto frame = benchFrame();
+    frame->RandomDigit = [] { return 6; };
+    const QStringList lines = pairingLines(500);
+    for (auto _ : State) {
+        for (const QString& line : lines)
+            frame->TreatMatchCommand(line);
+        State.PauseTiming();
+        frame->Lists.AllTables.clear();
+        frame->RefreshTables();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MatchPairingList1000)->Unit(benchmark::kMillisecond);
+
+void BM_MatchUserList2000(benchmark::State& State)
+{
+    auto frame = benchFrame();
+    QStringList lines{QStringLiteral("210003 --start--")};
+    for (int32_t id = 0; id < 2000; ++id)
+        lines << QStringLiteral("210003 %1 u%1 a%1 5100 3 2 23 bj 1_0 0").arg(id + 10);
+    lines << QStringLiteral("210003 --stop--");
+    for (auto _ : State) {
+        for (const QString& line : lines)
+            frame->TreatMatchCommand(line);
+        State.PauseTiming();
+        frame->Lists.AllUsers.Clear();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MatchUserList2000)->Unit(benchmark::kMillisecond);
+
+// A frame whose round has 500 tables, its grid 1000 x 700.
+std::unique_ptr<TBenchFrame> tablesFrame()
+{
+    auto frame = benchFrame();
+    frame->RandomDigit = [] { return 6; };
+    for (const QString& line : pairingLines(500))
+        frame->TreatMatchCommand(line);
+    frame->resize(1000 + 238 + 20, 740);
+    return frame;
+}
+
+void BM_MatchRefreshTables500(benchmark::State& State)
+{
+    auto frame = tablesFrame();
+    for (auto _ : State)
+        frame->RefreshTables();
+}
+BENCHMARK(BM_MatchRefreshTables500)->Unit(benchmark::kMillisecond);
+
+void BM_MatchPaintVisibleTiles(benchmark::State& State)
+{
+    auto frame = tablesFrame();
+    grid::TSelfListView* grid = frame->WorkListView;
+    grid->resize(1000, 700);
+    frame->RefreshTables();
+    QImage image(grid->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : State) {
+        for (int32_t i = 0; i < grid->Count(); ++i)
+            grid->Items(i)->Invalidate();
+        grid->render(&image);
+    }
+}
+BENCHMARK(BM_MatchPaintVisibleTiles)->Unit(benchmark::kMillisecond);
+
+void BM_MatchBuildRanking(benchmark::State& State)
+{
+    auto frame = benchFrame();
+    frame->TreatMatchCommand(QStringLiteral("220010 --start--"));
+    for (int32_t round = 1; round <= 10; ++round) {
+        for (int32_t pair = 0; pair < 250; ++pair) {
+            const int32_t black = 10 + 2 * ((pair + round) % 250), white = black + 1;
+            frame->TreatMatchCommand(
+                QStringLiteral("220010 %1`%2`b%2`%3`5100`%4`w%4`%5`5100`9`%6`%7")
+                    .arg(round)
+                    .arg(black)
+                    .arg(round * 2 + pair % 3)
+                    .arg(white)
+                    .arg(round + pair % 5)
+                    .arg(pair % 7)
+                    .arg(pair % 4));
+        }
+    }
+    for (auto _ : State)
+        frame->BuildRanking();
+}
+BENCHMARK(BM_MatchBuildRanking)->Unit(benchmark::kMillisecond);
+
+// The tiles' pictures in the program folder, as the asset tool makes them.
+void writeTilePictures(const QString& Folder)
+{
+    QDir(Folder).mkpath(QStringLiteral("radiz"));
+    const auto picture = [&Folder](const QString& Name, int Width, int Height, QColor Colour) {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Colour);
+        image.save(Folder + QStringLiteral("/radiz/") + Name);
+    };
+    picture(QStringLiteral("room.bmp"), 184, 214, QColor(240, 240, 240));
+    for (int n = 1; n <= 6; ++n)
+        picture(QStringLiteral("ban%1.bmp").arg(n), 70, 70, QColor(220, 180, 120));
+    for (int n = 1; n <= 5; ++n)
+        picture(QStringLiteral("gs%1.bmp").arg(n), 16, 16, QColor(60, 160, 90));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +234,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
+    writeTilePictures(folder.path());
     TMessageRecorder messages;
     SetMessageService(&messages);
     TSoundRecorder sounds;

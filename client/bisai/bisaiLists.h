@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -55,6 +56,18 @@ public:
     {
         FIndex.clear();
         FItems.clear();
+    }
+    // Sorts the records by Less over two records, keeping the order of equal ones.
+    template <class TLess> void StableSort(TLess Less)
+    {
+        std::stable_sort(FItems.begin(), FItems.end(), [&Less](const auto& A, const auto& B) {
+            return Less(*A.second, *B.second);
+        });
+        FIndex.clear();
+        for (const auto& [key, item] : FItems) {
+            if (!FIndex.contains(key))
+                FIndex.insert(key, item.get());
+        }
     }
     int32_t Count() const { return int32_t(FItems.size()); }
     T* At(int32_t Index) const { return FItems[size_t(Index)].second.get(); }

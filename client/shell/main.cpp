@@ -103,8 +103,6 @@ TForm2::~TForm2()
 {
     Timer6.stop();
     Timer7.stop();
-    for (const QString& page : CupLoginPages)
-        QFile::remove(page);
     // The link thread ends first: a chat tool's end still reaches the hall's queue.
     LocalServer.Stop();
     SecretPipe.Stop();

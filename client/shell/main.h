@@ -30,6 +30,7 @@
 #include "client/shell/shellPages.h"
 #include "client/shell/userProfile.h"
 #include "common/zipPackage.h"
+#include "platform/os/oneUsePage.h"
 #include "platform/os/protectedData.h"
 #include "platform/os/secretPipe.h"
 #include "platform/os/settings.h"
@@ -171,7 +172,7 @@ public:
     // empty when none could be written.
     QString Image46Click();
     // One-use pages not yet deleted (each goes 60 s after it was opened, or at the end).
-    QStringList CupLoginPages;
+    TOneUsePages CupLoginPages;
     void ShowSignIn(int32_t Day, bool Signed);
     void OnSignInWord(QString& Text);
     void SendSignIn();

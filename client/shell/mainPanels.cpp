@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QColor>
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,7 +24,6 @@
 #include "common/rowFields.h"
 #include "platform/net/httpClient.h"
 #include "platform/os/browser.h"
-#include "platform/os/secretPipe.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
@@ -556,38 +553,11 @@ void TForm2::Image45Click()
 
 QString TForm2::Image46Click()
 {
-    const QString folder = SecretPipeFolder();
-    if (!QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner))
-        return QString();
     const QString target = FOptions.Settings.WebUrl(
         FOptions.Settings.MainWebHost,
         QStringLiteral("/match/yhlogin.php?a=") +
             EncodeQueryValue(BuildCupLoginToken(selfUsername, selfPassword)));
-    const QString address = target.toHtmlEscaped();
-    const QByteArray page = (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                                            "<meta http-equiv=\"refresh\" content=\"0;url=") +
-                             address + QStringLiteral("\"></head><body><a href=\"") + address +
-                             QStringLiteral("\">登录大赛网站</a></body></html>"))
-                                .toUtf8();
-    QTemporaryFile file(folder + QStringLiteral("/cup-XXXXXX.htm"));
-    file.setAutoRemove(false);
-    if (!file.open()) // made with mode 0600
-        return QString();
-    const QString path = file.fileName();
-    if (file.write(page) != page.size() || !file.flush()) {
-        file.remove();
-        return QString();
-    }
-    file.close();
-    CupLoginPages << path;
-    QTimer::singleShot(60000, this, [this, path] {
-        QFile::remove(path);
-        CupLoginPages.removeAll(path);
-    });
-    OpenPageFileInBrowser(path);
-    return path;
+    return CupLoginPages.Open(target, QStringLiteral("登录大赛网站"));
 }
 
 void TForm2::Image49Click()

@@ -102,7 +102,8 @@ bool TLocalRoom::FormWord(const QString& Word, const QString&, QString& Line)
 // ----- the frame
 
 TbisaiFrame::TbisaiFrame(std::shared_ptr<TMatchShared> Shared, QWidget* Parent)
-    : QWidget(Parent), FShared(Shared ? std::move(Shared) : std::make_shared<TMatchShared>())
+    : QWidget(Parent), FShared(Shared ? std::move(Shared) : std::make_shared<TMatchShared>()),
+      FSettings(TPlatformSettings::Load(ProgramFolder()))
 {
     RoomShared = FShared->Rooms;
     Timer1 = std::make_unique<go::TBoardTimer>(60000);
@@ -423,12 +424,17 @@ void TbisaiFrame::Init()
         paimingListView = makeList(new TSelfListView(Panel3), Panel3, ScrollBar3, 26);
         cjpaimingListview = makeList(new TSelfListView(Panel4), Panel4, ScrollBar4, 26);
         bshistoryListView = makeList(new TSelfListView(Panel6), Panel6, ScrollBar5, 26);
+        SetUpLists();
     } else {
+        for (auto* items : {&AllItemList, &historyItemList, &paimingItemList, &cjpaimingItemList,
+                            &bshistoryItemList})
+            items->clear();
         for (TSelfListView* list : {static_cast<TSelfListView*>(WorkListView), historyListView,
                                     paimingListView, cjpaimingListview, bshistoryListView})
             list->ClearAll();
     }
     filepath = ProgramFolder() + u'/';
+    FPictures.SetFolder(filepath);
     Lists.Clear();
     baomingUser.clear();
     // An item may be the one whose click runs now: it goes at the next turn of the loop.
@@ -479,8 +485,6 @@ void TbisaiFrame::SetuserInfo(const QString& inUsername, int32_t inUserId, int32
     ShowNotice(QStringLiteral("正在获取比赛信息,请稍候....."), false);
     Timer3->Start();
 }
-
-void TbisaiFrame::GetCmdFromHall(const QString&) {}
 
 void TbisaiFrame::SetTest(const QString& instr)
 {

@@ -10,15 +10,20 @@
 // tick is a public method.
 
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "client/bisai/bisaiLists.h"
 #include "client/bisai/bisaiRoomTabs.h"
+#include "client/bisai/bisaiTables.h"
 #include "common/BasicClass.h"
 #include "common/myUtilsItems.h"
 #include "common/selfListView.h"
@@ -26,6 +31,8 @@
 #include "go/board/boardTimer.h"
 #include "match/frame/bisaiRecords.h"
 #include "match/frame/matchShared.h"
+#include "platform/os/oneUsePage.h"
+#include "platform/os/settings.h"
 
 class QComboBox;
 class QLabel;
@@ -43,6 +50,10 @@ class TRoomButton;
 namespace match::bisai {
 
 class TbisaiFrame;
+
+// A free text of the match link: Base64 of its UTF-8 bytes, decoded; a text that is not valid
+// Base64 of UTF-8 is shown as it came.
+QString DecodeLinkText(const QString& Text);
 
 // The room record of this frame: the match client's own words ("zoom", "ADMINONLINE") and its
 // network check, which sets the shared probe flag before the probe goes out.
@@ -80,6 +91,54 @@ public:
                      int32_t inSchoolId, const QString& inpassword);
     // One line of this match, for the dispatcher.
     virtual void GetCmdFromHall(const QString& instr);
+    // The hosts of the web service pages; the frame reads configs/platform.ini at creation.
+    void SetSettings(const TPlatformSettings& Settings) { FSettings = Settings; }
+
+    // ----- the line dispatcher
+    // Handles one line of the match (its match id removed); raises nothing.
+    void TreatMatchCommand(const QString& Line);
+    // The seat of a new table's player 1: a digit from 0 to 9, 5 or more South (random unless
+    // a test sets it).
+    std::function<int32_t()> RandomDigit;
+    // The time a teacher call is shown with (the clock unless a test sets it).
+    std::function<QTime()> CurrentTime;
+    // The first table with PairId whose seats are Id1 and Id2 (a one-seat table: its seat one of
+    // them and the other -1); -1 when none, and when both ids are -1.
+    int32_t FindTableOfPairing(int32_t Id1, int32_t Id2, int32_t PairId) const;
+    // A seat of table Index holds UserId ready (the North seat decides when it holds him).
+    bool IsSeatReady(int32_t UserId, int32_t Index) const;
+
+    // ----- the tables grid and the four lists
+    void RefreshTables();
+    void DrawTableItem(::bisai::Ttable& Table, QPainter& Canvas, const QRectF& Tile, bool Hover);
+    void TableItemClick(::bisai::Ttable& Table);
+    void FillResultList();
+    // The painters of the lists' rows (Sender: the row, its data the record) and headers.
+    void DrawResultRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawResultHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawRankingRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawRankingHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawLotteryRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawLotteryHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawRecordRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    static void DrawRecordHeader(QPainter& Canvas, const QRectF& DST);
+    void BuildRanking();
+    // Ranks of a list sorted by score: equal scores share the rank, the next rank counts them.
+    static void AssignRankNumbers(::bisai::TKeyedList<tPlayer>& Players);
+    void FillRankingList();
+    void FillLotteryList();
+    void FillRecordList();
+    void RecordRowClick(const TbsHistory& Row);
+
+    // ----- the web service pages
+    // The readers of their replies: a cup match ("1" trimmed); the lottery ranking's rows and
+    // the own record's rows (each shows its overlay, with its note for an empty reply).
+    static bool IsCupReply(const QString& Reply);
+    void ShowLotteryReply(const QString& Reply);
+    void ShowRecordReply(const QString& Reply);
+    // The stored game record by its id, or by its players, match and round; empty on failure.
+    QString FetchGameRecord(int32_t QipuId);
+    QString FetchGameRecord(int32_t NorthId, int32_t SouthId, int32_t MatchId, int32_t Round);
     // Appends one line to the announcement memo.
     void SetTest(const QString& instr);
     // A room shows a live game the user plays; false while a link check has been pending over
@@ -125,16 +184,18 @@ public:
     void Button4Click();
     void Button5Click();
     void Button6Click();
-    virtual void Button7Click() {} // the lottery ranking (web pages)
-    virtual void Button8Click() {} // the own match record (web pages)
-    virtual void Button9Click() {} // the lottery site (web pages)
+    virtual void Button7Click(); // the lottery ranking
+    void Button8Click();         // the own match record
+    // The lottery site, logged in through a one-use page; answers the page's path (empty when
+    // none could be written).
+    QString Button9Click();
     void Image1Click();
     void Image2Click();
     void Image3Click();
     void Image4Click();
     void Image36Click();
-    virtual void ComboBox2Change() {} // refills the results list for the chosen round
-    virtual void Panel1Resize() {}    // rebuilds the tables grid
+    void ComboBox2Change() { FillResultList(); }
+    void Panel1Resize() { RefreshTables(); }
     void VertScrollBox1Resize() { LayoutInfoItems(); }
 
     // ----- timers
@@ -205,9 +266,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     // The cup-match check of the web service pages.
-    virtual void CheckCupMatch() {}
-    // Rebuilds the tables grid from AllTables.
-    virtual void RefreshTables() {}
+    void CheckCupMatch();
 
     std::unique_ptr<::bisai::TLocalRoom> NewLocalRoom(int32_t Id) override;
     void RoomLine(::bisai::TLocalRoom& Room, QString& Line) override;
@@ -220,6 +279,8 @@ protected:
     void OpenResults(bool Results);
     // The tab texts of the openers.
     QString OwnGameCaption(int32_t BlackId) const;
+    // The lists' header painters and repainting (the lists made by the first Init).
+    void SetUpLists();
     // basicInfo and komi of a live game by its kind.
     void ApplyKind(play::TMatchWindow& Window, const TSingleMatch& Game);
 
@@ -249,10 +310,52 @@ protected:
     QString filepath;       // the program folder, ending in "/"
 
     std::shared_ptr<TMatchShared> FShared;
+    TPlatformSettings FSettings;
+    ::bisai::TTilePictures FPictures;        // the tiles' and the record list's pictures
+    std::vector<TSelfListItem*> AllItemList; // the grid's tiles
+    std::vector<TSelfListItem*> historyItemList;
+    std::vector<TSelfListItem*> paimingItemList;
+    std::vector<TSelfListItem*> cjpaimingItemList;
+    std::vector<TSelfListItem*> bshistoryItemList;
+    TOneUsePages FLotteryPages; // the lottery site's one-use pages
 
 private:
     void CreateControls();
     void LayoutControls();
+
+    // ----- the dispatcher's steps (bisaiFDispatch.cpp), each given the fields after its code
+    void UserListLine(QString& Rest);
+    void GameListLine(QString& Rest);
+    void OwnGameState(QString& Rest, int32_t Kind, bool ResetSeat);
+    void OwnGameStart(QString& Rest, int32_t Kind);
+    void ReadyLine(QString& Rest);
+    void EndOfRound(QString& Rest);
+    void RegistrationLine(QString& Rest);
+    void PairingLine(QString& Rest);
+    void PairingRow(QString& Rest);
+    void TableStatusRow(QString& Rest);
+    void OwnSeatReset();
+    void UserEnters(QString& Rest);
+    void RelinkReturningPlayer(int32_t UserId);
+    void UserLeaves(QString& Rest);
+    void UserRemoved(QString& Rest);
+    void GameStarts(QString& Rest, bool MarkTable);
+    void GameEnds(QString& Rest);
+    void GameStage(QString& Rest);
+    void TeacherCall(QString& Rest);
+    void ShowChatLine(const QString& Line);
+    void HistoryLine(QString& Rest);
+    void DailyGames(QString& Rest);
+    // The first table without a stored record whose two seats hold Id1 and Id2.
+    ::bisai::Ttable* TableOfGame(int32_t Id1, int32_t Id2) const;
+    // Empties the seat of Game that User holds, keeping a copy in its absent-player fields.
+    static void KeepAbsentPlayer(TSingleMatch& Game, const TSingleUser& User);
+    void RestartNoticeHiding();
+    void Inform(const QString& Text); // an information box titled "提示"
+
+    // ----- the pages (bisaiFWeb.cpp)
+    // GETs Path of Host; the text decoded from GBK, or nothing when the read failed.
+    std::optional<QString> ReadPage(const QString& Host, const QString& Path) const;
 
     // The room whose line MsgFromLocalRoom runs now; null for a line from elsewhere.
     ::bisai::TLocalRoom* FLineFrom = nullptr;

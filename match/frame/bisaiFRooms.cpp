@@ -31,25 +31,6 @@ QString userLabel(const TSingleUser& User)
     return User.aliasname + u'[' + User.rank + u']';
 }
 
-// The kibitz text: Base64 of UTF-8 on the match link; a text that is not is shown as it came.
-QString kibitzText(const QString& Text)
-{
-    QByteArray bytes;
-    for (const QChar c : Text) {
-        if (c.unicode() > 127)
-            return Text;
-        if (c != u'\r' && c != u'\n')
-            bytes += char(c.unicode());
-    }
-    const auto decoded =
-        QByteArray::fromBase64Encoding(bytes, QByteArray::AbortOnBase64DecodingErrors);
-    if (bytes.isEmpty() || !decoded)
-        return Text;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(*decoded);
-    return utf8.hasError() ? Text : Base64DecodeText(Text);
-}
-
 // The play bar of an own game: kinds 1 and 2 show pass, count request, resign and the teacher
 // call and hide the draw offer; a capture game (3) shows only resign, and a resumed one also
 // hides the counting's submit and recount. Kind 4 leaves the bar as the room set it.
@@ -73,6 +54,24 @@ void ownGamePlayBar(play::TMatchWindow& W, int32_t Kind, bool Resumed)
 }
 
 } // namespace
+
+QString DecodeLinkText(const QString& Text)
+{
+    QByteArray bytes;
+    for (const QChar c : Text) {
+        if (c.unicode() > 127)
+            return Text;
+        if (c != u'\r' && c != u'\n')
+            bytes += char(c.unicode());
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(bytes, QByteArray::AbortOnBase64DecodingErrors);
+    if (bytes.isEmpty() || !decoded)
+        return Text;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(*decoded);
+    return utf8.hasError() ? Text : Base64DecodeText(Text);
+}
 
 std::unique_ptr<::bisai::TLocalRoom> TbisaiFrame::NewLocalRoom(int32_t Id)
 {
@@ -522,7 +521,7 @@ void TbisaiFrame::RoomKibitz(const QString& Fields)
         ::bisai::TLocalRoom* room = RoomOfGame(CutInt(rest));
         if (!user || !room || !room->SelfMatchWindow())
             return;
-        room->SelfMatchWindow()->AddKibitz(user->aliasname + u' ' + kibitzText(rest.trimmed()));
+        room->SelfMatchWindow()->AddKibitz(user->aliasname + u' ' + DecodeLinkText(rest.trimmed()));
     } catch (const std::exception&) {
     }
 }

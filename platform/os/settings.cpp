@@ -65,6 +65,8 @@ const auto& Keys()
         RADIZ_TEXT_KEY("classdata_key", ClassDataKey),
         RADIZ_TEXT_KEY("classlist_check", ClassListCheck),
         RADIZ_TEXT_KEY("operator_phone", OperatorPhone),
+        RADIZ_TEXT_KEY("record_host", RecordHost),
+        RADIZ_TEXT_KEY("lottery_host", LotteryHost),
     });
     return keys;
 }
@@ -100,7 +102,8 @@ TPlatformSettings::TPlatformSettings()
       MatchLinkKey(QStringLiteral("mv-match-link-6c31")),
       ClassDataKey(QStringLiteral("os-classdata-4e27")),
       ClassListCheck(QStringLiteral("os-classlist-b81d")),
-      OperatorPhone(QStringLiteral("400-000-0000"))
+      OperatorPhone(QStringLiteral("400-000-0000")), RecordHost(QStringLiteral("127.0.0.1")),
+      LotteryHost(QStringLiteral("127.0.0.1"))
 {
 }
 

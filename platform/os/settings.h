@@ -51,6 +51,8 @@
 //   classlist_check  (see .cpp)    check word of the chat tool's class-data server list page
 //   operator_phone   400-000-0000  the operator's telephone number the match client's
 //                                    capture-game draw message names
+//   record_host      127.0.0.1     the match client's stored game records (on web_port)
+//   lottery_host     127.0.0.1     the match client's lottery site (on web_port)
 //
 // ToText writes every key with its current value, so a server can write the file the
 // programs read.
@@ -108,6 +110,8 @@ public:
     QString ClassListCheck; // check word of the class-data server list page
 
     QString OperatorPhone; // the operator's telephone number, shown to users
+    QString RecordHost;    // the match client's stored game records
+    QString LotteryHost;   // the match client's lottery site
 
     // What was wrong in the file that was read ("line 3: ..."); empty when all was well.
     QStringList Problems;

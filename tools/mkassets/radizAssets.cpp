@@ -433,6 +433,71 @@ TSamples challenge(const TCall& C)
 
 // --- The table ---------------------------------------------------------------------------------
 
+// ----- the match frames' table tiles
+
+// The tile of a match table: a light card with a plate for each seat and the table number's
+// disc at the left.
+QImage matchRoom(const TCall& C)
+{
+    QImage image = Card(C.Size, QColor(Surface), QColor(Line));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(Background));
+    p.drawRoundedRect(QRectF(56, 30, 124, 29), 6, 6);
+    p.drawRoundedRect(QRectF(56, 146, 124, 29), 6, 6);
+    p.setBrush(QColor(C.Accent).lighter(170));
+    p.drawEllipse(QRectF(6, 88, 40, 40));
+    return image;
+}
+
+// A table's small board (ban1 waiting, ban5 playing) and its marks over the same square:
+// North ready (ban2), South ready (ban3), both (ban4), finished (ban6).
+QImage matchBoard(const TCall& C)
+{
+    QImage image = Wood(C.Size, QColor::fromRgba(0xFFF0C884), QColor::fromRgba(0xFFC38A44), 71);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x5a, 0x3a, 0x1a), 1));
+    const double step = C.Size.width() / 7.0;
+    for (int i = 1; i < 7; ++i) {
+        p.drawLine(QPointF(step, i * step), QPointF(6 * step, i * step));
+        p.drawLine(QPointF(i * step, step), QPointF(i * step, 6 * step));
+    }
+    const auto stone = [&p, step](int X, int Y, int Colour) {
+        p.drawImage(QRectF((X - 0.45) * step, (Y - 0.45) * step, 0.9 * step, 0.9 * step),
+                    Stone(QSize(32, 32), Colour, 1));
+    };
+    const auto mark = [&p, &C](double Top, QColor Colour, TGlyph Glyph) {
+        const double side = C.Size.width() * 0.4;
+        DrawGlyph(p, QRectF((C.Size.width() - side) / 2, Top, side, side), Glyph, Colour);
+    };
+    switch (C.Number) {
+    case 5:
+        stone(3, 3, 1);
+        stone(4, 3, 2);
+        stone(3, 4, 2);
+        stone(4, 4, 1);
+        break;
+    case 2:
+        mark(2, QColor(Good), TGlyph::Check);
+        break;
+    case 3:
+        mark(C.Size.height() * 0.58, QColor(Good), TGlyph::Check);
+        break;
+    case 4:
+        mark(2, QColor(Good), TGlyph::Check);
+        mark(C.Size.height() * 0.58, QColor(Good), TGlyph::Check);
+        break;
+    case 6:
+        mark(C.Size.height() * 0.3, QColor(Gold), TGlyph::Flag);
+        break;
+    default:
+        break;
+    }
+    return image;
+}
+
 constexpr TAssetRow Files[] = {
     // The board control: the board pictures of the four board styles, the stones of the four
     // stone styles (scaled to each point), and the history board's effect frames.
@@ -756,6 +821,16 @@ constexpr TAssetRow Files[] = {
      .Paint = icon,
      .Text = "ink",
      .Glyph = TGlyph::Stones},
+    // The match frames' table tiles: the tile, its boards and marks; the own record's stones.
+    {.Name = "radiz/room.bmp", .Width = 184, .Height = 214, .Paint = matchRoom},
+    {.Name = "radiz/ban%1.bmp",
+     .First = 1,
+     .Last = 6,
+     .Width = 70,
+     .Height = 70,
+     .Paint = matchBoard},
+    {.Name = "radiz/black.png", .First = 1, .Width = 20, .Height = 20, .Paint = blackStone},
+    {.Name = "radiz/white.png", .First = 1, .Width = 20, .Height = 20, .Paint = whiteStone},
     {.Name = "radiz/gs3.bmp",
      .Width = 16,
      .Height = 16,

@@ -12,6 +12,7 @@
 
 #include "client/play/tests/fakeOwner.h"
 #include "match/frame/bisaiF.h"
+#include "match/frame/tests/webPeer.h"
 #include "platform/media/sound.h"
 #include "platform/ui/messageBox.h"
 
@@ -20,14 +21,24 @@ namespace frame_test {
 // The frame with the state its tests read.
 class TTestFrame : public match::bisai::TbisaiFrame {
 public:
+    using TbisaiFrame::AllItemList;
+    using TbisaiFrame::bshistoryList;
+    using TbisaiFrame::bshistoryListView;
     using TbisaiFrame::ChatInfoList;
     using TbisaiFrame::checkCount;
+    using TbisaiFrame::cjpaimingList;
+    using TbisaiFrame::cjpaimingListview;
     using TbisaiFrame::CurgameId;
     using TbisaiFrame::filepath;
     using TbisaiFrame::gameLunci;
+    using TbisaiFrame::historyList;
     using TbisaiFrame::historyListView;
+    using TbisaiFrame::IplayGame;
     using TbisaiFrame::IsSCCup;
+    using TbisaiFrame::MaxBrokenTime;
     using TbisaiFrame::NowNeedGetNewHistory;
+    using TbisaiFrame::paimingList;
+    using TbisaiFrame::paimingListView;
     using TbisaiFrame::qiziType;
     using TbisaiFrame::Rounds;
     using TbisaiFrame::TbisaiFrame;
@@ -47,6 +58,13 @@ protected:
         SetSoundRecorder(&Sounds);
         Frame = std::make_unique<TTestFrame>(Shared);
         Frame->SetManualTimers();
+        // Every page is asked of the scripted web service.
+        TPlatformSettings settings;
+        settings.MainWebHost = settings.RecordHost = settings.LotteryHost =
+            QStringLiteral("127.0.0.1");
+        settings.WebPort = Web.Port();
+        Frame->SetSettings(settings);
+        Frame->RandomDigit = [this] { return Digit; };
         // The hall's calling order for a new match.
         Frame->Init();
         Frame->SetUserFile(QStringLiteral("1`1`1`0`"));
@@ -56,6 +74,7 @@ protected:
         Frame->SetuserInfo(QStringLiteral("me"), 1, Role, School, QStringLiteral("pw"));
         Frame->onSendout = [this](QString& Line) { Sent << Line; };
         Frame->show();
+        Web.ClearAsked(); // the cup check of SetGameid
     }
     void TearDown() override
     {
@@ -137,7 +156,9 @@ protected:
 
     int32_t Role = 0;
     int32_t School = 23;
+    int32_t Digit = 7; // a new table's player 1 sits South
     room_test::TProgramFolder Folder;
+    TWebPeer Web;
     TMessageRecorder Messages;
     TSoundRecorder Sounds;
     std::shared_ptr<match::TMatchShared> Shared = std::make_shared<match::TMatchShared>();
