@@ -519,7 +519,8 @@ constexpr TAssetRow Files[] = {
      .Width = 64,
      .Height = 64,
      .Paint = whiteStone},
-    // The game-history list: the opponent's stone and the observe picture.
+    // The game-history list (the opponent's stone, the observe picture) and the match frames'
+    // own record share the small stones.
     {.Name = "radiz/black.png", .Width = 20, .Height = 20, .Paint = blackStone},
     {.Name = "radiz/white.png", .Width = 20, .Height = 20, .Paint = whiteStone},
     {.Name = "radiz/guankan.png", .Width = 22, .Height = 22, .Paint = icon, .Glyph = TGlyph::Eye},
@@ -821,7 +822,7 @@ constexpr TAssetRow Files[] = {
      .Paint = icon,
      .Text = "ink",
      .Glyph = TGlyph::Stones},
-    // The match frames' table tiles: the tile, its boards and marks; the own record's stones.
+    // The match frames' table tiles: the tile, its boards and marks.
     {.Name = "radiz/room.bmp", .Width = 184, .Height = 214, .Paint = matchRoom},
     {.Name = "radiz/ban%1.bmp",
      .First = 1,
@@ -829,8 +830,6 @@ constexpr TAssetRow Files[] = {
      .Width = 70,
      .Height = 70,
      .Paint = matchBoard},
-    {.Name = "radiz/black.png", .First = 1, .Width = 20, .Height = 20, .Paint = blackStone},
-    {.Name = "radiz/white.png", .First = 1, .Width = 20, .Height = 20, .Paint = whiteStone},
     {.Name = "radiz/gs3.bmp",
      .Width = 16,
      .Height = 16,
