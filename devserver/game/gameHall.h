@@ -110,7 +110,8 @@ private:
     void StartCounting(TGameRoom& Room);
     // Ends a game with its end text ("0", "+3.5", …) to everybody; a win counts for the
     // players' records.
-    void End(int32_t Game, const QString& Code);
+    // Counted: the counted result behind a margin ("68.5:65:+3.5"), for the game's listeners.
+    void End(int32_t Game, const QString& Code, const QString& Counted = QString());
     void SyncRecord(const TGameRoom& Room);
     void PlayerGone(TGameRoom& Room, uint8_t Colour);
     void PlayerBack(TGameRoom& Room, uint8_t Colour);
