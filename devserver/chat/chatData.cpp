@@ -181,7 +181,9 @@ QHash<int32_t, QList<THeldMessage>> ParseChatMessages(const QByteArray& Bytes, c
                              QStringLiteral("unknown list \"%1\"").arg(key));
     }
     QHash<int32_t, QList<THeldMessage>> held;
-    const QJsonArray privates = JsonObjectList(top, QStringLiteral("private"), lines, File);
+    const QJsonArray privates =
+        top.contains(u"private") ? JsonObjectList(top, QStringLiteral("private"), lines, File)
+                             : QJsonArray();
     for (int i = 0; i < privates.size(); ++i) {
         const TJsonFields f(privates[i].toObject(), QStringLiteral("/private/%1").arg(i), lines,
                             File);
@@ -193,7 +195,9 @@ QHash<int32_t, QList<THeldMessage>> ParseChatMessages(const QByteArray& Bytes, c
             f.Fail("to", QStringLiteral("\"%1\" is not another account").arg(toName));
         held[to->Id] << heldMessage(f, THeldKind::Private, from);
     }
-    const QJsonArray schools = JsonObjectList(top, QStringLiteral("school"), lines, File);
+    const QJsonArray schools =
+        top.contains(u"school") ? JsonObjectList(top, QStringLiteral("school"), lines, File)
+                             : QJsonArray();
     for (int i = 0; i < schools.size(); ++i) {
         const TJsonFields f(schools[i].toObject(), QStringLiteral("/school/%1").arg(i), lines,
                             File);
@@ -210,7 +214,9 @@ QHash<int32_t, QList<THeldMessage>> ParseChatMessages(const QByteArray& Bytes, c
                 held[a.Id] << m;
         }
     }
-    const QJsonArray classes = JsonObjectList(top, QStringLiteral("class"), lines, File);
+    const QJsonArray classes =
+        top.contains(u"class") ? JsonObjectList(top, QStringLiteral("class"), lines, File)
+                             : QJsonArray();
     for (int i = 0; i < classes.size(); ++i) {
         const TJsonFields f(classes[i].toObject(), QStringLiteral("/class/%1").arg(i), lines,
                             File);

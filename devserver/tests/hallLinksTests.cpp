@@ -484,7 +484,7 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(peer.ReadFrame16().has_value());
     peer.Send(QByteArray("\x01\x00\x12", 3));
-    peer.Send(QByteArray("\x05\x00\x1f\x2a\x00\x00\x00", 7));
+    peer.Send(QByteArray("\x05\x00\x1d\x2a\x00\x00\x00", 7));
     const auto frames = [&] {
         QJsonArray kept;
         FServer.Run([&](TDevServer& S) {
@@ -496,7 +496,7 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     };
     ASSERT_TRUE(WaitFor([&] { return frames().size() == 2; }));
     EXPECT_EQ(frames()[0].toObject(), (QJsonObject{{"kind", 18}, {"hex", "010012"}}));
-    EXPECT_EQ(frames()[1].toObject(), (QJsonObject{{"kind", 31}, {"hex", "05001f2a000000"}}));
+    EXPECT_EQ(frames()[1].toObject(), (QJsonObject{{"kind", 29}, {"hex", "05001d2a000000"}}));
     // Kinds the hall leaves alone (the chat relay's read bodies of their own).
     for (int i = 0; i < HallFramesKept + 5; ++i)
         peer.Send(Frame16(uint8_t(60 + i % 190), QByteArray()));
