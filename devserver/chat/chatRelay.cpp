@@ -576,7 +576,8 @@ void TChatRelay::edit(TSession& S, const TAccount& From, const QByteArray& Body)
         result = 0;
     else if (!mayManage(From, a->School, a->Class))
         result = 3;
-    else if (a->Edits >= S.Number(QStringLiteral("edits"), DefaultEdits) ||
+    else if (a->Edits >= (S.On(QStringLiteral("edits")) ? S.Number(QStringLiteral("edits"))
+                                                         : DefaultEdits) ||
              a->Version >= 32767)
         result = 4;
     S.Send(Frame16(FrameEdited, TWireWriter().I32(id).I32(result).Data()));

@@ -123,8 +123,10 @@ private:
             FSession.Send(TWireWriter().U32(length).Data());
             return;
         }
-        const int pageSize = int(std::clamp<int64_t>(
-            FSession.Number("pagesize", DefaultPageSize), 1, 1 << 20));
+        const int pageSize =
+            FSession.On("pagesize")
+                ? int(std::clamp<int64_t>(FSession.Number("pagesize"), 1, 1 << 20))
+                : DefaultPageSize;
         const QList<QByteArray> pages =
             PageFrames(Type, Records, pageSize, FSession.On("corrupt"));
         for (const QByteArray& p : pages)

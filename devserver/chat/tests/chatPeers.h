@@ -14,15 +14,14 @@
 namespace devserver::chat::test {
 
 using devserver::test::TScriptedPeer;
-using devserver::test::TServerFixture;
 
 class THallClient {
 public:
     // Logs in to the hall as Name and reads what the login sends (frame 3 and the frames the
     // account's seed adds) until the link is quiet.
-    bool Login(TServerFixture& Server, const QByteArray& Name, const QByteArray& Password)
+    bool Login(int HallPort, const QByteArray& Name, const QByteArray& Password)
     {
-        if (!Peer.Connect(devserver::test::LoopbackHost(), Server.Port(QStringLiteral("hall"))))
+        if (!Peer.Connect(devserver::test::LoopbackHost(), HallPort))
             return false;
         const QByteArray line = Peer.ReadLine().value_or("");
         if (!line.startsWith("200001 "))

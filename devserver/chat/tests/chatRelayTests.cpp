@@ -18,6 +18,8 @@ namespace devserver::chat::test {
 
 namespace {
 
+using devserver::test::TServerFixture;
+
 // The seed's accounts.
 constexpr uint32_t Stu3300 = 1001, Stu3350 = 1002, Teacher1 = 1005, Idle01 = 2001;
 
@@ -71,7 +73,7 @@ protected:
             password = S.Context().State.FindAccount(QString::fromLatin1(Name))->Password;
         });
         auto c = std::make_unique<THallClient>();
-        EXPECT_TRUE(c->Login(Server, Name, password.toLatin1())) << Name.constData();
+        EXPECT_TRUE(c->Login(Server.Port(QStringLiteral("hall")), Name, password.toLatin1())) << Name.constData();
         return c;
     }
 
@@ -371,6 +373,24 @@ TEST_F(ChatRelay, AnnouncementsPublishEditDeleteAndFetch)
                              .U32(6)
                              .I16(1)
                              .Data());
+}
+
+TEST_F(ChatRelay, AnAnnouncementTakesThreeChangesByDefault)
+{
+    auto t = In("teacher1");
+    const QByteArray edit = TWireWriter().I32(2).U8(1).Data() + RequestText("TmV3") +
+                            RequestText("Qm9keQ==") + RequestText("");
+    for (int32_t result : {1, 1, 1, 4}) {
+        t->Send(KindEdit, edit);
+        auto answer = t->Expect(FrameEdited);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->Body, TWireWriter().I32(2).I32(result).Data());
+    }
+    for (const QJsonValue& a : ChatState()["announcements"].toArray()) {
+        if (a["id"].toInt() == 2) {
+            EXPECT_EQ(a["version"].toInt(), 5); // seeded at 2
+        }
+    }
 }
 
 TEST_F(ChatRelay, LongAnnouncementInTwoChunksAndChunkLoss)

@@ -97,6 +97,15 @@ TEST_F(ClassData, MembersAndClassesPagedAndReadBackByTheFetch)
     EXPECT_EQ(c.Fetch.groupUserList, (QStringList{"2`stu3300"}));
 }
 
+TEST_F(ClassData, PagesOf4KBByDefault)
+{
+    TClassDataClient c(Server);
+    ASSERT_EQ(c.Prove(), (QStringList{"1 Ok", "2 1"}));
+    c.Peer.Send(::chat::TDataObtain::TeachersAndClassmatesRequest(101));
+    c.Take();
+    EXPECT_EQ(c.Fetch.PendingStatus().mid(2), (QStringList{"3 1 1", "5 Finish"}));
+}
+
 TEST_F(ClassData, WrongProofAndBadProofGetResultZeroAndNoAnswer)
 {
     for (const char* fault : {"", "classdata:badproof"}) {
