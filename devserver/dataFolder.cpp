@@ -163,13 +163,14 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
     std::vector<TJsonFields> fields;
     for (int i = 0; i < list.size(); ++i) {
         const TJsonFields f(list[i].toObject(), QStringLiteral("/accounts/%1").arg(i), lines, File);
-        f.OnlyKeys({"name",         "password",     "id",          "shownName",    "place",
-                    "role",         "school",       "rating",      "wins",         "losses",
-                    "courage",      "picture",      "canDare",     "canPlay",      "lastServer",
-                    "friends",      "blocked",      "gold",        "sex",          "classes",
-                    "runningMatch", "announcement", "matchNotice", "signInNotice", "kind",
-                    "child",        "birthday",     "lastLogin",   "levelChallenge",
-                    "sevenDays",    "admin"});
+        f.OnlyKeys({"name",           "password",     "id",          "shownName",
+                    "place",          "role",         "school",      "rating",
+                    "wins",           "losses",       "courage",     "picture",
+                    "canDare",        "canPlay",      "lastServer",  "friends",
+                    "blocked",        "gold",         "sex",         "classes",
+                    "runningMatch",   "announcement", "matchNotice", "signInNotice",
+                    "kind",           "child",        "birthday",    "lastLogin",
+                    "levelChallenge", "sevenDays",    "admin"});
         TAccount a;
         a.Name = f.Text("name", true);
         checkName(f, "name", a.Name);

@@ -61,11 +61,11 @@ struct TAccount {
     // A parent's (role 6) child, by account name; empty for everyone else.
     QString Child;
     // The chat tool's details of a member.
-    QString Birthday;              // "yyyy-mm-dd", empty when none
-    QString LastLogin;             // empty when none (the page answers "wu")
-    QList<int> LevelChallenge;     // [big, small] level of the level challenge, or empty
-    QStringList SevenDays;         // "label wins losses" lines, at most seven
-    bool Admin = false;            // administers the school (default: roles 2 and 3)
+    QString Birthday;          // "yyyy-mm-dd", empty when none
+    QString LastLogin;         // empty when none (the page answers "wu")
+    QList<int> LevelChallenge; // [big, small] level of the level challenge, or empty
+    QStringList SevenDays;     // "label wins losses" lines, at most seven
+    bool Admin = false;        // administers the school (default: roles 2 and 3)
     TAccountKind Kind = TAccountKind::Active;
 };
 

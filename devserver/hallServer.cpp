@@ -302,7 +302,9 @@ void THallServer::AddPages(TWebPages& Pages)
     chat::TChatRelay* relay = FRelay.get();
     Pages.Add(
         QStringLiteral("/_dev/chat/state"),
-        [relay](const TPageRequest&) { return TPageReply::Json(QJsonDocument(relay->StateJson())); },
+        [relay](const TPageRequest&) {
+            return TPageReply::Json(QJsonDocument(relay->StateJson()));
+        },
         true, true);
 }
 
@@ -342,7 +344,7 @@ QByteArray SelfInformationFrame(const TAccount& Account, const QList<int>& Class
         .U32(Account.Gold)
         .Zeros(6 * 4) // further counters
         .U32(uint32_t(Account.Picture))
-        .U8(1)                  // validation flag
+        .U8(1)                      // validation flag
         .U8(Account.Admin ? 1 : 0); // the further flag: administers the school
     const QList<int> classes = Classes.mid(0, 1000);
     w.I16(int32_t(classes.size()));

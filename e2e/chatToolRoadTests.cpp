@@ -50,8 +50,7 @@ protected:
         std::unique_ptr<chat::TUserListPanel> Panel;
         QStringList Status;
     };
-    std::unique_ptr<TRoster> Run(const QByteArray& Name, const QByteArray& Password,
-                                 int Requests)
+    std::unique_ptr<TRoster> Run(const QByteArray& Name, const QByteArray& Password, int Requests)
     {
         devserver::chat::test::THallClient hall;
         EXPECT_TRUE(hall.Login(Server.Settings().HallPort, Name, Password));
@@ -60,17 +59,19 @@ protected:
         r->State.SelfUser->fUsername = QString::fromLatin1(Name);
         r->Panel = std::make_unique<chat::TUserListPanel>(
             r->State, nullptr,
-            chat::TClassDataConfig{Server.Settings(), QStringLiteral("127.0.0.1")}, nullptr,
-            false);
+            chat::TClassDataConfig{Server.Settings(), QStringLiteral("127.0.0.1")}, nullptr, false);
         TRoster* raw = r.get();
         r->Panel->Hooks.SetStatusText = [raw](const QString& Text) { raw->Status << Text; };
         r->Panel->ReadSelfUserInfo(hall.Self);
-        WaitPumping({}, [&] {
-            if (!raw->Panel->localCmdList.isEmpty())
-                raw->Panel->CheckMsgFromSocket(raw->Panel->localCmdList.takeFirst());
-            raw->Panel->Timer1Timer();
-            return QueuedRequests(raw->State).size() >= Requests;
-        }, 15000);
+        WaitPumping(
+            {},
+            [&] {
+                if (!raw->Panel->localCmdList.isEmpty())
+                    raw->Panel->CheckMsgFromSocket(raw->Panel->localCmdList.takeFirst());
+                raw->Panel->Timer1Timer();
+                return QueuedRequests(raw->State).size() >= Requests;
+            },
+            15000);
         return r;
     }
 };

@@ -190,8 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     w.Settle();
     // What the sinks of closed sessions held is gone with them.
-    std::erase_if(w.Sinks, [](const auto& S) {
-        return S->state() != QAbstractSocket::ConnectedState;
-    });
+    std::erase_if(w.Sinks,
+                  [](const auto& S) { return S->state() != QAbstractSocket::ConnectedState; });
     return 0;
 }

@@ -114,8 +114,9 @@ QList<TChatClass> ParseSchoolClasses(const QByteArray& Bytes, const QString& Fil
         for (const QString& t : std::as_const(c.Teachers)) {
             const TAccount* a = accountNamed(Accounts, t);
             if (!a || a->School != c.School || a->Role < 1 || a->Role > 3)
-                f.Fail("teachers",
-                       QStringLiteral("\"%1\" is no teacher of the school %2").arg(t).arg(c.School));
+                f.Fail(
+                    "teachers",
+                    QStringLiteral("\"%1\" is no teacher of the school %2").arg(t).arg(c.School));
         }
         classes << c;
     }
@@ -155,7 +156,8 @@ QList<TChatAnnouncement> ParseAnnouncements(const QByteArray& Bytes, const QStri
         const QString publisher = f.Text("publisher", true);
         const TAccount* p = accountNamed(Accounts, publisher);
         if (!p || p->School != a.School)
-            f.Fail("publisher", QStringLiteral("\"%1\" is no account of the school").arg(publisher));
+            f.Fail("publisher",
+                   QStringLiteral("\"%1\" is no account of the school").arg(publisher));
         a.Publisher = p->Id;
         a.Version = int(f.Int("version", 1, 32767, false, 1));
         a.Order = int(f.Int("order", 0, 255, false, 0));
@@ -181,9 +183,9 @@ QHash<int32_t, QList<THeldMessage>> ParseChatMessages(const QByteArray& Bytes, c
                              QStringLiteral("unknown list \"%1\"").arg(key));
     }
     QHash<int32_t, QList<THeldMessage>> held;
-    const QJsonArray privates =
-        top.contains(u"private") ? JsonObjectList(top, QStringLiteral("private"), lines, File)
-                             : QJsonArray();
+    const QJsonArray privates = top.contains(u"private")
+                                    ? JsonObjectList(top, QStringLiteral("private"), lines, File)
+                                    : QJsonArray();
     for (int i = 0; i < privates.size(); ++i) {
         const TJsonFields f(privates[i].toObject(), QStringLiteral("/private/%1").arg(i), lines,
                             File);
@@ -195,9 +197,9 @@ QHash<int32_t, QList<THeldMessage>> ParseChatMessages(const QByteArray& Bytes, c
             f.Fail("to", QStringLiteral("\"%1\" is not another account").arg(toName));
         held[to->Id] << heldMessage(f, THeldKind::Private, from);
     }
-    const QJsonArray schools =
-        top.contains(u"school") ? JsonObjectList(top, QStringLiteral("school"), lines, File)
-                             : QJsonArray();
+    const QJsonArray schools = top.contains(u"school")
+                                   ? JsonObjectList(top, QStringLiteral("school"), lines, File)
+                                   : QJsonArray();
     for (int i = 0; i < schools.size(); ++i) {
         const TJsonFields f(schools[i].toObject(), QStringLiteral("/school/%1").arg(i), lines,
                             File);
@@ -205,21 +207,19 @@ QHash<int32_t, QList<THeldMessage>> ParseChatMessages(const QByteArray& Bytes, c
         const TAccount& from = senderOf(f, Accounts);
         const int school = int(f.Int("school", 1, 32767, true));
         if (from.School != school)
-            f.Fail("school", QStringLiteral("\"%1\" is not of the school %2")
-                                 .arg(from.Name)
-                                 .arg(school));
+            f.Fail("school",
+                   QStringLiteral("\"%1\" is not of the school %2").arg(from.Name).arg(school));
         const THeldMessage m = heldMessage(f, THeldKind::School, from);
         for (const TAccount& a : Accounts) {
             if (a.School == school && IsSchoolMember(a) && a.Id != from.Id)
                 held[a.Id] << m;
         }
     }
-    const QJsonArray classes =
-        top.contains(u"class") ? JsonObjectList(top, QStringLiteral("class"), lines, File)
-                             : QJsonArray();
+    const QJsonArray classes = top.contains(u"class")
+                                   ? JsonObjectList(top, QStringLiteral("class"), lines, File)
+                                   : QJsonArray();
     for (int i = 0; i < classes.size(); ++i) {
-        const TJsonFields f(classes[i].toObject(), QStringLiteral("/class/%1").arg(i), lines,
-                            File);
+        const TJsonFields f(classes[i].toObject(), QStringLiteral("/class/%1").arg(i), lines, File);
         f.OnlyKeys({"from", "class", "time", "type", "text"});
         const TAccount& from = senderOf(f, Accounts);
         const int id = int(f.Int("class", 1, 32767, true));
@@ -257,18 +257,16 @@ TChatState LoadChatState(const QString& Dir, const QList<TAccount>& Accounts)
         for (int id : a.Classes) {
             const TChatClass* c = state.FindClass(id);
             if (!state.Classes.isEmpty() && c && c->School != a.School)
-                throw EDataError(QStringLiteral("accounts.json"), 0,
-                                 QStringLiteral("%1 is in the class %2 of another school")
-                                     .arg(a.Name)
-                                     .arg(id));
+                throw EDataError(
+                    QStringLiteral("accounts.json"), 0,
+                    QStringLiteral("%1 is in the class %2 of another school").arg(a.Name).arg(id));
         }
     }
     if (read(QStringLiteral("announcements.json"), bytes))
         state.Announcements = ParseAnnouncements(bytes, QStringLiteral("announcements.json"),
                                                  Accounts, state.Classes);
     if (read(QStringLiteral("chat.json"), bytes))
-        state.Held =
-            ParseChatMessages(bytes, QStringLiteral("chat.json"), Accounts, state.Classes);
+        state.Held = ParseChatMessages(bytes, QStringLiteral("chat.json"), Accounts, state.Classes);
     return state;
 }
 

@@ -96,8 +96,7 @@ void TChatPages::AddPages(TWebPages& Pages)
     });
     Pages.Add(QStringLiteral("/tarno/getLastLogin.php"), [c](const TPageRequest& R) {
         const TAccount* a = c->State.FindAccount(R.Value(QStringLiteral("f_userid")));
-        return TPageReply::Text(a && !a->LastLogin.isEmpty() ? a->LastLogin
-                                                             : QStringLiteral("wu"));
+        return TPageReply::Text(a && !a->LastLogin.isEmpty() ? a->LastLogin : QStringLiteral("wu"));
     });
     Pages.Add(QStringLiteral("/teacherAdmin/GetPlayRecordPc.php"), [c](const TPageRequest& R) {
         const TAccount* a = c->State.FindAccount(R.Value(QStringLiteral("username")));
@@ -109,8 +108,8 @@ void TChatPages::AddPages(TWebPages& Pages)
             const int school = numberOf(R, "schid");
             const TAccount* teacher = c->State.FindAccount(R.Value(QStringLiteral("teachername")));
             TAccount* student = c->State.FindAccount(R.Value(QStringLiteral("fuserid")));
-            if (!teacher || !teachesAt(*teacher, school) || !student ||
-                student->School != school || student->Role != 0) {
+            if (!teacher || !teachesAt(*teacher, school) || !student || student->School != school ||
+                student->Role != 0) {
                 c->Log.Line(QStringLiteral("chatpages"),
                             QStringLiteral("modinfo_phone refused: no right"));
                 return TPageReply::Text(QStringLiteral("没有权限"));
@@ -178,9 +177,9 @@ void TChatPages::AddPages(TWebPages& Pages)
                 else if (!listed)
                     a.Classes.removeAll(cls->Id);
             }
-            c->Log.Line(QStringLiteral("chatpages"), QStringLiteral("the class %1 has %2 students")
-                                                         .arg(cls->Id)
-                                                         .arg(names.size()));
+            c->Log.Line(
+                QStringLiteral("chatpages"),
+                QStringLiteral("the class %1 has %2 students").arg(cls->Id).arg(names.size()));
             return TPageReply::Text(Ok);
         },
         false, false, false, QStringLiteral("selfid"));

@@ -16,7 +16,7 @@ namespace devserver::chat {
 
 namespace {
 
-constexpr uint8_t Device = 1;   // every hall session is a computer
+constexpr uint8_t Device = 1;  // every hall session is a computer
 constexpr int MaxBody = 32766; // what an [i16 N][kind] frame's body may hold
 
 // A text field of a request: [u16 count][count bytes].
@@ -195,8 +195,8 @@ void TChatRelay::LoggedIn(TSession& Session, const TAccount& Account)
 {
     if (!IsSchoolMember(Account))
         return;
-    const QByteArray notice = Frame16(
-        FrameOnlineNotice, TWireWriter().U8(1).U32(uint32_t(Account.Id)).U8(Device).Data());
+    const QByteArray notice =
+        Frame16(FrameOnlineNotice, TWireWriter().U8(1).U32(uint32_t(Account.Id)).U8(Device).Data());
     for (TSession* s : sessionsOfSchool(Account.School)) {
         if (s != &Session)
             s->Send(notice);
@@ -224,10 +224,10 @@ void TChatRelay::LoggedOut(TSession& Session, const QString& User)
 bool TChatRelay::Frame(TSession& Session, uint8_t Kind, const QByteArray& Body)
 {
     static const QSet<uint8_t> answered = {
-        KindPrivate,       KindSchool,  KindClass,   KindPrivateHeld,     KindSchoolHeld,
-        KindClassHeld,     KindGroupCounts, KindDetails, KindPublish,     KindDelete,
-        KindEdit,          KindAnnouncementIds, KindAnnouncements, KindRoster, KindWatch,
-        KindUnwatch,       KindChatGone};
+        KindPrivate,   KindSchool,          KindClass,         KindPrivateHeld, KindSchoolHeld,
+        KindClassHeld, KindGroupCounts,     KindDetails,       KindPublish,     KindDelete,
+        KindEdit,      KindAnnouncementIds, KindAnnouncements, KindRoster,      KindWatch,
+        KindUnwatch,   KindChatGone};
     static const QSet<uint8_t> ignored = {18, 20, 23, 30};
     if (ignored.contains(Kind)) {
         Session.Log(QStringLiteral("chat kind %1 (%2 bytes) is not the hall's to answer, ignored")
@@ -316,8 +316,8 @@ void TChatRelay::privateMessage(TSession& S, const TAccount& From, const QByteAr
                   .arg(text.size()));
         return;
     }
-    const QByteArray frame = Frame16(
-        FramePrivate, textOut(TWireWriter().U32(uint32_t(From.Id)).U8(type), text).Data());
+    const QByteArray frame =
+        Frame16(FramePrivate, textOut(TWireWriter().U32(uint32_t(From.Id)).U8(type), text).Data());
     const QList<TSession*> live = sessionsOf(receiver->Name);
     for (TSession* s : live)
         s->Send(frame);
@@ -334,8 +334,8 @@ void TChatRelay::schoolMessage(TSession& S, const TAccount& From, const QByteArr
     TWireReader r(Body);
     const uint8_t type = r.U8();
     const QByteArray text = relayText(r);
-    const QByteArray frame = Frame16(
-        FrameSchool, textOut(TWireWriter().U32(uint32_t(From.Id)).U8(type), text).Data());
+    const QByteArray frame =
+        Frame16(FrameSchool, textOut(TWireWriter().U32(uint32_t(From.Id)).U8(type), text).Data());
     QSet<QString> present;
     for (TSession* s : sessionsOfSchool(From.School)) {
         s->Send(frame);
@@ -384,8 +384,7 @@ void TChatRelay::classMessage(TSession& S, const TAccount& From, const QByteArra
     S.Log(QStringLiteral("kind 8 to the class %1: %2 bytes of text").arg(c->Id).arg(text.size()));
 }
 
-void TChatRelay::heldPages(TSession& S, const TAccount& Asker, uint8_t Kind,
-                           const QByteArray& Body)
+void TChatRelay::heldPages(TSession& S, const TAccount& Asker, uint8_t Kind, const QByteArray& Body)
 {
     TWireReader r(Body);
     THeldKind wanted = THeldKind::School;
@@ -407,9 +406,9 @@ void TChatRelay::heldPages(TSession& S, const TAccount& Asker, uint8_t Kind,
     int count = 0;
     for (qsizetype i = 0; i < held.size();) {
         const THeldMessage& m = held[i];
-        const bool take = m.Kind == wanted &&
-                          (wanted == THeldKind::School ||
-                           (wanted == THeldKind::Private ? m.From == key : m.Class == key));
+        const bool take =
+            m.Kind == wanted && (wanted == THeldKind::School ||
+                                 (wanted == THeldKind::Private ? m.From == key : m.Class == key));
         if (!take) {
             ++i;
             continue;
@@ -555,8 +554,11 @@ void TChatRelay::publish(TSession& S, const TAccount& From, const QByteArray& Bo
     if (result != 1)
         return;
     TWireWriter w;
-    w.U32(uint32_t(a.Publisher)).U32(uint32_t(a.Id)).I16(a.Version).I16(a.Class).U8(
-        uint32_t(a.Order));
+    w.U32(uint32_t(a.Publisher))
+        .U32(uint32_t(a.Id))
+        .I16(a.Version)
+        .I16(a.Class)
+        .U8(uint32_t(a.Order));
     w.Bytes16(a.Title).Bytes16(a.Content).Bytes16(a.Link);
     toSchool(a.School, Frame16(FrameNewAnnouncement, w.Data()));
 }
@@ -577,7 +579,7 @@ void TChatRelay::edit(TSession& S, const TAccount& From, const QByteArray& Body)
     else if (!mayManage(From, a->School, a->Class))
         result = 3;
     else if (a->Edits >= (S.On(QStringLiteral("edits")) ? S.Number(QStringLiteral("edits"))
-                                                         : DefaultEdits) ||
+                                                        : DefaultEdits) ||
              a->Version >= 32767)
         result = 4;
     S.Send(Frame16(FrameEdited, TWireWriter().I32(id).I32(result).Data()));
@@ -686,8 +688,10 @@ void TChatRelay::watch(TSession& S, const QByteArray& Body)
         const QByteArray name = ToUtf16Be(p->ShownName);
         w.U32(uint32_t(p->Id)).U16(uint32_t(p->School)).I16(int32_t(name.size())).Bytes(name);
     }
-    w.U8(uint32_t(g->Type)).U8(uint32_t(g->Status)).U16(uint32_t(g->FreeTime)).U8(
-        uint32_t(g->Handicap));
+    w.U8(uint32_t(g->Type))
+        .U8(uint32_t(g->Status))
+        .U16(uint32_t(g->FreeTime))
+        .U8(uint32_t(g->Handicap));
     const QByteArray komi = g->Komi.toLatin1();
     w.I16(int32_t(komi.size())).Bytes(komi);
     const QByteArray moves = g->Moves.toLatin1().left(MaxBody - int(w.Data().size()) - 2);
@@ -754,13 +758,9 @@ void TChatRelay::GameMoved(const TGame& Game, const QString& Move)
 {
     const int server = serverOf(Game.Id);
     const QByteArray move = Move.toLatin1().left(255);
-    const QByteArray frame =
-        Frame16(FrameGameMove, TWireWriter()
-                                   .I16(server)
-                                   .I16(Game.Id)
-                                   .U8(uint32_t(move.size()))
-                                   .Bytes(move)
-                                   .Data());
+    const QByteArray frame = Frame16(
+        FrameGameMove,
+        TWireWriter().I16(server).I16(Game.Id).U8(uint32_t(move.size())).Bytes(move).Data());
     for (const TWatch& w : state().Watches) {
         if (w.Game != Game.Id || w.Server != server)
             continue;

@@ -70,8 +70,8 @@ private:
             return;
         }
         if (!FAccepted) {
-            FSession.Log(QStringLiteral("request %1 without an accepted proof, not answered")
-                             .arg(F.Type));
+            FSession.Log(
+                QStringLiteral("request %1 without an accepted proof, not answered").arg(F.Type));
             return;
         }
         TWireReader r(F.Body);
@@ -82,9 +82,8 @@ private:
         } else if (F.Type == MembersType) {
             const int32_t school = r.I32();
             const int16_t cls = r.I16();
-            FSession.Log(QStringLiteral("request 3: the class %1 of the school %2")
-                             .arg(cls)
-                             .arg(school));
+            FSession.Log(
+                QStringLiteral("request 3: the class %1 of the school %2").arg(cls).arg(school));
             Answer(ClassType, ClassRecords(FSession.Context().State, school, cls));
         } else {
             FSession.Log(QStringLiteral("request type %1 (%2 bytes) ignored")
@@ -100,10 +99,10 @@ private:
             return;
         }
         FProved = true;
-        const bool right = Body.size() == ProofBytes &&
-                           (FSession.On("acceptany") ||
-                            CheckClassDataProof(FChallenge, Body,
-                                                FSession.Context().Handshakes.Keys()));
+        const bool right =
+            Body.size() == ProofBytes &&
+            (FSession.On("acceptany") ||
+             CheckClassDataProof(FChallenge, Body, FSession.Context().Handshakes.Keys()));
         FSession.Log(QStringLiteral("proof %1").arg(right ? "right" : "wrong"));
         if (FCoalesced) {
             if (!right && FAccepted)
@@ -118,17 +117,15 @@ private:
     {
         if (const auto bad = FSession.Switch("badlength")) {
             const uint32_t length = bad->isEmpty() ? 0 : bad->toUInt();
-            FSession.Log(QStringLiteral("answer replaced by a frame length of %1 (badlength)")
-                             .arg(length));
+            FSession.Log(
+                QStringLiteral("answer replaced by a frame length of %1 (badlength)").arg(length));
             FSession.Send(TWireWriter().U32(length).Data());
             return;
         }
-        const int pageSize =
-            FSession.On("pagesize")
-                ? int(std::clamp<int64_t>(FSession.Number("pagesize"), 1, 1 << 20))
-                : DefaultPageSize;
-        const QList<QByteArray> pages =
-            PageFrames(Type, Records, pageSize, FSession.On("corrupt"));
+        const int pageSize = FSession.On("pagesize")
+                                 ? int(std::clamp<int64_t>(FSession.Number("pagesize"), 1, 1 << 20))
+                                 : DefaultPageSize;
+        const QList<QByteArray> pages = PageFrames(Type, Records, pageSize, FSession.On("corrupt"));
         for (const QByteArray& p : pages)
             FSession.Send(p);
         if (FSession.On("finish5"))

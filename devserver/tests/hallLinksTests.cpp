@@ -366,7 +366,7 @@ TEST_F(Hall, LoginGivesTheSelfInformationFieldByField)
     const QByteArray days = r.Bytes(8);
     std::memcpy(&birthday, days.constData(), 8);
     EXPECT_EQ(birthday, 42071); // 2015-03-08
-    EXPECT_EQ(r.U32(), 120u); // gold
+    EXPECT_EQ(r.U32(), 120u);   // gold
     EXPECT_EQ(r.Bytes(24), QByteArray(24, '\0'));
     EXPECT_EQ(r.U32(), 3u); // picture
     EXPECT_EQ(r.U8(), 1);   // validated

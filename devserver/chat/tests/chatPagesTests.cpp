@@ -49,7 +49,8 @@ protected:
     {
         QJsonObject state;
         Server.Run([&](TDevServer& S) {
-            state = static_cast<THallServer*>(S.Module(QStringLiteral("hall")))->Relay().StateJson();
+            state =
+                static_cast<THallServer*>(S.Module(QStringLiteral("hall")))->Relay().StateJson();
         });
         return state;
     }
@@ -92,8 +93,7 @@ TEST_F(ChatPages, ServerListWithTheCheckWordAndADeadAddress)
     QByteArray reply;
     for (QByteArray piece = peer.ReadSome(); !piece.isEmpty(); piece = peer.ReadSome())
         reply += piece;
-    EXPECT_TRUE(reply.endsWith("\r\n\r\n127.0.0.1 " + port.toLatin1() + "`"))
-        << reply.constData();
+    EXPECT_TRUE(reply.endsWith("\r\n\r\n127.0.0.1 " + port.toLatin1() + "`")) << reply.constData();
 }
 
 TEST_F(ChatPages, MemberDetailPages)
@@ -162,10 +162,10 @@ TEST_F(ChatPages, ClassAdministrationChangesWhatTheHallAndClassDataSee)
         {"/banji/saveStudent.php?schid=101&userid=stu3350`stu3400`&classid=2&laiyuan=1"
          "&selfid=1005",
          "POST", "ok"},
-        {"/banji/saveStudent.php?schid=101&userid=stu3350`&classid=2&laiyuan=1&selfid=1001",
-         "POST", "error"},
-        {"/banji/saveStudent.php?schid=101&userid=nobody`&classid=2&laiyuan=1&selfid=1005",
-         "POST", "error"},
+        {"/banji/saveStudent.php?schid=101&userid=stu3350`&classid=2&laiyuan=1&selfid=1001", "POST",
+         "error"},
+        {"/banji/saveStudent.php?schid=101&userid=nobody`&classid=2&laiyuan=1&selfid=1005", "POST",
+         "error"},
         {"/banji/addClass.php?schid=101&classname=", "GET", "error"},
         {"/banji/addClass.php?schid=101&classname=%E4%B8%80%E4%BA%8C%E4%B8%89%E5%9B%9B%E4%BA%94"
          "%E5%85%AD%E4%B8%83%E5%85%AB%E4%B9%9D%E5%8D%81%E4%B8%80%E4%BA%8C%E4%B8%89%E5%9B%9B"

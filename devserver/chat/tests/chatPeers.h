@@ -26,9 +26,9 @@ public:
         const QByteArray line = Peer.ReadLine().value_or("");
         if (!line.startsWith("200001 "))
             return false;
-        Peer.Send(("300001 " + devserver::test::HallAnswer(QString::fromLatin1(line.mid(7))) +
-                   " 1\r")
-                      .toLatin1());
+        Peer.Send(
+            ("300001 " + devserver::test::HallAnswer(QString::fromLatin1(line.mid(7))) + " 1\r")
+                .toLatin1());
         if (Peer.ReadExactly(3) != QByteArray("\x01\x00\x01", 3))
             return false;
         Peer.Send(Frame16(1, TWireWriter().Bytes8(Name).Bytes8(Password).Data()));

@@ -73,7 +73,8 @@ protected:
             password = S.Context().State.FindAccount(QString::fromLatin1(Name))->Password;
         });
         auto c = std::make_unique<THallClient>();
-        EXPECT_TRUE(c->Login(Server.Port(QStringLiteral("hall")), Name, password.toLatin1())) << Name.constData();
+        EXPECT_TRUE(c->Login(Server.Port(QStringLiteral("hall")), Name, password.toLatin1()))
+            << Name.constData();
         return c;
     }
 
@@ -81,7 +82,8 @@ protected:
     {
         QJsonObject state;
         Server.Run([&](TDevServer& S) {
-            state = static_cast<THallServer*>(S.Module(QStringLiteral("hall")))->Relay().StateJson();
+            state =
+                static_cast<THallServer*>(S.Module(QStringLiteral("hall")))->Relay().StateJson();
         });
         return state;
     }
@@ -319,9 +321,8 @@ TEST_F(ChatRelay, AnnouncementsPublishEditDeleteAndFetch)
     for (THallClient* u : {t.get(), s.get(), d.get()}) {
         auto first = u->Expect(FrameNewAnnouncement);
         ASSERT_TRUE(first);
-        EXPECT_EQ(first->Body, W32(Teacher1) + W32(5) + TWireWriter().I16(1).I16(1).Data() +
-                                   W8(4) + HallText("VGl0bGU=") + HallText("Qm9keQ==") +
-                                   HallText(""));
+        EXPECT_EQ(first->Body, W32(Teacher1) + W32(5) + TWireWriter().I16(1).I16(1).Data() + W8(4) +
+                                   HallText("VGl0bGU=") + HallText("Qm9keQ==") + HallText(""));
         auto second = u->Expect(FrameNewAnnouncement);
         ASSERT_TRUE(second);
         EXPECT_EQ(second->Body.mid(4, 8), W32(6) + TWireWriter().I16(1).I16(-1).Data());
@@ -363,16 +364,8 @@ TEST_F(ChatRelay, AnnouncementsPublishEditDeleteAndFetch)
     s->Send(KindAnnouncementIds);
     auto ids = s->Expect(FrameAnnouncementIds);
     ASSERT_TRUE(ids);
-    EXPECT_EQ(ids->Body, TWireWriter()
-                             .U32(1)
-                             .I16(1)
-                             .U32(2)
-                             .I16(2)
-                             .U32(3)
-                             .I16(1)
-                             .U32(6)
-                             .I16(1)
-                             .Data());
+    EXPECT_EQ(ids->Body,
+              TWireWriter().U32(1).I16(1).U32(2).I16(2).U32(3).I16(1).U32(6).I16(1).Data());
 }
 
 TEST_F(ChatRelay, AnAnnouncementTakesThreeChangesByDefault)
@@ -481,8 +474,8 @@ TEST_F(ChatRelay, AWatchedGameMoveByMoveUntilItEnds)
     EXPECT_EQ(step->Body, which + W8(5) + "B[QD]");
 
     a->Send(KindUnwatch, which);
-    ASSERT_TRUE(devserver::test::WaitFor(
-        [&] { return ChatState()["watches"].toArray().isEmpty(); }));
+    ASSERT_TRUE(
+        devserver::test::WaitFor([&] { return ChatState()["watches"].toArray().isEmpty(); }));
     move(white, "DD");
     EXPECT_TRUE(white.Expect(game::KindMove).has_value());
     EXPECT_TRUE(a->Drain().isEmpty());
@@ -537,9 +530,9 @@ TEST(ChatRelayText, GameResultTexts)
         const char* Counted;
         const char* Text;
     };
-    for (const Case& c : {Case{"0", "", "0"}, Case{"4", "", "4"}, Case{"8", "", "8"},
-                          Case{"+3.5", "68.5:65:+3.5", "7 68.5:65"},
-                          Case{"-1.5", "68.5:70:-1.5", "6 68.5:70"}}) {
+    for (const Case& c :
+         {Case{"0", "", "0"}, Case{"4", "", "4"}, Case{"8", "", "8"},
+          Case{"+3.5", "68.5:65:+3.5", "7 68.5:65"}, Case{"-1.5", "68.5:70:-1.5", "6 68.5:70"}}) {
         EXPECT_EQ(GameResultText(QString::fromLatin1(c.Code), QString::fromLatin1(c.Counted)),
                   QByteArray(c.Text));
     }

@@ -24,8 +24,8 @@ class TClassDataClient {
 public:
     explicit TClassDataClient(TServerFixture& Server) : Fetch(true)
     {
-        Connected = Peer.Connect(devserver::test::LoopbackHost(),
-                                 Server.Port(QStringLiteral("classdata")));
+        Connected =
+            Peer.Connect(devserver::test::LoopbackHost(), Server.Port(QStringLiteral("classdata")));
     }
 
     // Reads until the link is quiet and hands the bytes to the fetch; answers the bytes.
@@ -92,8 +92,7 @@ TEST_F(ClassData, MembersAndClassesPagedAndReadBackByTheFetch)
     c.Take();
     EXPECT_EQ(c.Fetch.PendingStatus().last(), "6 Finish");
     const std::lock_guard<std::mutex> lock(c.Fetch.ListLock);
-    EXPECT_EQ(c.Fetch.groupChatList,
-              (QStringList{"2`围棋二班`teacher1", "2`围棋二班`admin1"}));
+    EXPECT_EQ(c.Fetch.groupChatList, (QStringList{"2`围棋二班`teacher1", "2`围棋二班`admin1"}));
     EXPECT_EQ(c.Fetch.groupUserList, (QStringList{"2`stu3300"}));
 }
 
@@ -170,8 +169,7 @@ TEST_F(ClassData, BadLengthAndBrokenRequests)
     }
     Server.ClearFaults();
     // A request frame of length 0, and one too short for its school id, close the link.
-    for (const QByteArray& bad :
-         {QByteArray(4, '\0'), TWireWriter().U32(2).U8(2).U8(1).Data()}) {
+    for (const QByteArray& bad : {QByteArray(4, '\0'), TWireWriter().U32(2).U8(2).U8(1).Data()}) {
         TClassDataClient c(Server);
         c.Prove();
         c.Peer.Send(bad);
