@@ -56,7 +56,7 @@ endfunction()
 function(radiz_test_program target)
     if(NOT RADIZ_SANITIZE)
         target_compile_options(${target} PRIVATE -O1 -Wno-subobject-linkage)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${target} PROPERTIES RADIZ_BATCHED ON)
     endif()
 endfunction()
 

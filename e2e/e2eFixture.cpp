@@ -117,7 +117,7 @@ bool TServerProcess::Start(const QString& Data, const QString& SettingsFile, con
 
 std::pair<int, QByteArray> TServerProcess::Control(const QString& PathAndQuery) const
 {
-    const devserver::test::THttpReply reply =
+    const devserver::test::TScriptedHttpReply reply =
         devserver::test::HttpGet(FSettings.MainWebHost, FSettings.WebPort, PathAndQuery);
     return {reply.Status, reply.Body};
 }

@@ -40,4 +40,7 @@ radiz_compiler_cache_env()
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
     export CCACHE_BASEDIR="$PWD"
     export CCACHE_NOHASHDIR=1
+    # Both builds of a tree, and the trees of the branches being worked on, must fit together:
+    # at ccache's default of 5 GB the second build pushes the first one's objects out.
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 }

@@ -296,7 +296,7 @@ TEST(Dispatch, DirectoryPageWithAndWithoutNull)
     TServerFixture server;
     ASSERT_TRUE(server.Started());
     const int web = server.Port("web");
-    const THttpReply page = HttpGet(LoopbackHost(), web, "/teacherAdmin/getDispatch.php");
+    const TScriptedHttpReply page = HttpGet(LoopbackHost(), web, "/teacherAdmin/getDispatch.php");
     EXPECT_EQ(page.Status, 200);
     EXPECT_EQ(page.Body, "127.0.0.1 " + QByteArray::number(server.Port("dispatch")) + '`');
     // Only on the main web host.
@@ -505,7 +505,7 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     EXPECT_EQ(frames()[0][QStringLiteral("kind")].toInt(), 65);
 
     const int web = FServer.Port("web");
-    const THttpReply sent =
+    const TScriptedHttpReply sent =
         HttpGet(LoopbackHost(), web, "/_dev/hall?user=stu3300&frame=03001701ab");
     EXPECT_EQ(sent.Status, 200);
     EXPECT_EQ(sent.Body, "1");

@@ -27,9 +27,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(FServer.Started()) << FServer.StartFault().toStdString(); }
 
     // The form the teacher's board sends: two text parts and the record as the file "tmp.tmp".
-    devserver::test::THttpReply Upload(const QString& Teacher, const QString& Game,
-                                       const QByteArray& Record,
-                                       const QString& Host = QStringLiteral("127.0.0.1"))
+    devserver::test::TScriptedHttpReply Upload(const QString& Teacher, const QString& Game,
+                                               const QByteArray& Record,
+                                               const QString& Host = QStringLiteral("127.0.0.1"))
     {
         httplib::Client client(Host.toStdString(), FServer.Port(QStringLiteral("web")));
         client.set_connection_timeout(5);
@@ -38,7 +38,7 @@ protected:
             {"teacher", Teacher.toStdString(), "", ""},
             {"gameno", Game.toStdString(), "", ""},
             {"content", Record.toStdString(), "tmp.tmp", "application/octet-stream"}};
-        devserver::test::THttpReply reply;
+        devserver::test::TScriptedHttpReply reply;
         if (const httplib::Result result = client.Post("/dudizuzaduz/shangchuan.php", form)) {
             reply.Status = result->status;
             reply.Body = QByteArray::fromStdString(result->body);
@@ -63,7 +63,7 @@ TEST_F(HistoryPages, ATeachersRecordIsStoredOncePerTeacherAndGame)
 {
     const QByteArray record = RecordBytes();
     for (const char* host : {"127.0.0.1", "127.0.0.3"}) {
-        const devserver::test::THttpReply reply = Upload(
+        const devserver::test::TScriptedHttpReply reply = Upload(
             QStringLiteral("teacher1"), QStringLiteral("1001"), record, QString::fromLatin1(host));
         ASSERT_EQ(reply.Status, 200) << host;
         EXPECT_EQ(reply.Body, "success");
@@ -95,7 +95,7 @@ TEST_F(HistoryPages, AnUploadThatIsNoTeachersRecordOfAGameFails)
         {"teacher1", "1001", record.left(record.size() / 2)}, // a cut one
     };
     for (const TCase& c : cases) {
-        const devserver::test::THttpReply reply =
+        const devserver::test::TScriptedHttpReply reply =
             Upload(QString::fromLatin1(c.Teacher), QString::fromLatin1(c.Game), c.Record);
         EXPECT_EQ(reply.Status, 200) << c.Teacher << " " << c.Game;
         EXPECT_EQ(reply.Body, "fail") << c.Teacher << " " << c.Game;

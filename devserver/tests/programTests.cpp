@@ -75,7 +75,7 @@ TEST(Program, TwoAutoServersShareNoPortAndEachWritesItsSettings)
             ports.insert(port);
         }
         EXPECT_EQ(s.value("mirror3_host"), "127.0.0.3");
-        const THttpReply page =
+        const TScriptedHttpReply page =
             HttpGet("127.0.0.5", s.value("web_port").toInt(), "/getversion.php");
         EXPECT_EQ(page.Body, "3");
         TScriptedPeer hall;

@@ -73,7 +73,7 @@ TEST_F(SchoolMatchServer, LogsInAnswersTheKeepAliveAndKeepsTheLinesWithThePasswo
     EXPECT_TRUE(FServer.Log().filter(QStringLiteral("pass3300")).isEmpty());
 
     // A line of the control page reaches the session, in GBK.
-    const THttpReply sent =
+    const TScriptedHttpReply sent =
         HttpGet(LoopbackHost(), FServer.Port("web"),
                 "/_dev/schoolmatch?user=stu3300&line=200005%20%E6%AF%94%E8%B5%9B");
     EXPECT_EQ(sent.Status, 200);

@@ -208,11 +208,12 @@ int64_t PassDownloadChallenge(TScriptedPeer& Peer, const QString& Answer)
     return TWireReader(verdict->second).U32();
 }
 
-THttpReply HttpGet(const QString& Host, int Port, const QString& PathAndQuery, int TimeoutMs)
+TScriptedHttpReply HttpGet(const QString& Host, int Port, const QString& PathAndQuery,
+                           int TimeoutMs)
 {
     QElapsedTimer t;
     t.start();
-    THttpReply reply;
+    TScriptedHttpReply reply;
     TScriptedPeer peer;
     if (!peer.Connect(Host, Port, TimeoutMs))
         return reply;

@@ -61,14 +61,14 @@ private:
 // answers the verdict frame's value, or -1 when none came.
 int64_t PassDownloadChallenge(TScriptedPeer& Peer, const QString& Answer = QString());
 
-struct THttpReply {
+struct TScriptedHttpReply {
     int Status = 0; // 0: no answer within the time
     QByteArray Body;
 };
 
 // A GET over a fresh connection, with one time-out for the whole exchange.
-THttpReply HttpGet(const QString& Host, int Port, const QString& PathAndQuery,
-                   int TimeoutMs = 2000);
+TScriptedHttpReply HttpGet(const QString& Host, int Port, const QString& PathAndQuery,
+                           int TimeoutMs = 2000);
 
 // A data folder in a temporary directory: the seed's copy, changed file by file.
 class TDataDir {

@@ -20,7 +20,7 @@ class WebPages : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(FServer.Started()) << FServer.StartFault().toStdString(); }
 
-    THttpReply Get(const QString& Path, const QString& Host = QStringLiteral("127.0.0.1"))
+    TScriptedHttpReply Get(const QString& Path, const QString& Host = QStringLiteral("127.0.0.1"))
     {
         return HttpGet(Host, FServer.Port("web"), Path);
     }
@@ -72,7 +72,8 @@ TEST_F(WebPages, EveryPageRepliesInGbk)
     };
     for (const TCase& c : cases) {
         for (const char* host : {"127.0.0.1", "127.0.0.4"}) {
-            const THttpReply reply = Get(QString::fromLatin1(c.Path), QString::fromLatin1(host));
+            const TScriptedHttpReply reply =
+                Get(QString::fromLatin1(c.Path), QString::fromLatin1(host));
             EXPECT_EQ(reply.Status, 200) << c.Path << " on " << host;
             EXPECT_EQ(reply.Body, gbk(c.Reply)) << c.Path << " on " << host;
         }
@@ -91,7 +92,7 @@ TEST_F(WebPages, FriendListsAgreeAfterAChange)
                            TCase{"fa=2&fe=1&fu=stu900&fou=stu2500", "FA=stu2500"},
                            TCase{"fa=1&fe=1&fu=stu900&fou=nobody", ""},
                            TCase{"fa=3&fe=1&fu=stu900&fou=stu3300", ""}}) {
-        const THttpReply reply =
+        const TScriptedHttpReply reply =
             Get(QStringLiteral("/dudizuzaduz/f_and_e.php?tt=5&") + QString::fromLatin1(c.Query));
         EXPECT_EQ(reply.Body, QByteArray(c.Reply)) << c.Query;
     }
@@ -104,7 +105,7 @@ TEST_F(WebPages, FriendListsAgreeAfterAChange)
 
 TEST_F(WebPages, TheRankingPageListsTheStudentsByRatingOnTheMainHostOnly)
 {
-    const THttpReply page = Get("/paihang.htm");
+    const TScriptedHttpReply page = Get("/paihang.htm");
     ASSERT_EQ(page.Status, 200);
     const QString html = QStringDecoder("GBK").decode(page.Body);
     EXPECT_TRUE(html.contains(QStringLiteral("<title>Qelvar排行榜</title>")));

@@ -757,7 +757,7 @@ void TvgWQBoard::LoadStonePackage()
 {
     const QString package = FPrjPath + QStringLiteral("data/stone.dat");
     if (QFileInfo::exists(package) && !qiziFilePackage)
-        forzuoye::UpPackage(package, qiziFilePackage);
+        ::forzuoye::UpPackage(package, qiziFilePackage);
 }
 
 void TvgWQBoard::StartClickGuard()

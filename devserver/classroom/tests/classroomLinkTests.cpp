@@ -54,12 +54,12 @@ protected:
 
     int Port() { return FServer.Port(QStringLiteral("classroom")); }
     bool Open(TClassPeer& Peer) { return Peer.Connect(Port()); }
-    devserver::test::THttpReply Get(const QString& Path)
+    devserver::test::TScriptedHttpReply Get(const QString& Path)
     {
         return HttpGet(LoopbackHost(), FServer.Port(QStringLiteral("web")), Path);
     }
     // Runs one action line in a room through the control page.
-    devserver::test::THttpReply Do(uint32_t Room, const QString& Line)
+    devserver::test::TScriptedHttpReply Do(uint32_t Room, const QString& Line)
     {
         return Get(QStringLiteral("/_dev/classroom?room=%1&do=%2")
                        .arg(Room)

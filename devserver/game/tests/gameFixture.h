@@ -39,7 +39,7 @@ protected:
     }
 
     // A control page on the main host: its status and body.
-    devserver::test::THttpReply Page(const QString& PathAndQuery)
+    devserver::test::TScriptedHttpReply Page(const QString& PathAndQuery)
     {
         return devserver::test::HttpGet(QStringLiteral("127.0.0.1"),
                                         Server.Port(QStringLiteral("web")), PathAndQuery);

@@ -24,14 +24,14 @@ QString lobbyGbk(const QByteArray& Bytes)
 
 class LobbyPages : public devserver::game::test::TGameServerTest {
 protected:
-    devserver::test::THttpReply Get(const QString& Path,
-                                    const QString& Host = QStringLiteral("127.0.0.2"))
+    devserver::test::TScriptedHttpReply Get(const QString& Path,
+                                            const QString& Host = QStringLiteral("127.0.0.2"))
     {
         return devserver::test::HttpGet(Host, Server.Port(QStringLiteral("web")), Path);
     }
     QString Text(const QString& Path, const QString& Host = QStringLiteral("127.0.0.2"))
     {
-        const devserver::test::THttpReply r = Get(Path, Host);
+        const devserver::test::TScriptedHttpReply r = Get(Path, Host);
         EXPECT_EQ(r.Status, 200) << Path.toStdString();
         return lobbyGbk(r.Body);
     }
@@ -151,7 +151,7 @@ TEST_F(LobbyPages, CupSiteLoginChecksThePasswordAndLogsNoToken)
 
 TEST_F(LobbyPages, AnnouncementPackagesAreServedWholeOrCutByTruncate)
 {
-    const devserver::test::THttpReply whole = Get("/welcome.dat", "127.0.0.1");
+    const devserver::test::TScriptedHttpReply whole = Get("/welcome.dat", "127.0.0.1");
     ASSERT_EQ(whole.Status, 200);
     TMemoryStream source(whole.Body);
     std::unique_ptr<forzuoye::tZipRecord> record;
@@ -165,7 +165,7 @@ TEST_F(LobbyPages, AnnouncementPackagesAreServedWholeOrCutByTruncate)
     EXPECT_EQ(Get("/missing.dat", "127.0.0.1").Status, 404);
 
     ASSERT_TRUE(Server.SetFault(QStringLiteral("announcement:truncate")));
-    const devserver::test::THttpReply cut = Get("/welcome.dat", "127.0.0.1");
+    const devserver::test::TScriptedHttpReply cut = Get("/welcome.dat", "127.0.0.1");
     EXPECT_LT(cut.Body.size(), whole.Body.size());
 }
 

@@ -75,7 +75,7 @@ protected:
         return c;
     }
 
-    devserver::test::THttpReply Page(const QString& PathAndQuery)
+    devserver::test::TScriptedHttpReply Page(const QString& PathAndQuery)
     {
         return devserver::test::HttpGet(QStringLiteral("127.0.0.1"),
                                         Server.Port(QStringLiteral("web")), PathAndQuery);

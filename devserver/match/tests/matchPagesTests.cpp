@@ -31,7 +31,7 @@ protected:
         player->SendIn(101, 19, InGame(1));
         ASSERT_FALSE(player->Until("220017").isEmpty());
     }
-    devserver::test::THttpReply Upload(const QString& User, const QByteArray& Content)
+    devserver::test::TScriptedHttpReply Upload(const QString& User, const QByteArray& Content)
     {
         httplib::Client client("127.0.0.1", Server.Port(QStringLiteral("web")));
         client.set_connection_timeout(5);
@@ -39,7 +39,7 @@ protected:
         const httplib::MultipartFormDataItems form = {
             {"a", User.toStdString(), "", ""},
             {"content", Content.toStdString(), "gamedebug.txt", "text/plain"}};
-        devserver::test::THttpReply reply;
+        devserver::test::TScriptedHttpReply reply;
         if (const httplib::Result result = client.Post("/dudizuzaduz/savefile.php", form)) {
             reply.Status = result->status;
             reply.Body = QByteArray::fromStdString(result->body);
