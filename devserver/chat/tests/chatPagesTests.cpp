@@ -189,8 +189,8 @@ TEST_F(ChatPages, ClassAdministrationChangesWhatTheHallAndClassDataSee)
     EXPECT_TRUE(ClassJson(1).isEmpty());
     Server.Run([&](TDevServer& S) {
         const TServerState& st = S.Context().State;
-        EXPECT_EQ(st.FindAccount(QStringLiteral("stu3300"))->Classes, QList<int>{});
-        EXPECT_EQ(st.FindAccount(QStringLiteral("idle01"))->Classes, QList<int>{});
+        EXPECT_TRUE(st.FindAccount(QStringLiteral("stu3300"))->Classes.isEmpty());
+        EXPECT_TRUE(st.FindAccount(QStringLiteral("idle01"))->Classes.isEmpty());
         // The class-data answer of the changed class.
         const QByteArray records = ClassRecords(st, 101, 2);
         EXPECT_TRUE(records.contains("stu3400"));
