@@ -1,7 +1,10 @@
 // The user centre at 1000 x 720, offscreen: a start-up reply of 300 match rows and 1,000
 // notice rows (500 school, 500 platform) read and the three lists filled, and the re-layout
 // after a size change with those lists (the boxes arranged and their lists filled again).
+// The match box: one tick of the countdown over 200 matches with no boundary crossed and
+// with one crossed (the list rebuilt), and the painting of its 20 visible rows.
 #include <QApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -70,7 +73,66 @@ void BM_UsercentreResizeAll(benchmark::State& State)
         State.SkipWithError("the lists do not hold every row");
 }
 
+// 200 matches; the first starts in First seconds, the others far later.
+void FillMatches(TusercenterFrame& F, int32_t First)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("gamelist:%1`第%1届校内赛`127.0.0.1`8010`2026-12-19 14:00:00`%2`1`"
+                                "5`%3`0`9999`1`0")
+                     .arg(i + 1)
+                     .arg(i == 0 ? First : 1000000000)
+                     .arg(i % 3 == 0 ? 1 : 0);
+    F.ParseHomeReply(lines.join(QStringLiteral("\r\n")));
+}
+
+void BM_UsercentreCountdownQuiet(benchmark::State& State)
+{
+    TCentre c;
+    FillMatches(*c.Frame, 1000000000);
+    for (auto _ : State) {
+        c.Frame->Timer3Timer();
+        benchmark::DoNotOptimize(c.Frame->gameList.front()->timeTostart);
+    }
+    if (c.Frame->gameList.size() != 200 || c.Frame->gameList.front()->hasChanged)
+        State.SkipWithError("a boundary was crossed");
+}
+
+void BM_UsercentreCountdownRebuild(benchmark::State& State)
+{
+    TCentre c;
+    FillMatches(*c.Frame, 901);
+    for (auto _ : State) {
+        State.PauseTiming();
+        c.Frame->gameList.front()->timeTostart = 901;
+        State.ResumeTiming();
+        c.Frame->Timer3Timer();
+        benchmark::DoNotOptimize(c.Frame->gameItemList.front());
+    }
+    if (c.Frame->gameListView->Count() != 200 || !c.Frame->gameList.front()->hasChanged)
+        State.SkipWithError("the list was not rebuilt");
+}
+
+void BM_UsercentreMatchPaint(benchmark::State& State)
+{
+    TCentre c;
+    FillMatches(*c.Frame, 5000);
+    TSelfListView* list = c.Frame->gameListView;
+    list->resize(list->width(), 26 + 20 * 30); // the header and 20 rows
+    QImage canvas(list->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : State) {
+        // Every visible row painted anew, as after a rebuild.
+        for (TSelfListItem* row : c.Frame->gameItemList)
+            row->Invalidate();
+        list->render(&canvas);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
 BENCHMARK(BM_UsercentreStartUpReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsercentreCountdownQuiet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UsercentreCountdownRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsercentreMatchPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsercentreResizeAll)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -76,11 +76,22 @@ TCustomSelfListItem::~TCustomSelfListItem()
         // A host's handler that fails cannot keep the row alive: it ends all the same. Any
         // other failure is a fault and ends the program.
     }
+    FreeChildren();
+}
+
+void TCustomSelfListItem::FreeChildren()
+{
     // First to last; the list is emptied first so nothing sees half-freed children.
     std::vector<std::unique_ptr<TCustomSelfListItem>> children;
     children.swap(Children);
     for (auto& child : children)
         child.reset();
+}
+
+void TCustomSelfListItem::ReplacePicture()
+{
+    const QSize size(pixels(FWidth), pixels(FHeight));
+    selfBuffer = size.isEmpty() ? QImage() : QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
 void TCustomSelfListItem::ReportDeletion()
@@ -112,6 +123,7 @@ void TCustomSelfListItem::resize(float Width, float Height)
     FHeight = Height;
     selfBuffer = QImage();
     Invalidate();
+    SizeChanged();
 }
 
 void TCustomSelfListItem::SetFCollapse(bool Value)
@@ -127,6 +139,35 @@ void TCustomSelfListItem::SetFCollapse(bool Value)
 TCustomSelfListItem* TCustomSelfListItem::GetFirstChild() const
 {
     return Children.empty() ? nullptr : Children.front().get();
+}
+
+TCustomSelfListItem* TCustomSelfListItem::GetPreItem() const
+{
+    if (!parent)
+        return nullptr;
+    const int32_t i = parent->IndexOfChild(this);
+    return i > 0 ? parent->Child(i - 1) : nullptr;
+}
+
+void TCustomSelfListItem::SetJustDelete()
+{
+    for (const auto& child : Children)
+        child->SetJustDelete();
+    JustDelete = true;
+}
+
+void TCustomSelfListItem::CheckForJustDelete()
+{
+    for (const auto& child : Children) {
+        if (child->Children.empty())
+            continue;
+        if (!child->FCollapse) {
+            child->SetJustDelete();
+            child->JustDelete = false;
+        } else {
+            child->CheckForJustDelete();
+        }
+    }
 }
 
 int32_t TCustomSelfListItem::IndexOfChild(const TCustomSelfListItem* Item) const
@@ -468,10 +509,14 @@ void TCustomSelfListView::SubItemAdded(TCustomSelfListItem* Item)
         return;
     AllItems.push_back(Item);
     FListed.insert(Item);
-    // Rows hidden under a collapsed row take no room until it is expanded, which counts them.
-    if (Item->IsShown())
-        VirtualHeight += AddedHeight(Item);
+    VirtualHeight += AttachedHeight(Item);
     RangeAfterAdd();
+}
+
+float TCustomSelfListView::AttachedHeight(const TCustomSelfListItem* Item) const
+{
+    // Rows hidden under a collapsed row take no room until it is expanded, which counts them.
+    return Item->IsShown() ? AddedHeight(Item) : 0;
 }
 
 void TCustomSelfListView::SubItemDeleted(TCustomSelfListItem* Item)
@@ -763,6 +808,50 @@ float TCustomSelfListView::BringItemInView(TCustomSelfListItem* inItem)
     return 0;
 }
 
+void TCustomSelfListView::ScrollTopRowIntoView(float Top, const TCustomSelfListItem* Holder)
+{
+    if (!FVScrollBar)
+        return;
+    if (Top < 0)
+        FVScrollBar->SetValue(FVScrollBar->Value() - std::abs(Top));
+    else if (Top > float(height()))
+        FVScrollBar->SetValue(FVScrollBar->Value() + (Top - float(height())) + Holder->Height());
+}
+
+void TCustomSelfListView::SelectNextVariation(
+    TCustomSelfListItem* inItem, const std::function<bool(const TCustomSelfListItem*)>& IsVariation)
+{
+    if (AllItems.empty())
+        return;
+    const auto qualifies = [&](TCustomSelfListItem* row) {
+        return row && row != inItem && row->ChildrenCount() > 0 && IsVariation(row) &&
+               (!inItem || row != inItem->parent);
+    };
+    // Opens the group; answers whether the search ends there.
+    const auto take = [&](TCustomSelfListItem* row) {
+        if (row->parent)
+            row->parent->SetFCollapse(true);
+        row->SetFCollapse(true);
+        TCustomSelfListItem* first = row->GetFirstChild();
+        if (!first || first == inItem)
+            return false;
+        Selected = first;
+        BringItemInView(first);
+        return true;
+    };
+    const auto p = std::find(AllItems.begin(), AllItems.end(), inItem);
+    const size_t from = (inItem && p != AllItems.end()) ? size_t(p - AllItems.begin()) + 1 : 0;
+    // The list may change under the handlers the steps raise: index it afresh each time.
+    for (size_t i = from; i < AllItems.size(); ++i) {
+        if (qualifies(AllItems[i]) && take(AllItems[i]))
+            return;
+    }
+    for (size_t i = 0; i < from && i < AllItems.size(); ++i) {
+        if (qualifies(AllItems[i]) && take(AllItems[i]))
+            return;
+    }
+}
+
 void TCustomSelfListView::ScrollIntoView(float Top, TCustomSelfListItem* Wanted,
                                          TCustomSelfListItem*)
 {
@@ -861,8 +950,12 @@ void TCustomSelfListView::DrawRows(QPainter& Canvas)
     bool stop = false;
     const float viewHeight = float(height());
     for (TCustomSelfListItem* row : AllItems) {
-        if (!row || row->parent || !row->Data())
+        if (!row || row->parent)
             continue;
+        if (!row->Data()) {
+            start += RoomWithoutData(row);
+            continue;
+        }
         row->DrawOut(Canvas, QPointF(0, scrollX + start + FHeaderHeight), start, FHeaderHeight,
                      scrollX, viewHeight, stop, 1);
         if (stop)
@@ -995,7 +1088,7 @@ void TCustomSelfListView::CMGesture(const TGestureEventInfo& EventInfo)
         return;
     if (EventInfo.Flags & gfBegin) {
         PanStartP = LastPanP = EventInfo.Location;
-        PanStartT = LastPanT = EventInfo.Time;
+        PanStartT = LastPanT = GestureTime(EventInfo);
         return;
     }
     if (EventInfo.Flags & gfEnd) {
@@ -1003,40 +1096,58 @@ void TCustomSelfListView::CMGesture(const TGestureEventInfo& EventInfo)
         return;
     }
     // The first 80 ms of a pan do not move the list.
-    if (EventInfo.Time - PanStartT >= 80) {
+    const double now = GestureTime(EventInfo);
+    if (now - PanStartT >= 80) {
         if (BarScrolls())
             FVScrollBar->SetValue(FVScrollBar->Value() - (EventInfo.Location.y() - LastPanP.y()));
         isPanning = true;
     }
-    LastPanT = EventInfo.Time;
+    LastPanT = now;
     LastPanP = EventInfo.Location;
 }
 
 void TCustomSelfListView::PanEnded(const TGestureEventInfo& EventInfo)
 {
-    const double t = EventInfo.Time - PanStartT;
+    const double t = GestureTime(EventInfo) - PanStartT;
     const double d = EventInfo.Location.y() - PanStartP.y();
     isPanning = false;
+    Fling(t, d);
+}
+
+bool TCustomSelfListView::Fling(double Elapsed, double Dy)
+{
+    const double t = FlingDuration(Elapsed);
     // A pan of no measurable duration has no speed to fling with.
-    if (std::abs(d) <= FlingThreshold || t <= 0) {
+    if (std::abs(Dy) <= FlingThreshold || t <= 0) {
         isGesture = false;
-        return;
+        return false;
     }
     isGesture = true;
-    AutoScrollDis = float(height() * (300.0 / t) * 0.3 * (d > 0 ? 1 : -1));
-    if (FVScrollTimer->isActive()) {
+    AutoScrollDis = float(height() * (300.0 / t) * 0.3 * (Dy > 0 ? 1 : -1));
+    if (FlickTimerRunning()) {
         aniCount = 0;
-        return;
+        return true;
     }
     QString word = QStringLiteral("gesture");
     Raise(OnSendOut, word);
     aniCount = firstFlingStep(t);
-    StartAutoScroll();
+    StartFlickTimer();
+    return true;
 }
 
-void TCustomSelfListView::StartAutoScroll()
+void TCustomSelfListView::StartFlickTimer()
 {
     FVScrollTimer->start();
+}
+
+void TCustomSelfListView::StopFlickTimer()
+{
+    FVScrollTimer->stop();
+}
+
+bool TCustomSelfListView::FlickTimerRunning() const
+{
+    return FVScrollTimer->isActive();
 }
 
 void TCustomSelfListView::AutoScrollTimer()
@@ -1057,7 +1168,7 @@ void TCustomSelfListView::AutoScrollTimer()
 
 void TCustomSelfListView::StopAutoScroll()
 {
-    FVScrollTimer->stop();
+    StopFlickTimer();
     isGesture = false;
     QString word = QStringLiteral("stopgesture");
     Raise(OnSendOut, word);

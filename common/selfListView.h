@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/BasicClass.h"
+#include "platform/ui/messageBox.h"
 #include "platform/ui/paintBox.h"
 #include "platform/ui/scrollBar.h"
 
@@ -50,6 +51,9 @@ using TMouseMoveNotify =
 // children of the row named before it. Empty: not found.
 using TIndexData = QByteArray;
 
+// Runs Step; a failure it raises shows Message and goes no further.
+template <class F> void RunReported(const QString& Message, F&& Step);
+
 class TCustomSelfListView;
 
 // One row of a list: a picture painted by the host, a size, the host's record, and child rows
@@ -78,6 +82,12 @@ public:
     int32_t ChildrenCount() const { return int32_t(Children.size()); }
     TCustomSelfListItem* Child(int32_t Index) const { return Children[size_t(Index)].get(); }
     TCustomSelfListItem* GetFirstChild() const;
+    // The previous sibling; null for a first child and a top-level row.
+    TCustomSelfListItem* GetPreItem() const;
+    // Marks every row below this one, depth first, and then the row itself.
+    void SetJustDelete();
+    // Marks exactly the rows hidden inside collapsed subtrees below this row.
+    void CheckForJustDelete();
     // Position among the parent's children, or -1.
     int32_t IndexOfChild(const TCustomSelfListItem* Item) const;
     // The height the shown rows below this one take: 0 when collapsed, otherwise each child's
@@ -136,6 +146,9 @@ public:
     TCustomSelfListItem* parent = nullptr; // the parent row, null for a top-level row
     TCustomSelfListView* Viewer = nullptr; // the control the row belongs to
     uint8_t Color = 0;                     // free for the host
+    // When the row is removed, its height is not taken off the content height (the record
+    // lists read it; the tree list leaves it unused).
+    bool JustDelete = false;
 
 protected:
     // Makes inItem the last child and tells OnSubAdded, which reaches the control.
@@ -146,6 +159,14 @@ protected:
     void RepaintPicture(float& WidthNeeded);
     // The picture was painted.
     virtual void PictureDrawn() {}
+    // The width or the height changed (SetFWidth, SetFHeight).
+    virtual void SizeChanged() {}
+    // A new, blank picture of the row's size in whole pixels (halves to the even neighbour).
+    void ReplacePicture();
+    // Frees the children first to last, each reporting its own end.
+    void FreeChildren();
+    // Hides the children without telling the control (a row that ends).
+    void ClearCollapse() { FCollapse = false; }
 
     QImage selfBuffer; // see Picture
 
@@ -257,6 +278,9 @@ protected:
     virtual bool ExpandOverflows() const;
     // Whether collapsed rows are searched by BringItemInView.
     virtual bool SearchesCollapsed() const { return true; }
+    // The content height a row attached below a connected row adds: by default only a shown
+    // row takes room (expanding its parent counts the others).
+    virtual float AttachedHeight(const TCustomSelfListItem* Item) const;
     // Moves the bar so a row whose top stands at Top comes into view; Wanted is the row and
     // Holder its top-level row.
     virtual void ScrollIntoView(float Top, TCustomSelfListItem* Wanted,
@@ -265,6 +289,9 @@ protected:
     virtual QColor BufferColor() const { return Qt::white; }
     // Draws the top-level rows that have data.
     virtual void DrawRows(QPainter& Canvas);
+    // The room a top-level row without data keeps when the rows are drawn (none by default:
+    // the rows after it move up).
+    virtual float RoomWithoutData(const TCustomSelfListItem*) const { return 0; }
     // Whether (X, Y) lies on the top-level Row; advances start past it. Column counts the
     // top-level rows for controls that place several on a line.
     virtual bool HitsTopRow(TCustomSelfListItem* Row, int32_t& Column, float& start, float X,
@@ -273,6 +300,29 @@ protected:
     virtual void SubItemDeleted(TCustomSelfListItem* Item);
     // Ranges the bar after a row was registered.
     virtual void RangeAfterAdd();
+    // The content fits the view, header included.
+    virtual bool Fits() const { return float(height()) >= VirtualHeight + FHeaderHeight; }
+
+    // The fling timer: a form may run the fling on a timer of its own.
+    virtual void StartFlickTimer();
+    virtual void StopFlickTimer();
+    virtual bool FlickTimerRunning() const;
+    // The duration a fling is reckoned with, from the measured milliseconds; a duration of 0
+    // or less starts no fling.
+    virtual double FlingDuration(double Elapsed) const { return Elapsed; }
+    // When a gesture event happened, in milliseconds.
+    virtual double GestureTime(const TGestureEventInfo& EventInfo) const { return EventInfo.Time; }
+    // A drag of Dy pixels over Elapsed milliseconds ended: beyond FlingThreshold it starts the
+    // fling (or restarts a running one at its strongest step), otherwise the gesture ends.
+    // Answers whether it flings.
+    bool Fling(double Elapsed, double Dy);
+    // Selects the first row of the next variation group after inItem in the flat list,
+    // wrapping to the start, as the record lists' GetNextVa do.
+    void SelectNextVariation(TCustomSelfListItem* inItem,
+                             const std::function<bool(const TCustomSelfListItem*)>& IsVariation);
+    // Scrolls so a row whose top stands at Top comes into view: above the top edge by the
+    // distance, below the bottom edge by the overshoot and Holder's height (the record lists).
+    void ScrollTopRowIntoView(float Top, const TCustomSelfListItem* Holder);
 
     // Finds the row under the pointer: header, top-level rows, shown children.
     void TrackPointer(TShiftState Shift, float X, float Y);
@@ -283,8 +333,6 @@ protected:
     bool IsListed(const TCustomSelfListItem* Item) const;
     // Whether Row, alive when FRemovals stood at Removals, still is.
     bool StillThere(const TCustomSelfListItem* Row, uint64_t Removals) const;
-    // The content fits the view, header included.
-    bool Fits() const { return float(height()) >= VirtualHeight + FHeaderHeight; }
     void NotifyChange();
     void RangeAfterRemoval();
     void StopAutoScroll();
@@ -314,7 +362,6 @@ private:
     void attachBar(QPointer<TScrollBar>& Slot, TScrollBar* Value, bool ContentFits, float Maximum,
                    float& Offset);
     void PanEnded(const TGestureEventInfo& EventInfo);
-    void StartAutoScroll();
     // Whether the pan and the fling may move the vertical bar.
     bool BarScrolls() const;
 
@@ -355,3 +402,12 @@ public:
 
     TSelfListItem* Add(std::unique_ptr<TSelfListItem> inItem);
 };
+
+template <class F> void RunReported(const QString& Message, F&& Step)
+{
+    try {
+        Step();
+    } catch (...) {
+        MessageDlg(Message);
+    }
+}

@@ -40,9 +40,10 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
     AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
-    AddModule(std::make_unique<usercentre::TUsercentreModule>(*FContext));
     AddModule(std::make_unique<TSchoolMatchServer>(*FContext));
     AddModule(std::make_unique<lobby::TLobbyModule>(*FContext));
+    // After the lobby: the user centre's match pages hand the lobby's matches on to it.
+    AddModule(std::make_unique<usercentre::TUsercentreModule>(*FContext));
     AddModule(std::make_unique<lobby::TAnnouncementServer>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));

@@ -101,6 +101,13 @@ public:
     void Add(const QString& Path, TPage Page, bool MainHostOnly = false, bool Control = false,
              bool SecretQuery = false, const QString& UserKey = QString());
 
+    // The page added for Path, or none; a page added again over it may hand on to it.
+    TPage Page(const QString& Path) const
+    {
+        const auto it = FPages.constFind(Path);
+        return it == FPages.constEnd() ? TPage() : it->Page;
+    }
+
     // Listens on every host with one port (0: one that is free on all of them).
     bool Start(const QStringList& Hosts, int Port, QString& Fault);
     void Stop();

@@ -10,6 +10,12 @@
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
 #include "platform/net/httpClient.h"
+#include "platform/ui/messageBox.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTableWidget>
 
 namespace {
 
@@ -33,9 +39,40 @@ protected:
         Frame->SetRankInfo(QStringLiteral("3段`3300"));
         Frame->StartGetData();
         ASSERT_TRUE(Frame->Timer1.Enabled());
+        MessageRecorder()->Clear();
+        MessageRecorder()->DefaultAnswer = mrNone; // the first button: Yes, OK
     }
 
     bool Control(const QString& PathAndQuery) { return Server.Control(PathAndQuery).first == 200; }
+    // The start-up page as the server answers it now.
+    QString HomePage() const
+    {
+        const TPlatformSettings& s = Server.Settings();
+        const THttpReply r =
+            HttpGet(s.WebUrl(s.MirrorHost(1),
+                             QStringLiteral("/dudizuzaduz/yhzx/sy.htm?myid=stu3300&myps=pass3300")),
+                    3000, 3000);
+        QStringDecoder gbk("GBK");
+        return gbk(r.Body);
+    }
+    // The row of match Id, or -1.
+    int Row(int32_t Id) const
+    {
+        for (size_t i = 0; i < Frame->gameList.size(); ++i) {
+            if (Frame->gameList[i]->gameId == Id)
+                return int(i);
+        }
+        return -1;
+    }
+    // A click on match Id's name (Column 1) or status (Column 3).
+    void Click(int32_t Id, int Column)
+    {
+        const int row = Row(Id);
+        ASSERT_GE(row, 0) << Id;
+        const float w = float(Frame->gameListView->width());
+        Frame->GameItemMouseMove((Column == 1 ? 0.27f : 0.91f) * w);
+        Frame->clickUserItem(Frame->gameItemList[size_t(row)]);
+    }
 
     TPrivateHome Home;
     TInstall Install;
@@ -50,7 +87,7 @@ TEST_F(UserCentreRoad, AStudentSeesTheSeededProfileAndNotices)
 {
     Frame->Timer1Timer();
     EXPECT_EQ(Frame->Edit1->text(), QStringLiteral("生日:2012-03-15"));
-    EXPECT_EQ(Frame->selfBrave, 130);
+    EXPECT_EQ(Frame->selfBrave, 160);
     EXPECT_EQ(Frame->goldText->text(), QStringLiteral("120"));
     EXPECT_EQ(Frame->Text59->text(), QStringLiteral("120"));
     EXPECT_EQ(Frame->hxdouText->text(), QStringLiteral("60"));
@@ -61,7 +98,7 @@ TEST_F(UserCentreRoad, AStudentSeesTheSeededProfileAndNotices)
     ASSERT_EQ(Frame->ptGGListView->Count(), 2);
     EXPECT_EQ(Frame->xxGGList[0]->title, QStringLiteral("寒假安排通知"));
     EXPECT_EQ(Frame->ptGGList[1]->title, QStringLiteral("周日凌晨系统维护"));
-    ASSERT_EQ(Frame->gameList.size(), 2u);
+    ASSERT_EQ(Frame->gameList.size(), 8u);
     EXPECT_NE(Frame->gameList[0]->port.toInt(), 0);
     EXPECT_GT(Frame->gameList[0]->timeTostart, 0);
     EXPECT_TRUE(Frame->Timer3.Enabled());
@@ -92,6 +129,91 @@ TEST_F(UserCentreRoad, ARefusedPageShowsTheHintAndChangesNothing)
     EXPECT_EQ(Frame->goldText->text(), QStringLiteral("0"));
     EXPECT_TRUE(Words.isEmpty());
     EXPECT_FALSE(Frame->Timer4.Enabled());
+}
+
+TEST_F(UserCentreRoad, AStudentExchangesRegistersCancelsAndReadsTheMatches)
+{
+    Frame->Timer1Timer();
+    ASSERT_EQ(Frame->gold, 120);
+    // 30 courage for courage beans, 50 lucky beans for a gold coin.
+    Frame->Edit4->setText(QStringLiteral("30"));
+    Frame->Button8Click();
+    EXPECT_EQ(Frame->selfBrave, 130);
+    EXPECT_EQ(Frame->yqdouText->text(), QStringLiteral("65"));
+    Frame->DuihuanRowClick(4);
+    Frame->Edit9->setText(QStringLiteral("50"));
+    Frame->Image88Click();
+    EXPECT_EQ(Frame->xydouText->text(), QStringLiteral("40"));
+    EXPECT_EQ(Frame->gold, 121);
+    EXPECT_EQ(MessageRecorder()->Texts(),
+              (QStringList{QStringLiteral("兑换成功！！"), QStringLiteral("兑换成功！！")}));
+    EXPECT_TRUE(HomePage().startsWith(
+        QStringLiteral("userinfo:2012-03-15`0`130`150`21`121`65`28`60`12`40`")));
+
+    // The fee match: registering takes 5 gold, cancelling gives none back.
+    Words.clear();
+    Click(502, 3);
+    EXPECT_EQ(Frame->gold, 116);
+    EXPECT_EQ(Frame->goldText->text(), QStringLiteral("116"));
+    EXPECT_EQ(Frame->gameList[size_t(Row(502))]->status, 1);
+    EXPECT_TRUE(HomePage().contains(QStringLiteral("gamelist:502`")));
+    EXPECT_TRUE(HomePage().section(QStringLiteral("gamelist:502`"), 1).section(u'`', 7, 7) ==
+                QLatin1String("1"));
+    Click(502, 3);
+    EXPECT_EQ(Frame->gameList[size_t(Row(502))]->status, 0);
+    EXPECT_EQ(Frame->gold, 116);
+    EXPECT_EQ(Words, QStringList{QStringLiteral("gold 116")});
+    EXPECT_TRUE(HomePage().startsWith(QStringLiteral("userinfo:2012-03-15`0`130`150`21`116`")));
+
+    // The rules, and the results of the seeded matches.
+    Click(502, 1);
+    EXPECT_EQ(Frame->bisaiMemo->toPlainText(),
+              QStringLiteral("十三路快棋赛：报名费5金币，限1000至4000分。"));
+    Click(506, 1);
+    EXPECT_EQ(Frame->bisaiMemo->toPlainText(), QStringLiteral("本场比赛暂无详细介绍!"));
+    Click(507, 3);
+    EXPECT_FALSE(Frame->bisaijieguoLayout->isHidden());
+    ASSERT_EQ(Frame->StringGrid1->rowCount(), 2);
+    EXPECT_EQ(Frame->StringGrid1->item(1, 3)->text(), QStringLiteral("白胜3目半"));
+    Click(506, 3);
+    EXPECT_EQ(Frame->ssText->text(), QStringLiteral("本场比赛无对局结果!"));
+}
+
+TEST_F(UserCentreRoad, TheCountdownEntersTheRegisteredMatchOnceAt900)
+{
+    // Match 504 starts 1000 s after the server: 95 s later it is a few seconds over 900.
+    ASSERT_TRUE(Server.AdvanceClock(95000));
+    Frame->Timer1Timer();
+    const int row = Row(504);
+    ASSERT_GE(row, 0);
+    Tgame& match = *Frame->gameList[size_t(row)];
+    ASSERT_GT(match.timeTostart, 900);
+    ASSERT_LE(match.timeTostart, 905);
+    Click(504, 3);
+    ASSERT_EQ(match.status, 1) << MessageRecorder()->Texts().join(u'|').toStdString();
+    // The match is played on the school-match link.
+    EXPECT_EQ(match.port, QString::number(Server.Settings().SchoolMatchPort));
+    EXPECT_FALSE(match.IP.isEmpty());
+    const QString word =
+        QStringLiteral("startgame %1`%2`504`周日晚间赛`1`").arg(match.IP, match.port);
+    for (int i = 0; i < 20; ++i)
+        Frame->Timer3Timer();
+    EXPECT_EQ(Words.filter(QStringLiteral("startgame")), QStringList{word});
+    EXPECT_EQ(MatchStatusText(match, 0, Frame->myScore).Text, QStringLiteral("进入比赛"));
+}
+
+TEST_F(UserCentreRoad, ARegistrationReplyWithoutANumberChangesNothing)
+{
+    ASSERT_TRUE(Control(QStringLiteral("/_dev/reply?page=/dudizuzaduz/yhzx/baoming.php&text=") +
+                        EncodeQueryValue(QStringLiteral("success abc"))));
+    Frame->Timer1Timer();
+    Words.clear();
+    Click(501, 3);
+    EXPECT_TRUE(MessageRecorder()->Texts().contains(QStringLiteral("Error in clickUserItem")));
+    EXPECT_EQ(Frame->goldText->text(), QStringLiteral("120"));
+    EXPECT_EQ(Frame->gold, 120);
+    EXPECT_EQ(Frame->gameList[size_t(Row(501))]->status, 0);
+    EXPECT_TRUE(Words.isEmpty());
 }
 
 TEST_F(UserCentreRoad, TheServerNeverLogsThePassword)

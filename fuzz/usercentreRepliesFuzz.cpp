@@ -1,6 +1,10 @@
 // The user centre's reply readers on one frame kept for the run, the bytes read as GBK. The
-// first byte picks the reader: 0 the start-up reply. The lists the reply filled are emptied
-// after every input, so the frame does not grow over the run.
+// first byte picks the reader: 0 the start-up reply; 1 and 2 the courage and wisdom
+// exchanges; 3 the gold exchange (of the row the second byte picks); 4 a registration or a
+// cancellation (by the second byte's lowest bit); 5 the rules and 6 the results of a match.
+// Every page answers the rest of the input. The lists the replies filled are emptied after
+// every input, so the frame does not grow over the run.
+#include <QLineEdit>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -13,12 +17,43 @@
 namespace {
 struct TUsercentreEnvironment {
     QTemporaryDir Folder;
+    QByteArray Reply; // what every page answers
     std::unique_ptr<TusercenterFrame> Frame;
 
     TUsercentreEnvironment()
     {
         fuzz::StartHeadlessApplication();
-        Frame = usercenter_headless::MakeOfflineFrame(Folder.path());
+        TPlatformSettings settings;
+        settings.WebServiceHost = QStringLiteral("fuzz.host");
+        Frame = usercenter_headless::MakeFrame(settings, Folder.path(),
+                                               [this](const QString&, int32_t, int32_t) {
+                                                   THttpReply reply;
+                                                   reply.Ok = true;
+                                                   reply.Status = 200;
+                                                   reply.Body = Reply;
+                                                   return reply;
+                                               });
+        Frame->SetUserInfo(QStringLiteral("fuzz"), QString(), 0, 23, QStringLiteral("pw"));
+    }
+
+    // One match in the list: open for registration (by Registered) or with its results out.
+    void OneMatch(bool Results, bool Registered)
+    {
+        auto game = std::make_unique<Tgame>();
+        game->gameId = 9;
+        game->timeTostart = Results ? -20000 : 5000;
+        game->jieguoStatus = Results ? 2 : 0;
+        game->status = Registered ? 1 : 0;
+        Frame->gameList.push_back(std::move(game));
+        Frame->AddAllUserToListView();
+        Frame->gameJieguoList->clear();
+    }
+
+    void Click(int32_t Column)
+    {
+        Frame->GameItemMouseMove((Column == 1 ? 0.27f : 0.91f) *
+                                 float(Frame->gameListView->width()));
+        Frame->clickUserItem(Frame->gameItemList.front());
     }
 };
 } // namespace
@@ -26,19 +61,50 @@ struct TUsercentreEnvironment {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     static TUsercentreEnvironment* env = new TUsercentreEnvironment;
-    if (Size == 0)
+    if (Size < 2)
         return 0;
+    const QByteArray rest(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     QStringDecoder gbk("GBK");
-    const QString text =
-        gbk(QByteArray(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1)));
+    env->Reply = rest;
+    TusercenterFrame& f = *env->Frame;
     switch (Data[0]) {
     case 0:
-        env->Frame->ParseHomeReply(text);
+        f.ParseHomeReply(gbk(rest));
+        break;
+    case 1:
+    case 2:
+        f.Edit4->setText(QStringLiteral("30"));
+        f.Edit5->setText(QStringLiteral("30"));
+        if (Data[0] == 1)
+            f.Button8Click();
+        else
+            f.Button9Click();
+        break;
+    case 3: {
+        f.DuihuanRowClick(1 + Data[1] % 6);
+        for (QLineEdit* e : {f.Edit6, f.Edit7, f.Edit8, f.Edit9, f.Edit10, f.Edit11})
+            e->setText(QStringLiteral("50"));
+        env->Reply = rest.mid(1);
+        f.Image88Click();
+        break;
+    }
+    case 4:
+        env->OneMatch(false, (Data[1] & 1) != 0);
+        env->Reply = rest.mid(1);
+        env->Click(3);
+        break;
+    case 5:
+        env->OneMatch(false, false);
+        env->Click(1);
+        break;
+    case 6:
+        env->OneMatch(true, false);
+        env->Click(3);
         break;
     default:
         break;
     }
-    usercenter_headless::EmptyStartUpLists(*env->Frame);
+    usercenter_headless::EmptyStartUpLists(f);
     fuzz::ForgetMessages();
     return 0;
 }

@@ -78,6 +78,13 @@ THoverPicture::THoverPicture(QImage Normal, QImage Hover, QWidget* Parent)
     setFixedSize(FNormal.size());
 }
 
+void THoverPicture::SetPictures(QImage Normal, QImage Hover)
+{
+    FNormal = std::move(Normal);
+    FHover = std::move(Hover);
+    update();
+}
+
 void THoverPicture::Click()
 {
     if (OnClick)

@@ -24,6 +24,9 @@ public:
 
     std::function<void()> OnClick;
     bool Hovered() const { return FHovered; }
+    // Replaces both pictures (a skin); the size stays.
+    void SetPictures(QImage Normal, QImage Hover);
+    const QImage& NormalPicture() const { return FNormal; }
     // Runs OnClick as a release over the button does.
     void Click();
 

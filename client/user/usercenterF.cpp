@@ -154,6 +154,10 @@ void TusercenterFrame::SetRankInfo(const QString& instr)
         return;
     myScore = score;
     jibieText->setText(QStringLiteral("级别：") + level);
+    if (myRoleid == 0 && myScore >= 2200) {
+        ProgressBar1->show();
+        ShowProgress(UpgradeProgress(myScore));
+    }
 }
 
 void TusercenterFrame::StartGetData()
@@ -211,11 +215,6 @@ void TusercenterFrame::Timer2Timer()
 {
     Timer2.Stop();
     ssLayout->hide();
-}
-
-void TusercenterFrame::Timer3Timer()
-{
-    // The match countdown belongs to the match box's unit.
 }
 
 void TusercenterFrame::LoadHomeData()

@@ -5,15 +5,18 @@
 // "/dudizuzaduz/yhzx/"; what it wants of the rest of the client it sends as one word to the
 // shell. Every control is a public member under its name so the pages and the tests reach it.
 
+#include <QImage>
 #include <QLabel>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "client/pages/pageFrames.h"
+#include "client/user/dengji.h"
 #include "client/user/usercenterPages.h"
 #include "common/BasicClass.h"
 #include "common/myUtils_2.h"
@@ -22,10 +25,14 @@
 #include "platform/os/settings.h"
 
 class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
+class QTabWidget;
+class QTableWidget;
 class TScrollBar;
 
 // A picture of the page: shows a file of the program folder, takes clicks (hand cursor).
@@ -42,6 +49,38 @@ public:
 private:
     QString FFile;
 };
+
+// Runs Handler when the left button is released over Control (the filter belongs to Control).
+void OnClicked(QWidget* Control, std::function<void()> Handler);
+
+// What the progress bar of the profile shows: its maximum, its position and its caption.
+struct TProgressLine {
+    int32_t Maximum = 0;
+    int32_t Position = 0;
+    QString Caption;
+};
+// The captured-stone progress of Count; the upgrade progress of the rating Score.
+TProgressLine CaptureProgress(int32_t Count);
+TProgressLine UpgradeProgress(int32_t Score);
+// Whether Year-Month-Day may be chosen as a birthday; Day 0 is a day chooser without a choice.
+bool BirthdayValid(int32_t Year, int32_t Month, int32_t Day);
+// The status line of a courage (or wisdom) value: what it may be exchanged for.
+QString ValueLine(int32_t Value, bool Courage);
+
+// The status of a match in the match box, which is also what a click on it does: Rule is the
+// number of the first rule that applied (1 results, 2 enter, 3 teacher, 4 out of the rating
+// bounds, 5 in preparation, 6 cancel, 7 register).
+struct TMatchStatusText {
+    QString Text;
+    bool Underlined = false;
+    int32_t Rule = 0;
+};
+TMatchStatusText MatchStatusText(const Tgame& Game, int32_t Role, int32_t Score);
+// The match list's column under X (0 picture, 1 name, 2 time, 3 status) for a control Width
+// wide; -1 beyond the last column.
+int32_t MatchColumnAt(float X, float Width);
+// The word that sends the shell into Game's school-match room.
+QString StartGameWord(const Tgame& Game);
 
 // A list panel: the list control filling it and its scroll bar on the right.
 class TUserListPanel : public QWidget {
@@ -190,6 +229,36 @@ public:
     void DecideProgressLine();
     void ShowReminder();
 
+    // ----- the profile and its earned values
+    // Shows Line on the progress bar and its caption.
+    void ShowProgress(const TProgressLine& Line);
+    void Edit1Click();
+    // Saves the birthday the choosers hold.
+    void Button2Click();
+    // Saves the sex the chooser holds.
+    void ComboBox1Change();
+    // Exchanges courage (Button8) or wisdom (Button9) value for beans.
+    void Button8Click();
+    void Button9Click();
+    // Sends the exchange of Amount courage (or wisdom) value and reads its reply.
+    void ExchangeValue(bool Courage, int32_t Amount);
+    // Chooses row Row (1 to 6) of the gold exchange.
+    void DuihuanRowClick(int32_t Row);
+    // Exchanges the chosen row's beans for gold.
+    void Image88Click();
+
+    // ----- the match box
+    // Refills the match list from gameList; "当前没有比赛" when there is none.
+    void AddAllUserToListView();
+    void DrawGameHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawMethodOfItem(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    void GameItemMouseMove(float X);
+    void clickUserItem(TListObject* Sender);
+    // The click's actions on Game.
+    void ShowMatchRules(const Tgame& Game);
+    void ShowMatchResults(const Tgame& Game);
+    void ChangeRegistration(Tgame& Game);
+
     // ----- state, in this order
     TSendOut Fonsendout;
     QString ImgName;
@@ -210,7 +279,7 @@ public:
     int32_t gold = 0, yqdou = 0, zhdou = 0, xydou = 0, zsdou = 0, hxdou = 0;
     int32_t chizi = 0, chizilimit = 0;
     int32_t liuyanshu = 0, xitongliuyan = 0;
-    QWidget* dengjiShow = nullptr;
+    Tdengji* dengjiShow = nullptr;
     int32_t CurDuihuan = 1;
     bool NowSuoxiao = true;
     QString ServerName;
@@ -331,6 +400,29 @@ public:
     // The hint strip.
     QWidget* ssLayout = nullptr;
     QLabel* ssText = nullptr;
+    // The birthday box.
+    QWidget* birthdayLayout = nullptr;
+    QComboBox *ComboBox2 = nullptr, *ComboBox3 = nullptr, *ComboBox4 = nullptr;
+    QPushButton* Button2 = nullptr;
+    TUserPicture* Image35 = nullptr;
+    // The beans dialog: five tabs of fixed texts, two of them with an exchange.
+    QTabWidget* TabControl2 = nullptr;
+    QLabel *Memo4 = nullptr, *Memo7 = nullptr, *Memo8 = nullptr, *Memo6 = nullptr, *Memo9 = nullptr;
+    QLabel *Text48 = nullptr, *Text50 = nullptr;
+    QLineEdit *Edit4 = nullptr, *Edit5 = nullptr;
+    QPushButton *Button8 = nullptr, *Button9 = nullptr;
+    // The gold exchange's six rows with their amount fields, the marker and the button.
+    QWidget *Layout134 = nullptr, *Layout139 = nullptr, *Layout140 = nullptr, *Layout141 = nullptr,
+            *Layout142 = nullptr, *Layout143 = nullptr;
+    QLineEdit *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr, *Edit9 = nullptr,
+              *Edit10 = nullptr, *Edit11 = nullptr;
+    TUserPicture *Image87 = nullptr, *Image88 = nullptr;
+    // The match box: its header line, the "no matches" layer, the rules and the results.
+    QLabel* gameHeaderText = nullptr;
+    QWidget* Layout149 = nullptr;
+    QLabel *Text6 = nullptr, *Text8 = nullptr;
+    QPlainTextEdit* bisaiMemo = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -341,6 +433,9 @@ private:
     void buildProfile();
     void buildBoxes();
     void buildDialogs();
+    // The profile's boxes and the two dialogs of earned values; the match box's parts.
+    void buildProfileDialogs();
+    void buildMatchBox();
     void makeLists();
     // A dialog box named Name with its title and close picture, hidden.
     TUserDialog makeDialog(const QString& Title, TUserPicture*& Close, QSize Size);
@@ -366,6 +461,12 @@ private:
     TUsercenterPages FPages;
     std::vector<TUserDialog*> FDialogs;
     bool FImage43Second = false; // the friends picture shows its second form
+    // The match rows whose hover or selection was last painted; a painter's fault is
+    // reported once, after the paint that met it.
+    TCustomSelfListItem* FGameHover = nullptr;
+    TCustomSelfListItem* FGameSelected = nullptr;
+    bool FDrawFaultPending = false;
+    QImage FGameFlag; // the rows' picture, read when the list is filled
 };
 
 // The factory the program binds to the main window's user-centre entry.

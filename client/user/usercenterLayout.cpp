@@ -147,6 +147,8 @@ void TusercenterFrame::buildPage()
     Image17 = makePicture(Layout2, QStringLiteral("a13"), QRect(240, 496, 60, 60));
     buildBoxes();
     buildDialogs();
+    buildProfileDialogs();
+    buildMatchBox();
 
     ssLayout = Strip(this, QColor(0xE0303030));
     ssLayout->resize(406, 40);
@@ -475,7 +477,7 @@ void TusercenterFrame::fillRows(TSelfListView* List,
 
 void TusercenterFrame::FillGameList()
 {
-    fillRows(gameListView, gameList, gameItemList, 26);
+    AddAllUserToListView();
 }
 
 void TusercenterFrame::FillxxGGList()
@@ -913,28 +915,5 @@ void TusercenterFrame::ShowMyStudents()
 {
     showDialog(student);
 }
-
-void TusercenterFrame::ShowGoldExchange()
-{
-    showDialog(goldDialog);
-}
-
-void TusercenterFrame::ShowBeans(int32_t Tab)
-{
-    (void)Tab; // the tabs come with the beans dialog's content
-    if (!username.isEmpty())
-        showDialog(douzi);
-}
-
-void TusercenterFrame::SetBirthdayChoosers(const QString& Date)
-{
-    (void)Date; // the birthday choosers come with the profile's unit
-}
-
-void TusercenterFrame::WriteValueLines() {}
-
-void TusercenterFrame::ShowLevelBadge() {}
-
-void TusercenterFrame::DecideProgressLine() {}
 
 void TusercenterFrame::ShowReminder() {}

@@ -89,12 +89,29 @@ const TUserValues& TUsercentreData::Values(const QString& Account) const
     return it == Users.constEnd() ? Default : *it;
 }
 
+TUserValues& TUsercentreData::ValuesToChange(const QString& Account)
+{
+    auto it = Users.find(Account);
+    if (it == Users.end())
+        it = Users.insert(Account, Default);
+    return *it;
+}
+
+TUserMatch* TUsercentreData::FindMatch(int Id)
+{
+    for (TUserMatch& m : Matches) {
+        if (m.Id == Id)
+            return &m;
+    }
+    return nullptr;
+}
+
 TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File)
 {
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
     const TJsonFields root(top, QString(), lines, File);
-    root.OnlyKeys({"default", "users", "matches", "schoolNotices", "platformNotices"});
+    root.OnlyKeys({"default", "users", "matches", "schoolNotices", "platformNotices", "goldRates"});
     TUsercentreData d;
     if (top.contains(QStringLiteral("default"))) {
         if (!top.value(QStringLiteral("default")).isObject())
@@ -122,23 +139,78 @@ TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File
         for (qsizetype i = 0; i < matches.size(); ++i) {
             const TJsonFields f(matches[i].toObject(), QStringLiteral("/matches/%1").arg(i), lines,
                                 File);
-            f.OnlyKeys({"id", "title", "server", "gametime", "startsAt", "type", "fee", "status",
-                        "lowScore", "highScore", "round", "result"});
+            f.OnlyKeys({"id", "title", "gametime", "startsAt", "type", "fee", "lowScore",
+                        "highScore", "round", "result", "capacity", "rules", "registered",
+                        "results"});
             TUserMatch m;
             m.Id = int(f.Int(QStringLiteral("id"), 0, MaxCount, true));
+            if (d.FindMatch(m.Id))
+                f.Fail(QStringLiteral("id"),
+                       QStringLiteral("the match id %1 is taken twice").arg(m.Id));
             m.Title = rowText(f, QStringLiteral("title"), true);
-            m.Server = int(f.Int(QStringLiteral("server"), 1, 3, false, 1));
             m.GameTime = rowText(f, QStringLiteral("gametime"), false);
             m.StartsAt = f.Int(QStringLiteral("startsAt"), -MaxCount, MaxCount, true);
-            m.Type = int(f.Int(QStringLiteral("type"), 1, 3, false, 1));
+            m.Type = int(f.Int(QStringLiteral("type"), 0, 3, false, 1));
             m.Fee = int(f.Int(QStringLiteral("fee"), 0, MaxCount, false));
-            m.Status = int(f.Int(QStringLiteral("status"), -1, 255, false));
             m.LowScore = int(f.Int(QStringLiteral("lowScore"), 0, MaxCount, false));
             m.HighScore = int(f.Int(QStringLiteral("highScore"), 0, MaxCount, false, 9999));
             m.Round = int(f.Int(QStringLiteral("round"), 1, 255, false, 1));
             m.Result = int(f.Int(QStringLiteral("result"), 0, 255, false));
+            m.Capacity = int(f.Int(QStringLiteral("capacity"), 0, MaxCount, false));
+            m.Rules = f.Text(QStringLiteral("rules"), false);
+            if (!HasGbkForm(m.Rules))
+                f.Fail(QStringLiteral("rules"), QStringLiteral("the rules must have a GBK form"));
+            if (matches[i].toObject().contains(QStringLiteral("registered"))) {
+                const QJsonValue list = matches[i].toObject().value(QStringLiteral("registered"));
+                if (!list.isArray())
+                    f.Fail(QStringLiteral("registered"),
+                           QStringLiteral("\"registered\" must be a list of account names"));
+                for (const QJsonValue& name : list.toArray()) {
+                    if (!name.isString() || name.toString().isEmpty())
+                        f.Fail(QStringLiteral("registered"),
+                               QStringLiteral("\"registered\" must be a list of account names"));
+                    m.Registered << name.toString();
+                }
+            }
+            if (matches[i].toObject().contains(QStringLiteral("results"))) {
+                const QString key = QStringLiteral("/matches/%1/results").arg(i);
+                const QJsonArray results =
+                    JsonObjectList(matches[i].toObject(), QStringLiteral("results"), lines, File);
+                for (qsizetype k = 0; k < results.size(); ++k) {
+                    const TJsonFields r(results[k].toObject(), key + QStringLiteral("/%1").arg(k),
+                                        lines, File);
+                    r.OnlyKeys({"round", "black", "white", "result"});
+                    TUserResult g;
+                    g.Round = int(r.Int(QStringLiteral("round"), 1, 255, false, 1));
+                    g.Black = rowText(r, QStringLiteral("black"), true);
+                    g.White = rowText(r, QStringLiteral("white"), true);
+                    g.Result = rowText(r, QStringLiteral("result"), true);
+                    m.Results << g;
+                }
+            }
             d.Matches << m;
         }
+    }
+    if (top.contains(QStringLiteral("goldRates"))) {
+        if (!top.value(QStringLiteral("goldRates")).isObject())
+            root.Fail(QStringLiteral("goldRates"),
+                      QStringLiteral("\"goldRates\" must be an object"));
+        const TJsonFields f(top.value(QStringLiteral("goldRates")).toObject(),
+                            QStringLiteral("/goldRates"), lines, File);
+        f.OnlyKeys(
+            {"courageBeans", "wisdomBeans", "combinedCourage", "combinedWisdom", "combinedStudy"});
+        TGoldRates& r = d.Rates;
+        r.Courage = int(f.Int(QStringLiteral("courageBeans"), 1, 100000, false, r.Courage));
+        r.Wisdom = int(f.Int(QStringLiteral("wisdomBeans"), 1, 100000, false, r.Wisdom));
+        r.CombinedCourage =
+            int(f.Int(QStringLiteral("combinedCourage"), 0, 100000, false, r.CombinedCourage));
+        r.CombinedWisdom =
+            int(f.Int(QStringLiteral("combinedWisdom"), 0, 100000, false, r.CombinedWisdom));
+        r.CombinedStudy =
+            int(f.Int(QStringLiteral("combinedStudy"), 0, 100000, false, r.CombinedStudy));
+        if (r.CombinedCourage + r.CombinedWisdom + r.CombinedStudy == 0)
+            f.Fail(QStringLiteral("combinedStudy"),
+                   QStringLiteral("the combined row must take some beans"));
     }
     d.SchoolNotices = readNotices(top, QStringLiteral("schoolNotices"), lines, File);
     d.PlatformNotices = readNotices(top, QStringLiteral("platformNotices"), lines, File);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "devserver/dataFolder.h"
@@ -27,20 +28,38 @@ struct TUserValues {
     QString School;
 };
 
-// One match of the match box.
+// One game of a match's results.
+struct TUserResult {
+    int Round = 1;
+    QString Black;
+    QString White;
+    QString Result;
+};
+
+// One match of the match box; its address and port are the school-match link's.
 struct TUserMatch {
     int Id = 0;
     QString Title;
-    int Server = 1;       // the match server (1 to 3) whose address and port the row carries
     QString GameTime;     // "yyyy-mm-dd hh:mm:ss"
     int64_t StartsAt = 0; // seconds after the server starts
-    int Type = 1;
+    int Type = 1;         // 0 while registration is not open
     int Fee = 0;
-    int Status = 0;
     int LowScore = 0;
     int HighScore = 9999;
     int Round = 1;
-    int Result = 0;
+    int Result = 0;   // 2: the results are published
+    int Capacity = 0; // 0: no limit
+    QString Rules;
+    QStringList Registered; // account names
+    QList<TUserResult> Results;
+};
+
+// Beans for one gold coin, by the rows of the gold exchange. The lucky, study and war-god
+// rates are the dialog's own; the courage and wisdom rates and the combined row's three
+// parts (courage, wisdom and study beans for one gold coin) come from the seed.
+struct TGoldRates {
+    int Study = 30, Wisdom = 20, War = 30, Lucky = 50, Courage = 20;
+    int CombinedCourage = 10, CombinedWisdom = 10, CombinedStudy = 10;
 };
 
 // One notice.
@@ -59,8 +78,12 @@ struct TUsercentreData {
     QList<TUserMatch> Matches;
     QList<TUserNotice> SchoolNotices;
     QList<TUserNotice> PlatformNotices;
+    TGoldRates Rates;
 
     const TUserValues& Values(const QString& Account) const;
+    // The account's own values, made from the default on first change.
+    TUserValues& ValuesToChange(const QString& Account);
+    TUserMatch* FindMatch(int Id);
 };
 
 // Reads usercentre.json (File names it in faults); an entry of an account that accounts.json

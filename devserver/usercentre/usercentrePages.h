@@ -1,8 +1,10 @@
 #pragma once
 
 // The user centre's pages on every web address ("/dudizuzaduz/yhzx/..."): the start-up page
-// "sy.htm" with the profile values, the matches and the notices. Replies are GBK, lines
-// joined by CR LF. Pages only, no port; the web link's switches apply per user by "myid".
+// "sy.htm" with the profile values, the matches and the notices; the profile's changes, the
+// two exchanges, registration for the matches, their rules and results. Replies are GBK,
+// lines joined by CR LF. Pages only, no port; the web link's switches apply per user by
+// "myid". Like the web service, the pages that change an account name it by "myid" alone.
 #include <QString>
 #include <memory>
 
@@ -28,6 +30,15 @@ public:
     // The start-up page's reply for the query's account and password: empty for a wrong
     // password or an unknown account.
     QString HomeText(const QString& Account, const QString& Password) const;
+    // The pages' answers, each "fail" for an unknown account or a bad value.
+    QString ChangeProfile(const QString& Account, const QString& Kind, const QString& Value);
+    QString ExchangeValue(const QString& Account, const QString& Kind, const QString& Amount);
+    QString ExchangeGold(const QString& Account, const QString& Kind, const QString& Amount);
+    QString Register(const QString& Account, TUserMatch& Match);
+    QString Cancel(const QString& Account, TUserMatch& Match);
+    QString MatchInfo(const TUserMatch& Match, const QString& Kind, const QString& Round) const;
+    // The seconds until Match starts by the server clock.
+    int64_t TimeToStart(const TUserMatch& Match) const;
 
 private:
     TUsercentreData FData;

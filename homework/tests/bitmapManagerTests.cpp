@@ -7,6 +7,7 @@
 #include "common/zipPackage.h"
 #include "homework/BitmapManager.h"
 #include "homework/homeworkContext.h"
+#include "homework/tests/pictureBytes.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -14,13 +15,7 @@ namespace {
 // A PNG picture of Width x Height filled with one colour.
 QByteArray pngOf(int Width, int Height, QColor Colour = Qt::red)
 {
-    QImage image(Width, Height, QImage::Format_ARGB32);
-    image.fill(Colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SolidPngBytes({Width, Height}, Colour);
 }
 
 class BitmapCacheTest : public ::testing::Test {

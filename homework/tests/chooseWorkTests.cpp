@@ -11,6 +11,7 @@
 #include "homework/ChooseHomeWork.h"
 #include "homework/homeworkContext.h"
 #include "homework/mainfrm.h"
+#include "homework/tests/pictureBytes.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/testmain/windowFit.h"
@@ -61,13 +62,7 @@ public:
 
 QByteArray coverPng(QColor Colour)
 {
-    QImage image(15, 20, QImage::Format_ARGB32);
-    image.fill(Colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SolidPngBytes({15, 20}, Colour);
 }
 
 class ChooseWorkTest : public ::testing::Test {

@@ -45,16 +45,22 @@ TEST_F(UsercentrePages, TheStartUpPageGivesTheSeededValuesInOrder)
 {
     const QStringList lines =
         Home(QStringLiteral("stu3300"), QStringLiteral("pass3300")).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2012-03-15`0`130`150`21`120`35`28`60`12`90`299`"
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2012-03-15`0`160`150`21`120`35`28`60`12`90`299`"
                                        "300`0`0`101`北京市第一实验小学"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("gamelist:501`周六校内赛`")));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("gamelist:502`")));
-    EXPECT_EQ(lines[3], QStringLiteral("xxgglist:31`寒假安排通知`http://127.0.0.1:8080/gonggao/"
+    // Every match is played on the school-match link.
+    const QString link =
+        QStringLiteral("`127.0.0.1`%1`").arg(Server.Port(QStringLiteral("schoolmatch")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("gamelist:501`周六校内赛") + link));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("gamelist:502`十三路快棋赛") + link));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("`2`5`0`1000`4000`1`0")));
+    EXPECT_TRUE(lines[5].endsWith(QStringLiteral("`1`0`0`0`9999`3`0"))); // another's match
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("gamelist:508`")));
+    EXPECT_EQ(lines[9], QStringLiteral("xxgglist:31`寒假安排通知`http://127.0.0.1:8080/gonggao/"
                                        "31.htm`2026-12-10`1`0"));
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("xxgglist:32`")));
-    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("ptgglist:41`")));
-    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("ptgglist:42`")));
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("xxgglist:32`")));
+    EXPECT_TRUE(lines[11].startsWith(QStringLiteral("ptgglist:41`")));
+    EXPECT_TRUE(lines[12].startsWith(QStringLiteral("ptgglist:42`")));
     // An account without an entry gets the default values and its own gold.
     EXPECT_TRUE(Home(QStringLiteral("stu900"), QStringLiteral("pass900"))
                     .startsWith(QStringLiteral("userinfo:2011-01-01`0`0`0`1`0`")));
@@ -69,8 +75,8 @@ TEST_F(UsercentrePages, TheMatchesStartTimeFollowsTheServerClock)
         return row.section(u'`', 5, 5).toInt();
     };
     const int before = startsIn();
-    EXPECT_LE(before, 600);
-    EXPECT_GT(before, 590);
+    EXPECT_LE(before, 7200);
+    EXPECT_GT(before, 7190);
     Text(QStringLiteral("/_dev/clock?advance=100000"));
     EXPECT_LE(startsIn(), before - 100);
 }
@@ -106,6 +112,114 @@ TEST_F(UsercentrePages, TheWebSwitchesApplyPerUserByMyid)
     Server.ClearFaults();
     ASSERT_TRUE(Server.SetFault(QStringLiteral("web:empty")));
     EXPECT_EQ(Home(QStringLiteral("stu3350"), QStringLiteral("pass3350")), QString());
+}
+
+TEST_F(UsercentrePages, ProfileChangesAreStoredForTheNextStartUpPage)
+{
+    const QString page = QStringLiteral("/dudizuzaduz/yhzx/xiugai.php?myid=stu3300&");
+    EXPECT_EQ(Text(page + QStringLiteral("t_id=1&xg=2008-02-29")), QStringLiteral("success"));
+    EXPECT_EQ(Text(page + QStringLiteral("t_id=2&xg=1")), QStringLiteral("success"));
+    for (const char* bad : {"t_id=1&xg=2008-2-29", "t_id=2&xg=2", "t_id=3&xg=1", "t_id=1&xg="})
+        EXPECT_EQ(Text(page + QLatin1String(bad)), QStringLiteral("fail")) << bad;
+    EXPECT_EQ(Text(QStringLiteral("/dudizuzaduz/yhzx/xiugai.php?myid=nobody&t_id=2&xg=1")),
+              QStringLiteral("fail"));
+    EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
+                    .startsWith(QStringLiteral("userinfo:2008-02-29`1`160`")));
+}
+
+TEST_F(UsercentrePages, ValueForBeansTakesNoMoreThanLiesAbove120)
+{
+    const QString page = QStringLiteral("/dudizuzaduz/yhzx/duihuandou.php?myid=stu3300&");
+    // Courage 160, wisdom 150; courage beans 35, wisdom beans 28.
+    for (const char* bad : {"ft=1&num=41", "ft=1&num=0", "ft=1&num=-5", "ft=1&num=x", "ft=3&num=1"})
+        EXPECT_EQ(Text(page + QLatin1String(bad)), QStringLiteral("fail")) << bad;
+    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=10")), QStringLiteral("yqz:150`45"));
+    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=31")), QStringLiteral("fail"));
+    EXPECT_EQ(Text(page + QStringLiteral("ft=2&num=30")), QStringLiteral("zhz:120`58"));
+    EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
+                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`150`120`21`120`45`58`")));
+}
+
+TEST_F(UsercentrePages, BeansForGoldMoveTheLedger)
+{
+    const QString page = QStringLiteral("/dudizuzaduz/yhzx/duihuanjinbi.php?myid=stu3300&");
+    // Study 60, wisdom 28, war 12, lucky 90, courage 35 beans; gold 120.
+    struct TCase {
+        const char* Query;
+        const char* Reply;
+    };
+    const TCase cases[] = {
+        {"ft=8&num=1", "zhuhe:25`18`50`121"}, // 10 courage, wisdom and study beans a coin
+        {"ft=6&num=50", "xyd:40`122"},
+        {"ft=6&num=50", "fail"}, // too few
+        {"ft=6&num=30", "fail"}, // not a whole coin
+        {"ft=3&num=30", "hxd:20`123"},
+        {"ft=5&num=31", "fail"},
+        {"ft=4&num=20", "fail"},
+        {"ft=7&num=20", "yqd:5`124"},
+        {"ft=8&num=1", "fail"},
+        {"ft=9&num=1", "fail"},
+        {"ft=3&num=-30", "fail"},
+        {"ft=3&num=abc", "fail"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Text(page + QLatin1String(c.Query)), QString::fromUtf8(c.Reply)) << c.Query;
+    const QString values = Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"));
+    EXPECT_TRUE(
+        values.startsWith(QStringLiteral("userinfo:2012-03-15`0`160`150`21`124`5`18`20`12`40`")))
+        << values.toStdString();
+}
+
+TEST_F(UsercentrePages, RegistrationTakesTheFeeAndCancellingKeepsIt)
+{
+    const auto join = [this](const char* Who, int Match) {
+        return Text(QStringLiteral("/dudizuzaduz/yhzx/baoming.php?mid=%1&myid=%2")
+                        .arg(Match)
+                        .arg(QLatin1String(Who)));
+    };
+    const auto leave = [this](const char* Who, int Match) {
+        return Text(QStringLiteral("/dudizuzaduz/yhzx/quxiaobaoming.php?mid=%1&myid=%2")
+                        .arg(Match)
+                        .arg(QLatin1String(Who)));
+    };
+    EXPECT_EQ(join("stu3300", 502), QStringLiteral("success 115"));
+    EXPECT_EQ(join("stu3300", 502), QStringLiteral("fail 5"));
+    EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
+                    .contains(QStringLiteral("`2`5`1`1000`4000`1`0")));
+    EXPECT_EQ(leave("stu3300", 502), QStringLiteral("qxsuccess"));
+    EXPECT_EQ(leave("stu3300", 502), QStringLiteral("fail 7"));
+    EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
+                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`160`150`21`115`")));
+    // The refusals: closed, not open, not allowed, too little courage, the rating.
+    EXPECT_EQ(join("stu3300", 505), QStringLiteral("fail 0"));
+    EXPECT_EQ(join("stu3300", 503), QStringLiteral("fail 0"));
+    EXPECT_EQ(join("teacher1", 501), QStringLiteral("fail 6"));
+    EXPECT_EQ(join("parent1", 501), QStringLiteral("fail 6"));
+    EXPECT_EQ(join("stu900", 501), QStringLiteral("fail 1")); // the default courage 0
+    EXPECT_EQ(join("stu3350", 508), QStringLiteral("fail 4"));
+    EXPECT_EQ(join("nobody", 501), QStringLiteral("fail"));
+    EXPECT_EQ(join("stu3350", 501), QStringLiteral("success 0"));
+    // The clock moves the close over 900 seconds before the start of match 504 (at 1000).
+    EXPECT_EQ(join("stu3300", 504), QStringLiteral("success 115"));
+    Text(QStringLiteral("/_dev/clock?advance=101000"));
+    EXPECT_EQ(leave("stu3300", 504), QStringLiteral("fail 0"));
+    // The lobby's matches are still the lobby's.
+    EXPECT_EQ(join("stu3350", 12), QStringLiteral("fail 2"));
+}
+
+TEST_F(UsercentrePages, RulesAndResultsOfTheSeededMatches)
+{
+    const auto info = [this](const char* Query) {
+        return Text(QStringLiteral("/dudizuzaduz/yhzx/bisaixinxi.php?") + QLatin1String(Query));
+    };
+    EXPECT_EQ(info("id=502&t_id=1"), QStringLiteral("十三路快棋赛：报名费5金币，限1000至4000分。"));
+    EXPECT_EQ(info("id=506&t_id=1"), QString());
+    EXPECT_EQ(info("id=507&lc=1&t_id=3"),
+              QStringLiteral("小明`小红`黑中盘胜\r\n小刚`小丽`白胜3目半"));
+    EXPECT_EQ(info("id=507&lc=2&t_id=3"), QStringLiteral("小红`小刚`黑胜"));
+    EXPECT_EQ(info("id=506&lc=2&t_id=3"), QString());
+    EXPECT_EQ(info("id=12&t_id=1"),
+              QStringLiteral("周末快棋赛：每周六下午两点开赛，九轮积分编排，报名费20金币。"));
 }
 
 TEST(UsercentreSeed, ABadFieldStopsWithItsLine)

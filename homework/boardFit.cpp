@@ -1,0 +1,82 @@
+#include "homework/boardFit.h"
+
+#include <algorithm>
+
+namespace homework::boardFit {
+namespace {
+
+// The far side of a region: three lines beyond the stones, or the board's edge.
+int32_t FarEdge(int32_t Extreme)
+{
+    return Extreme < 16 ? Extreme + 3 : 20;
+}
+
+// The side and offset of a cropped region in a square of S pixels; the board is moved so its
+// right (bottom) edge meets the area's when it would end inside it.
+void PlaceRegion(TBoardFit& Fit, double S)
+{
+    Fit.N = std::max({Fit.Right - Fit.Left, Fit.Bottom - Fit.Top, 6});
+    Fit.Side = S / Fit.N * 20;
+    Fit.X = -Fit.Left * Fit.Side / 20;
+    Fit.Y = -Fit.Top * Fit.Side / 20;
+    if (Fit.Side + Fit.X < S)
+        Fit.X = S - Fit.Side;
+    if (Fit.Side + Fit.Y < S)
+        Fit.Y = S - Fit.Side;
+}
+
+} // namespace
+
+TBoardFit PracticeFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area)
+{
+    const double s = std::min(Area.width(), Area.height());
+    TBoardFit fit;
+    auto whole = [&] {
+        fit = TBoardFit{};
+        fit.Side = s;
+        fit.X = (Area.width() - s) / 2;
+        fit.Y = (Area.height() - s) / 2;
+        return fit;
+    };
+    if (BoardSize <= 13)
+        return whole();
+    fit.Left = Stones.Left >= 5 ? Stones.Left - 3 : 0;
+    fit.Top = Stones.Top >= 5 ? Stones.Top - 3 : 0;
+    fit.Right = FarEdge(Stones.Right);
+    fit.Bottom = FarEdge(Stones.Bottom);
+    const int32_t w = fit.Right - fit.Left, h = fit.Bottom - fit.Top;
+    if (w == 19 || w == 20 || h == 19 || h == 20)
+        return whole();
+    fit.Cropped = true;
+    PlaceRegion(fit, s);
+    // The area is centred on its smaller side only for a region that starts away from the
+    // first column and runs to the last one (left > 0, right = 20): it moves down by half the
+    // excess height when taller than wide, right by half the excess width when wider than
+    // tall. Every other region keeps the area where the layout put it.
+    if (fit.Left > 0 && fit.Right == 20) {
+        if (Area.height() > Area.width())
+            fit.AreaShift.setY((Area.height() - Area.width()) / 2);
+        else if (Area.width() > Area.height())
+            fit.AreaShift.setX((Area.width() - Area.height()) / 2);
+    }
+    return fit;
+}
+
+TBoardFit StudyFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area)
+{
+    const double s = std::min(Area.width(), Area.height());
+    TBoardFit fit;
+    if (BoardSize <= 13) {
+        fit.Side = s;
+        return fit;
+    }
+    fit.Left = Stones.Left > 3 ? Stones.Left - 3 : 0;
+    fit.Top = Stones.Top > 3 ? Stones.Top - 3 : 0;
+    fit.Right = FarEdge(Stones.Right);
+    fit.Bottom = FarEdge(Stones.Bottom);
+    fit.Cropped = true;
+    PlaceRegion(fit, s);
+    return fit;
+}
+
+} // namespace homework::boardFit

@@ -1,0 +1,39 @@
+#pragma once
+// How the student's boards are fitted to a problem's stones: which part of the board shows,
+// how large the board is drawn and where it lies in its area. The practice frame and the
+// study frame each have their own rule; they differ on purpose and stay two functions.
+
+#include <QPointF>
+#include <QSizeF>
+#include <cstdint>
+
+namespace homework::boardFit {
+
+// The extents of a record's stones, 1-based lines; -1 while the record has none.
+struct TStoneExtents {
+    int32_t Left = -1;
+    int32_t Top = -1;
+    int32_t Right = -1;
+    int32_t Bottom = -1;
+};
+
+// Where the board goes in its area.
+struct TBoardFit {
+    double Side = 0; // the board's side in pixels
+    double X = 0;    // the board's top left corner in the area
+    double Y = 0;
+    int32_t Left = 0; // the visible region in lines of a 20-unit board
+    int32_t Top = 0;
+    int32_t Right = 20;
+    int32_t Bottom = 20;
+    int32_t N = 20;       // the units of the region's larger side, at least 6
+    bool Cropped = false; // only a region of the board shows
+    QPointF AreaShift;    // how far the board area moves from its laid-out position
+};
+
+// The practice frame's rule on a board of BoardSize lines in an area of Area pixels.
+TBoardFit PracticeFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area);
+// The study frame's rule.
+TBoardFit StudyFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area);
+
+} // namespace homework::boardFit
