@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -118,6 +119,34 @@ void checkShownText(const TJsonFields& F, const QString& Key, const QString& Val
         F.Fail(Key, QStringLiteral("%1 \"%2\" has a character without a GBK form").arg(Key, Value));
 }
 
+// The chat tool's details of a member: birthday, last login, level progress, the last seven
+// days' record and the administrator flag.
+void readChatDetails(const TJsonFields& F, TAccount& A)
+{
+    A.Birthday = F.Text("birthday", false);
+    if (!A.Birthday.isEmpty() &&
+        !QDate::fromString(A.Birthday, QStringLiteral("yyyy-MM-dd")).isValid())
+        F.Fail("birthday",
+               QStringLiteral("the birthday \"%1\" is not a yyyy-mm-dd date").arg(A.Birthday));
+    A.LastLogin = F.Text("lastLogin", false);
+    A.LevelChallenge = F.IntList("levelChallenge", 0, 9999);
+    if (!A.LevelChallenge.isEmpty() && A.LevelChallenge.size() != 2)
+        F.Fail("levelChallenge", QStringLiteral("levelChallenge is [big, small]"));
+    A.SevenDays = F.TextList("sevenDays");
+    if (A.SevenDays.size() > 7)
+        F.Fail("sevenDays", QStringLiteral("more than seven days"));
+    const auto checkLine = [&](const char* Key, const QString& Text) {
+        if (Text.contains(u'\r') || Text.contains(u'\n') || !hasGbkForm(Text))
+            F.Fail(Key, QStringLiteral("\"%1\" holds a line break or a character without a GBK "
+                                       "form")
+                            .arg(Text));
+    };
+    checkLine("lastLogin", A.LastLogin);
+    for (const QString& line : std::as_const(A.SevenDays))
+        checkLine("sevenDays", line);
+    A.Admin = F.Bool("admin", A.Role == 2 || A.Role == 3);
+}
+
 } // namespace
 
 bool HasGbkForm(const QString& Text)
@@ -136,12 +165,14 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
     std::vector<TJsonFields> fields;
     for (int i = 0; i < list.size(); ++i) {
         const TJsonFields f(list[i].toObject(), QStringLiteral("/accounts/%1").arg(i), lines, File);
-        f.OnlyKeys({"name",         "password",     "id",          "shownName",    "place",
-                    "role",         "school",       "rating",      "wins",         "losses",
-                    "courage",      "picture",      "canDare",     "canPlay",      "lastServer",
-                    "friends",      "blocked",      "gold",        "sex",          "classes",
-                    "runningMatch", "announcement", "matchNotice", "signInNotice", "kind",
-                    "child",        "students"});
+        f.OnlyKeys({"name",           "password",     "id",          "shownName",
+                    "place",          "role",         "school",      "rating",
+                    "wins",           "losses",       "courage",     "picture",
+                    "canDare",        "canPlay",      "lastServer",  "friends",
+                    "blocked",        "gold",         "sex",         "classes",
+                    "runningMatch",   "announcement", "matchNotice", "signInNotice",
+                    "kind",           "child",        "birthday",    "lastLogin",
+                    "levelChallenge", "sevenDays",    "admin",       "students"});
         TAccount a;
         a.Name = f.Text("name", true);
         checkName(f, "name", a.Name);
@@ -198,6 +229,7 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
         a.Child = f.Text("child", false);
         if (!a.Child.isEmpty() && a.Role != 6)
             f.Fail("child", QStringLiteral("only a parent's account (role 6) names a child"));
+        readChatDetails(f, a);
         const QString kind = f.Text("kind", true);
         if (kind == QLatin1String("active"))
             a.Kind = TAccountKind::Active;

@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "devserver/chat/chatPages.h"
+#include "devserver/chat/classDataServer.h"
 #include "devserver/classroom/classroomServer.h"
 #include "devserver/dispatchService.h"
 #include "devserver/downloadServer.h"
@@ -47,6 +49,10 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<lobby::TAnnouncementServer>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
+    auto classData = std::make_unique<chat::TClassDataServer>(*FContext);
+    auto chatPages = std::make_unique<chat::TChatPages>(*FContext, *classData);
+    AddModule(std::move(chatPages));
+    AddModule(std::move(classData));
 }
 
 TDevServer::~TDevServer()

@@ -1,10 +1,12 @@
 #include "devserver/hallServer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <deque>
 
+#include "devserver/chat/chatRelay.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 #include "devserver/wire.h"
@@ -26,8 +28,8 @@ constexpr int HelloBytes = 8;
 
 class THallHandler : public TLinkHandler {
 public:
-    explicit THallHandler(TSession& Session)
-        : FSession(Session), FFrames(TFrameReader::TLength::I16, 32767),
+    THallHandler(TSession& Session, chat::TChatRelay& Relay)
+        : FSession(Session), FRelay(Relay), FFrames(TFrameReader::TLength::I16, 32767),
           FHelloTimer(Session.Context().Clock), FLimitTimer(Session.Context().Clock)
     {
     }
@@ -64,6 +66,8 @@ public:
     {
         FHelloTimer.Stop();
         FLimitTimer.Stop();
+        if (!FUser.isEmpty())
+            FRelay.LoggedOut(FSession, FUser);
     }
 
     void AddState(QJsonObject& Session) const override
@@ -114,7 +118,7 @@ private:
             HelloAnswer(ReadHelloAnswer(F.Body));
         } else if (F.Type == TakenKind) {
             FSession.Log(QStringLiteral("kind 4 (self information taken)"));
-        } else {
+        } else if (!FRelay.Frame(FSession, F.Type, F.Body)) {
             FSession.Log(
                 QStringLiteral("unhandled kind %1 (%2 bytes)").arg(F.Type).arg(F.Body.size()));
         }
@@ -141,7 +145,7 @@ private:
         if (FSession.Closing())
             return;
         FSession.Log(QStringLiteral("kind 1 login"));
-        FSession.Send(SelfInformationFrame(*account));
+        FSession.Send(SelfInformationFrame(*account, FRelay.SelfClasses(*account)));
         if (!account->Announcement.isEmpty()) {
             FSession.Send(
                 Frame16(AnnouncementKind,
@@ -149,6 +153,7 @@ private:
         }
         if (account->RunningMatch)
             FSession.Send(Frame16(GameEntryKind, TWireWriter().U8(1).U32(0).U8(0).Data()));
+        FRelay.LoggedIn(FSession, *account);
         StartHello();
     }
 
@@ -221,6 +226,7 @@ private:
     };
 
     TSession& FSession;
+    chat::TChatRelay& FRelay;
     TLineReader FLines;
     TFrameReader FFrames;
     QString FChallenge;
@@ -236,7 +242,8 @@ private:
 
 } // namespace
 
-THallServer::THallServer(TServerContext& Context) : TLinkModule(Context)
+THallServer::THallServer(TServerContext& Context)
+    : TLinkModule(Context), FRelay(std::make_unique<chat::TChatRelay>(Context))
 {
     Context.Settings.Declare(QStringLiteral("hall_hello_ms"), QStringLiteral("5000"),
                              QStringLiteral("the hall's hello interval"));
@@ -244,14 +251,25 @@ THallServer::THallServer(TServerContext& Context) : TLinkModule(Context)
                              QStringLiteral("how long a hall hello may stay unanswered"));
 }
 
+THallServer::~THallServer() = default;
+
 QList<TSwitchDecl> THallServer::OwnSwitches() const
 {
-    return {{QStringLiteral("nohello"), TSwitchValue::None}};
+    return {{QStringLiteral("nohello"), TSwitchValue::None},
+            {QStringLiteral("chatsilent"), TSwitchValue::None},
+            {QStringLiteral("annfail"), TSwitchValue::None},
+            {QStringLiteral("edits"), TSwitchValue::Count},
+            {QStringLiteral("chunkloss"), TSwitchValue::None}};
 }
 
 std::unique_ptr<TLinkHandler> THallServer::NewHandler(TSession& Session)
 {
-    return std::make_unique<THallHandler>(Session);
+    return std::make_unique<THallHandler>(Session, *FRelay);
+}
+
+void THallServer::Listening()
+{
+    FRelay->Listen();
 }
 
 void THallServer::AddPages(TWebPages& Pages)
@@ -281,6 +299,13 @@ void THallServer::AddPages(TWebPages& Pages)
             return TPageReply::Text(QString::number(sent));
         },
         true, true);
+    chat::TChatRelay* relay = FRelay.get();
+    Pages.Add(
+        QStringLiteral("/_dev/chat/state"),
+        [relay](const TPageRequest&) {
+            return TPageReply::Json(QJsonDocument(relay->StateJson()));
+        },
+        true, true);
 }
 
 THallLogin ReadHallLogin(const QByteArray& Body)
@@ -298,8 +323,9 @@ QByteArray ReadHelloAnswer(const QByteArray& Body)
     return r.Bytes(r.I16());
 }
 
-QByteArray SelfInformationFrame(const TAccount& Account)
+QByteArray SelfInformationFrame(const TAccount& Account, const QList<int>& Classes)
 {
+
     TWireWriter w;
     w.U32(uint32_t(Account.Id))
         .Utf16Be8(Account.ShownName)
@@ -314,14 +340,15 @@ QByteArray SelfInformationFrame(const TAccount& Account)
         .Zeros(2 * 4) // further counters
         .U8(uint32_t(Account.Sex))
         .Zeros(3 * 4) // further counters
-        .Zeros(8)     // birthday
+        .F64(chat::BirthdayDays(Account.Birthday))
         .U32(Account.Gold)
         .Zeros(6 * 4) // further counters
         .U32(uint32_t(Account.Picture))
-        .U8(1)  // validation flag
-        .U8(0); // further flag
-    w.I16(int32_t(Account.Classes.size()));
-    for (int id : Account.Classes)
+        .U8(1)                      // validation flag
+        .U8(Account.Admin ? 1 : 0); // the further flag: administers the school
+    const QList<int> classes = Classes.mid(0, 1000);
+    w.I16(int32_t(classes.size()));
+    for (int id : classes)
         w.U16(uint32_t(id));
     return Frame16(SelfKind, w.Data());
 }

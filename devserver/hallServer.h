@@ -5,6 +5,10 @@
 #include "devserver/dataFolder.h"
 #include "devserver/linkModule.h"
 
+namespace devserver::chat {
+class TChatRelay;
+}
+
 namespace devserver {
 
 // The hall: a text challenge, then frames [i16 N][u8 kind][N - 1 bytes]. It asks for the
@@ -15,9 +19,13 @@ namespace devserver {
 // HallFramesKept, kind and whole frame in hex) in its entry of "/_dev/state"; the control
 // page "/_dev/hall?user=NAME&frame=HEX" sends one raw frame to that user's hall connection.
 // Switches: "nohello" (no more hellos); "refuse" closes on login.
+// The chat tool's commands and pushes are the relay's (chat/chatRelay.h); its switches
+// "chatsilent", "annfail", "edits=N" and "chunkloss" are the hall's, and "/_dev/chat/state"
+// shows its state.
 class THallServer : public TLinkModule {
 public:
     explicit THallServer(TServerContext& Context);
+    ~THallServer() override;
 
     QString Link() const override { return QStringLiteral("hall"); }
     int DefaultPort() const override { return 8003; }
@@ -25,6 +33,12 @@ public:
     bool HasHandshake() const override { return true; }
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
     void AddPages(TWebPages& Pages) override;
+    void Listening() override;
+
+    chat::TChatRelay& Relay() { return *FRelay; }
+
+private:
+    std::unique_ptr<chat::TChatRelay> FRelay;
 };
 
 // How many of a connection's last frames the hall keeps.
@@ -39,7 +53,8 @@ THallLogin ReadHallLogin(const QByteArray& Body);
 // A hello answer's body (kind 3): [i16 n][the n bytes]. Raises EWireError.
 QByteArray ReadHelloAnswer(const QByteArray& Body);
 
-// The self-information frame (kind 3) of an account, whole.
-QByteArray SelfInformationFrame(const TAccount& Account);
+// The self-information frame (kind 3) of an account, whole: its birthday, its administrator
+// flag (the "further flag" byte) and the class ids given.
+QByteArray SelfInformationFrame(const TAccount& Account, const QList<int>& Classes);
 
 } // namespace devserver

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "devserver/chat/chatState.h"
 #include "devserver/dataFolder.h"
 
 namespace devserver {
@@ -49,6 +50,20 @@ struct TStudentMessage {
     QString Teacher;
     QString Student;
     QString Content;
+};
+
+// What the game server reports of its games to whoever listens (the hall's chat relay). The
+// game is given as the lists show it, after the change.
+class TGameListener {
+public:
+    virtual ~TGameListener() = default;
+    // Server: the game server (mirror 1 to 5) the game is played on.
+    virtual void GameStarted(const TGame& Game, int Server) = 0;
+    // Move: the move text as the room sends it ("B[QD]").
+    virtual void GameMoved(const TGame& Game, const QString& Move) = 0;
+    // Code: the end text ("0", "3", "5", "8", "+3.5" …); Counted: the counted result
+    // ("68.5:65:+3.5", white's points first) when the game was counted, else empty.
+    virtual void GameEnded(const TGame& Game, const QString& Code, const QString& Counted) = 0;
 };
 
 // The state the stand-ins share, seeded from the data folder and kept in memory only:
@@ -101,6 +116,12 @@ public:
     const QHash<QString, QStringList>& StudentLists() const { return FStudents; }
     QList<TStudentMessage>& StudentMessages() { return FMessages; }
     const QList<TStudentMessage>& StudentMessages() const { return FMessages; }
+
+    // The chat tool's classes, announcements, held messages and watched games.
+    chat::TChatState Chat;
+    // Who hears of the game server's games; listeners add themselves once the server listens
+    // and remove themselves before they go.
+    QList<TGameListener*> GameListeners;
 
     QJsonObject UsersJson() const;
     // The reviews without their bytes (their size instead).

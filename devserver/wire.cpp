@@ -1,5 +1,7 @@
 #include "devserver/wire.h"
 
+#include <cstring>
+
 #include <QtEndian>
 
 namespace devserver {
@@ -53,6 +55,14 @@ TWireWriter& TWireWriter::Bytes8(const QByteArray& Value)
     const QByteArray v = Value.left(255);
     U8(uint32_t(v.size()));
     return Bytes(v);
+}
+
+TWireWriter& TWireWriter::F64(double Value)
+{
+    uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof Value);
+    std::memcpy(&bits, &Value, sizeof bits);
+    return U32(uint32_t(bits)).U32(uint32_t(bits >> 32));
 }
 
 TWireWriter& TWireWriter::Bytes16(const QByteArray& Value)

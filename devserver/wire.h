@@ -24,6 +24,8 @@ public:
     TWireWriter& U16(uint32_t Value);
     TWireWriter& I32(int32_t Value);
     TWireWriter& U32(uint32_t Value);
+    // An 8-byte little-endian IEEE-754 double.
+    TWireWriter& F64(double Value);
     TWireWriter& Zeros(int Count);
     TWireWriter& Bytes(const QByteArray& Value);
     // A u8 count, then the bytes (at most 255 are written).

@@ -585,6 +585,15 @@ int32_t TGameHall::Start(const QString& BlackName, const QString& WhiteName,
     ToHall(Frame16(newGameKind(Terms.Kind), GameRecord(room.Record(), white->Id, black->Id)));
     for (const TAccount* player : {black, white})
         ToPlayers(room, GameUserFrame(KindRoomEnter, id, player->Id));
+    int server = 1;
+    for (const QString& name : {BlackName, WhiteName}) {
+        if (TGameConnection* c = FOnline.value(name); c && c->Peer().Mirror() > 0) {
+            server = c->Peer().Mirror();
+            break;
+        }
+    }
+    for (TGameListener* l : FContext.State.GameListeners)
+        l->GameStarted(room.Record(), server);
     RobotTurn(room);
     return id;
 }
@@ -601,7 +610,7 @@ void TGameHall::SyncRecord(const TGameRoom& Room)
     running.append(Room.Record());
 }
 
-void TGameHall::End(int32_t Game, const QString& Code)
+void TGameHall::End(int32_t Game, const QString& Code, const QString& Counted)
 {
     const auto it = FRooms.find(Game);
     if (it == FRooms.end() || it->second->Seeded())
@@ -609,6 +618,8 @@ void TGameHall::End(int32_t Game, const QString& Code)
     std::unique_ptr<TGameRoom> room = std::move(it->second);
     FRooms.erase(it);
     FContext.State.Running().removeIf([&](const TGame& g) { return g.Id == Game; });
+    for (TGameListener* l : FContext.State.GameListeners)
+        l->GameEnded(room->Record(), Code, Counted);
     FContext.Log.Line(Link, QStringLiteral("game %1 ends: \"%2\" after %3 moves")
                                 .arg(Game)
                                 .arg(Code)
@@ -678,6 +689,8 @@ void TGameHall::Move(const QString& Name, int32_t Game, const QString& Point)
     SyncRecord(*room);
     ToRoom(*room,
            MoveFrame(Game, room->ClockValue(White), room->ClockValue(Black), text.toLatin1()));
+    for (TGameListener* l : FContext.State.GameListeners)
+        l->GameMoved(room->Record(), text);
     if (room->MoveCount() == 50 || room->MoveCount() == 150)
         ToHall(GameValueFrame(Game, room->MoveCount()));
     // A robot counts as soon as both have passed; the person's agreement starts counting.
@@ -768,7 +781,8 @@ void TGameHall::Verdict(TGameConnection& C, TGameRoom& Room, const TRequest& R)
     else if (R.Opcode == OpPositionVerdict)
         code = ResultMargin(QString::fromLatin1(R.Text));
     if (!code.isEmpty())
-        End(Room.Id(), code);
+        End(Room.Id(), code,
+            R.Opcode == OpPositionVerdict ? QString::fromLatin1(R.Text) : QString());
 }
 
 void TGameHall::RoomRequest(TGameConnection& C, const TRequest& R)
@@ -832,7 +846,7 @@ void TGameHall::RoomRequest(TGameConnection& C, const TRequest& R)
         const bool agrees =
             R.Opcode == OpAgreeResult && R.Status == 1 && result == room->Result(Opponent(seat));
         if ((agrees || IsRobot(other)) && !margin.isEmpty()) {
-            End(game, margin);
+            End(game, margin, result);
             return;
         }
         room->Result(seat) = result;

@@ -109,8 +109,9 @@ private:
     int32_t Start(const QString& BlackName, const QString& WhiteName, const TGameTerms& Terms);
     void StartCounting(TGameRoom& Room);
     // Ends a game with its end text ("0", "+3.5", …) to everybody; a win counts for the
-    // players' records.
-    void End(int32_t Game, const QString& Code);
+    // players' records. Counted: the counted result behind a margin ("68.5:65:+3.5"), for the
+    // game's listeners.
+    void End(int32_t Game, const QString& Code, const QString& Counted = QString());
     // Adds the ended game with its moves and result to the game history.
     void KeepInHistory(const TGameRoom& Room, const QString& Code);
     void SyncRecord(const TGameRoom& Room);

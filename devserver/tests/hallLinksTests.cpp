@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtEndian>
+#include <cstring>
 #include <zlib.h>
 
 #include "clientAnswers.h"
@@ -360,12 +361,16 @@ TEST_F(Hall, LoginGivesTheSelfInformationFieldByField)
     EXPECT_EQ(r.U32(), 120u); // courage
     EXPECT_EQ(r.Bytes(8 + 8 + 4 + 4), QByteArray(24, '\0'));
     EXPECT_EQ(r.U8(), 1); // sex
-    EXPECT_EQ(r.Bytes(12 + 8), QByteArray(20, '\0'));
-    EXPECT_EQ(r.U32(), 120u); // gold
+    EXPECT_EQ(r.Bytes(12), QByteArray(12, '\0'));
+    double birthday = 0;
+    const QByteArray days = r.Bytes(8);
+    std::memcpy(&birthday, days.constData(), 8);
+    EXPECT_EQ(birthday, 42071); // 2015-03-08
+    EXPECT_EQ(r.U32(), 120u);   // gold
     EXPECT_EQ(r.Bytes(24), QByteArray(24, '\0'));
     EXPECT_EQ(r.U32(), 3u); // picture
     EXPECT_EQ(r.U8(), 1);   // validated
-    EXPECT_EQ(r.U8(), 0);
+    EXPECT_EQ(r.U8(), 0);   // not an administrator
     EXPECT_EQ(r.I16(), 2);
     EXPECT_EQ(r.U16(), 1);
     EXPECT_EQ(r.U16(), 2);
@@ -479,7 +484,7 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(peer.ReadFrame16().has_value());
     peer.Send(QByteArray("\x01\x00\x12", 3));
-    peer.Send(QByteArray("\x05\x00\x1f\x2a\x00\x00\x00", 7));
+    peer.Send(QByteArray("\x05\x00\x1d\x2a\x00\x00\x00", 7));
     const auto frames = [&] {
         QJsonArray kept;
         FServer.Run([&](TDevServer& S) {
@@ -491,12 +496,13 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     };
     ASSERT_TRUE(WaitFor([&] { return frames().size() == 2; }));
     EXPECT_EQ(frames()[0].toObject(), (QJsonObject{{"kind", 18}, {"hex", "010012"}}));
-    EXPECT_EQ(frames()[1].toObject(), (QJsonObject{{"kind", 31}, {"hex", "05001f2a000000"}}));
+    EXPECT_EQ(frames()[1].toObject(), (QJsonObject{{"kind", 29}, {"hex", "05001d2a000000"}}));
+    // Kinds the hall leaves alone (the chat relay's read bodies of their own).
     for (int i = 0; i < HallFramesKept + 5; ++i)
-        peer.Send(Frame16(uint8_t(10 + i % 200), QByteArray()));
-    ASSERT_TRUE(WaitFor([&] { return frames().last()[QStringLiteral("kind")].toInt() == 14; }));
+        peer.Send(Frame16(uint8_t(60 + i % 190), QByteArray()));
+    ASSERT_TRUE(WaitFor([&] { return frames().last()[QStringLiteral("kind")].toInt() == 74; }));
     EXPECT_EQ(frames().size(), HallFramesKept);
-    EXPECT_EQ(frames()[0][QStringLiteral("kind")].toInt(), 15);
+    EXPECT_EQ(frames()[0][QStringLiteral("kind")].toInt(), 65);
 
     const int web = FServer.Port("web");
     const TScriptedHttpReply sent =

@@ -47,6 +47,8 @@
 //   dispatch_key     (see .cpp)    key of the dispatch service's challenge answer
 //   match_key        (see .cpp)    key of the school-match server's challenge answer
 //   match_link_key   (see .cpp)    key of the match servers' link challenge answer
+//   teacher_web_host 127.0.0.1     the chat tool's teacher pages host (on web_port)
+//   admin_web_host   127.0.0.1     the chat tool's class administration host (on web_port)
 //   classdata_key    (see .cpp)    key of the class-data server's proof
 //   classlist_check  (see .cpp)    check word of the chat tool's class-data server list page
 //   operator_phone   400-000-0000  the operator's telephone number the match client's
@@ -97,6 +99,8 @@ public:
     int32_t ClassroomPort;              // classroom server port
     int32_t SchoolMatchPort;            // school-match server port
     QString RankingUrl;                 // the daily ranking page, opened in the browser
+    QString TeacherWebHost;             // the chat tool's teacher pages host
+    QString AdminWebHost;               // the chat tool's class administration host
 
     QString UpdateKey;      // update service challenge
     QString DownloadKey;    // download servers' challenge

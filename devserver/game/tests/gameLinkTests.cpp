@@ -268,6 +268,8 @@ TEST_F(GameLink, ListsArePlainAndInPartsOfAtMost8KB)
                         .toUtf8();
     }
     data.Write("accounts.json", accounts + "]}\n");
+    for (const char* chatFile : {"schoolclasses.json", "announcements.json", "chat.json"})
+        data.Remove(chatFile);
     data.Write("games.json", "{\"games\": []}\n");
     data.Write("matches.json", "{\"matches\": []}\n");
     data.Write("lobby.json", "{}\n");
