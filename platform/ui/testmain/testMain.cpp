@@ -18,6 +18,9 @@ int main(int argc, char** argv)
     TBrowserRecorder browser;
     SetBrowserRecorder(&browser);
     const int rc = RUN_ALL_TESTS();
+    // What the last test handed to deleteLater goes now: the application drops its pending
+    // events when it ends, and the leak check would count those objects.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetBrowserRecorder(nullptr);
     SetMessageService(nullptr);
     return rc;
