@@ -500,8 +500,12 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     // Kinds the hall leaves alone (the chat relay's read bodies of their own).
     for (int i = 0; i < HallFramesKept + 5; ++i)
         peer.Send(Frame16(uint8_t(60 + i % 190), QByteArray()));
-    ASSERT_TRUE(WaitFor([&] { return frames().last()[QStringLiteral("kind")].toInt() == 74; }));
-    EXPECT_EQ(frames().size(), HallFramesKept);
+    // Kind 74 is sent twice (the 15th and the last frame): only the last one comes with a full
+    // record.
+    ASSERT_TRUE(WaitFor([&] {
+        const QJsonArray kept = frames();
+        return kept.size() == HallFramesKept && kept.last()[QStringLiteral("kind")].toInt() == 74;
+    }));
     EXPECT_EQ(frames()[0][QStringLiteral("kind")].toInt(), 65);
 
     const int web = FServer.Port("web");
