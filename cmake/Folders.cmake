@@ -6,13 +6,12 @@
 # <target>, and, when the folder has a tests/ subfolder, builds <target>_tests from it with the
 # headless test main and registers every test with CTest.
 
-set(RADIZ_PCH_HEADERS
-    <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
-    <memory> <vector> <string> <functional> <cstdint>)
-
-# Every header compiles on its own: in the g++ build, each header of a target gets a unit of its
-# own that includes it and nothing else, compiled without the precompiled headers (which would
-# supply what a header forgot to include). The sanitizer build leaves them out.
+# Every header compiles on its own, in the g++ build (the sanitizer build leaves the check out).
+# A header whose own x.cpp is compiled alone in the same target is checked by that unit: the
+# header is forced in before the unit's first line, so nothing included before it can supply
+# what it forgot. Every other header (those of batched targets, and those without a unit of
+# their own) gets a unit that includes it and nothing else. The units are settled once every
+# target has all its sources (radiz_settle_header_checks, from the root list).
 #   radiz_check_headers(<target> <folder> [TESTS])
 # checks the headers under <folder> of <target>: those outside tests/ and testmain/, or with
 # TESTS those inside a tests/ folder, in the context (include folders, definitions) of <target>.
@@ -22,9 +21,8 @@ function(radiz_check_headers target dir)
         return()
     endif()
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
-    set(units)
+    set(checked)
     foreach(header ${headers})
-        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
         file(RELATIVE_PATH inside ${dir} ${header})
         if(ARG_TESTS AND NOT inside MATCHES "(^|/)tests/")
             continue()
@@ -32,16 +30,53 @@ function(radiz_check_headers target dir)
         if(NOT ARG_TESTS AND inside MATCHES "(^|/)(tests|testmain)/")
             continue()
         endif()
-        string(REGEX REPLACE "\\.h$" ".cpp" unit ${CMAKE_BINARY_DIR}/header_check/${rel})
-        if(NOT EXISTS ${unit})
-            file(WRITE ${unit} "#include \"${rel}\"\n")
+        list(APPEND checked ${header})
+    endforeach()
+    set_property(TARGET ${target} APPEND PROPERTY RADIZ_CHECKED_HEADERS ${checked})
+endfunction()
+
+#   radiz_settle_header_checks(<target> <batched>)
+# gives each header radiz_check_headers named for <target> its check: forced into its own unit
+# when that unit is compiled alone, else a unit of its own.
+function(radiz_settle_header_checks target batched)
+    get_target_property(headers ${target} RADIZ_CHECKED_HEADERS)
+    if(NOT headers)
+        return()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(own)
+    foreach(source ${sources})
+        if(NOT source MATCHES "\\$<")
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE abs)
+            list(APPEND own ${abs})
         endif()
-        list(APPEND units ${unit})
+    endforeach()
+    set(units)
+    foreach(header ${headers})
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
+        string(REGEX REPLACE "\\.h$" ".cpp" sibling ${header})
+        set(forced FALSE)
+        if(NOT batched AND sibling IN_LIST own)
+            get_source_file_property(options ${sibling} TARGET_DIRECTORY ${target}
+                COMPILE_OPTIONS)
+            if(NOT options)
+                set_source_files_properties(${sibling} TARGET_DIRECTORY ${target}
+                    PROPERTIES COMPILE_OPTIONS "-include;${rel}")
+                set(forced TRUE)
+            endif()
+        endif()
+        if(NOT forced)
+            string(REGEX REPLACE "\\.h$" ".cpp" unit ${CMAKE_BINARY_DIR}/header_check/${rel})
+            if(NOT EXISTS ${unit})
+                file(WRITE ${unit} "#include \"${rel}\"\n")
+            endif()
+            list(APPEND units ${unit})
+        endif()
     endforeach()
     if(units)
-        set_source_files_properties(${units} PROPERTIES
-            SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON SKIP_AUTOUIC ON
-            SKIP_UNITY_BUILD_INCLUSION ON)
+        set_source_files_properties(${units} TARGET_DIRECTORY ${target} PROPERTIES
+            SKIP_AUTOMOC ON SKIP_AUTOUIC ON SKIP_UNITY_BUILD_INCLUSION ON)
         target_sources(${target} PRIVATE ${units})
     endif()
 endfunction()
@@ -76,7 +111,6 @@ function(radiz_folder target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(${target} PRIVATE ${RADIZ_PCH_HEADERS})
     set_property(GLOBAL APPEND PROPERTY RADIZ_FOLDER_TARGETS ${target})
     radiz_check_headers(${target} ${CMAKE_CURRENT_SOURCE_DIR})
 
@@ -87,9 +121,6 @@ function(radiz_folder target)
         radiz_test_program(${target}_tests)
         target_link_libraries(${target}_tests PRIVATE
             ${target} ${ARG_TEST_DEPS} platform_testmain GTest::gtest GTest::gmock)
-        target_precompile_headers(${target}_tests PRIVATE
-            ${RADIZ_PCH_HEADERS} <gtest/gtest.h>
-            ${CMAKE_SOURCE_DIR}/platform/ui/testmain/printers.h)
         # Paths on compile lines are relative (to the source or the build folder), so that
         # another clone compiles to the same objects; the tests resolve them at run time
         # (platform/ui/testmain/testPaths.h).
