@@ -88,9 +88,9 @@ void TnewbisaiFrame::CreateControls()
 
     prepareLayout = new QFrame(this);
     prepareLayout->setFixedSize(305, 64);
-    prepareLayout->setStyleSheet(QStringLiteral(
-        "QFrame#prepareLayout { background: #9DC6EB; border: 1px solid #094372; "
-        "border-radius: 3px; }"));
+    prepareLayout->setStyleSheet(
+        QStringLiteral("QFrame#prepareLayout { background: #9DC6EB; border: 1px solid #094372; "
+                       "border-radius: 3px; }"));
     prepareLayout->setObjectName(QStringLiteral("prepareLayout"));
     auto* wait = new QVBoxLayout(prepareLayout);
     label2 = new QLabel(QStringLiteral("正在获取用户数据，请等待..."), prepareLayout);
@@ -109,8 +109,7 @@ void TnewbisaiFrame::CreateControls()
     prepareLayout->hide();
 
     rulesLayout = hiddenPanel(this, QStringLiteral("比赛规则"), Image28);
-    resultLayout =
-        hiddenPanel(this, QStringLiteral("黑方    白方    对局结果"), Image27);
+    resultLayout = hiddenPanel(this, QStringLiteral("黑方    白方    对局结果"), Image27);
     noticeLayout = hiddenPanel(this, QString(), Button3);
     QPushButton* textClose = nullptr;
     textLayout = hiddenPanel(this, QString(), textClose);
@@ -149,8 +148,8 @@ void TnewbisaiFrame::Init()
         filepath += u'/';
 }
 
-void TnewbisaiFrame::SetUserInfo(const QString& inUser, const QString& inPassword,
-                                 int32_t inUserid, int32_t inRoleId, int32_t inSchoolid)
+void TnewbisaiFrame::SetUserInfo(const QString& inUser, const QString& inPassword, int32_t inUserid,
+                                 int32_t inRoleId, int32_t inSchoolid)
 {
     username = inUser;
     password = inPassword;

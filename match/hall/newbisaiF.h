@@ -44,9 +44,9 @@ namespace match::newbisai {
 
 // One match entered on one server.
 struct TmatchInfo {
-    QString serverIp;       // the server's address as the launch record wrote it
-    int32_t port = 0;       // the server's port
-    int32_t matchIndex = 0; // the match id
+    QString serverIp;        // the server's address as the launch record wrote it
+    int32_t port = 0;        // the server's port
+    int32_t matchIndex = 0;  // the match id
     int32_t ServerIndex = 0; // the slot (1 to 3) whose link serves the match
 };
 
@@ -147,7 +147,7 @@ public:
     void AdvanceTimers(int32_t Milliseconds);
 
     // ----- state
-    std::vector<TmatchInfo> TcpList;                  // the matches in the order entered
+    std::vector<TmatchInfo> TcpList;                     // the matches in the order entered
     std::vector<std::unique_ptr<TLocalRoom>> LocalRooms; // the open tabs, in order of creation
     std::array<TMatchSlot, 3> Slots;
     QString username, password;

@@ -64,112 +64,108 @@ struct TRoomRequest {
 
 // The free texts go as Base64 of their UTF-8 bytes: the link carries one byte a character.
 const TRoomRequest RoomRequests[] = {
-    {u"350023 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350023(M, F.wholeGameId());
-     }},
-    {u"350022 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350022(M, F.wholeGameId());
-     }},
-    {u"330006 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350023 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350023(M, F.wholeGameId()); }},
+    {u"350022 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350022(M, F.wholeGameId()); }},
+    {u"330006 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int32_t user = numberField(nextField(F.Rest));
          L.Send_330006(M, user, Base64EncodeText(F.text()));
      }},
-    {u"350020 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350020(M, F.wholeGameId());
-     }},
-    {u"350019 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350019(M, F.wholeGameId());
-     }},
-    {u"380001 ", false, [](TServerData& L, int32_t M, int32_t Self, TRoomFields& F) {
+    {u"350020 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350020(M, F.wholeGameId()); }},
+    {u"350019 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350019(M, F.wholeGameId()); }},
+    {u"380001 ", false,
+     [](TServerData& L, int32_t M, int32_t Self, TRoomFields& F) {
          L.Send_380001(M, Self, F.wholeGameId());
      }},
-    {u"330007 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"330007 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_330007(M, game, Base64EncodeText(F.text()));
      }},
-    {u"320001 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"320001 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          L.Send_320001(M, Base64EncodeText(F.text()));
      }},
-    {u"330005 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"330005 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          L.Send_330005(M, Base64EncodeText(F.text()));
      }},
-    {u"360001 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"360001 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          L.Send_360001(M, Base64EncodeText(F.text()));
      }},
-    {u"350005 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350005(M, F.gameId());
-     }},
-    {u"350007 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350007(M, F.gameId());
-     }},
-    {u"350001 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350005 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350005(M, F.gameId()); }},
+    {u"350007 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350007(M, F.gameId()); }},
+    {u"350001 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_350001(M, game, F.trimmedText());
      }},
-    {u"800001 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"800001 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_800001(M, game, F.trimmedText());
      }},
-    {u"350013 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350013 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_350013(M, game, F.trimmedText());
      }},
-    {u"350030 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350030 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_350030(M, game, F.trimmedText());
      }},
-    {u"350031 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350031(M, F.gameId());
-     }},
-    {u"350015 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350031 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350031(M, F.gameId()); }},
+    {u"350015 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          const uint8_t status = F.status();
          L.Send_350015(M, game, status, F.trimmedText());
      }},
-    {u"350014 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350014 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_350014(M, game, F.trimmedText());
      }},
-    {u"350010 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350010(M, F.gameId());
-     }},
-    {u"350011 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350010 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350010(M, F.gameId()); }},
+    {u"350011 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_350011(M, game, F.status());
      }},
-    {u"350012 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"350012 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_350012(M, game, F.status());
      }},
-    {u"380002 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_380002(M, F.gameId());
-     }},
-    {u"360008", false, [](TServerData& L, int32_t M, int32_t, TRoomFields&) {
-         L.Send_360008(M);
-     }},
-    {u"360003 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"380002 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_380002(M, F.gameId()); }},
+    {u"360008", false, [](TServerData& L, int32_t M, int32_t, TRoomFields&) { L.Send_360008(M); }},
+    {u"360003 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_360003(M, game, F.trimmedText());
      }},
-    {u"420001", false, [](TServerData& L, int32_t M, int32_t, TRoomFields&) {
-         L.Send_420001(M);
-     }},
-    {u"360002 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
+    {u"420001", false, [](TServerData& L, int32_t M, int32_t, TRoomFields&) { L.Send_420001(M); }},
+    {u"360002 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
          const int16_t game = F.gameId();
          L.Send_360002(M, game, F.status());
      }},
-    {u"350024 ", false, [](TServerData& L, int32_t M, int32_t, TRoomFields& F) {
-         L.Send_350024(M, F.gameId());
-     }},
-    {u"310006", true, [](TServerData& L, int32_t M, int32_t, TRoomFields&) {
-         L.Send_310006(M);
-     }},
-    {u"320010", true, [](TServerData& L, int32_t M, int32_t, TRoomFields&) {
-         L.Send_320010(M);
-     }},
-    {u"320011", true, [](TServerData& L, int32_t M, int32_t, TRoomFields&) {
-         L.Send_320011(M);
-     }},
+    {u"350024 ", false,
+     [](TServerData& L, int32_t M, int32_t, TRoomFields& F) { L.Send_350024(M, F.gameId()); }},
+    {u"310006", true, [](TServerData& L, int32_t M, int32_t, TRoomFields&) { L.Send_310006(M); }},
+    {u"320010", true, [](TServerData& L, int32_t M, int32_t, TRoomFields&) { L.Send_320010(M); }},
+    {u"320011", true, [](TServerData& L, int32_t M, int32_t, TRoomFields&) { L.Send_320011(M); }},
 };
 
 // Cuts the match id off a line ("id rest"); raises EConvertError when it is no number.
@@ -476,7 +472,8 @@ void TnewbisaiFrame::CloseRoom(TLocalRoom* Room)
     }
     if (!FDisposeQueued) {
         FDisposeQueued = true;
-        QMetaObject::invokeMethod(this, [this] { DisposeClosedRooms(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DisposeClosedRooms(); }, Qt::QueuedConnection);
     }
 }
 
