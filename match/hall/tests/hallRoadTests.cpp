@@ -1,9 +1,7 @@
 // The match hall against the local platform server in-process (its three match servers and
 // their list server, manual clock): the road from a server address and an account to an open
 // match tab, the bulk fetch of the lists with its faults, and the reconnection after a drop.
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QPointer>
 #include <memory>
 
 #include "devserver/devServer.h"
@@ -152,7 +150,7 @@ TEST_F(MatchRoad, EveryMatchComesBackAfterADropOfTheAccount)
     FrameOf(301)->onSendout(close);
     ASSERT_FALSE(Hall->Slot(3).TcpConnector);
     Settle();
-    const match::bisai::TbisaiFrame* before101 = FrameOf(101);
+    QPointer<match::bisai::TbisaiFrame> before101 = FrameOf(101);
 
     const THttpReply drop = HttpGet(
         QStringLiteral("http://127.0.0.1:%1/_dev/drop?user=%2").arg(Settings.WebPort).arg(Student));
@@ -165,7 +163,8 @@ TEST_F(MatchRoad, EveryMatchComesBackAfterADropOfTheAccount)
     EXPECT_FALSE(Hall->prepareLayout->isHidden());
 
     ASSERT_TRUE(Pump([&] { return StudentListed(101) && StudentListed(201); }, 8000));
-    EXPECT_NE(FrameOf(101), before101);
+    Settle();
+    EXPECT_FALSE(before101) << "the old frame is freed, a new one shows the match";
     EXPECT_EQ(TabText(201), QStringLiteral(" 十三路周末赛(第1轮)"));
     EXPECT_FALSE(Hall->FindRoom(301)) << "a match the student left stays closed";
     // Every known server is connected again, the released one too.
