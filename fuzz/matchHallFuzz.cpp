@@ -1,6 +1,7 @@
 // The match hall's line handling: lines of the match servers into TreatMatchLine of each slot
 // and lines of the tabs into SendRoomLine, one a line, on a hall whose three links never
-// connect (port 0), so every request is only queued. The first byte of a line picks where it
+// connect (port 0), so every request is only queued (lines that would start a bulk fetch are
+// left out). The first byte of a line picks where it
 // goes: "1" to "3" a slot, anything else the tabs' side. Between the lines the hall's queued
 // closings and deletions run; at the end its timers are advanced past the reconnection.
 #include <QCoreApplication>
@@ -52,6 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         for (const QByteArray& bytes : in.split('\n')) {
             QString line = QString::fromUtf8(bytes.mid(1));
             const char target = bytes.isEmpty() ? '0' : bytes[0];
+            // A bulk fetch would reach out to the addresses of the line; its reader has a
+            // target of its own.
+            if (line.trimmed().startsWith(u"211103"))
+                continue;
             if (target >= '1' && target <= '3')
                 hall.TreatMatchLine(target - '0', line);
             else

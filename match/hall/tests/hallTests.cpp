@@ -125,6 +125,14 @@ TEST_F(HallSlots, TwoMatchesOfOneServerShareItsSlotAndLink)
     PumpFor(10);
     EXPECT_TRUE(peer->FrameBytes().isEmpty());
     EXPECT_EQ(Hall->TcpList.size(), 2u);
+
+    // The match list's end again, for the match whose tab is open: only the tab comes forward.
+    Hall->TabControl1->setCurrentWidget(Hall->FindRoom(8)->TabItem());
+    peer->Line("220004 --stop--");
+    ASSERT_TRUE(
+        Pump([&] { return Hall->TabControl1->currentWidget() == Hall->FindRoom(7)->TabItem(); }));
+    PumpFor(10);
+    EXPECT_TRUE(peer->FrameBytes().isEmpty());
 }
 
 TEST_F(HallSlots, ServersTakeTheLowestFreeSlotAndAFourthIsRefused)
