@@ -1,9 +1,9 @@
 // The match hall's line handling: lines of the match servers into TreatMatchLine of each slot
 // and lines of the tabs into SendRoomLine, one a line, on a hall whose three links never
-// connect (port 0), so every request is only queued (lines that would start a bulk fetch are
-// left out). The first byte of a line picks where it
-// goes: "1" to "3" a slot, anything else the tabs' side. Between the lines the hall's queued
-// closings and deletions run; at the end its timers are advanced past the reconnection.
+// connect (port 0), so every request is only queued; lines that would start a bulk fetch are
+// left out. The first byte of a line picks where it goes: "1" to "3" a slot, anything else
+// the tabs' side. Between the lines the hall's queued closings and deletions run; at the end
+// its timers are advanced past the reconnection.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
