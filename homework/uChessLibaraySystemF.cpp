@@ -156,8 +156,10 @@ TLibrarySystem::TLibrarySystem(const QString& ADatabasePath)
 
 TLibrarySystem::~TLibrarySystem()
 {
-    // The pool's tasks and the client report nothing once the store is going.
+    // The pool's tasks and the client report nothing once the store is going; what the sync
+    // fetched is kept.
     FPool.reset();
+    FlushRecords();
     if (FClient)
         FClient->Abandon();
     FClient.reset();
@@ -488,6 +490,7 @@ TCMSQuestion* TLibrarySystem::LoadChessDataFromDatabase(const QString& ALibId,
 std::unique_ptr<TMemoryStream>
 TLibrarySystem::LoadDeletedChessDataFromDatabase(const QString& LQName)
 {
+    FlushRecords();
     if (!FDatabaseReady)
         return nullptr;
     try {
@@ -507,6 +510,7 @@ TLibrarySystem::LoadDeletedChessDataFromDatabase(const QString& LQName)
 bool TLibrarySystem::InsertOrUpdateAQuestionIntoDatabase(const QString& AOwnerDatabaseId,
                                                          const QString& AQuestionName)
 {
+    FlushRecords();
     TCMSQuestion* q = FindAQuestion(AOwnerDatabaseId, AQuestionName);
     if (!q || !q->ChessData || !FDatabaseReady)
         return false;
@@ -528,6 +532,7 @@ bool TLibrarySystem::InsertOrUpdateAQuestionIntoDatabase(const QString& AOwnerDa
 bool TLibrarySystem::InsertOrUpdateAQuestionIntoDatabase(const QString& AQuestionName,
                                                          const TMemoryStream& APuStream)
 {
+    FlushRecords();
     if (!FDatabaseReady)
         return false;
     try {
@@ -717,13 +722,13 @@ TCMSHttpClient& TLibrarySystem::NewClient(int64_t MaxBytes,
 void TLibrarySystem::GetLibraryList(const QString& AUserName)
 {
     CurrentUserName = AUserName;
-    TCMSHttpClient& c =
-        NewClient(MaxListBytes, [this](const QByteArray& Body) { AfterGetLibraryList(Body); });
+    TCMSHttpClient& c = NewClient(
+        MaxListBytes, [this](const QByteArray& Body) { AfterGetLibraryList(*FClient, Body); });
     c.Get(PageUrl(QStringLiteral("getkulist.php"),
                   QStringLiteral("uid=") + EncodeQueryValue(AUserName)));
 }
 
-void TLibrarySystem::AfterGetLibraryList(const QByteArray& Body)
+void TLibrarySystem::AfterGetLibraryList(TCMSHttpClient&, const QByteArray& Body)
 {
     const QString text = decodeReply(Body);
     if (text.trimmed().isEmpty()) {
@@ -753,8 +758,8 @@ QString TLibrarySystem::CreateALibrary(const QString& AName, const QString& AUse
         Report(OnGetDataError, word);
         return word;
     }
-    TCMSHttpClient& c =
-        NewClient(MaxListBytes, [this](const QByteArray& Body) { AfterCreateALibrary(Body); });
+    TCMSHttpClient& c = NewClient(
+        MaxListBytes, [this](const QByteArray& Body) { AfterCreateALibrary(*FClient, Body); });
     c.TagString = AName;
     c.Tag = AUserName;
     c.Get(PageUrl(QStringLiteral("chuti_kucreate.php"),
@@ -763,11 +768,11 @@ QString TLibrarySystem::CreateALibrary(const QString& AName, const QString& AUse
     return QStringLiteral("UNKNOW");
 }
 
-void TLibrarySystem::AfterCreateALibrary(const QByteArray& Body)
+void TLibrarySystem::AfterCreateALibrary(TCMSHttpClient& C, const QByteArray& Body)
 {
     const QString text = decodeReply(Body).trimmed();
-    const QString name = FClient->TagString;
-    const QString owner = FClient->Tag;
+    const QString name = C.TagString;
+    const QString owner = C.Tag;
     if (text.isEmpty()) {
         Report(OnRequestComplete, WordNull);
         return;
@@ -802,8 +807,9 @@ QString TLibrarySystem::ModifyANameOfALibrary(const QString& AModifyName, const 
         Report(OnGetDataError, word);
         return word;
     }
-    TCMSHttpClient& c = NewClient(
-        MaxListBytes, [this](const QByteArray& Body) { AfterModifyANameOfLibrary(Body); });
+    TCMSHttpClient& c = NewClient(MaxListBytes, [this](const QByteArray& Body) {
+        AfterModifyANameOfLibrary(*FClient, Body);
+    });
     c.TagString = AModifyName;
     c.TagObject = lib;
     c.Tag = AId;
@@ -814,12 +820,12 @@ QString TLibrarySystem::ModifyANameOfALibrary(const QString& AModifyName, const 
     return QStringLiteral("UNKNOW");
 }
 
-void TLibrarySystem::AfterModifyANameOfLibrary(const QByteArray& Body)
+void TLibrarySystem::AfterModifyANameOfLibrary(TCMSHttpClient& C, const QByteArray& Body)
 {
     const QString text = decodeReply(Body).trimmed();
-    const QString name = FClient->TagString;
+    const QString name = C.TagString;
     // The library is found again by its kid: the list may have been read anew meanwhile.
-    TCMSLibrary* lib = Items.Has(FClient->Tag);
+    TCMSLibrary* lib = Items.Has(C.Tag);
     QString word;
     if (text.isEmpty()) {
         word = WordNull;
@@ -846,8 +852,8 @@ void TLibrarySystem::DeleteALibaray(const QString& AUserName, const QString& AId
         Report(OnGetDataError, QStringLiteral("LIB_NOT_EXSIST"));
         return;
     }
-    TCMSHttpClient& c =
-        NewClient(MaxListBytes, [this](const QByteArray& Body) { AfterDeleteALibrary(Body); });
+    TCMSHttpClient& c = NewClient(
+        MaxListBytes, [this](const QByteArray& Body) { AfterDeleteALibrary(*FClient, Body); });
     c.TagString = lib->Name;
     c.TagObject = lib;
     c.Tag = AId;
@@ -856,10 +862,10 @@ void TLibrarySystem::DeleteALibaray(const QString& AUserName, const QString& AId
         QStringLiteral("a=%1&b=%2").arg(EncodeQueryValue(AUserName), EncodeQueryValue(AId))));
 }
 
-void TLibrarySystem::AfterDeleteALibrary(const QByteArray& Body)
+void TLibrarySystem::AfterDeleteALibrary(TCMSHttpClient& C, const QByteArray& Body)
 {
     const QString text = decodeReply(Body);
-    const QString kid = FClient->Tag;
+    const QString kid = C.Tag;
     if (text.trimmed().isEmpty()) {
         Report(OnRequestComplete, WordNull);
         return;
@@ -869,7 +875,7 @@ void TLibrarySystem::AfterDeleteALibrary(const QByteArray& Body)
         return;
     }
     const TCMSLibrary* lib = Items.Has(kid);
-    DeleteALibFromDatabase(lib ? lib->Name : FClient->TagString, kid);
+    DeleteALibFromDatabase(lib ? lib->Name : C.TagString, kid);
     Items.RemoveAItem(kid);
     Report(OnRequestComplete, QStringLiteral("DEL_SUCESS"));
 }
@@ -881,17 +887,17 @@ void TLibrarySystem::GetPrjContent(const QString& AKid)
         Report(OnGetDataError, QStringLiteral("LIB_FIND_FAILED"));
         return;
     }
-    TCMSHttpClient& c =
-        NewClient(MaxListBytes, [this](const QByteArray& Body) { AfterGetPrjContent(Body); });
+    TCMSHttpClient& c = NewClient(
+        MaxListBytes, [this](const QByteArray& Body) { AfterGetPrjContent(*FClient, Body); });
     c.TagObject = lib;
     c.Tag = AKid;
     c.Get(PageUrl(QStringLiteral("gettimuversion_hb.php"),
                   QStringLiteral("kid=") + EncodeQueryValue(AKid)));
 }
 
-void TLibrarySystem::AfterGetPrjContent(const QByteArray& Body)
+void TLibrarySystem::AfterGetPrjContent(TCMSHttpClient& C, const QByteArray& Body)
 {
-    TCMSLibrary* lib = Items.Has(FClient->Tag);
+    TCMSLibrary* lib = Items.Has(C.Tag);
     if (!lib) {
         Report(OnGetDataError, QStringLiteral("LIB_FIND_FAILED"));
         return;
@@ -912,8 +918,8 @@ void TLibrarySystem::GetChessManual(const QString& ALibId, const QString& ALibNa
                                     const QString& AChessManualName, const QString& AUserName)
 {
     Q_UNUSED(ALibName);
-    TCMSHttpClient& c =
-        NewClient(MaxRecordBytes, [this](const QByteArray& Body) { AfterGetChessManual(Body); });
+    TCMSHttpClient& c = NewClient(
+        MaxRecordBytes, [this](const QByteArray& Body) { AfterGetChessManual(*FClient, Body); });
     c.Tag = ALibId;
     c.TagString = AChessManualName;
     c.Get(PageUrl(QStringLiteral("chuti_getallqipu.php"),
@@ -921,12 +927,12 @@ void TLibrarySystem::GetChessManual(const QString& ALibId, const QString& ALibNa
                       .arg(EncodeQueryValue(AUserName), EncodeQueryValue(AChessManualName))));
 }
 
-void TLibrarySystem::AfterGetChessManual(const QByteArray& Body)
+void TLibrarySystem::AfterGetChessManual(TCMSHttpClient& C, const QByteArray& Body)
 {
-    const QString kid = FClient->Tag;
-    const QString name = FClient->TagString;
-    FClient->Tag.clear();
-    FClient->TagString.clear();
+    const QString kid = C.Tag;
+    const QString name = C.TagString;
+    C.Tag.clear();
+    C.TagString.clear();
     QString word = WordOk;
     if (Body.isEmpty() || name.isEmpty()) {
         word = WordNull;
@@ -1018,12 +1024,11 @@ void TLibrarySystem::SyncRecords(const QString& AKid)
                 FSyncFailed = true;
                 return;
             }
-            if (TCMSQuestion* found = FindAQuestion(AKid, file)) {
+            if (TCMSQuestion* found = FindAQuestion(AKid, file))
                 found->ChessData = std::make_unique<TMemoryStream>(bytes);
-                InsertOrUpdateAQuestionIntoDatabase(AKid, file);
-            } else {
-                InsertOrUpdateAQuestionIntoDatabase(file, TMemoryStream(bytes));
-            }
+            FPendingRecords.emplace_back(file, bytes);
+            if (FPendingRecords.size() >= RecordBatch)
+                FlushRecords();
         };
         task->OnOnError = [file = q.FileName](const QString& Message) {
             logLine(QStringLiteral("record %1 failed: %2").arg(file, Message));
@@ -1037,13 +1042,38 @@ void TLibrarySystem::SyncRecords(const QString& AKid)
     }
     FPool->OnAllTaskFinish = [this](const QString& Result) {
         FPool->Stop(true);
+        FlushRecords();
         EndSync(FSyncFailed ? WordError : Result);
     };
     FPool->Start();
 }
 
+void TLibrarySystem::FlushRecords()
+{
+    if (FPendingRecords.empty())
+        return;
+    std::vector<std::pair<QString, QByteArray>> records;
+    records.swap(FPendingRecords);
+    if (!FDatabaseReady)
+        return;
+    try {
+        TSqlDatabase& db = FEngine->DBConnetion();
+        TSqlTransaction t(db);
+        TSqlQuery w(db);
+        for (const auto& [file, bytes] : records)
+            w.ExecSQL(lt::ReplaceRecordSql(), {file, bytes});
+        t.Commit();
+    } catch (const std::exception& e) {
+        FSyncFailed = true;
+        ShowFault(
+            errorText(e),
+            QStringLiteral("Error @InsertOrUpdateAQuestionIntoDatabase in uChessLibaraySystemF"));
+    }
+}
+
 void TLibrarySystem::EndSync(const QString& Word)
 {
+    FlushRecords();
     Report(OnTaskFinished, Word);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/streams.h"
@@ -255,6 +256,15 @@ public:
     // A create reply's kid, for "success KID"; false otherwise.
     static bool ParseCreateReply(const QString& Text, QString& Kid);
 
+    // The reply handlers of the requests, given the request's client with its tags; the fuzz
+    // target and the benchmark feed them directly.
+    void AfterGetLibraryList(TCMSHttpClient& C, const QByteArray& Body);
+    void AfterCreateALibrary(TCMSHttpClient& C, const QByteArray& Body);
+    void AfterModifyANameOfLibrary(TCMSHttpClient& C, const QByteArray& Body);
+    void AfterDeleteALibrary(TCMSHttpClient& C, const QByteArray& Body);
+    void AfterGetPrjContent(TCMSHttpClient& C, const QByteArray& Body);
+    void AfterGetChessManual(TCMSHttpClient& C, const QByteArray& Body);
+
 private:
     void InitSqlite(const QString& ADatabasePath);
     bool keepOldDatabase(const QString& File) const;
@@ -267,16 +277,11 @@ private:
     bool MergeLibWithDatabase(TCMSLibrary& ALib, bool AllowDrop);
     bool UpdateALibToDatabase(TCMSLibrary& ALib);
 
-    // The reply handlers.
-    void AfterGetLibraryList(const QByteArray& Body);
-    void AfterCreateALibrary(const QByteArray& Body);
-    void AfterModifyANameOfLibrary(const QByteArray& Body);
-    void AfterDeleteALibrary(const QByteArray& Body);
-    void AfterGetPrjContent(const QByteArray& Body);
-    void AfterGetChessManual(const QByteArray& Body);
     // The sync's step after the version list.
     void SyncRecords(const QString& AKid);
     void EndSync(const QString& Word);
+    // Writes the records a sync has fetched and not yet stored, in one transaction.
+    void FlushRecords();
 
     // A new current client (the previous one cancelled and freed), its error going to
     // OnGetDataError and its reply to OnReply.
@@ -293,7 +298,12 @@ private:
     QObject FEvents;                         // the context of queued reports
     std::unique_ptr<TCMSHttpClient> FClient; // the current request
     bool FSyncFailed = false;                // a record of the running sync was refused
-    std::unique_ptr<TDHttpPool> FPool;       // made by the first sync; goes first
+    // Records the sync fetched, by file name, not yet written: they go in one transaction
+    // every RecordBatch records, when the sync ends, before any record is read or written
+    // and with the store, so that a sync does not wait for one commit per record.
+    static constexpr size_t RecordBatch = 50;
+    std::vector<std::pair<QString, QByteArray>> FPendingRecords;
+    std::unique_ptr<TDHttpPool> FPool; // made by the first sync; goes first
 };
 
 } // namespace homework
