@@ -151,7 +151,7 @@ TEST_F(HomeworkLibraryRoad, ARefusedListComesFromTheDatabaseAndTheRecordsStay)
     ASSERT_EQ(run([&] { Store->GetAllChessDataOfALibrary(QStringLiteral("11"), Teacher); }), u"OK");
     // The library rows enter the database once one library has been opened.
     ASSERT_EQ(run([&] { Store->GetLibraryList(Teacher); }), u"OK");
-    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?set=web:refuse@teacher1")).first, 200);
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?set=web:refuse")).first, 200);
 
     open();
     EXPECT_TRUE(run([&] { Store->GetLibraryList(Teacher); }).startsWith(u"error HTTP 503"));

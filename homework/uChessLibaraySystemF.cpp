@@ -137,14 +137,9 @@ void TCMSHttpClient::refuseOversize()
 
 void TCMSHttpClient::Abandon()
 {
+    // The events check this mark: the handlers stay, since one of them may be running now.
+    // The transfer ends when the client (and so its worker) is freed.
     FRunning = false;
-    OnReply = nullptr;
-    OnError = nullptr;
-    if (FWorker) {
-        FWorker->OnRequestCompleted = nullptr;
-        FWorker->OnRequestError = nullptr;
-        FWorker->OnReceiveData = nullptr;
-    }
 }
 
 // --- TLibrarySystem: set-up -----------------------------------------------------------------

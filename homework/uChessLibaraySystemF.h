@@ -165,7 +165,7 @@ public:
     void Get(const QString& Url);
     // A request is under way (started and not yet reported).
     bool Running() const { return FRunning; }
-    // Cancels the transfer; nothing more is raised.
+    // Nothing more is raised; freeing the client then ends the transfer.
     void Abandon();
 
 private:

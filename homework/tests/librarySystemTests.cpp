@@ -580,3 +580,40 @@ TEST_F(LibrarySystemTest, TheUploadListNumbersMarkedProblemsFromOne)
     EXPECT_EQ(lib.PrjContent.Has(QStringLiteral("b")), nullptr);
     EXPECT_EQ(lib.PrjContent.Count(), 3);
 }
+
+TEST_F(LibrarySystemTest, ADatabaseFailureIsShownAndLeavesNothingHalfWritten)
+{
+    open();
+    list(TwoLibraries);
+    server.Set("gettimuversion_hb.php", versionRun(QStringLiteral("q1"), 1));
+    fetch(QStringLiteral("1"));
+    // The database refuses one problem's row and every record.
+    store->Engine()->ExeSql(
+        QStringLiteral(
+            "CREATE TRIGGER refuseq3 BEFORE INSERT ON %1 WHEN NEW.FILENAME = 'q3' BEGIN SELECT "
+            "RAISE(ABORT, 'refused'); END; ")
+            .arg(table(QStringLiteral("定式"), QStringLiteral("1"))));
+    store->Engine()->ExeSql(QStringLiteral("CREATE TRIGGER refuserecords BEFORE INSERT ON "
+                                           "CHESSMENUALDATA BEGIN SELECT RAISE(ABORT, 'full'); "
+                                           "END;"));
+    server.Set("gettimuversion_hb.php",
+               versionRun(QStringLiteral("q2"), 1) + versionRun(QStringLiteral("q3"), 1));
+    fetch(QStringLiteral("1"));
+    ASSERT_FALSE(MessageRecorder()->Texts().isEmpty());
+    EXPECT_TRUE(MessageRecorder()->Texts().last().endsWith(
+        QStringLiteral(", Error @UpdateALibToDatabase in uChessLibaraySystemF")))
+        << MessageRecorder()->Texts().last().toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT FILENAME FROM %1")
+                         .arg(table(QStringLiteral("定式"), QStringLiteral("1")))),
+              QStringList{"q1"});
+
+    EXPECT_FALSE(store->InsertOrUpdateAQuestionIntoDatabase(QStringLiteral("q2"),
+                                                            TMemoryStream(QByteArray("r"))));
+    EXPECT_TRUE(MessageRecorder()->Texts().last().endsWith(QStringLiteral(
+        ", Error @InsertOrUpdateAQuestionIntoDatabase ByPu in uChessLibaraySystemF")));
+    // A sync whose records cannot be stored ends in an error.
+    server.Set("chuti_getallqipu.php", "record");
+    sync(QStringLiteral("1"));
+    EXPECT_EQ(finished, QStringList{QStringLiteral("ERROR")});
+    EXPECT_EQ(record(QStringLiteral("q2")), "<none>");
+}
