@@ -169,4 +169,18 @@ TEST_F(HomeworkLibraryRoad, ARefusedListComesFromTheDatabaseAndTheRecordsStay)
     EXPECT_GT(q->ChessData->Size(), 0);
 }
 
+TEST_F(HomeworkLibraryRoad, GarbledRepliesKeepWhatTheStoreHeld)
+{
+    ASSERT_EQ(run([&] { Store->GetLibraryList(Teacher); }), u"OK");
+    ASSERT_EQ(run([&] { Store->GetAllChessDataOfALibrary(QStringLiteral("11"), Teacher); }), u"OK");
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?set=homework:garbage")).first, 200);
+    EXPECT_EQ(run([&] { Store->GetLibraryList(Teacher); }), u"error PARSE_ERROR");
+    EXPECT_EQ(Store->Items.Count(), 3);
+    // The version list breaks off inside its first question: the sync ends from the table.
+    EXPECT_EQ(run([&] { Store->GetAllChessDataOfALibrary(QStringLiteral("11"), Teacher); }),
+              u"ERROR");
+    EXPECT_EQ(Store->Items.Has(QStringLiteral("11"))->PrjContent.Count(), 3);
+    EXPECT_NE(Store->LoadDeletedChessDataFromDatabase(SeedProblem), nullptr);
+}
+
 } // namespace
