@@ -4,6 +4,7 @@
 #include "homework/DBHelperForArrangeHomework.h"
 #include "homework/DBHelperForChapter.h"
 #include "homework/LocalExercise.h"
+#include "homework/uChessLibaraySystemF.h"
 
 namespace homework {
 

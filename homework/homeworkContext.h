@@ -15,6 +15,7 @@ namespace homework {
 class TBitmapManager;
 class TChapterDBHelper;
 class THomeworkDBHelper;
+class TLibrarySystem;
 class TLocalExerciseManager;
 class TWorkSeriesDBHelper;
 class TImageDataModule;
@@ -64,6 +65,9 @@ public:
     std::unique_ptr<THomeworkDBHelper> HomeworkDBSlot;
     // The local exercise packages' slot (TLocalExerciseManager::GetInstance).
     std::unique_ptr<TLocalExerciseManager> LocalExerciseSlot;
+    // The problem library store: the arranging frame fills it, the library board editor
+    // borrows it, and whichever of the two goes first frees it.
+    std::unique_ptr<TLibrarySystem> LibrarySystemSlot;
 
     // The makers of the frames the start page opens (the program entry binds them).
     TStudentFrameFactories StudentFrames;

@@ -1,0 +1,138 @@
+#pragma once
+// A scripted problem-library host for the store's tests, on 127.0.0.1 and a free port: each
+// page under /wxqipuku/ answers what the test set for it (a status and a body, or a function
+// of the request), may hold its requests until released, and every request is kept in order.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <functional>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace hwtest {
+
+struct TLibraryAnswer {
+    int Status = 200;
+    QByteArray Body;
+    bool Hold = false; // answer only once released (or when the server goes)
+};
+
+class TLibraryServer {
+public:
+    using TPage = std::function<TLibraryAnswer(const httplib::Request&)>;
+
+    TLibraryServer()
+    {
+        FServer.new_task_queue = [] { return new httplib::ThreadPool(40); };
+        FServer.Get(
+            R"(/wxqipuku/([A-Za-z_]+\.php))",
+            [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+        FPort = FServer.bind_to_any_port("127.0.0.1");
+        FThread = std::thread([this] { FServer.listen_after_bind(); });
+    }
+    ~TLibraryServer()
+    {
+        Release();
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            FClosing = true;
+        }
+        FWake.notify_all();
+        while (!FServer.is_running())
+            std::this_thread::yield();
+        FServer.stop();
+        FThread.join();
+    }
+    TLibraryServer(const TLibraryServer&) = delete;
+    TLibraryServer& operator=(const TLibraryServer&) = delete;
+
+    // "http://127.0.0.1:PORT", the store's LibraryUrl.
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+
+    // What Page ("getkulist.php") answers from now on.
+    void Set(const std::string& Page, TPage Answer)
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FPages[Page] = std::move(Answer);
+    }
+    void Set(const std::string& Page, const QByteArray& Body, int Status = 200)
+    {
+        Set(Page, [Body, Status](const httplib::Request&) {
+            return TLibraryAnswer{Status, Body, false};
+        });
+    }
+    // Lets held requests answer, now and from now on.
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            FReleased = true;
+        }
+        FWake.notify_all();
+    }
+
+    // Every request so far, as "page?query" with the query as sent.
+    QStringList Requests()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        return FRequests;
+    }
+    // The requests of Page so far.
+    int Count(const QString& Page)
+    {
+        int n = 0;
+        for (const QString& r : Requests())
+            n += r.startsWith(Page + u'?') ? 1 : 0;
+        return n;
+    }
+    // Requests held now.
+    int Held()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        return FHeld;
+    }
+
+private:
+    void serve(const httplib::Request& req, httplib::Response& res)
+    {
+        const std::string page = req.matches[1];
+        const std::string target = req.target;
+        const auto q = target.find('?');
+        TPage answer;
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            FRequests << QString::fromStdString(
+                page + (q == std::string::npos ? std::string("?") : target.substr(q)));
+            const auto it = FPages.find(page);
+            if (it != FPages.end())
+                answer = it->second;
+        }
+        const TLibraryAnswer a = answer ? answer(req) : TLibraryAnswer{404, "no page", false};
+        if (a.Hold) {
+            std::unique_lock<std::mutex> lock(FLock);
+            ++FHeld;
+            FWake.wait(lock, [this] { return FReleased || FClosing; });
+            --FHeld;
+        }
+        res.status = a.Status;
+        res.set_content(a.Body.toStdString(), "text/plain");
+    }
+
+    httplib::Server FServer;
+    int FPort = 0;
+    std::thread FThread;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::map<std::string, TPage> FPages;
+    QStringList FRequests;
+    bool FReleased = false;
+    bool FClosing = false;
+    int FHeld = 0;
+};
+
+} // namespace hwtest
