@@ -83,6 +83,12 @@ private:
     int64_t FUploadsWhileFailing = 0;
 };
 
+// Shows the score Student sent for issue ZuoyeId on the teacher's views: the student's rows
+// of the issue's student list; when the issue is NewlyDone, one more done on the student's
+// overview rows and, for a student the issue lists, on the teacher's issue rows.
+void ShowPlatformScore(TPlatformData& Platform, const QString& Student, int ZuoyeId,
+                       const QString& Score, bool NewlyDone);
+
 // The text of the platform homework page of one homework: the title, the id, then for each
 // problem a question and an answer block (11 lines the program passes over, the id line
 // counting as the first block's first, then the record text over lines of at most 64
