@@ -48,6 +48,8 @@ public:
     const TLibraryState& Libraries() const { return FLibraries; }
     const TTeacherPages& TeacherPages() const { return *FTeacher; }
     QJsonObject StateJson() const { return FState.ToJson(); }
+    // The same under "homework" of the server's state page: the requests and the scores.
+    QJsonObject StatePart() const override { return StateJson(); }
 
 private:
     // How the switches treat a page: a list page answers its garbage text under "garbage";
