@@ -187,8 +187,9 @@ private:
     void showLoading(bool Visible);
     void fitBoard();
     void moveMarker(int32_t Number);
-    // Loads a record text on the board and shows the start of its tree.
-    void showRecord(const QString& Text);
+    // Loads a record text on the board and shows the start of its tree; a text that does not
+    // read leaves the board empty with "error in TreateQipu" (false).
+    bool showRecord(const QString& Text);
     std::optional<QString> get(const QString& Page, const history::THistoryQuery& Query);
     void hideTishi();
 

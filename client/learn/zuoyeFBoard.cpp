@@ -212,13 +212,21 @@ void TzuoyeFrame::LoadProblem(int32_t Number)
     showRecord(question.value(Number - 1));
 }
 
-void TzuoyeFrame::showRecord(const QString& Text)
+bool TzuoyeFrame::showRecord(const QString& Text)
 {
-    xBoard->LoadFromString(Text);
+    try {
+        xBoard->LoadFromString(Text);
+    } catch (const std::exception&) {
+        // A record that does not read leaves the board empty, never half-read.
+        xBoard->Clear();
+        ShowMessage(QStringLiteral("error in TreateQipu"));
+        return false;
+    }
     // The pages give a problem's tree as its main solution line, after the position alone
     // on the main line: the board follows the tree, so that line is the one shown.
     selfPu->SwitchToMainSolve();
     xBoard->GotoStep(-4);
+    return true;
 }
 
 void TzuoyeFrame::StatusLineClick(int32_t Number)

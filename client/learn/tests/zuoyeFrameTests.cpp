@@ -314,6 +314,24 @@ TEST_F(ZuoyeFrame, AnUnavailableIssueSaysSo)
     EXPECT_FALSE(Frame->Timer3.Enabled());
 }
 
+TEST_F(ZuoyeFrame, AProblemRecordThatDoesNotReadLeavesTheBoardEmpty)
+{
+    QList<TProblemTexts> problems = CaptureProblems(2);
+    problems[0].first = QStringLiteral("B[EDBDEBDCWDD];B[CD]<E x/E>;");
+    Pages.Answer(Root + QStringLiteral("homework_test.php?user_name=stu3300"), StudentRows);
+    Pages.Answer(IssuePage(QStringLiteral("105")),
+                 IssueText(QStringLiteral("第五期"), QStringLiteral("105"), problems));
+    Open(QStringLiteral("stu3300"), 0);
+    Frame->TreatListCommand(QStringLiteral("zuoyeid 105"));
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("error in TreateQipu")}));
+    EXPECT_EQ(Frame->question_num, 2);
+    EXPECT_EQ(Frame->selfPu->GetTotalSteps(), 0);
+    // The next problem reads and is judged.
+    Frame->NextClick();
+    PlayRight();
+    EXPECT_EQ(Frame->correct[1], hsRight);
+}
+
 TEST_F(ZuoyeFrame, WatchingTheAnswerScoresNothing)
 {
     OpenIssue(QStringLiteral("105"), 6);
