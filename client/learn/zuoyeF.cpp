@@ -57,11 +57,13 @@ TZuoyePicture::TZuoyePicture(const QString& Caption, QWidget* Parent)
 
 bool TZuoyePicture::LoadPicture(const QString& Path)
 {
-    if (!QFileInfo(Path).isFile())
+    const QPixmap picture = QFileInfo(Path).isFile() ? QPixmap(Path) : QPixmap();
+    if (picture.isNull()) {
+        // No picture left from before: the caption, or nothing.
+        setText(FCaption);
+        FShown.clear();
         return false;
-    const QPixmap picture(Path);
-    if (picture.isNull())
-        return false;
+    }
     setPixmap(picture);
     FShown = Path;
     return true;

@@ -61,8 +61,9 @@ void TzuoyeFrame::buildIssueTab()
         row1->addWidget(p);
     side->addLayout(row1);
     auto* row2 = new QHBoxLayout;
-    stepBackPicture = new TZuoyePicture(QStringLiteral("<"), TabItem2);
-    stepForwardPicture = new TZuoyePicture(QStringLiteral(">"), TabItem2);
+    // The step pictures are their files alone.
+    stepBackPicture = new TZuoyePicture(QString(), TabItem2);
+    stepForwardPicture = new TZuoyePicture(QString(), TabItem2);
     submitPicture = new TZuoyePicture(QStringLiteral("提交"), TabItem2);
     row2->addWidget(stepBackPicture);
     row2->addWidget(stepForwardPicture);

@@ -2,6 +2,7 @@
 // open issue on its board with the judge, the answer playback and the score upload.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTcpServer>
@@ -376,6 +377,28 @@ TEST_F(ZuoyeFrame, APageThatNeverAnswersEndsWithinTheReadTimeOut)
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(frame.loadingTip->isHidden());
     EXPECT_TRUE(frame.content->isEnabled());
+}
+
+TEST_F(ZuoyeFrame, TheStepPicturesFollowTheAnswerButtonsWhenTheirFilesExist)
+{
+    // Without files the pictures stay empty.
+    Frame->SetAnswerButtons(true);
+    EXPECT_TRUE(Frame->stepBackPicture->Shown().isEmpty());
+    EXPECT_TRUE(Frame->stepBackPicture->pixmap().isNull());
+    QDir(Folder.path()).mkpath(QStringLiteral("radiz"));
+    for (const char* name : {"s1-1", "s2-1", "s1-4", "s2-4"}) {
+        QImage picture(36, 32, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        ASSERT_TRUE(picture.save(Folder.filePath(QStringLiteral("radiz/%1.bmp").arg(name))));
+    }
+    Frame->SetAnswerButtons(true);
+    EXPECT_TRUE(Frame->stepBackPicture->Shown().endsWith(QLatin1String("radiz/s1-1.bmp")));
+    EXPECT_TRUE(Frame->stepForwardPicture->Shown().endsWith(QLatin1String("radiz/s2-1.bmp")));
+    EXPECT_TRUE(Frame->stepForwardPicture->isEnabled());
+    Frame->SetAnswerButtons(false);
+    EXPECT_TRUE(Frame->stepBackPicture->Shown().endsWith(QLatin1String("radiz/s1-4.bmp")));
+    EXPECT_TRUE(Frame->stepForwardPicture->Shown().endsWith(QLatin1String("radiz/s2-4.bmp")));
+    EXPECT_FALSE(Frame->stepBackPicture->isEnabled());
 }
 
 TEST(ZuoyeColumns, EachColumnTakesItsShareWithBothEnds)
