@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "client/history/historyF.h"
+#include "client/learn/zuoyeF.h"
 #include "client/shell/programBlock.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
         };
         Options.Pages.History = [Settings = Options.Settings](QWidget* Parent) {
             return history::MakeHistoryFrame(Parent, Settings);
+        };
+        Options.Pages.Homework = [Settings = Options.Settings](QWidget* Parent) {
+            return learn::MakeZuoyeFrame(Parent, Settings);
         };
     };
     return RunProgramBlock(block);

@@ -277,8 +277,8 @@ TPlatformRow platformRow(const QJsonValue& V, const QString& Path, const QHash<Q
                          const QString& File, const QStringList& Kinds)
 {
     const TJsonFields r = ObjectAt(V, Path, Lines, File);
-    r.OnlyKeys(
-        {"kind", "id", "name", "start", "end", "finish", "score", "zuoyeid", "finished", "total"});
+    r.OnlyKeys({"kind", "id", "name", "start", "end", "finish", "score", "zuoyeid", "finished",
+                "total", "account"});
     TPlatformRow row;
     row.Kind = r.Text(QStringLiteral("kind"), true);
     if (!Kinds.contains(row.Kind))
@@ -295,6 +295,7 @@ TPlatformRow platformRow(const QJsonValue& V, const QString& Path, const QHash<Q
     row.ZuoyeId = int(r.Int(QStringLiteral("zuoyeid"), 1, 2147483647, true));
     row.Finished = int(r.Int(QStringLiteral("finished"), 0, 1000, false));
     row.Total = int(r.Int(QStringLiteral("total"), 0, 1000, false));
+    row.Account = r.Text(QStringLiteral("account"), false);
     return row;
 }
 

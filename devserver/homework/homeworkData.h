@@ -112,6 +112,9 @@ struct TPlatformRow {
     int ZuoyeId = 0;
     int Finished = 0;
     int Total = 0;
+    // The student a row of the teacher's views stands for ("account", optional): a score
+    // the student sends shows on it.
+    QString Account;
     // kind ":" and the nine fields joined by "`".
     QString Line() const;
 };

@@ -21,6 +21,12 @@ constexpr const char* TeachClass = "/dudizuzaduz/hezi/teachclass/";
 constexpr const char* SchoolWork = "/dudizuzaduz/hezi/zuoye/";
 constexpr const char* DownloadPage = "/dudizuzaduz/hezi/teachclass/hmdownload.php";
 
+// The finish text of an issue row once its score is in.
+QString platformFinishedText()
+{
+    return QStringLiteral("已完成");
+}
+
 // What the list pages answer under "garbage": no field, no line of any kind.
 constexpr const char* GarbageText = "garbage";
 
@@ -80,6 +86,50 @@ TPageReply bytesReply(const QByteArray& Bytes)
 }
 
 } // namespace
+
+void ShowPlatformScore(TPlatformData& Platform, const QString& Student, int ZuoyeId,
+                       const QString& Score, bool NewlyDone)
+{
+    const auto count = [](QString& Text, int By) {
+        bool ok = false;
+        const int n = Text.toInt(&ok);
+        if (ok)
+            Text = QString::number(std::max(0, n + By));
+    };
+    for (QList<TPlatformRow>& page : Platform.StudentPages[ZuoyeId]) {
+        for (TPlatformRow& row : page) {
+            if (row.Account == Student) {
+                row.Score = Score;
+                row.Finish = platformFinishedText();
+            }
+        }
+    }
+    if (Platform.StudentPages.value(ZuoyeId).isEmpty())
+        Platform.StudentPages.remove(ZuoyeId);
+    if (!NewlyDone)
+        return;
+    // The issue counts once as done: on the school's overview and on the teacher's issue
+    // rows (students done, students not done).
+    for (QList<TPlatformRow>& rows : Platform.Ranking) {
+        for (TPlatformRow& row : rows)
+            if (row.Account == Student)
+                count(row.Finish, 1);
+    }
+    bool listed = false;
+    for (const QList<TPlatformRow>& page : Platform.StudentPages.value(ZuoyeId))
+        for (const TPlatformRow& row : page)
+            listed = listed || row.Account == Student;
+    if (!listed)
+        return;
+    for (TPlatformAccount& account : Platform.Accounts) {
+        for (TPlatformRow& row : account.Rows) {
+            if (row.Kind == u"laoshizuoyelist" && row.ZuoyeId == ZuoyeId) {
+                count(row.Finish, 1);
+                count(row.Score, -1);
+            }
+        }
+    }
+}
 
 QString PlatformProblemsText(const TPlatformHomework& Homework, TProblemRecords& Problems)
 {
@@ -332,8 +382,9 @@ TPageReply THomeworkModule::PlatformProblems(const TPageRequest& R) const
 {
     const int64_t id = queryNumber(R, QStringLiteral("zuoyeid"), 2147483647);
     const auto it = FData.Platform.Homework.constFind(int(id));
+    // An issue that is not there is "empty", which the main client reads as unavailable.
     if (id < 0 || it == FData.Platform.Homework.constEnd())
-        return TPageReply::Text(QString());
+        return TPageReply::Text(QStringLiteral("empty"));
     return TPageReply::Text(PlatformProblemsText(*it, *FData.Problems));
 }
 
@@ -344,17 +395,24 @@ TPageReply THomeworkModule::PlatformScore(const TPageRequest& R)
     const int64_t score = queryNumber(R, QStringLiteral("score"), 100);
     if (id < 0 || score < 0)
         return TPageReply::Error(400, QStringLiteral("zuoyeid and score (0 to 100) are numbers"));
+    const QString scoreText = QString::number(score);
     bool applied = false;
+    bool newlyDone = false;
     auto it = FData.Platform.Accounts.find(user);
     if (it != FData.Platform.Accounts.end()) {
         for (TPlatformRow& row : it->Rows) {
             if (row.Kind == u"zuoyelist" && row.ZuoyeId == id) {
-                row.Score = QString::number(score);
+                newlyDone = newlyDone || row.Finish != platformFinishedText();
+                row.Score = scoreText;
+                row.Finish = platformFinishedText();
+                row.Finished = row.Total;
                 applied = true;
             }
         }
     }
-    FState.Score(user, QString::number(id), QString::number(score), applied, FContext.Clock.Now());
+    if (applied)
+        ShowPlatformScore(FData.Platform, user, int(id), scoreText, newlyDone);
+    FState.Score(user, QString::number(id), scoreText, applied, FContext.Clock.Now());
     return TPageReply::Text(QStringLiteral("ok"));
 }
 

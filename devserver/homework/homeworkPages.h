@@ -48,6 +48,8 @@ public:
     const TLibraryState& Libraries() const { return FLibraries; }
     const TTeacherPages& TeacherPages() const { return *FTeacher; }
     QJsonObject StateJson() const { return FState.ToJson(); }
+    // The same under "homework" of the server's state page: the requests and the scores.
+    QJsonObject StatePart() const override { return StateJson(); }
 
 private:
     // How the switches treat a page: a list page answers its garbage text under "garbage";
@@ -82,6 +84,12 @@ private:
     // The uploads seen while "failupload" is set.
     int64_t FUploadsWhileFailing = 0;
 };
+
+// Shows the score Student sent for issue ZuoyeId on the teacher's views: the student's rows
+// of the issue's student list; when the issue is NewlyDone, one more done on the student's
+// overview rows and, for a student the issue lists, on the teacher's issue rows.
+void ShowPlatformScore(TPlatformData& Platform, const QString& Student, int ZuoyeId,
+                       const QString& Score, bool NewlyDone);
 
 // The text of the platform homework page of one homework: the title, the id, then for each
 // problem a question and an answer block (11 lines the program passes over, the id line

@@ -171,8 +171,9 @@ TPageReply TTeacherPages::PlatformList(const TPageRequest& R) const
         return TPageReply::Text(QStringLiteral("nozuoye"));
     QStringList lines;
     if (it->Reply == TPlatformAccount::TReply::Rows) {
+        // A teacher's issues, or a student's own.
         for (const TPlatformRow& row : it->Rows) {
-            if (row.Kind == u"laoshizuoyelist")
+            if (row.Kind == u"laoshizuoyelist" || row.Kind == u"zuoyelist")
                 lines << row.Line();
         }
     }

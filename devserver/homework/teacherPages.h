@@ -43,7 +43,8 @@ public:
     TPageReply Delete(const TPageRequest& R, int64_t Now);
     // getxscj.php?a=&b=&c=1&p=: the status rows of issue b of teacher a, all on page 1.
     TPageReply StatusRows(const TPageRequest& R) const;
-    // homework_test.php?user_name=: the "laoshizuoyelist" lines, "nozuoye" or empty.
+    // homework_test.php?user_name=: the "laoshizuoyelist" lines of a teacher or the
+    // "zuoyelist" lines of a student, "nozuoye" or empty.
     TPageReply PlatformList(const TPageRequest& R) const;
     // Myzuoye_test.php?hname=&school_id=&qishu=&curpage=: one page of "studentzuoyelist"
     // lines and the "page" line; empty past the last page or for a teacher not of that school.

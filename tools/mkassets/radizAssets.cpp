@@ -92,6 +92,11 @@ QImage replayPressed(const TCall& C)
     return Button(C.Size, C.Accent, TButtonState::Pressed, {}, C.Glyph);
 }
 
+QImage replayDisabled(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Disabled, {}, C.Glyph);
+}
+
 QImage captionNormal(const TCall& C)
 {
     return Button(C.Size, C.Accent, TButtonState::Normal, C.Text);
@@ -575,6 +580,27 @@ constexpr TAssetRow Files[] = {
     REPLAY("a28", Last),
     REPLAY("a14", Numbers),
 #undef REPLAY
+    // The homework page's answer steps, enabled ("-1") and disabled ("-4").
+    {.Name = "radiz/s1-1.bmp",
+     .Width = 36,
+     .Height = 32,
+     .Paint = replayNormal,
+     .Glyph = TGlyph::Back},
+    {.Name = "radiz/s2-1.bmp",
+     .Width = 36,
+     .Height = 32,
+     .Paint = replayNormal,
+     .Glyph = TGlyph::Forward},
+    {.Name = "radiz/s1-4.bmp",
+     .Width = 36,
+     .Height = 32,
+     .Paint = replayDisabled,
+     .Glyph = TGlyph::Back},
+    {.Name = "radiz/s2-4.bmp",
+     .Width = 36,
+     .Height = 32,
+     .Paint = replayDisabled,
+     .Glyph = TGlyph::Forward},
 // The history board: the tool column and the replay row's other buttons in their three
 // states (plain, "-1" under the pointer, "-2" pressed or selected), the lock's two
 // pictures and the move list's glyphs.

@@ -57,9 +57,12 @@ TEST(HomeworkSeed, TheSeedReadsWhole)
     EXPECT_EQ(outer->InnerMembers.keys().size(), 3);
     EXPECT_TRUE(outer->InnerMembers.value(QStringLiteral("p1.dat")).contains("life1"));
     EXPECT_EQ(d.Plans.value(QStringLiteral("classify"))->ClassifyProblems.size(), 40);
-    EXPECT_EQ(d.Platform.Accounts.value(QStringLiteral("stu3300")).Rows.size(), 3);
-    EXPECT_EQ(d.Platform.Accounts.value(QStringLiteral("stu3350")).Reply,
+    EXPECT_EQ(d.Platform.Accounts.value(QStringLiteral("stu3300")).Rows.size(), 6);
+    EXPECT_EQ(d.Platform.Accounts.value(QStringLiteral("stu3350")).Rows.size(), 2);
+    EXPECT_EQ(d.Platform.Accounts.value(QStringLiteral("stu3400")).Reply,
               TPlatformAccount::TReply::NoHomework);
+    EXPECT_EQ(d.Platform.StudentPages.value(105).value(0).value(0).Account,
+              QStringLiteral("stu3300"));
     EXPECT_EQ(d.School.Issues.value(QStringLiteral("stu3300")).size(), 3);
     EXPECT_TRUE(d.School.Issues.value(QStringLiteral("stu3350")).isEmpty());
     EXPECT_EQ(d.Answers.Answers.value(QStringLiteral("free1")).size(), 2);

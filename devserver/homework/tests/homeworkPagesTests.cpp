@@ -118,11 +118,14 @@ TEST_F(HomeworkPages, PlatformHomeworkListsProblemsAndTakesScores)
     const QString rows =
         QStringLiteral("zuoyelist:1`第一期：吃子练习`2024-03-01`2024-03-07`已完成`100`101`3`3\r\n"
                        "zuoyelist:2`第二期：吃子提高`2024-03-08`2024-03-14`未完成`--`102`0`2\r\n"
-                       "zuoyelist:3`第三期：综合练习`2024-03-15`2024-03-21`已完成`85`103`3`3");
+                       "zuoyelist:3`第三期：综合练习`2024-03-15`2024-03-21`已完成`85`103`3`3\r\n"
+                       "zuoyelist:4`第五期：六题练习`2026-12-01`2026-12-31`未完成`--`105`0`6\r\n"
+                       "zuoyelist:5`第六期：三题练习`2026-12-01`2026-12-31`未完成`--`106`0`3\r\n"
+                       "zuoyelist:6`第七期：八题练习`2026-12-01`2026-12-31`未完成`--`107`0`8");
     EXPECT_EQ(S.Get("/dudizuzaduz/homework_all.php?user_name=stu3300").Body, StringToAnsi(rows));
     EXPECT_TRUE(S.Text("/dudizuzaduz/homework_all.php?user_name=teacher1")
                     .startsWith("laoshizuoyelist:11`三年级一班第一期`"));
-    EXPECT_EQ(S.Text("/dudizuzaduz/homework_all.php?user_name=stu3350"), QStringLiteral("nozuoye"));
+    EXPECT_EQ(S.Text("/dudizuzaduz/homework_all.php?user_name=stu3400"), QStringLiteral("nozuoye"));
     EXPECT_EQ(S.Text("/dudizuzaduz/homework_all.php?user_name=stu2500"), QString());
     EXPECT_EQ(S.Text("/dudizuzaduz/homework_all.php?user_name=nobody"), QStringLiteral("nozuoye"));
 
@@ -145,15 +148,15 @@ TEST_F(HomeworkPages, PlatformHomeworkListsProblemsAndTakesScores)
         EXPECT_EQ(S.Text(QStringLiteral("/dudizuzaduz/getalltimu_test.php?user_name=stu3300&"
                                         "zuoyeid=") +
                          id),
-                  QString())
+                  QStringLiteral("empty"))
             << id;
 
-    // A score shows in the next list and on the state page.
+    // A score shows in the next list, finished, and on the state page.
     EXPECT_EQ(S.Text("/dudizuzaduz/addscore_test.php?user_name=stu3300&zuoyeid=102&score=50"),
               QStringLiteral("ok"));
     EXPECT_TRUE(S.Text("/dudizuzaduz/homework_all.php?user_name=stu3300")
                     .contains(QStringLiteral("\r\nzuoyelist:2`第二期：吃子提高`2024-03-08`"
-                                             "2024-03-14`未完成`50`102`0`2\r\n")));
+                                             "2024-03-14`已完成`50`102`2`2\r\n")));
     EXPECT_EQ(S.Text("/dudizuzaduz/addscore_test.php?user_name=nobody&zuoyeid=102&score=50"),
               QStringLiteral("ok"));
     EXPECT_EQ(S.Get("/dudizuzaduz/addscore_test.php?user_name=stu3300&zuoyeid=102&score=x").Status,
@@ -289,7 +292,7 @@ TEST_F(HomeworkPages, EachSwitchActsOnItsPages)
     ASSERT_TRUE(server.SetFault("web:refuse@stu3300"));
     EXPECT_EQ(S.Get(list + "stu3300").Status, 503);
     EXPECT_EQ(S.Get("/dudizuzaduz/hezi/teachclass/getclassname.php?f=stu3300").Status, 503);
-    EXPECT_EQ(S.Text(list + "stu3350"), QStringLiteral("nozuoye"));
+    EXPECT_EQ(S.Text(list + "stu3400"), QStringLiteral("nozuoye"));
     server.ClearFaults();
 
     ASSERT_TRUE(server.SetFault("homework:error@stu3350"));

@@ -373,7 +373,7 @@ TEST_F(HomeworkTeacherPages, PlatformCompletionPagesAndRanking)
     };
     const QStringList teacher =
         lines(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=teacher1"));
-    ASSERT_EQ(teacher.size(), 3);
+    ASSERT_EQ(teacher.size(), 6);
     for (const QString& l : teacher)
         EXPECT_TRUE(l.startsWith(QLatin1String("laoshizuoyelist:"))) << l.toStdString();
     EXPECT_EQ(S.Text(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=admin1")), "nozuoye");
@@ -406,6 +406,23 @@ TEST_F(HomeworkTeacherPages, PlatformCompletionPagesAndRanking)
         S.Text(QStringLiteral("/dudizuzaduz/getalltimu_test.php?user_name=teacher1&zuoyeid=104")));
     EXPECT_EQ(p.Questions.size(), 21);
     EXPECT_EQ(p.Answers.size(), 21);
+
+    // A student's own rows; a score shows on the teacher's views, the issue counted done once.
+    EXPECT_TRUE(S.Text(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=stu3350"))
+                    .startsWith(QStringLiteral("zuoyelist:1`第五期：六题练习`")));
+    for (const char* score : {"50", "83"})
+        EXPECT_EQ(S.Text(QStringLiteral("/dudizuzaduz/addscore_test.php?user_name=stu3300&"
+                                        "zuoyeid=105&score=") +
+                         QLatin1String(score)),
+                  QStringLiteral("ok"));
+    EXPECT_TRUE(S.Text(QStringLiteral("/dudizuzaduz/Myzuoye_test.php?hname=teacher1&school_id=101&"
+                                      "qishu=105&curpage=1"))
+                    .startsWith(QStringLiteral("studentzuoyelist:1`小明`3级`3300`已完成`83`105")));
+    EXPECT_TRUE(S.Text(QStringLiteral("/dudizuzaduz/homework_test.php?user_name=teacher1"))
+                    .contains(QStringLiteral("laoshizuoyelist:14`第五期：六题练习`2026-12-01`"
+                                             "2026-12-31`1`1`105`")));
+    EXPECT_TRUE(S.Text(QStringLiteral("/dudizuzaduz/student_zuoye_test.php?school_id=101"))
+                    .startsWith(QStringLiteral("paihang:1`小明`3级`4`4`")));
 }
 
 TEST_F(HomeworkTeacherPages, StallSendsTheStatusLineAndThenNothing)
