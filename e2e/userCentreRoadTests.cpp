@@ -15,6 +15,7 @@
 #include "platform/ui/messageBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>

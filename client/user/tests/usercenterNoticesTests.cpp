@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
