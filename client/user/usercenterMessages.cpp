@@ -177,8 +177,7 @@ void TusercenterFrame::buildMessageBoxes()
 
     // The send box.
     QWidget* send = sendMessage.Content;
-    pagedLabel(send, QStringLiteral("发给:"), QRect(20, 10, 50, 28));
-    Text23 = pagedLabel(send, QStringLiteral("大家好"), QRect(70, 10, 300, 28));
+    Text23 = pagedLabel(send, QStringLiteral("大家好"), QRect(20, 10, 350, 28));
     Memo3 = new QPlainTextEdit(send);
     Memo3->setGeometry(20, 44, send->width() - 40, 166);
     Button6 = new QPushButton(QStringLiteral("发送消息"), send);
@@ -538,7 +537,8 @@ void TusercenterFrame::ShowReminder()
         Text75->move(Text75->x(), 32);
         Text76->move(Text76->x(), 64);
     } else {
-        (n > 0 ? Text75 : Text76)->move(Text75->x(), 48);
+        QLabel* line = n > 0 ? Text75 : Text76;
+        line->move(line->x(), 48);
     }
     Text75->raise();
     Text76->raise();
