@@ -2,7 +2,9 @@
 // notice rows (500 school, 500 platform) read and the three lists filled, and the re-layout
 // after a size change with those lists (the boxes arranged and their lists filled again).
 // The match box: one tick of the countdown over 200 matches with no boundary crossed and
-// with one crossed (the list rebuilt), and the painting of its 20 visible rows.
+// with one crossed (the list rebuilt), and the painting of its 20 visible rows. The messages
+// box: a page of 200 messages of mixed lengths laid out (the rows' heights) and its visible
+// rows painted.
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -129,11 +131,37 @@ void BM_UsercentreMatchPaint(benchmark::State& State)
     }
 }
 
+void BM_UsercentreMessagePage(benchmark::State& State)
+{
+    TCentre c;
+    // Mixed lengths: from a few characters to several lines of the box.
+    for (int i = 0; i < 200; ++i) {
+        auto m = std::make_unique<TMessage>();
+        m->messageid = QString::number(i + 1);
+        m->aliasname = QStringLiteral("同学%1").arg(i);
+        m->username = QStringLiteral("stu%1").arg(i);
+        m->messagedate = QStringLiteral("2026-12-16");
+        m->content = QString(3 + (i * 37) % 160, u'棋');
+        c.Frame->MessageList.push_back(std::move(m));
+    }
+    c.Frame->ShowMessages(); // the box shown; its list holds the records already
+    TSelfListView* list = c.Frame->MessageListView;
+    QImage canvas(list->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : State) {
+        c.Frame->AddPagedRows(TPagedKind::Messages);
+        list->render(&canvas);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    if (list->Count() != 200)
+        State.SkipWithError("the list does not hold every message");
+}
+
 BENCHMARK(BM_UsercentreStartUpReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsercentreCountdownQuiet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UsercentreCountdownRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsercentreMatchPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsercentreResizeAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsercentreMessagePage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

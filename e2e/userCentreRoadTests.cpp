@@ -2,7 +2,9 @@
 // settings the local platform server wrote, loads a seeded student's start-up page from the
 // server program; a malformed reply stops where its guard says and a refused page changes
 // nothing. Through the main window: a logged-in student opens the user centre from the
-// navigation bar and sees the seeded data.
+// navigation bar and sees the seeded data. Messages go from one student to another, a diary
+// entry is written, edited, paged and deleted, the rankings, recent games and notices of a
+// seeded student open, and bad page lines stay in bounds.
 #include <gtest/gtest.h>
 
 #include "client/shell/mainWindow.h"
@@ -12,8 +14,12 @@
 #include "platform/net/httpClient.h"
 #include "platform/ui/messageBox.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringDecoder>
 #include <QTableWidget>
 
@@ -45,15 +51,32 @@ protected:
 
     bool Control(const QString& PathAndQuery) { return Server.Control(PathAndQuery).first == 200; }
     // The start-up page as the server answers it now.
-    QString HomePage() const
+    QString HomePage(const QString& Account = QStringLiteral("stu3300"),
+                     const QString& Password = QStringLiteral("pass3300")) const
     {
         const TPlatformSettings& s = Server.Settings();
-        const THttpReply r =
-            HttpGet(s.WebUrl(s.MirrorHost(1),
-                             QStringLiteral("/dudizuzaduz/yhzx/sy.htm?myid=stu3300&myps=pass3300")),
-                    3000, 3000);
+        const THttpReply r = HttpGet(
+            s.WebUrl(
+                s.MirrorHost(1),
+                QStringLiteral("/dudizuzaduz/yhzx/sy.htm?myid=%1&myps=%2").arg(Account, Password)),
+            3000, 3000);
         QStringDecoder gbk("GBK");
         return gbk(r.Body);
+    }
+    // A click on row Row of a paged list in the band, at the Share of its width.
+    void ClickPaged(TPagedKind Kind, int Row, float Share)
+    {
+        const std::vector<TSelfListItem*>& rows =
+            Kind == TPagedKind::Messages ? Frame->MessageItemList : Frame->rijiItemList;
+        TSelfListView* view =
+            Kind == TPagedKind::Messages ? Frame->MessageListView : Frame->rijiListView;
+        ASSERT_LT(size_t(Row), rows.size());
+        float top = 0;
+        for (int i = 0; i < Row; ++i)
+            top += rows[size_t(i)]->Height();
+        Frame->PagedItemMouseMove(Kind, rows[size_t(Row)], 4 + Share * float(view->width() - 8),
+                                  top + 10);
+        Frame->clickPagedItem(Kind, rows[size_t(Row)]);
     }
     // The row of match Id, or -1.
     int Row(int32_t Id) const
@@ -95,7 +118,7 @@ TEST_F(UserCentreRoad, AStudentSeesTheSeededProfileAndNotices)
     EXPECT_EQ(Frame->nameText->text(), QStringLiteral("小明"));
     EXPECT_EQ(Words, QStringList{QStringLiteral("gold 120")});
     ASSERT_EQ(Frame->xxGGListView->Count(), 2);
-    ASSERT_EQ(Frame->ptGGListView->Count(), 2);
+    ASSERT_EQ(Frame->ptGGListView->Count(), 7);
     EXPECT_EQ(Frame->xxGGList[0]->title, QStringLiteral("寒假安排通知"));
     EXPECT_EQ(Frame->ptGGList[1]->title, QStringLiteral("周日凌晨系统维护"));
     ASSERT_EQ(Frame->gameList.size(), 8u);
@@ -223,6 +246,152 @@ TEST_F(UserCentreRoad, TheServerNeverLogsThePassword)
     EXPECT_FALSE(Server.Log().contains("pass3300"));
 }
 
+TEST_F(UserCentreRoad, AMessageReachesAnotherStudentWhoAnswersAndDeletesIt)
+{
+    Frame->Timer1Timer();
+    EXPECT_TRUE(Frame->tixingLayout->isHidden());
+    // stu3300 answers the seeded message of stu3350 on its first page.
+    Frame->Image42Click();
+    ASSERT_EQ(Frame->MessageList.size(), 5u);
+    EXPECT_EQ(Frame->Text20->text(), QStringLiteral("当前第1页/共3页"));
+    int row = -1;
+    for (size_t i = 0; i < Frame->MessageList.size() && row < 0; ++i) {
+        if (Frame->MessageList[i]->username == QLatin1String("stu3350"))
+            row = int(i);
+    }
+    ASSERT_GE(row, 0);
+    ClickPaged(TPagedKind::Messages, row, 0.775f);
+    EXPECT_EQ(Frame->CurSendMessageUser, QStringLiteral("stu3350"));
+    EXPECT_EQ(Frame->Text23->text(), QStringLiteral("小红"));
+    Frame->Memo3->setPlainText(QStringLiteral("周六一起下棋"));
+    Frame->Button6Click();
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList{QStringLiteral("信息发送成功！！")});
+
+    // stu3350's next start-up shows the reminder with one new message.
+    MessageRecorder()->Clear();
+    Frame = usercenter_headless::MakeFrame(Server.Settings(), Install.Path(), {});
+    Frame->SetServerName(Server.Settings().MirrorHost(1));
+    Frame->SetUserInfo(QStringLiteral("stu3350"), QStringLiteral("小红"), 0, 101,
+                       QStringLiteral("pass3350"));
+    Frame->Timer1Timer();
+    ASSERT_FALSE(Frame->tixingLayout->isHidden());
+    EXPECT_EQ(Frame->Text75->text(), QStringLiteral("你有1条新的留言"));
+    EXPECT_TRUE(Frame->Text76->isHidden());
+    EXPECT_EQ(Frame->Text75->y(), 48);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Frame->Text75, &release);
+    EXPECT_FALSE(Frame->MessageLayout->isHidden());
+    ASSERT_EQ(Frame->MessageList.size(), 1u);
+    EXPECT_EQ(Frame->MessageList[0]->content, QStringLiteral("周六一起下棋"));
+    EXPECT_EQ(Frame->MessageList[0]->aliasname, QStringLiteral("小明"));
+    ClickPaged(TPagedKind::Messages, 0, 0.775f);
+    EXPECT_EQ(Frame->CurSendMessageUser, QStringLiteral("stu3300"));
+    ClickPaged(TPagedKind::Messages, 0, 0.925f);
+    EXPECT_EQ(MessageRecorder()->Texts(), (QStringList{QStringLiteral("删除当前信息,是否继续?"),
+                                                       QStringLiteral("消息删除成功！！")}));
+    EXPECT_TRUE(Frame->MessageList.empty());
+    EXPECT_FALSE(Frame->Layout66->isHidden());
+    // Listed once, the message is no longer new.
+    EXPECT_EQ(HomePage(QStringLiteral("stu3350"), QStringLiteral("pass3350"))
+                  .section(QStringLiteral("\r\n"), 0, 0)
+                  .section(u'`', 13, 13),
+              QStringLiteral("0"));
+}
+
+TEST_F(UserCentreRoad, ADiaryEntryIsWrittenEditedPagedAndDeleted)
+{
+    Frame->Image41Click();
+    ASSERT_EQ(Frame->rijiList.size(), 5u);
+    EXPECT_EQ(Frame->ComboBox6->count(), 3);
+    Frame->Button10Click();
+    Frame->Memo5->setPlainText(QStringLiteral("今天学会了打劫。\n明天继续。"));
+    Frame->Button11Click();
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList{QStringLiteral("日记发送成功！！")});
+    ASSERT_FALSE(Frame->rijiList.empty());
+    EXPECT_EQ(Frame->rijiList[0]->content, QStringLiteral("今天学会了打劫。\n明天继续。"));
+    EXPECT_EQ(Frame->rijiItemList[0]->Height(), 80);
+    EXPECT_EQ(Frame->ComboBox6->count(), 3);
+
+    ClickPaged(TPagedKind::Diary, 0, 0.775f);
+    EXPECT_EQ(Frame->Button11->text(), QStringLiteral("修改日记"));
+    Frame->Memo5->setPlainText(QStringLiteral("改过的日记"));
+    Frame->Button11Click();
+    EXPECT_EQ(Frame->rijiList[0]->content, QStringLiteral("改过的日记"));
+
+    // Fourteen entries now: the third page holds the four oldest.
+    Frame->PageChosen(TPagedKind::Diary, 2);
+    EXPECT_EQ(Frame->Text25->text(), QStringLiteral("当前第3页/共3页"));
+    EXPECT_EQ(Frame->rijiList.size(), 4u);
+    Frame->PageChosen(TPagedKind::Diary, 0);
+    MessageRecorder()->Clear();
+    ClickPaged(TPagedKind::Diary, 0, 0.925f);
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList{QStringLiteral("删除当前日记,是否继续?")});
+    ASSERT_FALSE(Frame->rijiList.empty());
+    EXPECT_NE(Frame->rijiList[0]->content, QStringLiteral("改过的日记"));
+    EXPECT_EQ(Frame->rijiList.size(), 5u);
+}
+
+TEST_F(UserCentreRoad, RankingsRecentGamesAndNoticesOfASeededStudent)
+{
+    Frame->Timer1Timer();
+    Frame->Image5Click();
+    ASSERT_EQ(Frame->djpaihangList.size(), 11u);
+    EXPECT_EQ(Frame->djpaihangList[0]->studentname, QStringLiteral("小明"));
+    EXPECT_TRUE(Frame->djpaihangList[0]->isMyself);
+    EXPECT_TRUE(Frame->djpaihangList[10]->isMyself);
+    EXPECT_FALSE(Frame->djpaihangList[1]->isMyself);
+    EXPECT_FALSE(Frame->zypaihangList.empty());
+    EXPECT_EQ(Frame->djphListView->Count(), 11);
+
+    Frame->Image40Click();
+    EXPECT_FALSE(Frame->last20Layout->isHidden());
+    EXPECT_TRUE(Frame->last20Text->toPlainText().contains(QStringLiteral("对手: 小红")));
+
+    // A type-1 notice opens its text; the other scheme of a type-2 notice opens nothing.
+    const auto title = [this](int32_t Id) {
+        for (size_t i = 0; i < Frame->ptGGList.size(); ++i) {
+            if (Frame->ptGGList[i]->gonggaoid == Id) {
+                Frame->NoticeItemMouseMove(0.4f * float(Frame->Panel3->width()));
+                Frame->clickNoticeItem(Frame->ptGGItemList[i]);
+                return;
+            }
+        }
+        ADD_FAILURE() << Id;
+    };
+    QStringList opened;
+    Frame->OpenUrl = [&opened](const QString& Url) {
+        opened << Url;
+        return true;
+    };
+    title(43);
+    EXPECT_TRUE(Frame->ggMemo->toPlainText().startsWith(QStringLiteral("寒假围棋冬令营")));
+    title(45);
+    title(44);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("http://127.0.0.1:8080/gonggao/44.htm")});
+    title(46);
+    EXPECT_EQ(Frame->CurJxId, QStringLiteral("601"));
+    EXPECT_FALSE(Frame->openjxLayout->isHidden());
+}
+
+TEST_F(UserCentreRoad, AMalformedPageLineAndAHugePageTotalAreHeldInBounds)
+{
+    ASSERT_TRUE(
+        Control(QStringLiteral("/_dev/reply?page=/dudizuzaduz/yhzx/mymessage.php&text=") +
+                EncodeQueryValue(QStringLiteral("lylist:1`甲`a`12-01`一\r\nlypage:2`很多\r\n"
+                                                "lylist:2`乙`b`12-02`二"))));
+    Frame->Image42Click();
+    EXPECT_EQ(Frame->MessageList.size(), 1u);
+    EXPECT_EQ(Frame->MessageListView->Count(), 0);
+    ASSERT_TRUE(Control(QStringLiteral("/_dev/reply?page=/dudizuzaduz/yhzx/mymessage.php&text=") +
+                        EncodeQueryValue(QStringLiteral("lylist:1`甲`a`12-01`一\r\n"
+                                                        "lypage:1`2000000000"))));
+    Frame->GetMessageList();
+    EXPECT_EQ(Frame->ComboBox5->count(), 1000);
+    EXPECT_EQ(Frame->Text20->text(), QStringLiteral("当前第1页/共2000000000页"));
+    EXPECT_EQ(Frame->MessageListView->Count(), 1);
+}
+
 TEST(UserCentreShellRoad, TheNavigationBarOpensTheUserCentreWithTheSeededData)
 {
     TPrivateHome home;
@@ -255,7 +424,7 @@ TEST(UserCentreShellRoad, TheNavigationBarOpensTheUserCentreWithTheSeededData)
     // The start-up load runs on its own timer, 300 ms after the opening.
     EXPECT_TRUE(WaitPumping({&client}, [&] { return centre->goldText->text() == "120"; }));
     EXPECT_EQ(centre->schoolName->text(), QStringLiteral("北京市第一实验小学"));
-    EXPECT_EQ(centre->ptGGListView->Count(), 2);
+    EXPECT_EQ(centre->ptGGListView->Count(), 7);
     EXPECT_TRUE(centre->ptGGListView->isVisible());
     // A second opening keeps the frame and its data.
     form.Image22->OnClick();

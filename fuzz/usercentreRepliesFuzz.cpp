@@ -1,9 +1,12 @@
 // The user centre's reply readers on one frame kept for the run, the bytes read as GBK. The
 // first byte picks the reader: 0 the start-up reply; 1 and 2 the courage and wisdom
 // exchanges; 3 the gold exchange (of the row the second byte picks); 4 a registration or a
-// cancellation (by the second byte's lowest bit); 5 the rules and 6 the results of a match.
-// Every page answers the rest of the input. The lists the replies filled are emptied after
-// every input, so the frame does not grow over the run.
+// cancellation (by the second byte's lowest bit); 5 the rules and 6 the results of a match;
+// 7, 8 and 9 a page of messages, system messages or diary entries, then a click on the first
+// row's answer (or edit) or delete column by the second byte's lowest bit; 10 the rankings;
+// 11 the recent games; 12 a type-1 notice's text. Every page answers the rest of the input.
+// The lists the replies filled are emptied after every input, so the frame does not grow over
+// the run.
 #include <QLineEdit>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -34,6 +37,8 @@ struct TUsercentreEnvironment {
                                                    return reply;
                                                });
         Frame->SetUserInfo(QStringLiteral("fuzz"), QString(), 0, 23, QStringLiteral("pw"));
+        Frame->SetServerName(QStringLiteral("fuzz.host"));
+        Frame->OpenUrl = [](const QString&) { return true; };
     }
 
     // One match in the list: open for registration (by Registered) or with its results out.
@@ -47,6 +52,42 @@ struct TUsercentreEnvironment {
         Frame->gameList.push_back(std::move(game));
         Frame->AddAllUserToListView();
         Frame->gameJieguoList->clear();
+    }
+
+    // A page of the paged list Kind, then a click on its first row.
+    void PagedList(TPagedKind Kind, bool Delete)
+    {
+        Frame->GetPagedList(Kind);
+        const std::vector<TSelfListItem*>& rows = Kind == TPagedKind::Messages ? Frame->MessageItemList
+                                                  : Kind == TPagedKind::SystemMessages
+                                                      ? Frame->xtMessageItemList
+                                                      : Frame->rijiItemList;
+        if (rows.empty())
+            return;
+        TSelfListView* view = Kind == TPagedKind::Messages         ? Frame->MessageListView
+                              : Kind == TPagedKind::SystemMessages ? Frame->xtMessageListView
+                                                                   : Frame->rijiListView;
+        const float x = 4 + (Delete ? 0.925f : 0.775f) * float(view->width() - 8);
+        Frame->PagedItemMouseMove(Kind, rows.front(), x, 10);
+        Frame->clickPagedItem(Kind, rows.front());
+    }
+
+    // Empties the lists of the personal pages (the rows first: they point at the records).
+    void EmptyPersonalLists()
+    {
+        for (TSelfListView* list : {Frame->MessageListView, Frame->xtMessageListView,
+                                    Frame->rijiListView, Frame->djphListView, Frame->zyphListView})
+            list->ClearAll();
+        Frame->MessageItemList.clear();
+        Frame->xtMessageItemList.clear();
+        Frame->rijiItemList.clear();
+        Frame->djphItemList.clear();
+        Frame->zyphItemList.clear();
+        Frame->MessageList.clear();
+        Frame->xtMessageList.clear();
+        Frame->rijiList.clear();
+        Frame->djpaihangList.clear();
+        Frame->zypaihangList.clear();
     }
 
     void Click(int32_t Column)
@@ -101,9 +142,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         env->OneMatch(true, false);
         env->Click(3);
         break;
+    case 7:
+    case 8:
+    case 9:
+        env->Reply = rest.mid(1);
+        env->PagedList(TPagedKind(Data[0] - 7), (Data[1] & 1) != 0);
+        break;
+    case 10:
+        f.ShowRankings();
+        break;
+    case 11:
+        f.ShowRecentGames();
+        break;
+    case 12: {
+        auto notice = std::make_unique<Tgonggao>();
+        notice->gonggaoid = 3;
+        notice->gonggaotype = 1;
+        f.ptGGList.push_back(std::move(notice));
+        f.FillptGGList();
+        f.NoticeItemMouseMove(0.4f * float(f.Panel3->width()));
+        f.clickNoticeItem(f.ptGGItemList.front());
+        break;
+    }
     default:
         break;
     }
+    env->EmptyPersonalLists();
     usercenter_headless::EmptyStartUpLists(f);
     fuzz::ForgetMessages();
     return 0;

@@ -5,6 +5,9 @@
 // "/dudizuzaduz/yhzx/"; what it wants of the rest of the client it sends as one word to the
 // shell. Every control is a public member under its name so the pages and the tests reach it.
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QRectF>
@@ -121,6 +124,36 @@ double RoundHalfEven(double Value);
 TBoxPlan PlanBoxes(double W, double H, double L, double Middle, double B, double GameHeight,
                    double SchoolHeight, double PlatformHeight);
 
+// The three paged lists of the personal pages.
+enum class TPagedKind { Messages = 0, SystemMessages = 1, Diary = 2 };
+
+// The row height of a message or system message whose content is ContentWidth wide as one
+// line, in a panel PanelWidth wide.
+float MessageRowHeight(qreal ContentWidth, float PanelWidth);
+// The row height of a diary entry Content in the rows' font Metrics.
+float DiaryRowHeight(const QString& Content, const QFontMetricsF& Metrics, float PanelWidth);
+// The paged lists' column under X for a control Width wide, Y below the row's top: only inside
+// the band (2 < Y < 28); -1 elsewhere.
+int32_t PagedColumnAt(float X, float Y, float Width);
+// The font of the paged, notice and ranking rows.
+QFont UserRowFont();
+
+// A platform notice's row height for a title TitleWidth wide as one line in a panel
+// PanelWidth wide.
+float NoticeRowHeight(qreal TitleWidth, float PanelWidth);
+// The notice list's column under X (0 picture, 1 title, 2 time) for a panel Width wide; -1
+// beyond the last column.
+int32_t NoticeColumnAt(float X, float Width);
+// Whether a notice's link may be opened: an absolute "http" or "https" address only.
+bool NoticeLinkAllowed(const QString& Link);
+// A course reference of a notice ("id=…&size=…&name=…"; the names are not read).
+struct TCourseReference {
+    QString Id;
+    QString Size;
+    QString Name;
+};
+TCourseReference CourseReference(const QString& Link);
+
 class TusercenterFrame : public QWidget, public pages::TUserCentrePage {
 public:
     // The frame inside Parent; Settings give the web port and the default host, ProgramFolder
@@ -228,6 +261,39 @@ public:
     void ShowLevelBadge();
     void DecideProgressLine();
     void ShowReminder();
+
+    // ----- messages, system messages and the diary
+    // Fetch the current page of each list.
+    void GetMessageList();
+    void GetXtMessageList();
+    void GetRijiList();
+    void GetPagedList(TPagedKind Kind);
+    // Reads a page reply of the list.
+    void ReadPagedReply(TPagedKind Kind, const QString& Reply);
+    // Rebuilds the list's rows from its records.
+    void AddPagedRows(TPagedKind Kind);
+    void DrawPagedItem(TPagedKind Kind, TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    // The pointer at X, Y of the list control over Sender.
+    void PagedItemMouseMove(TPagedKind Kind, TListObject* Sender, float X, float Y);
+    void clickPagedItem(TPagedKind Kind, TListObject* Sender);
+    // The page chooser's entry Index was chosen.
+    void PageChosen(TPagedKind Kind, int32_t Index);
+    // Sends the message; opens the writing box for a new entry; saves the entry.
+    void Button6Click();
+    void Button10Click();
+    void Button11Click();
+
+    // ----- notices, rankings and recent games
+    void DrawNoticeItem(TListObject* Sender, QPainter& Canvas, const QRectF& DST, bool Platform);
+    void NoticeItemMouseMove(float X);
+    void clickNoticeItem(TListObject* Sender);
+    // Reads the rankings' reply and rebuilds both lists.
+    void ReadRankings(const QString& Reply);
+    void FillRankings();
+    void DrawRankHeader(QPainter& Canvas, const QRectF& DST, bool Homework);
+    void DrawRankItem(TListObject* Sender, QPainter& Canvas, const QRectF& DST, bool Homework);
+    // Opens Url; the program's opens it in the default browser.
+    std::function<bool(const QString& Url)> OpenUrl;
 
     // ----- the profile and its earned values
     // Shows Line on the progress bar and its caption.
@@ -395,8 +461,32 @@ public:
     // The balances of the gold exchange.
     QLabel *Text54 = nullptr, *Text55 = nullptr, *Text56 = nullptr, *Text57 = nullptr,
            *Text58 = nullptr, *Text59 = nullptr;
-    // The reminder's two lines.
+    // The reminder's two lines and its slide.
     QLabel *Text75 = nullptr, *Text76 = nullptr;
+    QPropertyAnimation* FloatAnimation2 = nullptr;
+    // The paged lists' boxes: list layer, page line, chooser, "nothing" layer.
+    QWidget *Layout55 = nullptr, *Layout66 = nullptr;
+    QLabel* Text20 = nullptr;
+    QComboBox* ComboBox5 = nullptr;
+    QWidget *Layout176 = nullptr, *Layout180 = nullptr;
+    QLabel* Text71 = nullptr;
+    QComboBox* ComboBox11 = nullptr;
+    QWidget *Layout77 = nullptr, *Layout81 = nullptr;
+    QLabel *Text25 = nullptr, *Text27 = nullptr;
+    QComboBox* ComboBox6 = nullptr;
+    QPushButton* Button10 = nullptr;
+    // The send box and the writing box.
+    QLabel* Text23 = nullptr;
+    QPlainTextEdit* Memo3 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QLabel* Text30 = nullptr;
+    QPlainTextEdit* Memo5 = nullptr;
+    QPushButton* Button11 = nullptr;
+    // A notice's text, the rankings' tabs, the recent games, the course-download box's lines.
+    QPlainTextEdit* ggMemo = nullptr;
+    QTabWidget* TabControl1 = nullptr;
+    QPlainTextEdit* last20Text = nullptr;
+    QLabel *Text63 = nullptr, *Text64 = nullptr, *Text65 = nullptr;
     // The hint strip.
     QWidget* ssLayout = nullptr;
     QLabel* ssText = nullptr;
@@ -449,10 +539,47 @@ private:
     void readUserInfo(TReplyLine& Line);
     // Shows Value in its profile text and its exchange balance.
     static void showValue(int32_t Value, QLabel* Profile, QLabel* Balance);
-    // Rows for Records in List (one per record), their own row list refilled.
-    template <class TRecord>
-    void fillRows(TSelfListView* List, const std::vector<std::unique_ptr<TRecord>>& Records,
-                  std::vector<TSelfListItem*>& Rows, float RowHeight);
+    // The messages, diary and reminder boxes' controls; the notice, rankings and recent-games
+    // boxes' controls.
+    void buildMessageBoxes();
+    void buildNoticeBoxes();
+    // What tells the three paged lists apart, and their state.
+    struct TPagedList {
+        QString Page;               // the list's page under "/dudizuzaduz/yhzx/"
+        QString Nothing;            // the reply that says the list is empty
+        QString RowKey;             // the key of a row line
+        QString PageKey;            // the key of the page line
+        bool Encoded = false;       // the content travels in the digit encoding
+        int32_t* CurPage = nullptr; // the page shown
+        int32_t* Column = nullptr;  // the column under the pointer, -1 for none
+        std::vector<std::unique_ptr<TMessage>>* Records = nullptr;
+        TSelfListView** View = nullptr;
+        std::vector<TSelfListItem*>* Rows = nullptr;
+        TUserListPanel* Panel = nullptr;
+        QWidget* ListLayer = nullptr;
+        QWidget* NothingLayer = nullptr;
+        QLabel* PageLine = nullptr;
+        QComboBox* Chooser = nullptr;
+        QImage Picture; // column 0's picture, read when the rows are made
+    };
+    TPagedList& paged(TPagedKind Kind) { return FPaged[size_t(Kind)]; }
+    // A deletion of Record's entry by Page (with its cid or riji_id key); answers whether the
+    // server said "success".
+    bool deleteEntry(const QString& Page, const QString& IdKey, const TMessage& Record);
+    // Invalidates the previous and the present hovered and selected rows of a list whose
+    // painter shows them.
+    void refreshMarkedRows(TSelfListView* List, TCustomSelfListItem*& Hover,
+                           TCustomSelfListItem*& Selected);
+    // A painter's fault, reported once after the paint that met it.
+    void reportDrawFault();
+    // Fills a notice list's rows (the platform box with its pointer and click).
+    void fillNotices(TSelfListView* List, const std::vector<std::unique_ptr<Tgonggao>>& Records,
+                     std::vector<TSelfListItem*>& Rows, TUserListPanel* Panel, bool Platform);
+    // The width of Title as one line in the rows' font, measured once.
+    qreal titleWidth(const QString& Title);
+    // Fills a ranking list's rows.
+    void fillRanking(TSelfListView* List, const std::vector<std::unique_ptr<Tpaihang>>& Records,
+                     std::vector<TSelfListItem*>& Rows, bool Homework);
     // Roles 5 and 6 are refused the personal pages.
     bool refused() const { return myRoleid == 5 || myRoleid == 6; }
     void toggleMenu(QWidget* Menu, QWidget* Other, TUserPicture* Button);
@@ -467,6 +594,11 @@ private:
     TCustomSelfListItem* FGameSelected = nullptr;
     bool FDrawFaultPending = false;
     QImage FGameFlag; // the rows' picture, read when the list is filled
+    TPagedList FPaged[3];
+    QImage FNoticePicture; // the notice rows' picture, read when the lists are filled
+    TCustomSelfListItem* FNoticeSelected[2] = {nullptr, nullptr}; // school, platform
+    TCustomSelfListItem* FRankSelected[2] = {nullptr, nullptr};   // game, homework
+    QHash<QString, qreal> FTitleWidths; // notice titles' widths in the rows' font
 };
 
 // The factory the program binds to the main window's user-centre entry.

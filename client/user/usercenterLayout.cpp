@@ -247,7 +247,8 @@ TUserDialog TusercenterFrame::makeDialog(const QString& Title, TUserPicture*& Cl
     d.TitleBar = Strip(d.Box, QColor(0xFF4A8AD4));
     d.TitleBar->setGeometry(0, 0, Size.width(), TitleBarHeight);
     d.TitleBar->installEventFilter(this);
-    d.Title = PlainLabel(d.TitleBar, Title, QRect(10, 0, 300, TitleBarHeight));
+    d.Title = PlainLabel(d.TitleBar, Title,
+                         QRect(10, 0, std::min(300, Size.width() - 50), TitleBarHeight));
     Close = makePicture(d.TitleBar, QStringLiteral("3"), QRect(Size.width() - 28, 8, 16, 16));
     d.Close = Close;
     d.Content = new QWidget(d.Box);
@@ -276,7 +277,7 @@ void TusercenterFrame::buildDialogs()
     openjx = makeDialog(QStringLiteral("教学专区课程下载"), Image90, QSize(460, 260));
     kecheng = makeDialog(QStringLiteral("课程名称"), Image98, normal);
     xiti = makeDialog(QStringLiteral("学校习题"), Image104, normal);
-    tixing = makeDialog(QStringLiteral("新消息"), Image107, QSize(260, 120));
+    tixing = makeDialog(QStringLiteral("新消息"), Image107, QSize(287, 158));
     jiaoxue.FillsFrame = true;
     xiti.FillsFrame = true;
     tixing.BottomRight = true;
@@ -333,10 +334,8 @@ void TusercenterFrame::buildDialogs()
     for (int i = 0; i < 6; ++i)
         *balances[i] =
             PlainLabel(goldDialog.Content, QStringLiteral("0"), QRect(40 + i * 105, 20, 90, 26));
-    Text75 = PlainLabel(tixing.Content, QString(), QRect(10, 10, 240, 30));
-    Text76 = PlainLabel(tixing.Content, QString(), QRect(10, 46, 240, 30));
-    Text75->setCursor(Qt::PointingHandCursor);
-    Text76->setCursor(Qt::PointingHandCursor);
+    buildMessageBoxes();
+    buildNoticeBoxes();
 }
 
 void TusercenterFrame::makeLists()
@@ -420,9 +419,11 @@ void TusercenterFrame::resizeAll()
     kecheng.TitleBar->resize(kechengLayout->width(), TitleBarHeight);
     kecheng.Close->move(kechengLayout->width() - 28, 8);
     LayOutAreas();
-    if (tixingLayout->isVisible())
+    if (!tixingLayout->isHidden()) {
+        FloatAnimation2->stop();
         tixingLayout->move(width() - tixingLayout->width() - 3,
                            height() - tixingLayout->height() - 3);
+    }
     ArrangeBoxes();
 }
 
@@ -447,47 +448,9 @@ void TusercenterFrame::ArrangeBoxes()
     FillptGGList();
 }
 
-// ----- the lists' rows
-
-template <class TRecord>
-void TusercenterFrame::fillRows(TSelfListView* List,
-                                const std::vector<std::unique_ptr<TRecord>>& Records,
-                                std::vector<TSelfListItem*>& Rows, float RowHeight)
-{
-    if (!List)
-        return;
-    List->ClearAll();
-    Rows.clear();
-    const float width = float(std::max(1, List->width()));
-    for (const auto& record : Records) {
-        auto row = std::make_unique<TSelfListItem>();
-        row->SetFWidth(width);
-        row->SetFHeight(RowHeight);
-        row->SetData(record.get());
-        row->Text = record->title;
-        row->OnDrawItem = [](TListObject* Sender, QPainter& Canvas, const QRectF& DST, float&) {
-            const auto* item = static_cast<TSelfListItem*>(Sender);
-            Canvas.setPen(QColor(0xFF333333));
-            Canvas.drawText(DST.adjusted(8, 0, -4, 0), Qt::AlignVCenter | Qt::TextSingleLine,
-                            item->Text);
-        };
-        Rows.push_back(List->Add(std::move(row)));
-    }
-}
-
 void TusercenterFrame::FillGameList()
 {
     AddAllUserToListView();
-}
-
-void TusercenterFrame::FillxxGGList()
-{
-    fillRows(xxGGListView, xxGGList, xxGGItemList, 26);
-}
-
-void TusercenterFrame::FillptGGList()
-{
-    fillRows(ptGGListView, ptGGList, ptGGItemList, 26);
 }
 
 // ----- the school name and the pulse
@@ -871,11 +834,6 @@ bool TusercenterFrame::eventFilter(QObject* Watched, QEvent* Event)
 
 // ----- the pages the later units build
 
-void TusercenterFrame::ShowRankings()
-{
-    showDialog(paihang);
-}
-
 void TusercenterFrame::StartLevelChallenge()
 {
     // Starting the level challenge program belongs to the hosted frames' unit.
@@ -891,29 +849,7 @@ void TusercenterFrame::ShowTeachingZone()
     showDialog(jiaoxue);
 }
 
-void TusercenterFrame::ShowRecentGames()
-{
-    showDialog(last20);
-}
-
-void TusercenterFrame::ShowDiary()
-{
-    showDialog(riji);
-}
-
-void TusercenterFrame::ShowMessages()
-{
-    showDialog(Message);
-}
-
-void TusercenterFrame::ShowSystemMessages()
-{
-    showDialog(xtMessage);
-}
-
 void TusercenterFrame::ShowMyStudents()
 {
     showDialog(student);
 }
-
-void TusercenterFrame::ShowReminder() {}

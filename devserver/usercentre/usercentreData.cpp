@@ -2,7 +2,9 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <algorithm>
 
+#include "common/localLine.h"
 #include "devserver/jsonFields.h"
 
 namespace devserver::usercentre {
@@ -68,7 +70,7 @@ QList<TUserNotice> readNotices(const QJsonObject& Top, const QString& Key,
     for (qsizetype i = 0; i < array.size(); ++i) {
         const TJsonFields f(array[i].toObject(), QStringLiteral("/%1/%2").arg(Key).arg(i), Lines,
                             File);
-        f.OnlyKeys({"id", "title", "link", "time", "type", "canModify"});
+        f.OnlyKeys({"id", "title", "link", "time", "type", "canModify", "text"});
         TUserNotice n;
         n.Id = int(f.Int(QStringLiteral("id"), 0, MaxCount, true));
         n.Title = rowText(f, QStringLiteral("title"), true);
@@ -76,7 +78,55 @@ QList<TUserNotice> readNotices(const QJsonObject& Top, const QString& Key,
         n.Time = rowText(f, QStringLiteral("time"), false);
         n.Type = int(f.Int(QStringLiteral("type"), 0, 255, false));
         n.CanModify = f.Bool(QStringLiteral("canModify"), false);
+        n.Text = f.Text(QStringLiteral("text"), false);
+        if (!HasGbkForm(n.Text))
+            f.Fail(QStringLiteral("text"), QStringLiteral("the text must have a GBK form"));
         list << n;
+    }
+    return list;
+}
+
+// The messages (Messages), system messages or diary entries of Key. The seed gives contents in
+// plain text; system messages and diary entries are kept encoded as the client sends them.
+QList<TUserEntry> readEntries(const QJsonObject& Top, const QString& Key, bool Messages,
+                              const QHash<QString, int>& Lines, const QString& File, int& LastId)
+{
+    QList<TUserEntry> list;
+    if (!Top.contains(Key))
+        return list;
+    const QJsonArray array = JsonObjectList(Top, Key, Lines, File);
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const TJsonFields f(array[i].toObject(), QStringLiteral("/%1/%2").arg(Key).arg(i), Lines,
+                            File);
+        if (Messages)
+            f.OnlyKeys({"id", "to", "from", "fromName", "date", "content", "new"});
+        else
+            f.OnlyKeys({"id", "account", "date", "content"});
+        TUserEntry e;
+        e.Id = int(f.Int(QStringLiteral("id"), 1, MaxCount, true));
+        for (const TUserEntry& other : list) {
+            if (other.Id == e.Id)
+                f.Fail(QStringLiteral("id"), QStringLiteral("the id %1 is taken twice").arg(e.Id));
+        }
+        e.Owner = f.Text(Messages ? QStringLiteral("to") : QStringLiteral("account"), true);
+        if (e.Owner.isEmpty())
+            f.Fail(Messages ? QStringLiteral("to") : QStringLiteral("account"),
+                   QStringLiteral("the account is empty"));
+        e.Date = rowText(f, QStringLiteral("date"), true);
+        if (Messages) {
+            e.From = rowText(f, QStringLiteral("from"), true);
+            e.FromName = rowText(f, QStringLiteral("fromName"), false);
+            e.Content = rowText(f, QStringLiteral("content"), true);
+            e.New = f.Bool(QStringLiteral("new"), false);
+        } else {
+            const QString content = f.Text(QStringLiteral("content"), true);
+            if (!HasGbkForm(content) || content.trimmed().isEmpty())
+                f.Fail(QStringLiteral("content"),
+                       QStringLiteral("the content must be a text with a GBK form"));
+            e.Content = EncodeLocalLine(content);
+        }
+        LastId = std::max(LastId, e.Id);
+        list << e;
     }
     return list;
 }
@@ -111,7 +161,8 @@ TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
     const TJsonFields root(top, QString(), lines, File);
-    root.OnlyKeys({"default", "users", "matches", "schoolNotices", "platformNotices", "goldRates"});
+    root.OnlyKeys({"default", "users", "matches", "schoolNotices", "platformNotices", "goldRates",
+                   "messages", "systemMessages", "diary", "homeworkRanking"});
     TUsercentreData d;
     if (top.contains(QStringLiteral("default"))) {
         if (!top.value(QStringLiteral("default")).isObject())
@@ -214,6 +265,24 @@ TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File
     }
     d.SchoolNotices = readNotices(top, QStringLiteral("schoolNotices"), lines, File);
     d.PlatformNotices = readNotices(top, QStringLiteral("platformNotices"), lines, File);
+    d.Messages = readEntries(top, QStringLiteral("messages"), true, lines, File, d.LastEntryId);
+    d.SystemMessages =
+        readEntries(top, QStringLiteral("systemMessages"), false, lines, File, d.LastEntryId);
+    d.Diary = readEntries(top, QStringLiteral("diary"), false, lines, File, d.LastEntryId);
+    if (top.contains(QStringLiteral("homeworkRanking"))) {
+        const QJsonArray places =
+            JsonObjectList(top, QStringLiteral("homeworkRanking"), lines, File);
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            const TJsonFields f(places[i].toObject(), QStringLiteral("/homeworkRanking/%1").arg(i),
+                                lines, File);
+            f.OnlyKeys({"account", "done", "rate"});
+            THomeworkPlace p;
+            p.Account = rowText(f, QStringLiteral("account"), true);
+            p.Done = int(f.Int(QStringLiteral("done"), 0, MaxCount, true));
+            p.Rate = rowText(f, QStringLiteral("rate"), true);
+            d.HomeworkRanking << p;
+        }
+    }
     return d;
 }
 

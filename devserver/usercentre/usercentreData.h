@@ -10,7 +10,8 @@
 #include "devserver/dataFolder.h"
 
 // The user centre's seed, usercentre.json: each account's profile values, the matches of the
-// match box and the school and platform notices. Checked whole at start.
+// match box, the school and platform notices, the messages, system messages and diaries and
+// the homework ranking. Checked whole at start.
 namespace devserver::usercentre {
 
 // The profile values of one account (the gold is the account's own, of accounts.json).
@@ -62,7 +63,7 @@ struct TGoldRates {
     int CombinedCourage = 10, CombinedWisdom = 10, CombinedStudy = 10;
 };
 
-// One notice.
+// One notice; Text is what its page shows.
 struct TUserNotice {
     int Id = 0;
     QString Title;
@@ -70,6 +71,26 @@ struct TUserNotice {
     QString Time;
     int Type = 0;
     bool CanModify = false;
+    QString Text;
+};
+
+// A message from one user to another, a system message or a diary entry. The content of a
+// system message or a diary entry is kept in the digit encoding, as the client sends it.
+struct TUserEntry {
+    int Id = 0;
+    QString Owner;    // the account whose list holds it
+    QString From;     // messages: the sender's account
+    QString FromName; // messages: the sender's shown name
+    QString Date;
+    QString Content;
+    bool New = false; // messages: not listed to the owner yet
+};
+
+// One place of the homework completion ranking.
+struct THomeworkPlace {
+    QString Account;
+    int Done = 0;
+    QString Rate; // as shown, "80%"
 };
 
 struct TUsercentreData {
@@ -79,6 +100,11 @@ struct TUsercentreData {
     QList<TUserNotice> SchoolNotices;
     QList<TUserNotice> PlatformNotices;
     TGoldRates Rates;
+    QList<TUserEntry> Messages;
+    QList<TUserEntry> SystemMessages;
+    QList<TUserEntry> Diary;
+    QList<THomeworkPlace> HomeworkRanking;
+    int LastEntryId = 0; // the highest id of a message, system message or diary entry
 
     const TUserValues& Values(const QString& Account) const;
     // The account's own values, made from the default on first change.

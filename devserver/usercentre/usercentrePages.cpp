@@ -40,14 +40,24 @@ QString TUsercentreModule::HomeText(const QString& Account, const QString& Passw
     const TUserValues& v = FData.Values(Account);
     const auto n = [](int64_t Value) { return QString::number(Value); };
     QStringList lines;
-    lines << QStringLiteral("userinfo:") +
-                 QStringList{v.Birthday,         n(v.Sex),         n(v.Courage),
-                             n(v.Wisdom),        n(v.LoginDays),   n(account->Gold),
-                             n(v.CourageBeans),  n(v.WisdomBeans), n(v.StudyBeans),
-                             n(v.WarBeans),      n(v.LuckyBeans),  n(v.Captured),
-                             n(v.CaptureGoal),   n(v.NewMessages), n(v.NewSystemMessages),
-                             n(account->School), v.School}
-                     .join(u'`');
+    lines << QStringLiteral("userinfo:") + QStringList{v.Birthday,
+                                                       n(v.Sex),
+                                                       n(v.Courage),
+                                                       n(v.Wisdom),
+                                                       n(v.LoginDays),
+                                                       n(account->Gold),
+                                                       n(v.CourageBeans),
+                                                       n(v.WisdomBeans),
+                                                       n(v.StudyBeans),
+                                                       n(v.WarBeans),
+                                                       n(v.LuckyBeans),
+                                                       n(v.Captured),
+                                                       n(v.CaptureGoal),
+                                                       n(NewMessages(Account)),
+                                                       n(v.NewSystemMessages),
+                                                       n(account->School),
+                                                       v.School}
+                                               .join(u'`');
     // Every match is played on the school-match link.
     const int port = FContext.Ports.value(QStringLiteral("schoolmatch"));
     for (const TUserMatch& m : FData.Matches) {
@@ -257,6 +267,7 @@ QString TUsercentreModule::MatchInfo(const TUserMatch& Match, const QString& Kin
 
 void TUsercentreModule::AddPages(TWebPages& Pages)
 {
+    addMessagePages(Pages);
     const auto value = [](const TPageRequest& R, const char* Key) {
         return R.Value(QString::fromLatin1(Key));
     };

@@ -40,7 +40,33 @@ public:
     // The seconds until Match starts by the server clock.
     int64_t TimeToStart(const TUserMatch& Match) const;
 
+    // The paged lists: page Page (from 1) of the account's messages, system messages or
+    // diary, newest first, five a page, and the page line; the "nothing" word when the list
+    // is empty. Listing the messages makes them no longer new.
+    QString MessagePage(const QString& Account, const QString& Page);
+    QString SystemMessagePage(const QString& Account, const QString& Page) const;
+    QString DiaryPage(const QString& Account, const QString& Page) const;
+    // Deletes the entry Id of List when Account owns it: "success", else "fail".
+    QString DeleteEntry(QList<TUserEntry>& List, const QString& Id, const QString& Account);
+    // A message from From to To: "success", or "fail" for an unknown account.
+    QString SendMessage(const QString& From, const QString& To, const QString& Content);
+    // A new diary entry, or a change of entry Id, with the content in the digit encoding.
+    QString WriteDiary(const QString& Account, const QString& Id, const QString& Content);
+    // The text of notice Id; empty for an unknown one.
+    QString NoticeText(const QString& Id) const;
+    // The rankings for Account of school School: the ten places of the seven-day game ranking
+    // and the account's own row, the homework ranking and the account's place.
+    QString Rankings(const QString& Account, const QString& School) const;
+    // The account's last 20 games, newest first, after "myduiju:"; empty when it has none.
+    QString RecentGames(const QString& Account) const;
+    // The new messages the start-up page counts for Account.
+    int NewMessages(const QString& Account) const;
+
+    // Entries a page of the paged lists.
+    static constexpr int EntriesPerPage = 5;
+
 private:
+    void addMessagePages(TWebPages& Pages);
     TUsercentreData FData;
 };
 

@@ -45,7 +45,7 @@ TEST_F(UsercentrePages, TheStartUpPageGivesTheSeededValuesInOrder)
 {
     const QStringList lines =
         Home(QStringLiteral("stu3300"), QStringLiteral("pass3300")).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 13);
+    ASSERT_EQ(lines.size(), 18);
     EXPECT_EQ(lines[0], QStringLiteral("userinfo:2012-03-15`0`160`150`21`120`35`28`60`12`90`299`"
                                        "300`0`0`101`北京市第一实验小学"));
     // Every match is played on the school-match link.
