@@ -28,6 +28,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "chat/chatState.h"
 #include "chat/common.h"
@@ -255,6 +256,10 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    enum class TRowKind { Group, Member, Search };
+    // A row of the kind with its painter and handlers.
+    std::unique_ptr<tree::TSelfListItem> newRow(TRowKind Kind, float Width, float Height,
+                                                TSelfUserObj* Record);
     void buildViews();
     void fillHooks();
     void layoutViews();

@@ -137,6 +137,35 @@ TSelfUserObj* TUserListPanel::groupRecord(uint8_t Group) const
     return levelList.Find(groupKey(Group));
 }
 
+std::unique_ptr<tree::TSelfListItem> TUserListPanel::newRow(TRowKind Kind, float Width,
+                                                            float Height, TSelfUserObj* Record)
+{
+    auto row = std::make_unique<tree::TSelfListItem>();
+    row->SetFWidth(Width);
+    row->SetFHeight(Height);
+    row->SetData(Record);
+    if (Kind == TRowKind::Search) {
+        row->OnDrawItem = [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
+                                 float& nw) { DrawSearchItem(Sender, Canvas, DST, nw); };
+    } else {
+        row->OnDrawItem = [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
+                                 float& nw) { DrawMethodOfItem(Sender, Canvas, DST, nw); };
+    }
+    if (Kind == TRowKind::Group) {
+        row->OnMouseUp = [this](TListObject* Sender, TMouseButton Button, TShiftState Shift,
+                                float X, float Y) { ItemMouseUp(Sender, Button, Shift, X, Y); };
+    } else {
+        row->OnMouseUp = [this](TListObject* Sender, TMouseButton Button, TShiftState Shift,
+                                float X, float Y) { clickUserItem(Sender, Button, Shift, X, Y); };
+    }
+    if (Kind == TRowKind::Member)
+        row->OnDblClick = [this](TListObject* Sender) { DbCLickUserItem(Sender); };
+    row->OnMouseMove = [this](TListObject* Sender, TShiftState Shift, float X, float Y) {
+        MouseMoveUserItem(Sender, Shift, X, Y);
+    };
+    return row;
+}
+
 void TUserListPanel::drawGroupLevelList()
 {
     try {
@@ -154,17 +183,7 @@ void TUserListPanel::drawGroupLevelList()
             }
         }
         for (int i = 0; i < levelList.Count(); ++i) {
-            auto row = std::make_unique<tree::TSelfListItem>();
-            row->SetFWidth(GroupRowWidth);
-            row->SetFHeight(GroupRowHeight);
-            row->SetData(&levelList[i]);
-            row->OnDrawItem = [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
-                                     float& nw) { DrawMethodOfItem(Sender, Canvas, DST, nw); };
-            row->OnMouseUp = [this](TListObject* Sender, TMouseButton Button, TShiftState Shift,
-                                    float X, float Y) { ItemMouseUp(Sender, Button, Shift, X, Y); };
-            row->OnMouseMove = [this](TListObject* Sender, TShiftState Shift, float X, float Y) {
-                MouseMoveUserItem(Sender, Shift, X, Y);
-            };
+            auto row = newRow(TRowKind::Group, GroupRowWidth, GroupRowHeight, &levelList[i]);
             LevelItemList.insert(levelList.Key(i), WorkListView->Add(std::move(row)));
         }
     } catch (const std::exception&) {
@@ -188,18 +207,7 @@ void TUserListPanel::BuildUserTree()
         TSelfUserObj& member = members[i];
         if (member.Fid == own || (member.RoleId != 0 && member.RoleId != 1))
             continue;
-        auto row = std::make_unique<tree::TSelfListItem>();
-        row->SetFWidth(rowWidth);
-        row->SetFHeight(MemberRowHeight);
-        row->SetData(&member);
-        row->OnDrawItem = [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
-                                 float& nw) { DrawMethodOfItem(Sender, Canvas, DST, nw); };
-        row->OnMouseUp = [this](TListObject* Sender, TMouseButton Button, TShiftState Shift,
-                                float X, float Y) { clickUserItem(Sender, Button, Shift, X, Y); };
-        row->OnDblClick = [this](TListObject* Sender) { DbCLickUserItem(Sender); };
-        row->OnMouseMove = [this](TListObject* Sender, TShiftState Shift, float X, float Y) {
-            MouseMoveUserItem(Sender, Shift, X, Y);
-        };
+        auto row = newRow(TRowKind::Member, rowWidth, MemberRowHeight, &member);
         const uint8_t group = GroupOfMember(member);
         TSelfUserObj* record = groupRecord(group);
         tree::TSelfListItem* parent = groupRow(group);
@@ -268,17 +276,7 @@ void TUserListPanel::SearchAUser(const QString& inStr)
         if (!member.FName.contains(inStr, Qt::CaseSensitive))
             continue;
         found = true;
-        auto row = std::make_unique<tree::TSelfListItem>();
-        row->SetFWidth(rowWidth);
-        row->SetFHeight(SearchRowHeight);
-        row->SetData(&member);
-        row->OnDrawItem = [this](TListObject* Sender, QPainter& Canvas, const QRectF& DST,
-                                 float& nw) { DrawSearchItem(Sender, Canvas, DST, nw); };
-        row->OnMouseUp = [this](TListObject* Sender, TMouseButton Button, TShiftState Shift,
-                                float X, float Y) { clickUserItem(Sender, Button, Shift, X, Y); };
-        row->OnMouseMove = [this](TListObject* Sender, TShiftState Shift, float X, float Y) {
-            MouseMoveUserItem(Sender, Shift, X, Y);
-        };
+        auto row = newRow(TRowKind::Search, rowWidth, SearchRowHeight, &member);
         SearchListView->Add(std::move(row));
     }
     NoteText->setVisible(!found);
