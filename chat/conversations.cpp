@@ -169,8 +169,12 @@ void TConversations::ShowCached(const TConversation& Conversation, int32_t Low, 
         const TSelfUserObj* sender = mine      ? self
                                      : partner ? partner
                                                : FindSchoolMember(FState, record.fid);
+        // A record of a group sender the member store does not know is skipped, but paging
+        // goes on below it, or a run of such records would hold the older pages back for good.
+        if (view->CurrentMsgID_Low == -1 || record.MsgID < view->CurrentMsgID_Low)
+            view->CurrentMsgID_Low = record.MsgID;
         if (!sender)
-            continue; // a group sender the member store does not know
+            continue;
         const double time = DateTimeToDays(record.FTime);
         const int32_t side = mine ? OwnSide : OtherSide;
         if (AtTop) {
@@ -180,8 +184,6 @@ void TConversations::ShowCached(const TConversation& Conversation, int32_t Low, 
             view->ReceiveAMsg(record.FContent, sender->FName, sender->FHeadid, record.ftype, side,
                               time);
         }
-        if (view->CurrentMsgID_Low == -1 || record.MsgID < view->CurrentMsgID_Low)
-            view->CurrentMsgID_Low = record.MsgID;
     }
     if (AtTop)
         view->RepainTheView();

@@ -248,6 +248,25 @@ TEST_F(Conversations, OlderPagesComeInTwentiesForPrivateAndThirtiesForGroupsUnti
     EXPECT_TRUE(view->NowLoading);
 }
 
+TEST_F(Conversations, PagingGoesOnPastARunOfSendersTheMemberStoreDoesNotKnow)
+{
+    // Class 12: ids 1 … 5 from member 5, 6 … 30 from a member who left, 31 … 40 from member 6.
+    for (int i = 1; i <= 40; ++i) {
+        const int32_t sender = i <= 5 ? 5 : i <= 30 ? 99 : 6;
+        store->InsertGroupMessage(sender, 7, At(i), "g" + QString::number(i), 1, 1, 12, 900, "x",
+                                  "1");
+    }
+    conv->OpenGroupChat(12);
+    EXPECT_EQ(Shown().size(), 10);
+    conv->LoadMoreGroup();
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 15);
+    EXPECT_EQ(shown.first(), "2g1");
+    EXPECT_EQ(shown[5], "2g31");
+    conv->LoadMoreGroup();
+    EXPECT_TRUE(view->NoMoreMessage());
+}
+
 TEST_F(Conversations, OpeningTheConversationShownChangesNothing)
 {
     StorePrivate(5, 3);
