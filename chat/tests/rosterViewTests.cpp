@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/chatState.h"
+#include "chat/tests/rosterSupport.h"
 #include "chat/userlist.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
@@ -390,6 +391,20 @@ TEST_F(RosterPaint, ThePlayingMarkNeedsBothIdsAboveZero)
         EXPECT_EQ(Reddish(Shot(panel->WorkListView), QRect(210, 30 + 25, 60, 20)), c.Marked)
             << c.Server << " " << c.Game;
     }
+}
+
+TEST_F(RosterPaint, AGameStartingOrEndingRepaintsTheMembersRow)
+{
+    Build();
+    online->UnreadNumber = 0;
+    const QRect mark(210, 30 + 25, 60, 20);
+    ASSERT_FALSE(Reddish(Shot(panel->WorkListView), mark));
+    // Frame 52: member, game server, game, state.
+    const QByteArray started = test::TBody().U32(10).U16(3).U16(44).U8(1);
+    ASSERT_TRUE(panel->ReadFrame(52, started));
+    EXPECT_TRUE(Reddish(Shot(panel->WorkListView), mark));
+    ASSERT_TRUE(panel->ReadFrame(52, test::TBody().U32(10).U16(3).U16(44).U8(0)));
+    EXPECT_FALSE(Reddish(Shot(panel->WorkListView), mark));
 }
 
 TEST_F(RosterPaint, WithoutPictureFilesNothingIsDrawnAndNothingIsRaised)
