@@ -74,6 +74,8 @@ TUserListPanel::TUserListPanel(TChatState& State, TChatStore* Store, TClassDataC
 {
     timer1.setInterval(Timer1Interval);
     connect(&timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    buildViews();
+    fillHooks();
     if (StartTimer)
         timer1.start();
 }
@@ -81,6 +83,10 @@ TUserListPanel::TUserListPanel(TChatState& State, TChatStore* Store, TClassDataC
 TUserListPanel::~TUserListPanel()
 {
     timer1.stop();
+    // The rows point into levelList and at the panel's handlers: they go first.
+    delete WorkListView;
+    delete SearchListView;
+    WorkListView = SearchListView = nullptr;
     closeFetch();
 }
 
@@ -104,8 +110,8 @@ void TUserListPanel::SortOnlineFirst()
 void TUserListPanel::RepaintUserList()
 {
     SortOnlineFirst();
-    if (Hooks.RepaintRoster)
-        Hooks.RepaintRoster();
+    if (WorkListView)
+        WorkListView->Repaint();
 }
 
 } // namespace chat

@@ -5,23 +5,41 @@
 // stores. Everything here runs on the UI thread; the class-data fetch thread reaches it only
 // through its synchronised status call.
 //
+// The visible side is the roster view: the school's members as a tree of strength groups with
+// the teachers in a group of their own, online members first, and a flat list of the members
+// a search finds. The panel fills the hooks of the roster and of the arriving messages itself
+// (RebuildRoster, MoveMember, MarkMemberRow, RepaintRoster and the message hooks, the last
+// through Conversations); the main window fills the others.
+//
 // Units: userlist.cpp (the panel's life and the bounded reader), userlistFrames.cpp (the
 // frame readers), userlistLines.cpp (CheckMsgFromSocket and its keyword table),
-// userlistClassData.cpp (the class-data start-up).
+// userlistClassData.cpp (the class-data start-up), userlistView.cpp (the views, the tree, the
+// search, clicks and menus), userlistPaint.cpp (the painters of the rows).
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "chat/chatState.h"
 #include "chat/common.h"
+#include "chat/conversations.h"
+#include "chat/selfListView.h"
 #include "platform/os/settings.h"
+
+class QLabel;
+class QMenu;
+class QPainter;
+class TScrollBar;
 
 namespace chat {
 
@@ -82,17 +100,6 @@ struct TSendOutSender {
 };
 using TOnSendOut = std::function<void(const TSendOutSender& Sender, const QString& Msg)>;
 
-// One offline message of the paged frames 24 (private, ClassId 0), 26 (the school group,
-// ClassId 0) and 27 (a class).
-struct TOfflineMessage {
-    uint8_t FrameType = 0;
-    int32_t SenderId = 0;
-    int32_t ClassId = 0;
-    QDateTime Time;
-    uint8_t MsgType = 0;
-    QString Text;
-};
-
 // What the keywords and frames lead to in the parts that show them: the main window, the
 // conversations, the chat list, the roster view and the announcements. Unassigned hooks do
 // nothing.
@@ -106,12 +113,20 @@ struct TUserListHooks {
     std::function<void(int32_t Sender, int32_t Type, int32_t ClassId, const QString& Text)>
         ClassMessageArrived;
     std::function<void(const TOfflineMessage& Message)> OfflineMessageArrived;
-    std::function<void(uint8_t FrameType)> OfflineMessagesDone; // after a paged frame's last
-    std::function<void()> RebuildRoster;                        // the roster view from the store
+    // After a paged frame's last message; the frame's sender (24) and class (27).
+    std::function<void(uint8_t FrameType, int32_t SenderId, int32_t ClassId)> OfflineMessagesDone;
+    std::function<void()> RebuildRoster; // the roster view from the store
     std::function<void(TSelfUserObj& Member, uint8_t State)> MoveMember; // an online notice
     std::function<void(TSelfUserObj& Member)> MarkMemberRow;             // its row to be repainted
     std::function<void()> RepaintRoster;
     std::function<void()> ShowAnnouncementList;
+    // What a click on a member row asks of the main window: the member's detail pane, and the
+    // history program with the login name, the own role and school as texts, the display
+    // name, the rank text and the class id "-1".
+    std::function<void(TSelfUserObj& Member)> ShowRightLayout;
+    std::function<void(const QString& UserName, const QString& RoleId, const QString& SchoolId,
+                       const QString& AliaName, const QString& Level, const QString& ClassId)>
+        OpenHistoryGameExe;
 };
 
 // The class-data start-up's settings.
@@ -171,6 +186,65 @@ public:
     // The random line of a server-list reply, or empty when it has none.
     static QString PickServerLine(const QString& Reply);
 
+    // ----- the roster view.
+    // Group rows, member rows in the tree, and rows of the search list.
+    static constexpr float GroupRowWidth = 280;
+    static constexpr float GroupRowHeight = 30;
+    static constexpr float MemberRowHeight = 60;
+    static constexpr float SearchRowHeight = 70;
+    static constexpr int32_t BarWidth = 7;
+    static constexpr int32_t GroupCount = 7;
+    static constexpr uint8_t TeacherGroup = 7;
+
+    // The group (node type 1 to 7) of a member: teachers 7, the others by rating.
+    static uint8_t GroupOfMember(const TSelfUserObj& Member);
+
+    // (Re)creates the seven group rows at the top of the work list.
+    void drawGroupLevelList();
+    // Rebuilds the tree from SchoolUserList, in store order, without the own user and roles
+    // other than 0 and 1.
+    void BuildUserTree();
+    // An online notice of a member with a row: its group's online count follows (never below
+    // 0) and the row goes right behind the last other online member of the group.
+    void MoveUserInGroup(TSelfUserObj& Member, uint8_t State);
+    // Marks the member's row for repainting.
+    void MarkUserRow(const TSelfUserObj& Member);
+    // Shows the members whose name holds inStr (exact, case-sensitive), or the tree again for
+    // an empty text.
+    void SearchAUser(const QString& inStr);
+
+    // The painters of the tree's rows and of the search rows.
+    void DrawMethodOfItem(TListObject* Sender, QPainter& theCanvas, const QRectF& DST, float& nw);
+    void DrawSearchItem(TListObject* Sender, QPainter& theCanvas, const QRectF& DST, float& nw);
+    // Mouse-up on a member row of either list: the right button opens the member menu, any
+    // other asks for the member's detail pane.
+    void clickUserItem(TListObject* Sender, TMouseButton Button, TShiftState Shift, float X,
+                       float Y);
+    // Mouse-up on a group row: expands or collapses it.
+    void ItemMouseUp(TListObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void DbCLickUserItem(TListObject*) {}
+    void MouseMoveUserItem(TListObject*, TShiftState, float, float) {}
+
+    // The conversation operations of a private chat.
+    void OpenPrivateChat(TSelfUserObj& Member);
+    void LoadMoreChatData();
+
+    tree::TSelfListView* WorkListView = nullptr;   // the tree; a child of the panel
+    tree::TSelfListView* SearchListView = nullptr; // the search results; hidden
+    TScrollBar* Scrollbar1 = nullptr;              // the tree's bar, at the right
+    TScrollBar* ScrollBar2 = nullptr;              // the search list's bar; hidden
+    QLabel* NoteText = nullptr;                    // "未找到任何记录" over the search list
+    QMenu* UserMenu = nullptr;                     // the member menu of a right click
+    TOwnedList<TSelfUserObj> levelList;            // the seven group records, "note1" …
+    QHash<QString, tree::TSelfListItem*> LevelItemList; // "note1" … "note7" → group row
+    QHash<QString, tree::TSelfListItem*> AllItemList;   // member id → member row
+    TSelfUserObj* theSelectedUserItem = nullptr;        // member of the last right click
+    QString topClickBtn = QStringLiteral("4");          // the tree grouped by strength
+    // Where the member menu opens; at the cursor unless set.
+    std::function<void(QMenu& Menu)> PopupMenu;
+    // The conversation operations; the main window's, not owned. Null: messages are dropped.
+    TConversations* Conversations = nullptr;
+
     QStringList localCmdList; // the line queue, consumed by the main window one a tick
     QStringList cmdUserList;  // events of the fetch thread, "number`text"
     int32_t TheClassIndex = 0;
@@ -178,7 +252,27 @@ public:
     TUserListHooks Hooks;
     QPointer<TDataObtain> theUserListSocket; // the class-data fetch thread while it runs
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
+    enum class TRowKind { Group, Member, Search };
+    // A row of the kind with its painter and handlers.
+    std::unique_ptr<tree::TSelfListItem> newRow(TRowKind Kind, float Width, float Height,
+                                                TSelfUserObj* Record);
+    void buildViews();
+    void fillHooks();
+    void layoutViews();
+    tree::TSelfListItem* groupRow(uint8_t Group) const;
+    TSelfUserObj* groupRecord(uint8_t Group) const;
+    // A picture file under the program folder, kept once read; null when missing.
+    const QImage& picture(const QString& Relative);
+    void drawBadge(QPainter& Canvas, const TSelfUserObj& Member, float ListWidth, float RowHeight,
+                   bool InSearch);
+    void menuHistory();
+    void menuDetail();
+
+    QHash<QString, QImage> FPictures;
     void status(const QString& Text);
     void sendRequest(uint8_t Command);
     void handleClassEvent(int32_t Head, const QString& Text);

@@ -160,7 +160,7 @@ void TUserListPanel::readPagedMessages(uint8_t Type)
             Hooks.OfflineMessageArrived(message);
     }
     if (Hooks.OfflineMessagesDone)
-        Hooks.OfflineMessagesDone(Type);
+        Hooks.OfflineMessagesDone(Type, Type == 24 ? message.SenderId : 0, message.ClassId);
 }
 
 void TUserListPanel::ReadGroupChatMsgCount(const QByteArray& Data)

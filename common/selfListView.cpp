@@ -179,6 +179,16 @@ int32_t TCustomSelfListItem::IndexOfChild(const TCustomSelfListItem* Item) const
     return -1;
 }
 
+void TCustomSelfListItem::MoveChild(int32_t From, int32_t To)
+{
+    if (From < 0 || From >= ChildrenCount())
+        return;
+    std::unique_ptr<TCustomSelfListItem> row = std::move(Children[size_t(From)]);
+    Children.erase(Children.begin() + From);
+    const int32_t at = std::clamp(To, 0, ChildrenCount());
+    Children.insert(Children.begin() + at, std::move(row));
+}
+
 float TCustomSelfListItem::GetSubHeight() const
 {
     if (!FCollapse)

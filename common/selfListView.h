@@ -90,6 +90,9 @@ public:
     void CheckForJustDelete();
     // Position among the parent's children, or -1.
     int32_t IndexOfChild(const TCustomSelfListItem* Item) const;
+    // Takes the child at From out and puts it at To of the list without it (To past the end:
+    // last). A From outside the children changes nothing; nothing is marked or repainted.
+    void MoveChild(int32_t From, int32_t To);
     // The height the shown rows below this one take: 0 when collapsed, otherwise each child's
     // height and its own sub-height.
     float GetSubHeight() const;

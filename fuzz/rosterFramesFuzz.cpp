@@ -1,10 +1,12 @@
 // The roster panel's readers of the relayed hall frames: the first byte is the frame's type,
 // the rest its body. The panel knows three members and one pending publish, so the readers
-// reach their record paths.
+// reach their record paths; the message lines and offline pages go on to the conversations.
 #include <cstddef>
 #include <cstdint>
 
+#include "chat/FrameChatShow.h"
 #include "chat/chatState.h"
+#include "chat/conversations.h"
 #include "chat/userlist.h"
 #include "fuzz/fuzzSupport.h"
 
@@ -26,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     state.AnnouncementList.Add(QString(), std::move(announcement));
     state.PendingPublishes = {1};
     chat::TUserListPanel panel(state, nullptr, {}, nullptr, false);
+    // The message lines and the offline pages reach the conversations and the message view.
+    chat::TChatFrame view;
+    view.WrapTrace() = chat::TTraceFile(QString());
+    chat::TConversations conversations(state, nullptr);
+    conversations.ChatView = &view;
+    panel.Conversations = &conversations;
     const QByteArray body(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));
     // Twice, so the paged readers see a page after a first one.
     panel.ReadFrame(Data[0], body);

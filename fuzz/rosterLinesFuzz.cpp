@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "chat/FrameChatShow.h"
 #include "chat/UserDataObtainUnit.h"
 #include "chat/chatState.h"
+#include "chat/conversations.h"
 #include "chat/userlist.h"
 #include "fuzz/fuzzSupport.h"
 
@@ -28,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     auto group = std::make_unique<chat::TSelfUserObj>();
     state.GroupObjList.Add(QStringLiteral("11"), std::move(group));
     chat::TUserListPanel panel(state, nullptr, {}, nullptr, false);
+    // The message lines and the offline pages reach the conversations and the message view.
+    chat::TChatFrame view;
+    view.WrapTrace() = chat::TTraceFile(QString());
+    chat::TConversations conversations(state, nullptr);
+    conversations.ChatView = &view;
+    panel.Conversations = &conversations;
     for (const QString& line : text.split(u'\n')) {
         QString keyword = line;
         QString first;

@@ -106,7 +106,7 @@ struct TRosterFixture {
                          .arg(M.MsgType)
                          .arg(M.Text);
         };
-        h.OfflineMessagesDone = [this](uint8_t Type) {
+        h.OfflineMessagesDone = [this](uint8_t Type, int32_t, int32_t) {
             Calls << QStringLiteral("done %1").arg(Type);
         };
         h.RebuildRoster = [this] { Calls << "rebuild"; };
