@@ -166,29 +166,29 @@ void TcgBoardFrame::Init()
         selfPu = std::make_unique<go::TAliasQipu>();
     if (!xBoard) {
         xBoard = new go::forzuoye::TvgWQBoard(Rectangle1);
-        xBoard->pu = selfPu.get();
-        xBoard->SetShowCor(true);
-        xBoard->Clear();
-        FBoardAligned = true;
-        xBoard->setGeometry(Rectangle1->rect());
-        xBoard->SetQiBuffer(whiteimg, blackimg);
-        xBoard->hide();
-        xBoard->OnSendOut = [this](QString& Word) { JudgeAnswer(Word); };
-        xBoard->SetBoardType(taBTLocal);
-        xBoard->CanClick = true;
-
         auto* hover = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::Hover, xBoard);
         hover->setObjectName(QStringLiteral("movecursor"));
-        hover->show();
-        hover->resize(2, 2);
         Indicator = hover;
-        xBoard->SetIndicator(Indicator, 9, 9);
         auto* last = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, xBoard);
         last->setObjectName(QStringLiteral("newIndicator"));
         ActiveIndicator = last;
-        xBoard->SetActiveIndicator(ActiveIndicator, 9, 9);
     }
-    selfPu->ClearAll();
+    // Every opening starts from an empty, hidden board until its first problem is shown.
+    xBoard->pu = selfPu.get();
+    xBoard->SetShowCor(true);
+    xBoard->Clear();
+    FBoardAligned = true;
+    ShownSize = 0;
+    xBoard->setGeometry(Rectangle1->rect());
+    xBoard->SetQiBuffer(whiteimg, blackimg);
+    xBoard->hide();
+    xBoard->OnSendOut = [this](QString& Word) { JudgeAnswer(Word); };
+    xBoard->SetBoardType(taBTLocal);
+    xBoard->CanClick = true;
+    Indicator->show();
+    Indicator->resize(2, 2);
+    xBoard->SetIndicator(Indicator, 9, 9);
+    xBoard->SetActiveIndicator(ActiveIndicator, 9, 9);
     xBoard->ShowIndicator(false);
     ResizeAll();
 }
@@ -262,10 +262,11 @@ void TcgBoardFrame::FetchProblem(int32_t i)
     // Only a reply that reads is kept: a broken one is asked for again next time.
     qipuList[size_t(i)] = text;
 
+    // Whatever the board says from here on is about the problem being loaded, not an answer.
+    NowLoadingQipu = true;
     FBoardAligned = false;
     xBoard->SetBoardsize(problem.size);
     xBoard->show();
-    NowLoadingQipu = true;
     selfPu->QipuType = go::teSihuo;
     selfPu->LoadFromString_EX(problem.moves);
     xBoard->pu = selfPu.get();

@@ -92,6 +92,23 @@ protected:
         EXPECT_EQ(Frame->ssText->text(), QStringLiteral("开始获取棋谱,请稍侯..."));
         Frame->Timer1.Advance(1000);
     }
+    // Answers the six problems with animations off; the last right end leaves Timer3 on.
+    void SolveLevel()
+    {
+        Frame->CheckBox1->setChecked(true);
+        for (int problem = 1; problem <= 6; ++problem) {
+            SCOPED_TRACE(problem);
+            Click(2, 2);
+            Click(3, 1);
+            EXPECT_FALSE(Frame->donghuaLayout->isVisible());
+            if (problem < 6) {
+                EXPECT_TRUE(Frame->Timer1.Enabled());
+                Frame->Timer1.Advance(1000);
+                EXPECT_EQ(Frame->cixuText->text(),
+                          QString::number(problem + 1) + QStringLiteral("/6"));
+            }
+        }
+    }
     // Hovers and releases the left button over the 1-based point of the board.
     void Click(int Column, int Row)
     {
@@ -327,18 +344,7 @@ TEST_F(ProblemBoard, TheAnimationStepsItsFramesAndPlaysItsSoundFromTheInstall)
 TEST_F(ProblemBoard, WithoutAnimationsTheSixthRightAnswerSendsOkTwoSecondsLater)
 {
     Open();
-    Frame->CheckBox1->setChecked(true);
-    for (int problem = 1; problem <= 6; ++problem) {
-        SCOPED_TRACE(problem);
-        Click(2, 2);
-        Click(3, 1);
-        EXPECT_FALSE(Frame->donghuaLayout->isVisible());
-        if (problem < 6) {
-            EXPECT_TRUE(Frame->Timer1.Enabled());
-            Frame->Timer1.Advance(1000);
-            EXPECT_EQ(Frame->cixuText->text(), QString::number(problem + 1) + QStringLiteral("/6"));
-        }
-    }
+    SolveLevel();
     EXPECT_EQ(Frame->curTimuid, 7);
     EXPECT_EQ(Notice(), QStringLiteral("恭喜你顺利通过本关卡"));
     EXPECT_FALSE(Frame->Timer1.Enabled());
@@ -359,6 +365,20 @@ TEST_F(ProblemBoard, WithoutAnimationsTheSixthRightAnswerSendsOkTwoSecondsLater)
     const qsizetype asked = Urls.size();
     Open();
     EXPECT_EQ(Urls.size(), asked + 1);
+}
+
+TEST_F(ProblemBoard, ReopeningALevelDropsTheWordStillDueFromTheLastOne)
+{
+    Open();
+    SolveLevel();
+    ASSERT_TRUE(Frame->Timer3.Enabled());
+    Frame->Init();
+    EXPECT_FALSE(Frame->Timer3.Enabled());
+    EXPECT_FALSE(Frame->xBoard->isVisible());
+    EXPECT_EQ(Frame->cixuText->text(), QStringLiteral("1/6"));
+    EXPECT_EQ(Frame->tishiText->text(), QString());
+    Frame->Timer3.Advance(2000);
+    EXPECT_TRUE(Words.isEmpty());
 }
 
 TEST_F(ProblemBoard, ABrokenReplyShowsItsNoticeAndIsAskedForAgain)
