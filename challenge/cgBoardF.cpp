@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 
 #include "common/problemReply.h"
 #include "go/board/forms/vg_boards_forplay.h"
@@ -45,6 +46,20 @@ QLabel* textLabel(QWidget* Parent, QRgb Colour, Qt::Alignment Align)
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #%1;").arg(Colour & 0xFFFFFF, 6, 16, QChar(u'0')));
     return label;
+}
+
+// Whether the record's loader takes Moves: a mark it cannot read (an end type or a handicap
+// that is no number) raises, which must leave the problem shown and its record untouched.
+bool LoadsAsRecord(const QString& Moves)
+{
+    go::TAliasQipu trial;
+    trial.QipuType = go::teSihuo;
+    try {
+        trial.LoadFromString_EX(Moves);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -255,28 +270,40 @@ void TcgBoardFrame::FetchProblem(int32_t i)
     }
     ssLayout->hide();
     cixuText->setText(QString::number(i) + QStringLiteral("/6"));
-    if (!problem.ok) {
+    if (!problem.ok || !LoadsAsRecord(problem.moves)) {
         ShowNotice(NoticeNoSteps, true);
         return;
     }
-    // Only a reply that reads is kept: a broken one is asked for again next time.
-    qipuList[size_t(i)] = text;
-
     // Whatever the board says from here on is about the problem being loaded, not an answer.
     NowLoadingQipu = true;
-    FBoardAligned = false;
-    xBoard->SetBoardsize(problem.size);
-    xBoard->show();
-    selfPu->QipuType = go::teSihuo;
-    selfPu->LoadFromString_EX(problem.moves);
-    xBoard->pu = selfPu.get();
-    ShownSize = problem.size;
-    PlaceBoard();
-    xBoard->SetWriteCount(true);
-    xBoard->SetContinueCount(true);
-    xBoard->CountStart = 1;
-    xBoard->show();
-    xBoard->GotoStep(-4);
+    try {
+        FBoardAligned = false;
+        xBoard->SetBoardsize(problem.size);
+        xBoard->show();
+        selfPu->QipuType = go::teSihuo;
+        selfPu->LoadFromString_EX(problem.moves);
+        xBoard->pu = selfPu.get();
+        ShownSize = problem.size;
+        PlaceBoard();
+        xBoard->SetWriteCount(true);
+        xBoard->SetContinueCount(true);
+        xBoard->CountStart = 1;
+        xBoard->show();
+        xBoard->GotoStep(-4);
+    } catch (const std::exception&) {
+        // A record the board cannot show (its move numbers do not read): no half-shown
+        // problem stays on the board, and the reply is asked for again next time.
+        xBoard->Clear();
+        xBoard->hide();
+        ShownSize = 0;
+        FBoardAligned = true;
+        PlaceBoard();
+        NowLoadingQipu = false;
+        ShowNotice(NoticeNoSteps, true);
+        return;
+    }
+    // Only a reply that is shown is kept: a broken one is asked for again next time.
+    qipuList[size_t(i)] = text;
     const QString comment = selfPu->GetCurrentComment().trimmed();
     tishiText->setText(comment.isEmpty() ? QStringLiteral("请做题") : comment);
     NowLoadingQipu = false;

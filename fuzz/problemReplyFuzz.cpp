@@ -12,6 +12,7 @@
 #include "common/problemReply.h"
 #include "fuzz/fuzzSupport.h"
 #include "go/record/aliasQipu.h"
+#include "platform/rtl/exceptions.h"
 
 namespace {
 // The body the problem page of the input answers with.
@@ -36,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             __builtin_trap();
         go::TAliasQipu record;
         record.QipuType = go::teSihuo;
-        record.LoadFromString_EX(reply.moves);
+        // A mark that is no number raises, as the loader says; the board refuses such a reply.
+        try {
+            record.LoadFromString_EX(reply.moves);
+        } catch (const EConvertError&) {
+            record.ClearAll();
+        }
         record.GotoStep(-4);
         (void)record.GetCurrentComment();
         (void)record.GetCurrentEndType();

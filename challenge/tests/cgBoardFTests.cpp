@@ -394,13 +394,18 @@ TEST_F(ProblemBoard, ABrokenReplyShowsItsNoticeAndIsAskedForAgain)
         {Reply(13, QString::fromUtf8(CornerProblem)).remove(QStringLiteral("]]>")),
          QStringLiteral("习题格式错误,获取失败!请联络学校老师!")},
         {QString(), QStringLiteral("题目格式错误!请与平台联络!")},
+        // An end mark the record's loader cannot read.
+        {Reply(13, QStringLiteral("B[AA];B[BB]<E x/E>;")),
+         QStringLiteral("习题格式错误,获取失败!请联络学校老师!")},
     };
     Open();
+    const QString shown = Frame->selfPu->GetContent()->SGFStr();
     for (const auto& r : rows) {
         text = r.Reply;
         Frame->FetchProblem(1);
         EXPECT_EQ(Notice(), r.Notice);
         EXPECT_TRUE(Frame->qipuList[1].isEmpty());
+        EXPECT_EQ(Frame->selfPu->GetContent()->SGFStr(), shown);
     }
     // A failed request: its notice, and the board keeps what it showed.
     Answer = [](const QString&) { return THttpReply(); };
@@ -410,7 +415,7 @@ TEST_F(ProblemBoard, ABrokenReplyShowsItsNoticeAndIsAskedForAgain)
     EXPECT_EQ(Notice(), QStringLiteral("习题获取失败!请检查网络连接!"));
     EXPECT_EQ(At(1, 3), before);
     // Every try was a request: nothing broken was kept.
-    EXPECT_EQ(Urls.size(), 5);
+    EXPECT_EQ(Urls.size(), 6);
 }
 
 TEST_F(ProblemBoard, TheLayoutScalesWithTheFrame)
@@ -424,4 +429,20 @@ TEST_F(ProblemBoard, TheLayoutScalesWithTheFrame)
     EXPECT_EQ(Frame->xBoard->geometry(), QRect(0, 0, 310, 310));
     // The notice bar stays 500 x 40, centred.
     EXPECT_EQ(Frame->ssLayout->geometry(), QRect(22, 160, 500, 40));
+}
+
+TEST_F(ProblemBoard, ARecordWhoseMoveNumbersDoNotReadIsRefusedWithTheFormatNotice)
+{
+    // A comment holding the markup of a counted block: the loader takes it, the move
+    // numbers of the board's first position do not read.
+    QString moves = QString::fromUtf8(CornerProblem);
+    moves.replace(QStringLiteral("<C 黑先活/C>"), QStringLiteral("<C 黑先<C/>V B[CB];W[BB] 活/C>"));
+    go::TAliasQipu loaded;
+    EXPECT_NO_THROW(loaded.LoadFromString_EX(moves));
+    Answer = [&](const QString&) { return Page(Reply(13, moves)); };
+    Open();
+    EXPECT_EQ(Notice(), QStringLiteral("习题格式错误,获取失败!请联络学校老师!"));
+    EXPECT_FALSE(Frame->xBoard->isVisible());
+    EXPECT_TRUE(Frame->qipuList[1].isEmpty());
+    EXPECT_FALSE(Frame->NowLoadingQipu);
 }
