@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "devserver/challenge/challengePages.h"
 #include "devserver/chat/chatPages.h"
 #include "devserver/chat/classDataServer.h"
 #include "devserver/classroom/classroomServer.h"
@@ -47,6 +48,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     // After the lobby: the user centre's match pages hand the lobby's matches on to it.
     AddModule(std::make_unique<usercentre::TUsercentreModule>(*FContext));
     AddModule(std::make_unique<lobby::TAnnouncementServer>(*FContext));
+    AddModule(std::make_unique<challenge::TChallengeModule>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
     auto classData = std::make_unique<chat::TClassDataServer>(*FContext);

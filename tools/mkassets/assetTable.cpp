@@ -46,8 +46,8 @@ void append16(QByteArray& Out, uint16_t Value)
 
 std::span<const TModule> Modules()
 {
-    static const TModule modules[] = {RadizModule(), TolquinModule(), SabruneModule(),
-                                      OstelinModule(), VelcaroModule()};
+    static const TModule modules[] = {RadizModule(),   TolquinModule(), SabruneModule(),
+                                      OstelinModule(), VelcaroModule(), PindrelModule()};
     return modules;
 }
 

@@ -16,5 +16,7 @@ TModule SabruneModule();
 TModule OstelinModule();
 // The homework program's: nothing made yet, only the pictures it may replace.
 TModule VelcaroModule();
+// The level challenge's: the problem board's animations and sounds.
+TModule PindrelModule();
 
 } // namespace mkassets

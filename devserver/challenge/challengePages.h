@@ -1,0 +1,42 @@
+#pragma once
+
+// The level challenge's problem page on every web address,
+// "/dudizuzaduz/mobile/getchuangguanqipu.php?daguan=&xiaoguan=&tishu=&rr=": the problem that
+// the fixed rule of challengeProblems.h gives for the level and problem number, in the
+// problem reply form, GBK. The seed is challenge.json (challengeProblems.h); a folder without
+// it serves empty replies. Pages only, no port. The page names no account, so only
+// the web link's switches set for every user reach it.
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "devserver/challenge/challengeProblems.h"
+#include "devserver/linkModule.h"
+#include "devserver/webPages.h"
+
+namespace devserver::challenge {
+
+class TChallengeModule : public TLinkModule {
+public:
+    explicit TChallengeModule(TServerContext& Context);
+    ~TChallengeModule() override;
+
+    QString Link() const override { return QStringLiteral("challenge"); }
+    int DefaultPort() const override { return 0; }
+    bool HasPort() const override { return false; }
+    void LoadData(const TDataFolder& Data) override;
+    void AddPages(TWebPages& Pages) override;
+    QJsonObject StatePart() const override;
+    std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
+
+    const QList<TChallengeProblem>& Problems() const { return FProblems; }
+    // The reply for problem Tishu of the level; empty when no problem serves it.
+    QString ProblemReply(int Daguan, int Xiaoguan, int Tishu) const;
+
+private:
+    QList<TChallengeProblem> FProblems;
+    // Every problem asked for, "daguan-xiaoguan-tishu", in order (the state page's).
+    QStringList FAsked;
+};
+
+} // namespace devserver::challenge

@@ -1,0 +1,60 @@
+#pragma once
+
+// The level challenge's problems, challenge.json of the data folder: each problem built at
+// start into the problem record the challenge's board loads (right and wrong ends marked) and
+// written with the record's own line writer, so the client reads exactly what its loader reads.
+//
+//   {"problems": [{"name": "...", "size": 13, "first": "B", "black": ["CC", ...],
+//                  "white": ["DC", ...], "comment": "...",
+//                  "right": [["BB", "AB 评语", ...], ...], "wrong": [[...], ...]}]}
+//
+// Points are the record's two letters (column, row; A to V without I). The setup stones stand
+// on the problem's first position; every line is played from there, colours alternating from
+// "first" (black unless said), and a move may carry its comment after a blank. Lines that
+// begin alike share their nodes. Every move must stand by the rules.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace devserver::challenge {
+
+// One line of a problem: its moves ("BB" or "BB comment").
+struct TChallengeLine {
+    QStringList Moves;
+    int Line = 0; // where it stands in the file
+};
+
+struct TChallengeProblem {
+    QString Name;
+    int32_t Size = 19;
+    QStringList Black, White; // setup stones
+    bool BlackFirst = true;
+    QString Comment; // the first position's
+    QList<TChallengeLine> Right, Wrong;
+    int Line = 0;
+    // Built at load: the record's move text, and the number of moves in the tree.
+    QString Moves;
+    int32_t Nodes = 0;
+};
+
+// Reads challenge.json (File names it in faults) and builds every problem; a problem that does
+// not build raises EDataError with the file and its line. Needs at least one problem of 13 lines
+// and one of 19 lines.
+QList<TChallengeProblem> ParseChallengeProblems(const QByteArray& Bytes, const QString& File);
+
+// Builds Problem's record and fills its Moves and Nodes; raises EDataError naming File.
+void BuildChallengeProblem(TChallengeProblem& Problem, const QString& File);
+
+// The page's reply for a problem: its size and move text in the problem reply form.
+QString ChallengeReplyText(const TChallengeProblem& Problem);
+
+// Which problem of the list serves problem Tishu (1 to 6) of small level Xiaoguan (1 to 20) of
+// big level Daguan (1 to 25): big levels 1 to 12 take the 13-line problems, 13 to 25 the
+// 19-line ones, and within them the index ((Daguan - 1) * 20 + Xiaoguan - 1 + Tishu - 1)
+// modulo their count, in file order. -1 when the list holds none of that size.
+int ChallengeProblemIndex(const QList<TChallengeProblem>& Problems, int Daguan, int Xiaoguan,
+                          int Tishu);
+
+} // namespace devserver::challenge
