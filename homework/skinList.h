@@ -31,8 +31,8 @@ struct TSkinListItem {
 struct TSkinListLabel {
     QString Name;       // "ulab_title", …
     int32_t Field = -1; // -1 the caption, 0 to 4 the details
-    QRect Rect;
-    QFont Font;
+    QRect Rect = QRect();
+    QFont Font = QFont();
     QColor Colour = Qt::black;
     Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
 };
