@@ -227,7 +227,7 @@ void TlylFrame::ShowChoices(const QString& Text)
         texts[i]->setText(fields.value(i + 1));
     }
     // The right number stands after all the texts the count announced.
-    FChooseRightPos = fields.value(count + 1).trimmed();
+    FChooseRightPos = fields.value(qsizetype(count) + 1).trimmed();
     LayoutChoices();
     lyt_answerDashboard->show();
     lyt_answerDashboard->raise();
