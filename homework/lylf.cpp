@@ -696,6 +696,11 @@ void TlylFrame::showLoadedProblem()
         xBoard->CountStart = 1;
         xBoard->show();
         xBoard->NowShowMoveIndicator = true;
+        // A problem whose main line holds its position alone keeps its answers in the main
+        // solution line: the student answers on that line, or could never answer right.
+        selfPu->GotoStep(-4);
+        if (const go::TStepNode* head = selfPu->GetCurrentStep(); head && !head->nextNode)
+            selfPu->SwitchToMainSolve();
         xBoard->GotoStep(-4);
         const QString comment = selfPu->GetCurrentComment().trimmed();
         ShowContent(comment.isEmpty() ? QStringLiteral("请做题") : comment);

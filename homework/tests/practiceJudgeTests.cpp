@@ -577,3 +577,18 @@ TEST_F(PracticeJudgeTest, TheAnswerCheckJudgesFreePlayAndForgetsAnEarlierCheck)
 }
 
 } // namespace homework
+
+namespace homework {
+
+TEST_F(PracticeJudgeTest, AProblemWithItsAnswersInTheSolutionLineIsAnsweredThere)
+{
+    // The main line holds the position alone; the solution line its answer.
+    LoadStreams({RecordBytes({{3, 3, 1}}, {{3, 3, 1}, {4, 4, 2}})});
+    Frame->xBoard->CurX = 4;
+    Frame->xBoard->CurY = 4;
+    Frame->xBoard->IndicatorClick();
+    EXPECT_EQ(Result(), 1) << Message().toStdString();
+    EXPECT_EQ(Frame->FAnswerStepArray.value(0), "W[DD];");
+}
+
+} // namespace homework
