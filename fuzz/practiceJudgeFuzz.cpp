@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "homework/homeworkContext.h"
 #include "homework/lylf.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/messageBox.h"
 
 namespace homework {
-namespace lylfJudge {
+namespace lylfJudgeParts {
 
 const QString WrongText = QStringLiteral("很抱歉,你答错了!");
 const QString GoOnText = QStringLiteral("正确,请继续选点!");
@@ -87,9 +87,7 @@ QSize EffectSize(QSize Area, QSize Picture)
     return {w, h};
 }
 
-} // namespace lylfJudge
-
-using namespace lylfJudge;
+} // namespace lylfJudgeParts
 
 // ---- the message area
 
@@ -151,18 +149,18 @@ void TlylFrame::JudgeBoardMessage(QString& Msg)
         return;
     }
     if (Msg.startsWith(QLatin1String("CHOSENWRONG"))) {
-        ShowContent(WrongText);
+        ShowContent(lylfJudgeParts::WrongText);
         ShowAnswerEffect(false);
     } else if (Msg.startsWith(QLatin1String("CHOSENVALID"))) {
-        ShowContent(GoOnText);
+        ShowContent(lylfJudgeParts::GoOnText);
     } else if (Msg.startsWith(QLatin1String("CHOSENOK"))) {
-        ShowContent(RightText);
+        ShowContent(lylfJudgeParts::RightText);
         ShowAnswerEffect(true);
     } else if (Msg.startsWith(QLatin1String("909 ")) || Msg.startsWith(QLatin1String("908 "))) {
         // nothing
     } else if (Msg.startsWith(QLatin1String("NULL"))) {
         if (noChosenPoint) {
-            ShowContent(WrongText);
+            ShowContent(lylfJudgeParts::WrongText);
             ShowAnswerEffect(false);
             const QString move = rest.trimmed();
             if (!move.isEmpty())
@@ -174,10 +172,10 @@ void TlylFrame::JudgeBoardMessage(QString& Msg)
         if (commentJudged == 0) {
             const go::TNodeEndType end = selfPu->GetCurrentEndType();
             if (end == go::tneSolve) {
-                ShowContent(RightText);
+                ShowContent(lylfJudgeParts::RightText);
                 ShowAnswerEffect(true);
             } else if (end == go::tneError) {
-                ShowContent(WrongText);
+                ShowContent(lylfJudgeParts::WrongText);
                 ShowAnswerEffect(false);
             }
         }
@@ -211,16 +209,16 @@ void TlylFrame::ShowChoices(const QString& Text)
     }
     const int32_t shown = std::min(count, 4);
     if (img_choiceBackBig->Picture().isNull())
-        img_choiceBackBig->SetPicture(ChoiceBackground(true));
+        img_choiceBackBig->SetPicture(lylfJudgeParts::ChoiceBackground(true));
     if (img_choiceBackSmall->Picture().isNull())
-        img_choiceBackSmall->SetPicture(ChoiceBackground(false));
+        img_choiceBackSmall->SetPicture(lylfJudgeParts::ChoiceBackground(false));
     img_choiceBackBig->setVisible(count > 2);
     img_choiceBackSmall->setVisible(count <= 2);
     THoverPicture* pictures[] = {img_answer1, img_answer2, img_answer3, img_answer4};
     QLabel* texts[] = {txt_answer1, txt_answer2, txt_answer3, txt_answer4};
     for (int32_t i = 0; i < shown; ++i) {
         if (pictures[i]->NormalPicture().isNull()) {
-            const QImage letter = ChoicePicture(i);
+            const QImage letter = lylfJudgeParts::ChoicePicture(i);
             pictures[i]->SetPictures(letter, letter);
         }
         pictures[i]->show();
@@ -236,7 +234,8 @@ void TlylFrame::ShowChoices(const QString& Text)
 void TlylFrame::LayoutChoices()
 {
     const double s = std::min(Rectangle1->width() / 650.0, Rectangle1->height() / 750.0);
-    const int w = int(ChoicePanelWidth * s), h = int(ChoicePanelHeight * s);
+    const int w = int(lylfJudgeParts::ChoicePanelWidth * s),
+              h = int(lylfJudgeParts::ChoicePanelHeight * s);
     lyt_answerDashboard->setGeometry((Rectangle1->width() - w) / 2, 0, w, h);
     img_choiceBackBig->setGeometry(0, 0, w, h);
     img_choiceBackSmall->setGeometry(0, 0, w, h);
@@ -341,13 +340,14 @@ void TlylFrame::ShowAnswerEffect(bool right)
     FCurPngTurn = 1;
     Timer2.Start();
     PlayAnswerSound(right);
-    const QString first = EffectPicturePath(FContext.ProgramFolder, right, FNowPng, FCurPngTurn);
+    const QString first =
+        lylfJudgeParts::EffectPicturePath(FContext.ProgramFolder, right, FNowPng, FCurPngTurn);
     if (!QFile::exists(first))
         return;
     const QImage picture(first);
     lyt_answerEffect->show();
     lyt_answerEffect->raise();
-    const QSize size = EffectSize(lyt_answerEffect->size(), picture.size());
+    const QSize size = lylfJudgeParts::EffectSize(lyt_answerEffect->size(), picture.size());
     Image10->setGeometry((lyt_answerEffect->width() - size.width()) / 2,
                          (lyt_answerEffect->height() - size.height()) / 2, size.width(),
                          size.height());
@@ -362,8 +362,8 @@ void TlylFrame::Timer4Timer()
     ++FCurPngTurn;
     if (FCurPngTurn > (FNowPng <= 3 ? 3 : 8))
         FCurPngTurn = 1;
-    const QString path =
-        EffectPicturePath(FContext.ProgramFolder, FNowCorrect, FNowPng, FCurPngTurn);
+    const QString path = lylfJudgeParts::EffectPicturePath(FContext.ProgramFolder, FNowCorrect,
+                                                           FNowPng, FCurPngTurn);
     if (QFile::exists(path))
         Image10->SetPicture(QImage(path));
 }
@@ -545,8 +545,8 @@ void TlylFrame::ShowHandBoard()
         return;
     const int left = Image4->x();
     const int w = std::max(1, Image5->geometry().right() + 1 - left);
-    const int h = w * int(HandHeight) / int(HandWidth);
-    const double s = w / HandWidth;
+    const int h = w * int(lylfJudgeParts::HandHeight) / int(lylfJudgeParts::HandWidth);
+    const double s = w / lylfJudgeParts::HandWidth;
     lyt_handBoard->resize(w, h);
     img_handBack->setGeometry(QRectF(32 * s, 32 * s, 99 * s, 120 * s).toRect());
     img_handForward->setGeometry(QRectF(256 * s, 32 * s, 99 * s, 120 * s).toRect());

@@ -16,7 +16,7 @@
 #include "platform/ui/messageBox.h"
 
 namespace homework {
-namespace zuoyeFrame {
+namespace zuoyeFParts {
 
 const QString LoadingText = QStringLiteral("正在获取数据,请稍侯...");
 const QString ListFailedText = QStringLiteral("获取作业信息失败,请检查网络连接！");
@@ -74,9 +74,7 @@ QImage BackPicture(bool Hover)
     return image;
 }
 
-} // namespace zuoyeFrame
-
-using namespace zuoyeFrame;
+} // namespace zuoyeFParts
 
 // ---- the page readers
 
@@ -103,9 +101,9 @@ QString ReadHomeworkListReply(const QString& Reply, TzuoyeRows& Rows)
 {
     Rows.clear();
     if (Reply.trimmed().isEmpty())
-        return ListEmptyText;
+        return zuoyeFParts::ListEmptyText;
     if (Reply.contains(QLatin1String("nozuoye")))
-        return NoHomeworkText;
+        return zuoyeFParts::NoHomeworkText;
     for (const QString& line : Reply.split(u'\n')) {
         if (auto row = ReadHomeworkListLine(line))
             Rows.push_back(std::move(row));
@@ -165,7 +163,7 @@ TPlatformHomeworkText ReadPlatformHomework(const QString& Body)
             continue;
         }
         block << line.left(bar).trimmed();
-        const QString text = block.mid(BlockHeaderLines).join(QString());
+        const QString text = block.mid(zuoyeFParts::BlockHeaderLines).join(QString());
         block.clear();
         if (question) {
             if (out.Questions.size() < MaxPlatformProblems) {
@@ -194,7 +192,8 @@ TzuoyeFrame::TzuoyeFrame(THomeworkContext& Context, QWidget* AOwner)
     setPalette(pal);
     lyt_main = new QWidget(this);
     lyt_head = new QWidget(lyt_main);
-    Image22 = new THoverPicture(BackPicture(false), BackPicture(true), lyt_head);
+    Image22 = new THoverPicture(zuoyeFParts::BackPicture(false), zuoyeFParts::BackPicture(true),
+                                lyt_head);
     Image22->setObjectName(QStringLiteral("Image22"));
     lyt_body = new QWidget(lyt_main);
     lbl_bonus = new QLabel(QStringLiteral("每正确回答一期作业可获得5个勇气豆"), lyt_body);
@@ -205,9 +204,9 @@ TzuoyeFrame::TzuoyeFrame(THomeworkContext& Context, QWidget* AOwner)
     ulbx_platformWork->ItemHeight = 60;
     ulbx_platformWork->DesignWidth = 800;
     for (int i = 0; i < 3; ++i)
-        ulbx_platformWork->Backgrounds << RowBackground(i);
-    ulbx_platformWork->ButtonPicture = DoWorkPicture(false);
-    ulbx_platformWork->ButtonHoverPicture = DoWorkPicture(true);
+        ulbx_platformWork->Backgrounds << zuoyeFParts::RowBackground(i);
+    ulbx_platformWork->ButtonPicture = zuoyeFParts::DoWorkPicture(false);
+    ulbx_platformWork->ButtonHoverPicture = zuoyeFParts::DoWorkPicture(true);
     ulbx_platformWork->ButtonRect = QRect(690, 10, 96, 40);
     QFont title;
     title.setPixelSize(18);
@@ -292,7 +291,7 @@ QString TzuoyeFrame::HostUrl() const
 
 void TzuoyeFrame::ShowLoading()
 {
-    ssText->setText(LoadingText);
+    ssText->setText(zuoyeFParts::LoadingText);
     ssLayout->show();
     ssLayout->raise();
 }
@@ -334,7 +333,7 @@ void TzuoyeFrame::LoadHomeworkList()
     if (!reply.Ok) {
         TLogger::GetInstance().d(QStringLiteral("zuoyeF"), this,
                                  QStringLiteral("LoadHomeworkList: ") + reply.Error);
-        ShowNotice(ListFailedText);
+        ShowNotice(zuoyeFParts::ListFailedText);
         return;
     }
     TzuoyeRows rows;
@@ -390,16 +389,16 @@ void TzuoyeFrame::LoadTeacherIssueResults()
                         EncodeQueryValue(CurQishu) + QStringLiteral("&curpage=1");
     const THttpReply reply = HttpGet(url, ListConnectTimeout, ListReadTimeout);
     if (!reply.Ok) {
-        ShowNotice(ListFailedText);
+        ShowNotice(zuoyeFParts::ListFailedText);
         return;
     }
     const QString text = AnsiToString(reply.Body);
     if (text.trimmed().isEmpty()) {
-        ShowNotice(ListEmptyText);
+        ShowNotice(zuoyeFParts::ListEmptyText);
         return;
     }
     if (text.contains(QLatin1String("nozuoye"))) {
-        ShowNotice(NoHomeworkText);
+        ShowNotice(zuoyeFParts::NoHomeworkText);
         return;
     }
     for (const QString& line : text.split(u'\n')) {
@@ -444,9 +443,9 @@ void TzuoyeFrame::HandleHttpReply(QString& Msg)
         FGetPlatformWorkThread = nullptr;
     if (body == QLatin1String("error")) {
         if (kind == QLatin1String("1"))
-            ShowInfoBox(UploadFailedText, PlatformTitle);
+            ShowInfoBox(zuoyeFParts::UploadFailedText, PlatformTitle);
         else if (kind == QLatin1String("2"))
-            ShowInfoBox(FetchFailedText, PlatformTitle);
+            ShowInfoBox(zuoyeFParts::FetchFailedText, PlatformTitle);
         return;
     }
     if (kind == QLatin1String("1")) {
@@ -454,7 +453,7 @@ void TzuoyeFrame::HandleHttpReply(QString& Msg)
         Timer2.Start();
     } else if (kind == QLatin1String("2")) {
         if (!ParsePlatformHomework(body)) {
-            ShowInfoBox(FetchFailedText, PlatformTitle);
+            ShowInfoBox(zuoyeFParts::FetchFailedText, PlatformTitle);
             return;
         }
         OpenPracticeFrame();

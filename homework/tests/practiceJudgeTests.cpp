@@ -59,9 +59,9 @@ go::work::TAliasQipu* Record(go::work::TAliasQipu& R, std::initializer_list<TMov
     return &R;
 }
 
-QByteArray RecordBytes(std::initializer_list<TMove> Moves,
-                       std::initializer_list<TMove> Solution = {}, const QString& Comment = {},
-                       QChar Tag = {}, const QString& TagValue = {})
+QByteArray JudgeRecordBytes(std::initializer_list<TMove> Moves,
+                            std::initializer_list<TMove> Solution = {}, const QString& Comment = {},
+                            QChar Tag = {}, const QString& TagValue = {})
 {
     go::work::TAliasQipu r;
     Record(r, Moves, Solution, Comment, Tag, TagValue);
@@ -181,8 +181,8 @@ protected:
 
 } // namespace judgetest
 
+using judgetest::JudgeRecordBytes;
 using judgetest::PracticeJudgeTest;
-using judgetest::RecordBytes;
 
 TEST_F(PracticeJudgeTest, WordsAreJudgedAsTheTableSays)
 {
@@ -218,7 +218,7 @@ TEST_F(PracticeJudgeTest, WordsAreJudgedAsTheTableSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         FStreams.Clear();
-        LoadStreams({RecordBytes({{3, 3, 1}, {15, 15, 2}})});
+        LoadStreams({JudgeRecordBytes({{3, 3, 1}, {15, 15, 2}})});
         const QString opening = Message();
         Frame->selfPu->GetCurrentStep()->SetEndType(c.End);
         for (const QString& w : c.Words)
@@ -239,7 +239,7 @@ TEST_F(PracticeJudgeTest, WordsAreJudgedAsTheTableSays)
 TEST_F(PracticeJudgeTest, FreeMovesOfACustomRecordAlternateFromTheStartingColour)
 {
     auto s = std::make_unique<TMemoryStream>();
-    s->WriteBuffer(RecordBytes({{3, 3, 1}}));
+    s->WriteBuffer(JudgeRecordBytes({{3, 3, 1}}));
     FStreams.AddObject("1", std::move(s));
     auto work = std::make_unique<TSingleHomeWork>();
     work->FileSource = "2";
@@ -295,7 +295,7 @@ TEST_F(PracticeJudgeTest, ScoresRoundHalvesToEven)
         FStreams.Clear();
         QList<QByteArray> records;
         for (int i = 0; i < c.Total; ++i)
-            records << RecordBytes({{3, 3, 1}});
+            records << JudgeRecordBytes({{3, 3, 1}});
         LoadStreams(records);
         for (int i = 0; i < c.Right; ++i)
             Frame->FAnswerArray[i] = 1;
@@ -308,7 +308,7 @@ TEST_F(PracticeJudgeTest, ScoresRoundHalvesToEven)
 
 TEST_F(PracticeJudgeTest, SubmitSendsTheLineThenLeaves)
 {
-    LoadStreams({RecordBytes({{3, 3, 1}}), RecordBytes({{4, 4, 1}})});
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}}), JudgeRecordBytes({{4, 4, 1}})});
     Say("FSTEP B[CD];");
     Say("CHOSENOK");
     Frame->Image12Click();
@@ -325,9 +325,9 @@ TEST_F(PracticeJudgeTest, SubmitSendsTheLineThenLeaves)
 
 TEST_F(PracticeJudgeTest, ChoicesAreShownChosenOnceMarkedAndReset)
 {
-    LoadStreams({RecordBytes({{3, 3, 1}}, {}, {}, u'P', QStringLiteral("2`甲`乙`1")),
-                 RecordBytes({{3, 3, 1}}, {}, {}, u'P', QStringLiteral("3`一`二`三`3")),
-                 RecordBytes({{3, 3, 1}}, {}, {}, u'P', QStringLiteral("x`a`b"))});
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}}, {}, {}, u'P', QStringLiteral("2`甲`乙`1")),
+                 JudgeRecordBytes({{3, 3, 1}}, {}, {}, u'P', QStringLiteral("3`一`二`三`3")),
+                 JudgeRecordBytes({{3, 3, 1}}, {}, {}, u'P', QStringLiteral("x`a`b"))});
     EXPECT_FALSE(Frame->lyt_answerDashboard->isHidden());
     EXPECT_FALSE(Frame->img_choiceBackSmall->isHidden());
     EXPECT_TRUE(Frame->img_choiceBackBig->isHidden());
@@ -423,7 +423,7 @@ TEST_F(PracticeJudgeTest, EffectStepsItsFramesAndHidesAfterThreeSeconds)
 
 TEST_F(PracticeJudgeTest, MissingFilesLeaveTheRestOfTheEffect)
 {
-    LoadStreams({RecordBytes({{3, 3, 1}})});
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}})});
     // No pictures and no sounds: nothing shows or plays, the result is kept.
     Frame->ShowAnswerEffect(true);
     EXPECT_TRUE(Frame->lyt_answerEffect->isHidden());
@@ -457,7 +457,7 @@ TEST_F(PracticeJudgeTest, MissingFilesLeaveTheRestOfTheEffect)
 
 TEST_F(PracticeJudgeTest, TheAnswerReplaysTheSolutionAndItsPanelSteps)
 {
-    LoadStreams({RecordBytes({{3, 3, 1}}, {{3, 3, 1}, {4, 4, 2}, {5, 5, 1}})});
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}}, {{3, 3, 1}, {4, 4, 2}, {5, 5, 1}})});
     Frame->Image5Click();
     EXPECT_TRUE(Frame->Timer1.Enabled());
     EXPECT_FALSE(Frame->xBoard->CanClick);
@@ -490,7 +490,7 @@ TEST_F(PracticeJudgeTest, TheAnswerReplaysTheSolutionAndItsPanelSteps)
 
 TEST_F(PracticeJudgeTest, TheAnswerShowsChosenPoints)
 {
-    LoadStreams({RecordBytes({{3, 3, 1}}, {}, {}, u'G', QStringLiteral("DDEE"))});
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}}, {}, {}, u'G', QStringLiteral("DDEE"))});
     Frame->Image5Click();
     EXPECT_EQ(Frame->xBoard->GetCurrentChosenPoint(), "DDEE");
     EXPECT_FALSE(Frame->Timer1.Enabled());
@@ -498,7 +498,7 @@ TEST_F(PracticeJudgeTest, TheAnswerShowsChosenPoints)
 
 TEST_F(PracticeJudgeTest, StudyOpensOnThePositionReached)
 {
-    LoadStreams({RecordBytes({{3, 3, 1}, {4, 4, 2}})});
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}, {4, 4, 2}})});
     Frame->resize(1000, 700);
     Frame->Image7Click();
     EXPECT_FALSE(Frame->yanjiuLayout->isHidden());
@@ -525,7 +525,7 @@ TEST_F(PracticeJudgeTest, TheAnswerCheckJudgesFreePlayAndForgetsAnEarlierCheck)
     pages.On("/held", [](const httplib::Request&) { return QStringLiteral("1"); });
     FContext.WebServiceUrl = pages.Host();
     auto s = std::make_unique<TMemoryStream>();
-    s->WriteBuffer(RecordBytes({{3, 3, 1}}));
+    s->WriteBuffer(JudgeRecordBytes({{3, 3, 1}}));
     FStreams.AddObject("1", std::move(s));
     auto work = std::make_unique<TSingleHomeWork>();
     work->FileSource = "2";
@@ -583,7 +583,7 @@ namespace homework {
 TEST_F(PracticeJudgeTest, AProblemWithItsAnswersInTheSolutionLineIsAnsweredThere)
 {
     // The main line holds the position alone; the solution line its answer.
-    LoadStreams({RecordBytes({{3, 3, 1}}, {{3, 3, 1}, {4, 4, 2}})});
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}}, {{3, 3, 1}, {4, 4, 2}})});
     Frame->xBoard->CurX = 4;
     Frame->xBoard->CurY = 4;
     Frame->xBoard->IndicatorClick();

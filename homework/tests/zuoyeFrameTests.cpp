@@ -22,7 +22,7 @@ namespace homework {
 namespace zuoyetest {
 
 // A row of the list page.
-QString Row(const QString& Kind, const QString& Id, const QString& Name, const QString& Score)
+QString ZuoyeRow(const QString& Kind, const QString& Id, const QString& Name, const QString& Score)
 {
     return Kind + QStringLiteral(":") +
            QStringList{"7", Name, "2026-01-01", "2026-02-01", "未完成", Score, Id, "0", "3"}.join(
@@ -31,7 +31,7 @@ QString Row(const QString& Kind, const QString& Id, const QString& Name, const Q
 
 // A problem page: title, id, then per problem a question block and an answer block, each
 // with its 11 lines before the record and the record's last line ending in "|".
-QString ProblemPage(const QString& Title, const QString& Id, const QStringList& Records)
+QString ZuoyeProblemPage(const QString& Title, const QString& Id, const QStringList& Records)
 {
     QStringList lines{Title, Id};
     for (const QString& record : Records) {
@@ -154,9 +154,9 @@ protected:
 
 } // namespace zuoyetest
 
-using zuoyetest::ProblemPage;
-using zuoyetest::Row;
 using zuoyetest::ZuoyeFrameTest;
+using zuoyetest::ZuoyeProblemPage;
+using zuoyetest::ZuoyeRow;
 
 TEST(PlatformHomeworkPages, ListLinesOfTheirKindsOnly)
 {
@@ -164,10 +164,10 @@ TEST(PlatformHomeworkPages, ListLinesOfTheirKindsOnly)
         QString Line;
         int Kind; // 0 no row
     } cases[] = {
-        {Row("zuoyelist", "31", "第一期", "85"), 1},
-        {Row("laoshizuoyelist", "32", "老师", "x"), 2},
-        {Row("studentzuoyelist", "33", "学生", "1"), 0},
-        {Row("paihang", "34", "排行", "1"), 0},
+        {ZuoyeRow("zuoyelist", "31", "第一期", "85"), 1},
+        {ZuoyeRow("laoshizuoyelist", "32", "老师", "x"), 2},
+        {ZuoyeRow("studentzuoyelist", "33", "学生", "1"), 0},
+        {ZuoyeRow("paihang", "34", "排行", "1"), 0},
         {"zuoyelist 31`a`b", 0},
         {"", 0},
         {"  zuoyelist :  5`名`s`e`f`90`44`1`2  ", 1},
@@ -189,11 +189,11 @@ TEST(PlatformHomeworkPages, ListLinesOfTheirKindsOnly)
     TzuoyeRows rows;
     EXPECT_EQ(ReadHomeworkListReply(" \r\n ", rows),
               QStringLiteral("无法获取作业信息！！请咨询平台管理方！！"));
-    EXPECT_EQ(ReadHomeworkListReply(Row("zuoyelist", "1", "a", "1") + "\nnozuoye", rows),
+    EXPECT_EQ(ReadHomeworkListReply(ZuoyeRow("zuoyelist", "1", "a", "1") + "\nnozuoye", rows),
               QStringLiteral("当前无作业！！请咨询平台管理方！！"));
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(ReadHomeworkListReply(Row("zuoyelist", "1", "a", "1") + "\r\n\r\nbad\r\n" +
-                                        Row("laoshizuoyelist", "2", "b", "2"),
+    EXPECT_EQ(ReadHomeworkListReply(ZuoyeRow("zuoyelist", "1", "a", "1") + "\r\n\r\nbad\r\n" +
+                                        ZuoyeRow("laoshizuoyelist", "2", "b", "2"),
                                     rows),
               QString());
     ASSERT_EQ(rows.size(), 2u);
@@ -218,7 +218,8 @@ TEST(PlatformHomeworkPages, StarsAndScores)
 
 TEST(PlatformHomeworkPages, ProblemBlocksDropTheirHeadersAndPair)
 {
-    TPlatformHomeworkText page = ReadPlatformHomework(ProblemPage("标题", " 17 ", {"AB", "CD"}));
+    TPlatformHomeworkText page =
+        ReadPlatformHomework(ZuoyeProblemPage("标题", " 17 ", {"AB", "CD"}));
     EXPECT_EQ(page.Title, QStringLiteral("标题"));
     EXPECT_TRUE(page.IdOk);
     EXPECT_EQ(page.Id, 17);
@@ -247,7 +248,7 @@ TEST(PlatformHomeworkPages, ProblemBlocksDropTheirHeadersAndPair)
     QStringList records;
     for (int i = 0; i < 23; ++i)
         records << QString::number(i);
-    page = ReadPlatformHomework(ProblemPage("t", "1", records));
+    page = ReadPlatformHomework(ZuoyeProblemPage("t", "1", records));
     EXPECT_EQ(page.Questions.size(), 20);
     EXPECT_EQ(page.Questions.last(), "19");
     EXPECT_EQ(page.Dropped, 3);
@@ -295,9 +296,10 @@ TEST(SkinList, RowsCarryTheirTextsBackgroundsAndButton)
 
 TEST_F(ZuoyeFrameTest, TheListShowsItsRowsWithStarsAndBackgrounds)
 {
-    SetList(QStringList{Row("zuoyelist", "31", QStringLiteral("第一期"), "100"),
-                        Row("zuoyelist", "32", QStringLiteral("第二期"), "59"), "paihang:1`2`3",
-                        Row("laoshizuoyelist", "33", QStringLiteral("老师"), "85")}
+    SetList(QStringList{ZuoyeRow("zuoyelist", "31", QStringLiteral("第一期"), "100"),
+                        ZuoyeRow("zuoyelist", "32", QStringLiteral("第二期"), "59"),
+                        "paihang:1`2`3",
+                        ZuoyeRow("laoshizuoyelist", "33", QStringLiteral("老师"), "85")}
                 .join("\r\n"));
     Show();
     EXPECT_TRUE(Frame->ssLayout->isHidden());
@@ -315,7 +317,7 @@ TEST_F(ZuoyeFrameTest, TheListShowsItsRowsWithStarsAndBackgrounds)
     EXPECT_EQ(Frame->ulbx_platformWork->Item(2).IconIndex, 2);
 
     // Two rows: 0 and 2; the state column is "---" for a role other than "0".
-    SetList(Row("zuoyelist", "31", "a", "1") + "\n" + Row("zuoyelist", "32", "b", "2"));
+    SetList(ZuoyeRow("zuoyelist", "31", "a", "1") + "\n" + ZuoyeRow("zuoyelist", "32", "b", "2"));
     FContext.CurrentRoleId = "1";
     Show();
     ASSERT_EQ(Frame->ulbx_platformWork->Count(), 2);
@@ -340,7 +342,7 @@ TEST_F(ZuoyeFrameTest, FailuresShowTheirNoticeForTwoSeconds)
         QString Notice;
     } cases[] = {
         {"", QStringLiteral("无法获取作业信息！！请咨询平台管理方！！")},
-        {Row("zuoyelist", "31", "a", "1") + "\nnozuoye",
+        {ZuoyeRow("zuoyelist", "31", "a", "1") + "\nnozuoye",
          QStringLiteral("当前无作业！！请咨询平台管理方！！")},
     };
     for (const Case& c : cases) {
@@ -367,8 +369,8 @@ TEST_F(ZuoyeFrameTest, FailuresShowTheirNoticeForTwoSeconds)
 
 TEST_F(ZuoyeFrameTest, AHomeworkOpensIsSolvedAndItsScoreUploaded)
 {
-    SetList(Row("zuoyelist", "31", QStringLiteral("第一期"), QStringLiteral("未做")));
-    SetProblems(ProblemPage(
+    SetList(ZuoyeRow("zuoyelist", "31", QStringLiteral("第一期"), QStringLiteral("未做")));
+    SetProblems(ZuoyeProblemPage(
         QStringLiteral("第一期"), "31",
         {zuoyetest::OneMove(4, 4), zuoyetest::OneMove(5, 5), zuoyetest::OneMove(6, 6)}));
     Show();
@@ -389,7 +391,7 @@ TEST_F(ZuoyeFrameTest, AHomeworkOpensIsSolvedAndItsScoreUploaded)
     // One right of three: 33.
     QString right = "CHOSENOK";
     Frame->lylFrame->JudgeBoardMessage(right);
-    SetList(Row("zuoyelist", "31", QStringLiteral("第一期"), "33"));
+    SetList(ZuoyeRow("zuoyelist", "31", QStringLiteral("第一期"), "33"));
     Frame->lylFrame->Image12Click();
     EXPECT_TRUE(Frame->lyt_lyl->isHidden());
     ASSERT_TRUE(loopback::WaitUntil([this] { return Frame->Timer2.Enabled(); }, 10000));
@@ -402,13 +404,13 @@ TEST_F(ZuoyeFrameTest, AHomeworkOpensIsSolvedAndItsScoreUploaded)
 
 TEST_F(ZuoyeFrameTest, OnlyAStudentWithANameUploads)
 {
-    SetProblems(ProblemPage("t", "8", {zuoyetest::OneMove(4, 4)}));
+    SetProblems(ZuoyeProblemPage("t", "8", {zuoyetest::OneMove(4, 4)}));
     struct Case {
         int32_t Role;
         QString User;
     } cases[] = {{1, "teacher"}, {0, ""}};
     for (const Case& c : cases) {
-        SetList(Row("zuoyelist", "8", "a", "1"));
+        SetList(ZuoyeRow("zuoyelist", "8", "a", "1"));
         Show(c.Role, c.User);
         Frame->RequestHomeworkProblems("x", "8");
         ASSERT_TRUE(loopback::WaitUntil([this] { return !Frame->lyt_lyl->isHidden(); }, 10000));
@@ -425,7 +427,7 @@ TEST_F(ZuoyeFrameTest, OnlyAStudentWithANameUploads)
 
 TEST_F(ZuoyeFrameTest, BadProblemPagesOpenNothing)
 {
-    SetList(Row("zuoyelist", "8", "a", "1"));
+    SetList(ZuoyeRow("zuoyelist", "8", "a", "1"));
     Show();
     struct Case {
         QString Page;
@@ -445,7 +447,7 @@ TEST_F(ZuoyeFrameTest, BadProblemPagesOpenNothing)
     }
     // A record that does not read is reported by the practice frame, which carries on.
     MessageRecorder()->Clear();
-    SetProblems(ProblemPage("t", "8", {"<<<broken", zuoyetest::OneMove(4, 4)}));
+    SetProblems(ZuoyeProblemPage("t", "8", {"<<<broken", zuoyetest::OneMove(4, 4)}));
     Open(0);
     ASSERT_TRUE(loopback::WaitUntil([this] { return Frame->lylFrame != nullptr; }, 10000));
     EXPECT_EQ(Frame->lylFrame->ProblemCount(), 2);
