@@ -93,7 +93,15 @@ std::unique_ptr<TzuoyeList> ReadHomeworkListLine(const QString& Line)
     else
         return nullptr;
     auto item = std::make_unique<TzuoyeList>();
-    item->SetValue(row.trimmed(), type);
+    try {
+        item->SetValue(row.trimmed(), type);
+    } catch (const std::exception& e) {
+        // Counts that are no numbers: the row is left out, the others are shown.
+        TLogger::GetInstance().d(QStringLiteral("zuoyeF"), nullptr,
+                                 QStringLiteral("a list row that does not read: ") +
+                                     QString::fromUtf8(e.what()));
+        return nullptr;
+    }
     return item;
 }
 
@@ -410,7 +418,11 @@ void TzuoyeFrame::LoadTeacherIssueResults()
         if (kind != QLatin1String("studentzuoyelist"))
             continue;
         auto item = std::make_unique<TzuoyeList>();
-        item->SetValue(row.trimmed(), 2);
+        try {
+            item->SetValue(row.trimmed(), 2);
+        } catch (const std::exception&) {
+            continue;
+        }
         studentZuoyeList.push_back(std::move(item));
     }
 }

@@ -139,7 +139,6 @@ protected:
     }
 
     QTemporaryDir FDir;
-    hwtest::TScriptedPages Pages;
     THomeworkContext FContext;
     TImageDataModule FImages;
     std::unique_ptr<TTipFrame> FTip = std::make_unique<TTipFrame>();
@@ -150,6 +149,8 @@ protected:
     QString FList;
     QString FProblems;
     QStringList FUploads;
+    // Last: its handlers read the fields above until it has stopped.
+    hwtest::TScriptedPages Pages;
 };
 
 } // namespace zuoyetest
@@ -171,6 +172,8 @@ TEST(PlatformHomeworkPages, ListLinesOfTheirKindsOnly)
         {"zuoyelist 31`a`b", 0},
         {"", 0},
         {"  zuoyelist :  5`名`s`e`f`90`44`1`2  ", 1},
+        // Counts that are no numbers: no row (the page's other rows still show).
+        {"zuoyelist:1`a`b`c`d`e`f`x`y", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line.toStdString());
