@@ -18,6 +18,7 @@
 #include "platform/media/sound.h"
 #include "platform/net/tests/loopback.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/testPaths.h"
 
 namespace homework {
 namespace judgetest {
@@ -589,6 +590,46 @@ TEST_F(PracticeJudgeTest, AProblemWithItsAnswersInTheSolutionLineIsAnsweredThere
     Frame->xBoard->IndicatorClick();
     EXPECT_EQ(Result(), 1) << Message().toStdString();
     EXPECT_EQ(Frame->FAnswerStepArray.value(0), "W[DD];");
+}
+
+} // namespace homework
+
+namespace homework {
+
+// The asset tool's effect pictures and sounds, as an install holds them.
+TEST_F(PracticeJudgeTest, TheAssetToolsEffectsPlayEveryFrameAndSound)
+{
+    const QString made = testpaths::BuildPath("assets/Velcaro/donghua");
+    if (!QDir(made).exists())
+        GTEST_SKIP() << "the asset tool's output is not built (target assets)";
+    for (const QString& name : QDir(made).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(made + u'/' + name,
+                                FContext.ProgramFolder + QStringLiteral("donghua/") + name));
+    struct Case {
+        bool Right;
+        int Count;
+    } cases[] = {{true, 6}, {false, 7}};
+    for (const Case& c : cases) {
+        for (int n = 1; n <= c.Count; ++n) {
+            SCOPED_TRACE(n);
+            Randoms = {n, (n - 1) % 5 + 1};
+            Frame->ShowAnswerEffect(c.Right);
+            ASSERT_FALSE(Frame->lyt_answerEffect->isHidden());
+            EXPECT_FALSE(Frame->Image10->Picture().isNull());
+            ASSERT_EQ(Sounds.Open().size(), 1);
+            const int frames = n <= 3 ? 3 : 8;
+            QImage last = Frame->Image10->Picture();
+            for (int k = 2; k <= frames; ++k) {
+                Frame->Timer4.Advance(300);
+                EXPECT_NE(Frame->Image10->Picture(), last) << k;
+                last = Frame->Image10->Picture();
+            }
+            Frame->Timer4.Advance(300);
+            EXPECT_EQ(Frame->FCurPngTurn, 1);
+            Frame->CloseSoundPlayers();
+            Frame->HideAnswerEffect();
+        }
+    }
 }
 
 } // namespace homework
