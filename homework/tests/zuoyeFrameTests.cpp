@@ -459,3 +459,29 @@ TEST_F(ZuoyeFrameTest, BadProblemPagesOpenNothing)
 }
 
 } // namespace homework
+
+namespace homework {
+
+TEST_F(ZuoyeFrameTest, ATeachersIssueRowAsksForTheClassResultsOnly)
+{
+    SetList(ZuoyeRow("laoshizuoyelist", "55", QStringLiteral("一班"), "12/30"));
+    Show(1, "t1");
+    ASSERT_EQ(Frame->ulbx_platformWork->Count(), 1);
+    // Without the results page: its failure notice; nothing opens.
+    Frame->ulbx_platformWork->ClickButton(0);
+    EXPECT_EQ(Frame->CurQishu, "55");
+    EXPECT_TRUE(Pages.Requests().last().startsWith("/dudizuzaduz/Myzuoye_test.php?"));
+    EXPECT_TRUE(Pages.Requests().last().contains("qishu=55"));
+    EXPECT_EQ(Frame->ssText->text(), QStringLiteral("获取作业信息失败,请检查网络连接！"));
+    EXPECT_EQ(Frame->lylFrame, nullptr);
+    // With it: its student rows are kept aside, the list stays.
+    Pages.On("/dudizuzaduz/Myzuoye_test.php", [](const httplib::Request&) {
+        return ZuoyeRow("studentzuoyelist", "55", "kid", "90") + "\r\n" +
+               ZuoyeRow("paihang", "1", "x", "1");
+    });
+    Frame->ulbx_platformWork->ClickButton(0);
+    EXPECT_EQ(Frame->studentZuoyeList.size(), 1u);
+    EXPECT_EQ(Frame->ulbx_platformWork->Count(), 1);
+}
+
+} // namespace homework
