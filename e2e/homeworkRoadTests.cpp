@@ -451,13 +451,17 @@ TEST_F(HomeworkRoad, PlatformHomeworkIsListedSolvedAndScored)
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.LabelText(1, "ulab_result"), QStringLiteral("★★★★★"));
 
-    // The page's failures: the notice, and no rows.
+    // The page's failures: the notice, and no rows; the web switches for this student only.
     const std::pair<QString, QString> faults[] = {
-        {"error", QStringLiteral("获取作业信息失败,请检查网络连接！")},
-        {"empty", QStringLiteral("无法获取作业信息！！请咨询平台管理方！！")},
+        {"homework:error", QStringLiteral("获取作业信息失败,请检查网络连接！")},
+        {"web:empty@stu3300", QStringLiteral("无法获取作业信息！！请咨询平台管理方！！")},
+        {"web:refuse@stu3300", QStringLiteral("获取作业信息失败,请检查网络连接！")},
     };
     for (const auto& [fault, notice] : faults) {
-        ASSERT_TRUE(setSwitch(fault));
+        ASSERT_TRUE(setSwitch({}));
+        ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=web")).first, 200);
+        ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?set=") + fault).first, 200)
+            << fault.toStdString();
         page->Image1Click();
         Zuoye->Timer2.Advance(300);
         EXPECT_EQ(Zuoye->ssText->text(), notice) << fault.toStdString();
@@ -465,5 +469,6 @@ TEST_F(HomeworkRoad, PlatformHomeworkIsListedSolvedAndScored)
         Zuoye->Timer1.Advance(2000);
         EXPECT_TRUE(Zuoye->ssLayout->isHidden());
     }
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=web")).first, 200);
     ASSERT_TRUE(setSwitch({}));
 }
