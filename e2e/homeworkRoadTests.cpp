@@ -16,11 +16,15 @@
 #include "common/zipPackage.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
+#include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "homework/ChooseHomeWork.h"
 #include "homework/CommonUtils.h"
 #include "homework/LocalExercise.h"
+#include "homework/lylf.h"
 #include "homework/mainfrm.h"
+#include "homework/skinList.h"
+#include "homework/zuoyeF.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
@@ -122,6 +126,15 @@ protected:
             o.StartPageFactory = [](homework::THomeworkContext&, QWidget* Parent) {
                 return new THomeworkRoadStartPage(Parent);
             };
+        // The platform homework frame, its timers ticked by the test.
+        Zuoye = nullptr;
+        o.StudentFrames.ZuoyeFrame = [this](homework::THomeworkContext& Context, QWidget* Parent) {
+            auto* frame = new homework::TzuoyeFrame(Context, Parent);
+            frame->Timer1.SetManual();
+            frame->Timer2.SetManual();
+            Zuoye = frame;
+            return frame;
+        };
         o.OnPageDue = [this](const QString& Page) { Due.append(Page); };
         o.OnPageOpened = [this](const QString& Page) { Opened.append(Page); };
         Form = std::make_unique<TForm1>(std::move(o));
@@ -199,6 +212,7 @@ protected:
     TServerProcess Server;
     std::map<QString, THomeworkRoadPackage> Listed;
     std::unique_ptr<TForm1> Form;
+    homework::TzuoyeFrame* Zuoye = nullptr;
     QStringList Due;
     QStringList Opened;
     // The downloads readListed made itself.
@@ -373,3 +387,88 @@ TEST_F(HomeworkRoad, AFailedVersionPageShowsTheMessageAndNoPage)
 }
 
 } // namespace
+
+namespace {
+
+// The scores the server recorded for the seeded student's homework 101.
+QStringList PlatformScores(TServerProcess& Server)
+{
+    QStringList out;
+    const QJsonObject state =
+        QJsonDocument::fromJson(Server.Control(QStringLiteral("/_dev/homework/state")).second)
+            .object();
+    for (const QJsonValue& v : state.value(QStringLiteral("scores")).toArray()) {
+        const QJsonObject o = v.toObject();
+        out << o.value(QStringLiteral("user")).toString() + u' ' +
+                   o.value(QStringLiteral("zuoyeid")).toString() + u' ' +
+                   o.value(QStringLiteral("score")).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(HomeworkRoad, PlatformHomeworkIsListedSolvedAndScored)
+{
+    TForm1& f = start(true);
+    ASSERT_TRUE(finishUpdate()) << Server.Log().toStdString();
+    auto* page = dynamic_cast<homework::TChooseWorkFrame*>(f.StartPage());
+    ASSERT_NE(page, nullptr);
+    page->Image1Click();
+    ASSERT_NE(Zuoye, nullptr);
+    Zuoye->Timer2.Advance(300);
+    homework::TSkinListBox& list = *Zuoye->ulbx_platformWork;
+    ASSERT_EQ(list.Count(), 3) << Zuoye->ssText->text().toStdString();
+    EXPECT_EQ(list.LabelText(0, "ulab_title"), QStringLiteral("第一期：吃子练习"));
+    EXPECT_EQ(list.LabelText(1, "ulab_result"), "--");
+    EXPECT_EQ(list.LabelText(2, "ulab_result"), QStringLiteral("★★★★"));
+
+    // Homework 102: its two problems, each answered at its record's point.
+    list.ClickButton(1);
+    ASSERT_TRUE(WaitUntil([this] { return Zuoye->lylFrame && !Zuoye->lyt_lyl->isHidden(); }, 10000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    homework::TlylFrame& practice = *Zuoye->lylFrame;
+    practice.Timer3.SetManual();
+    ASSERT_EQ(practice.ProblemCount(), 2);
+    const std::pair<int, int> answers[] = {{16, 17}, {3, 4}}; // pq4 B[pq], pq1 B[cd]
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        practice.xBoard->CurX = answers[i].first;
+        practice.xBoard->CurY = answers[i].second;
+        practice.xBoard->IndicatorClick();
+        EXPECT_EQ(practice.FAnswerArray.value(i), 1) << practice.Text2->text().toStdString();
+        practice.Image3MouseUp();
+        practice.Timer3.Advance(300);
+    }
+    practice.Image12Click();
+    EXPECT_TRUE(Zuoye->lyt_lyl->isHidden());
+    ASSERT_TRUE(WaitUntil([this] { return Zuoye->Timer2.Enabled(); }, 10000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    EXPECT_TRUE(PlatformScores(Server).contains("stu3300 102 100"))
+        << PlatformScores(Server).join(u'|').toStdString();
+    // The list reloads with the stars of the new score.
+    Zuoye->Timer2.Advance(300);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.LabelText(1, "ulab_result"), QStringLiteral("★★★★★"));
+
+    // The page's failures: the notice, and no rows; the web switches for this student only.
+    const std::pair<QString, QString> faults[] = {
+        {"homework:error", QStringLiteral("获取作业信息失败,请检查网络连接！")},
+        {"web:empty@stu3300", QStringLiteral("无法获取作业信息！！请咨询平台管理方！！")},
+        {"web:refuse@stu3300", QStringLiteral("获取作业信息失败,请检查网络连接！")},
+    };
+    for (const auto& [fault, notice] : faults) {
+        ASSERT_TRUE(setSwitch({}));
+        ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=web")).first, 200);
+        ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?set=") + fault).first, 200)
+            << fault.toStdString();
+        page->Image1Click();
+        Zuoye->Timer2.Advance(300);
+        EXPECT_EQ(Zuoye->ssText->text(), notice) << fault.toStdString();
+        EXPECT_EQ(list.Count(), 0);
+        Zuoye->Timer1.Advance(2000);
+        EXPECT_TRUE(Zuoye->ssLayout->isHidden());
+    }
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=web")).first, 200);
+    ASSERT_TRUE(setSwitch({}));
+}

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "homework/studentFrames.h"
@@ -50,6 +52,11 @@ public:
     // "http://host:port" of the web service host and of the problem-library host.
     QString WebServiceUrl;
     QString LibraryUrl;
+
+    // The random numbers of the answer effects and sounds: a number from Low to High, both
+    // included. Unset, the global generator answers; tests fix it.
+    std::function<int32_t(int32_t Low, int32_t High)> RandomSource;
+    int32_t RandomBetween(int32_t Low, int32_t High) const;
 
     // Borrowed from their owners (the program entry and the main form); null until set.
     TTipFrame* TipFrame = nullptr;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "go/record/aliasQipu_fordead_work.h"
 #include "go/record/sgfImporter.h"
 #include "homework/BitmapManager.h"
+#include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
 #include "homework/UserPreferneceManager.h"
@@ -185,7 +187,15 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     Image10 = new TStretchedPicture(lyt_answerEffect);
     lyt_answerEffect->hide();
     lyt_handBoard = new QWidget(Layout1);
+    lyt_handBoard->setObjectName(QStringLiteral("lyt_handBoard"));
+    MarkLayered(lyt_handBoard);
+    img_handBack = new THoverPicture(QImage(), QImage(), lyt_handBoard);
+    img_handForward = new THoverPicture(QImage(), QImage(), lyt_handBoard);
+    img_handClose = new THoverPicture(QImage(), QImage(), lyt_handBoard);
     lyt_handBoard->hide();
+    HandBoardSlide = new QPropertyAnimation(lyt_handBoard, "pos", this);
+    HandBoardSlide->setDuration(500);
+    HandBoardSlide->setEasingCurve(QEasingCurve::Linear);
 
     yanjiuLayout = new QWidget(this);
     yanjiuLayout->setObjectName(QStringLiteral("yanjiuLayout"));
@@ -196,8 +206,24 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
 
     Image2->OnClick = [this] { Image2MouseUp(); };
     Image3->OnClick = [this] { Image3MouseUp(); };
+    Image4->OnClick = [this] { Image4Click(); };
+    Image5->OnClick = [this] { Image5Click(); };
     Image6->OnClick = [this] { Image6Click(); };
+    Image7->OnClick = [this] { Image7Click(); };
+    Image12->OnClick = [this] { Image12Click(); };
+    img_complete->OnClick = [this] { img_completeClick(); };
+    img_handBack->OnClick = [this] { img_handBackClick(); };
+    img_handForward->OnClick = [this] { img_handForwardClick(); };
+    img_handClose->OnClick = [this] { img_handCloseClick(); };
+    THoverPicture* choices[] = {img_answer1, img_answer2, img_answer3, img_answer4};
+    QLabel* choiceTexts[] = {txt_answer1, txt_answer2, txt_answer3, txt_answer4};
+    for (int i = 0; i < 4; ++i) {
+        choices[i]->OnClick = [this, i] { ChooseAnswer(i + 1); };
+        choiceTexts[i]->installEventFilter(this);
+    }
+    Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer3.OnTimer = [this] { Timer3Timer(); };
+    Timer4.OnTimer = [this] { Timer4Timer(); };
     Timer2.OnTimer = [this] {
         if (--donghuaCount <= 0)
             HideAnswerEffect();
@@ -206,6 +232,10 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
 
 TlylFrame::~TlylFrame()
 {
+    CloseSoundPlayers();
+    if (FCheckAnswerThread)
+        FCheckAnswerThread->Forget();
+    FCheckAnswerThread = nullptr;
     // The program's prompt overlay may lie in this frame: it outlives it.
     if (FContext.TipFrame && isAncestorOf(FContext.TipFrame)) {
         FContext.TipFrame->hide();
@@ -411,6 +441,7 @@ void TlylFrame::writeCounter()
 
 void TlylFrame::goToProblem(int32_t n)
 {
+    ResetChoices();
     currentCixu = n;
     writeCounter();
     loadProblem(n);
@@ -665,6 +696,11 @@ void TlylFrame::showLoadedProblem()
         xBoard->CountStart = 1;
         xBoard->show();
         xBoard->NowShowMoveIndicator = true;
+        // A problem whose main line holds its position alone keeps its answers in the main
+        // solution line: the student answers on that line, or could never answer right.
+        selfPu->GotoStep(-4);
+        if (const go::TStepNode* head = selfPu->GetCurrentStep(); head && !head->nextNode)
+            selfPu->SwitchToMainSolve();
         xBoard->GotoStep(-4);
         const QString comment = selfPu->GetCurrentComment().trimmed();
         ShowContent(comment.isEmpty() ? QStringLiteral("请做题") : comment);
@@ -819,6 +855,7 @@ void TlylFrame::LayoutPracticeFrame()
     lyt_showMessage->setGeometry(rect());
     FLayingOut = false;
     placeBoard();
+    LayoutChoices();
 }
 
 void TlylFrame::resizeFrame()
@@ -835,95 +872,20 @@ void TlylFrame::resizeEvent(QResizeEvent* Event)
 bool TlylFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::Resize) {
-        if (Watched == Rectangle1 && !FLayingOut)
+        if (Watched == Rectangle1 && !FLayingOut) {
             placeBoard();
+            LayoutChoices();
+        }
+    } else if (Event->type() == QEvent::MouseButtonRelease) {
+        QLabel* texts[] = {txt_answer1, txt_answer2, txt_answer3, txt_answer4};
+        for (int i = 0; i < 4; ++i) {
+            if (Watched == texts[i]) {
+                ChooseAnswer(i + 1);
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(Watched, Event);
-}
-
-// ---- the answering state that moving between problems touches
-
-void TlylFrame::ShowContent(const QString& Text)
-{
-    FCurrentContent = Text;
-    QFont font = Text2->font();
-    font.setPixelSize(std::max(1, qRound(FContentOrgFontSize)));
-    const double textWidth = QFontMetrics(font).horizontalAdvance(Text);
-    const double controlWidth = std::max(1, Text2->width());
-    if (std::ceil(textWidth / controlWidth) > 3) {
-        const double size = FContentOrgFontSize * (controlWidth * 3) / textWidth;
-        font.setPixelSize(std::max(1, int(size)));
-    }
-    Text2->setFont(font);
-    Text2->setText(Text);
-}
-
-void TlylFrame::ResetChoices()
-{
-    FChooseRightPos = QStringLiteral("0");
-    FHasChooseAnswer = false;
-    img_choiceBackBig->hide();
-    img_choiceBackSmall->hide();
-    for (THoverPicture* p : {img_answer1, img_answer2, img_answer3, img_answer4})
-        p->hide();
-    for (QLabel* t : {txt_answer1, txt_answer2, txt_answer3, txt_answer4})
-        t->clear();
-    lyt_chooseResult->hide();
-}
-
-void TlylFrame::HideAnswerEffect()
-{
-    Timer2.Stop();
-    Timer4.Stop();
-    lyt_answerEffect->hide();
-    Image10->hide();
-    donghuaCount = 3;
-}
-
-void TlylFrame::ShowResultMark()
-{
-    if (!FContext.PracticeWorkMode)
-        return;
-    const int32_t result =
-        currentCixu >= 1 && currentCixu <= FAnswerArray.size() ? FAnswerArray[currentCixu - 1] : 0;
-    if (result == 0 || !FContext.ImageData) {
-        img_homeworkResult->hide();
-        return;
-    }
-    img_homeworkResult->SetPicture(
-        FContext.ImageData->practiceSkin_imageList.Bitmap(result == 1 ? 3 : 2));
-    img_homeworkResult->show();
-}
-
-void TlylFrame::JudgeBoardMessage(QString& Msg)
-{
-    if (!xBoard || Msg.startsWith(QLatin1String("BLACKD")) ||
-        Msg.startsWith(QLatin1String("WHITED")))
-        return;
-    const bool keepsMoves = FLoadMode == lpFromStream || FLoadMode == lpFromWorkSeries;
-    const int32_t at = currentCixu - 1;
-    if (Msg.startsWith(QLatin1String("FSTEP"))) {
-        if (keepsMoves && at >= 0 && at < FAnswerStepArray.size())
-            FAnswerStepArray[at] += Msg.mid(Msg.indexOf(u' ') + 1);
-        return;
-    }
-    // A point the record does not know, on a board that does not answer: the student's stone.
-    // Words that judge the answer are not acted on here.
-    if (Msg.startsWith(QLatin1String("STEP "))) {
-        uint8_t colour = uint8_t(xBoard->GetCurrentColor());
-        if (FIsCustomedExercise) {
-            if (!FIsFirstStep)
-                FCurrentColorForCustomed = FCurrentColorForCustomed == 1 ? 2 : 1;
-            FIsFirstStep = false;
-            colour = FCurrentColorForCustomed;
-        }
-        const QString move = (colour == 1 ? QStringLiteral("B[") : QStringLiteral("W[")) +
-                             Msg.mid(Msg.indexOf(u' ') + 1) + u']';
-        xBoard->ReceiveStep(move);
-        if (keepsMoves && at >= 0 && at < FAnswerStepArray.size())
-            FAnswerStepArray[at] += move + u';';
-    }
-    Rectangle1->update();
 }
 
 void TlylFrame::OnStudyFrameMessage(QString& Msg)
@@ -942,6 +904,7 @@ void TlylFrame::stepProblem(int32_t Delta)
         return;
     FIsPlayingSound = true;
     Timer3.Start();
+    CloseSoundPlayers();
     HideAnswerEffect();
     if (FLoadMode == lpFromPlatformStr)
         FIsWatchAnswer = false;
@@ -978,7 +941,12 @@ void TlylFrame::Image6Click()
     Timer1.Stop();
     if (xBoard)
         xBoard->CanClick = true;
+    CloseSoundPlayers();
     HideAnswerEffect();
+    // A check still running belongs to the problems being left.
+    if (FCheckAnswerThread)
+        FCheckAnswerThread->Forget();
+    FCheckAnswerThread = nullptr;
     stopAnimations();
     const QString word =
         FLoadMode == lpFromExerciseBranch ? QStringLiteral("return") : QStringLiteral("close");

@@ -23,10 +23,12 @@
 #include "homework/BaseDataStructure.h"
 #include "homework/CommonUtils.h"
 #include "homework/boardFit.h"
+#include "platform/media/sound.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringList.h"
 
 class QAbstractButton;
+class QPropertyAnimation;
 
 namespace go::work {
 class TAliasQipu;
@@ -150,21 +152,57 @@ public:
     // The preference key of the chapter's last problem reached.
     QString ProgressKey() const;
 
-    // ----- answering state that moving between problems resets
+    // ----- answering, judging and the effect
+    // The message area: the text at the base size, smaller when it needs more than 3 lines.
     void ShowContent(const QString& Text);
-    void ResetChoices();
-    void HideAnswerEffect();
-    void ShowResultMark();
     // The work board's words.
     void JudgeBoardMessage(QString& Msg);
+    // The choices of a choice text: the count, that many texts, the right number, joined by
+    // "`". A count that is no number shows nothing.
+    void ShowChoices(const QString& Text);
+    // A click on choice i (1 to 4): the first of a problem is judged.
+    void ChooseAnswer(int32_t i);
+    // The right or wrong mark over choice i.
+    void MarkChoice(int32_t i);
+    void ResetChoices();
+    // Places the choice panel for the size of the board area.
+    void LayoutChoices();
+    // Runs choice i's animation (1 to 4) forwards or backwards.
+    void PlayChoiceAnimation(int32_t i, bool Forward);
+    void ShowAnswerEffect(bool right);
+    void HideAnswerEffect();
+    void PlayAnswerSound(bool right);
+    // Stops both sound players.
+    void CloseSoundPlayers();
+    void ShowResultMark();
     // The study frame's words: "close" hides it.
     void OnStudyFrameMessage(QString& Msg);
+    // The answer check's reply: the request number, a blank and the page.
+    void OnAnswerCheckReply(QString& Msg);
+
+    // ----- the score
+    // The submit line of the current source; empty for sources that send none.
+    QString SubmitLine() const;
+    // Per problem "1~" or "0~" followed by its moves, joined by "|".
+    QString AnswerDetail() const;
 
     // ----- buttons
     void Image2MouseUp(); // previous
     void Image3MouseUp(); // next
+    void Image4Click();   // redo
+    void Image5Click();   // answer
     void Image6Click();   // back
-    void Timer3Timer();   // the navigation lock ends
+    void Image7Click();   // study
+    void Image12Click();  // submit
+    void img_completeClick();
+    // The solution panel and its back, forward and close buttons.
+    void ShowHandBoard();
+    void img_handBackClick();
+    void img_handForwardClick();
+    void img_handCloseClick();
+    void Timer1Timer(); // the solution replay steps
+    void Timer3Timer(); // the navigation lock ends
+    void Timer4Timer(); // the effect's next frame
 
     // ----- state
     THomeworkContext& FContext;
@@ -215,7 +253,9 @@ public:
     int32_t LastStepCount = 0;
     bool NowMovieLoaded1 = false;
     bool NowMovieLoaded2 = false;
-    THttpThread* FCheckAnswerThread = nullptr;
+    THttpThread* FCheckAnswerThread = nullptr; // the check running; the runner frees it
+    TSoundId AVPlayer1 = 0;                    // the answer sound
+    TSoundId AVPlayer2 = 0;                    // the second player
 
     go::TBoardTimer Timer1{1000}; // solution replay
     go::TBoardTimer Timer2{1000}; // effect countdown
@@ -263,8 +303,14 @@ public:
     QWidget* lyt_answerEffect;  // the effect area
     TStretchedPicture* Image10; // the effect picture
     QWidget* lyt_handBoard;     // the solution panel
-    QWidget* yanjiuLayout;      // holds the study frame
-    QWidget* lyt_showMessage;   // holds the prompt overlay
+    THoverPicture* img_handBack;
+    THoverPicture* img_handForward;
+    THoverPicture* img_handClose;
+    QPropertyAnimation* HandBoardSlide; // the panel's slide in
+    // Each choice picture grows when chosen and shrinks back on the next problem.
+    QPropertyAnimation* ChoiceAnimations[4] = {};
+    QWidget* yanjiuLayout;    // holds the study frame
+    QWidget* lyt_showMessage; // holds the prompt overlay
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;

@@ -11,6 +11,7 @@
 #include "homework/FrameTip.h"
 #include "homework/launchRecord.h"
 #include "homework/mainfrm.h"
+#include "homework/zuoyeF.h"
 #include "platform/os/graphicsSwitch.h"
 #include "platform/os/settings.h"
 #include "platform/os/singleInstance.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
     };
     // The frames the start page opens are bound here as they are built; an unset one leaves
     // its tile without effect.
+    options.StudentFrames.ZuoyeFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
+        return new homework::TzuoyeFrame(Context, Parent);
+    };
     // The run script's smoke run waits for these lines.
     options.OnPageDue = [](const QString& Page) {
         std::fprintf(stderr, "Velcaro: page due: %s\n", Page.toUtf8().constData());

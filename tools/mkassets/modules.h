@@ -14,7 +14,7 @@ TModule TolquinModule();
 TModule SabruneModule();
 // The chat tool's: its empty chat store.
 TModule OstelinModule();
-// The homework program's: nothing made yet, only the pictures it may replace.
+// The homework program's: the answer effects and sounds, and the pictures it may replace.
 TModule VelcaroModule();
 // The level challenge's: the problem board's animations and sounds.
 TModule PindrelModule();
