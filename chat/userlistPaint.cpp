@@ -117,7 +117,7 @@ void TUserListPanel::DrawMethodOfItem(TListObject* Sender, QPainter& theCanvas, 
     if (row->Viewer && row->Viewer->MouseInItem == row)
         theCanvas.fillRect(QRectF(0, 0, w, h), QColor::fromRgba(HoverColour));
     theCanvas.setOpacity(opacity);
-    const QImage& head = picture(QStringLiteral("chat/touxiang/") + record->FHeadid + ".png");
+    const QImage& head = picture(QStringLiteral("chat/touxiang/%1.png").arg(record->FHeadid));
     if (!head.isNull())
         theCanvas.drawImage(QRectF(13, 13, 40, 40), head);
     rosterText(theCanvas, QRectF(60, 2, lw * 0.5f, h - 5),
@@ -144,7 +144,7 @@ void TUserListPanel::DrawSearchItem(TListObject* Sender, QPainter& theCanvas, co
     if (row->Viewer && row->Viewer->MouseInItem == row)
         theCanvas.fillRect(QRectF(0, 0, w, h), QColor::fromRgba(HoverColour));
     theCanvas.setOpacity(record->isOnLine != 0 ? 1 : OfflineOpacity);
-    const QImage& head = picture(QStringLiteral("chat/touxiang/") + record->FHeadid + ".png");
+    const QImage& head = picture(QStringLiteral("chat/touxiang/%1.png").arg(record->FHeadid));
     if (!head.isNull())
         theCanvas.drawImage(QRectF(5, 5, 60, 60), head);
     const QString name = isGroupRecord(*record) ? record->FName

@@ -418,7 +418,8 @@ TEST_F(HomeworkRoad, PlatformHomeworkIsListedSolvedAndScored)
     ASSERT_NE(Zuoye, nullptr);
     Zuoye->Timer2.Advance(300);
     homework::TSkinListBox& list = *Zuoye->ulbx_platformWork;
-    ASSERT_EQ(list.Count(), 3) << Zuoye->ssText->text().toStdString();
+    // The student's six issues, 101 to 103 first.
+    ASSERT_EQ(list.Count(), 6) << Zuoye->ssText->text().toStdString();
     EXPECT_EQ(list.LabelText(0, "ulab_title"), QStringLiteral("第一期：吃子练习"));
     EXPECT_EQ(list.LabelText(1, "ulab_result"), "--");
     EXPECT_EQ(list.LabelText(2, "ulab_result"), QStringLiteral("★★★★"));
@@ -448,7 +449,7 @@ TEST_F(HomeworkRoad, PlatformHomeworkIsListedSolvedAndScored)
         << PlatformScores(Server).join(u'|').toStdString();
     // The list reloads with the stars of the new score.
     Zuoye->Timer2.Advance(300);
-    ASSERT_EQ(list.Count(), 3);
+    ASSERT_EQ(list.Count(), 6);
     EXPECT_EQ(list.LabelText(1, "ulab_result"), QStringLiteral("★★★★★"));
 
     // The page's failures: the notice, and no rows; the web switches for this student only.

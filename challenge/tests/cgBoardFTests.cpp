@@ -126,16 +126,23 @@ protected:
     {
         return Frame->xBoard->RulesBoard().Board[Row - 1][Column - 1];
     }
-    // Copies the asset tool's animation pictures and sounds into the program folder.
+    // Copies the animation pictures and sounds of the board, as the asset tool makes them,
+    // into the program folder.
     void InstallAssets()
     {
         const QString from = testpaths::BuildPath(QStringLiteral(CHALLENGE_ASSETS_DIR "/donghua"));
         QDir().mkpath(Folder.filePath(QStringLiteral("donghua")));
-        const QStringList files = QDir(from).entryList(QDir::Files);
-        ASSERT_EQ(files.size(), 28) << from.toStdString();
+        QStringList files;
+        for (const char kind : {'a', 'b'})
+            for (int set = 1; set <= 3; ++set)
+                for (int frame = 1; frame <= 3; ++frame)
+                    files << QStringLiteral("%1%2%3.png").arg(kind).arg(set).arg(frame);
+        for (int n = 1; n <= 5; ++n)
+            files << QStringLiteral("dui-%1.wav").arg(n) << QStringLiteral("cuo-%1.wav").arg(n);
         for (const QString& f : files)
             ASSERT_TRUE(
-                QFile::copy(from + u'/' + f, Folder.filePath(QStringLiteral("donghua/") + f)));
+                QFile::copy(from + u'/' + f, Folder.filePath(QStringLiteral("donghua/") + f)))
+                << (from + u'/' + f).toStdString();
     }
 
     QTemporaryDir Folder;

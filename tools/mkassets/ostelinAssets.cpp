@@ -1,6 +1,6 @@
 // The chat tool's files: the empty chat store of an install, chat/chat.db, which the tool
-// opens and never creates; the members' head pictures and the two tails of the message
-// bubbles.
+// opens and never creates; the members' head pictures, the two tails of the message bubbles,
+// the roster's group icons and its open and closed arrows.
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -69,6 +69,44 @@ QImage bubbleTail(const TCall& C)
     return image;
 }
 
+// A roster group's icon: a medal for the six strength bands (Number 0 to 5, darker for the
+// stronger), a teacher's star for the seventh.
+QImage groupIcon(const TCall& C)
+{
+    QImage image = theme::Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool teachers = C.Number == 6;
+    const QColor colour = teachers ? QColor::fromRgba(theme::Gold)
+                                   : QColor::fromRgba(0xFF2F7FD8).darker(100 + 12 * C.Number);
+    theme::DrawGlyph(p, QRectF(image.rect()).adjusted(2, 2, -2, -2),
+                     teachers ? theme::TGlyph::Star : theme::TGlyph::Medal, colour);
+    return image;
+}
+
+// A group row's arrow: pointing right for a closed group ("Text" "r"), down for an open one.
+QImage groupArrow(const TCall& C)
+{
+    QImage image = theme::Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = image.width();
+    const qreal h = image.height();
+    QPainterPath arrow;
+    if (C.Text == QLatin1String("r")) {
+        arrow.moveTo(w * 0.35, h * 0.25);
+        arrow.lineTo(w * 0.7, h * 0.5);
+        arrow.lineTo(w * 0.35, h * 0.75);
+    } else {
+        arrow.moveTo(w * 0.25, h * 0.35);
+        arrow.lineTo(w * 0.75, h * 0.35);
+        arrow.lineTo(w * 0.5, h * 0.7);
+    }
+    arrow.closeSubpath();
+    p.fillPath(arrow, QColor(0x66, 0x66, 0x66));
+    return image;
+}
+
 constexpr TAssetRow Files[] = {
     {.Name = "chat/chat.db", .Data = emptyChatStore},
     {.Name = "chat/touxiang/%1.png",
@@ -83,6 +121,18 @@ constexpr TAssetRow Files[] = {
      .Paint = bubbleTail,
      .Text = "r"},
     {.Name = "chat/liaotian/xiaosanjiao2.png", .Width = 8, .Height = 11, .Paint = bubbleTail},
+    {.Name = "chat/title/%1.png",
+     .First = 0,
+     .Last = 6,
+     .Width = 25,
+     .Height = 25,
+     .Paint = groupIcon},
+    {.Name = "chat/title/xiaojiantou1-1.png", .Width = 23, .Height = 23, .Paint = groupArrow},
+    {.Name = "chat/title/xiaojiantou1-2.png",
+     .Width = 23,
+     .Height = 23,
+     .Paint = groupArrow,
+     .Text = "r"},
 };
 
 constexpr TNotMade NotMade[] = {

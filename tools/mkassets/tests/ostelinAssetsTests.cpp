@@ -14,7 +14,8 @@ TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
     const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
     ASSERT_TRUE(module);
     const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
-    ASSERT_EQ(files.size(), 1 + 16 + 2);
+    // The store, 16 heads, 2 bubble tails, 7 group icons and 2 group arrows.
+    ASSERT_EQ(files.size(), 1 + 16 + 2 + 7 + 2);
     EXPECT_EQ(files[0].Name, QStringLiteral("chat/chat.db"));
     EXPECT_EQ(mkassets::MakeModule(*module)[0].Data, files[0].Data);
 
