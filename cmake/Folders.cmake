@@ -82,14 +82,17 @@ function(radiz_settle_header_checks target batched)
 endfunction()
 
 # A test program's own code: in the g++ build at -O1 and in unity batches of eight, as the
-# sanitizer build compiles everything. The code under test keeps -O2 in its libraries; the
-# tests' own units need no more (they cost twice as much to compile at -O2), and a batch
+# sanitizer build compiles everything; in the sanitizer build at -O0. The code under test keeps
+# its optimisation in its libraries; the tests' own units need none (at -O2 they cost twice as
+# much to compile as at -O1, and under the sanitizers -O1 costs twice -O0), and a batch
 # instantiates the test framework's templates once instead of once per file. g++ takes a
 # batched unit for a header and would warn of test fixtures in anonymous namespaces
 # (-Wsubobject-linkage); each such unit is a main file in truth.
 #   radiz_test_program(<target>)
 function(radiz_test_program target)
-    if(NOT RADIZ_SANITIZE)
+    if(RADIZ_SANITIZE)
+        target_compile_options(${target} PRIVATE -O0)
+    else()
         target_compile_options(${target} PRIVATE -O1 -Wno-subobject-linkage)
         set_target_properties(${target} PROPERTIES RADIZ_BATCHED ON)
     endif()
