@@ -80,7 +80,7 @@ public:
     // Places the tiles for the page's size.
     void Rectangle1Resize();
 
-    // The field the Part names; OnSendOut is the base's.
+    // The frame's own field; OnSendOut is the base's.
     QString ServerName; // the web service host given to the platform homework frame
     QString UserName;
     QString roleid;
