@@ -23,7 +23,7 @@ enum TEntryRole {
 };
 
 const QColor SelectedFill(0xD0, 0xD3, 0xD6);
-const QColor NameColour(0x33, 0x33, 0x33);
+const QColor EntryNameColour(0x33, 0x33, 0x33);
 const QColor BadgeFill(0xF0, 0x3C, 0x3C);
 
 // Groups show the class and the school pictures, people their own.
@@ -73,7 +73,7 @@ public:
         QFont font = Option.font;
         font.setPixelSize(14);
         Painter->setFont(font);
-        Painter->setPen(NameColour);
+        Painter->setPen(EntryNameColour);
         const QString name = Index.data(Qt::DisplayRole).toString();
         Painter->drawText(
             nameArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -23,7 +23,7 @@ namespace chat {
 
 namespace {
 constexpr int32_t TextMessage = 1;
-constexpr int32_t OwnSide = 1;
+constexpr int32_t SentSide = 1;
 constexpr int32_t SentStatus = 1;
 constexpr int SendWidth = 80;
 constexpr int SendHeight = 32;
@@ -167,7 +167,7 @@ bool TChatPane::send(const QString& Text)
         return false;
     }
     const QDateTime now = FConversations.Now ? FConversations.Now() : QDateTime::currentDateTime();
-    view.ReceiveAMsg(Text, self->FName, self->FHeadid, TextMessage, OwnSide, DateTimeToDays(now));
+    view.ReceiveAMsg(Text, self->FName, self->FHeadid, TextMessage, SentSide, DateTimeToDays(now));
 
     const QString base64 = Base64EncodeText(Text);
     bool queued = false;
