@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "chat/FrameChatShow.h"
+
 class QLabel;
 class QListWidgetItem;
 class QMenu;
@@ -63,6 +65,8 @@ public:
     QListWidgetItem* theSelectedItem = nullptr; // its entry
     // Where the menu opens; at the point given unless set. Not called for an empty menu.
     std::function<void(QMenu& Menu, QPoint Global)> PopupMenu;
+    // Set by the main window with the message view's; this frame raises nothing through it.
+    TSendOut_Chat OnSendOut;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
