@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "chat/common.h"
 
@@ -38,7 +39,10 @@ public:
     TOwnedList<TSelfUserObj> SchoolUserList; // teachers and classmates by id text
     TOwnedList<TSelfUserObj> GroupObjList;   // classes by id text, the school by "ss" + id
     TOwnedList<TMessageObj> PrivateMsgList;  // private messages read or made live
-    TOwnedList<TMessageObj> GroupMsgList;    // group messages read or made live
+    // The records the chat list shows, in the order of its entries; owned by the member and
+    // group stores above.
+    std::vector<TSelfUserObj*> ChatEntryList;
+    TOwnedList<TMessageObj> GroupMsgList; // group messages read or made live
 
     // Announcements; the keys stay empty.
     TOwnedList<TAnnouncement> AnnouncementList;

@@ -93,7 +93,7 @@ void WriteEmptyChatStore(const QString& Path)
 
 // Every statement of the store, prepared once.
 struct TChatStore::TStatements {
-    TSqlStatement GroupEntries, DeleteEntry, CountEntries, UpdateEntry, InsertEntry;
+    TSqlStatement GroupEntries, PrivateEntries, DeleteEntry, CountEntries, UpdateEntry, InsertEntry;
     TSqlStatement InsertMessage, NewestMessages, OlderMessages;
     TSqlStatement InsertGroupMessage, NewestGroupMessages, OlderGroupMessages;
     TSqlStatement UnreadCounts, UnreadMessages, UnreadGroupMessages, DeleteUnread,
@@ -106,6 +106,8 @@ struct TChatStore::TStatements {
     {
         GroupEntries.Prepare(Db, "select tofid, unReadMsgCount, type from ChatList "
                                  "where (type=2 or type=3) and selfFid=:a");
+        PrivateEntries.Prepare(Db, "select tofid, unReadMsgCount, type from ChatList "
+                                   "where type=1 and selfFid=:a");
         DeleteEntry.Prepare(Db, "delete from ChatList where tofid=:a and selfFid=:b and type=:c");
         CountEntries.Prepare(Db, "select count(1) as shu from ChatList "
                                  "where tofid=:a and selfFid=:b and type=:c");
@@ -365,6 +367,11 @@ auto TChatStore::select(TSqlStatement& Statement, TParams Params, bool Logged)
 std::vector<TChatListRow> TChatStore::GroupChatEntries(int32_t SelfFid)
 {
     return select<TChatListReader>(S->GroupEntries, {{":a", SelfFid}});
+}
+
+std::vector<TChatListRow> TChatStore::PrivateChatEntries(int32_t SelfFid)
+{
+    return select<TChatListReader>(S->PrivateEntries, {{":a", SelfFid}});
 }
 
 bool TChatStore::DeleteChatEntry(int32_t ToFid, int32_t SelfFid, int32_t Type)

@@ -146,6 +146,7 @@ public:
     // The chat list. Entries are told apart by id, own id and type, so a class and a member
     // of the same number keep a row each.
     std::vector<TChatListRow> GroupChatEntries(int32_t SelfFid);            // types 2 and 3
+    std::vector<TChatListRow> PrivateChatEntries(int32_t SelfFid);          // type 1
     bool DeleteChatEntry(int32_t ToFid, int32_t SelfFid, int32_t Type);     // own transaction
     int32_t CountChatEntries(int32_t ToFid, int32_t SelfFid, int32_t Type); // -1 on failure
     bool UpdateChatEntry(int32_t UnreadCount, int32_t ToFid, int32_t SelfFid, int32_t Type);

@@ -1,0 +1,27 @@
+#pragma once
+// What the chat list, the group list and the chat pane ask of the tool's main window. The main
+// window implements it; the tests record the calls.
+
+#include <QString>
+
+namespace chat {
+
+class TSelfUserObj;
+
+class TChatHost {
+public:
+    virtual ~TChatHost() = default;
+    // The title over the right area.
+    virtual void SetChatTitle(const QString& Title) = 0;
+    // The chat pane in front; the detail pane hidden.
+    virtual void ShowChatArea() = 0;
+    // The node in the detail pane (a person, a class or the whole-school group).
+    virtual void ShowRightLayout(TSelfUserObj& Node) = 0;
+    virtual void HideAnnouncementArea() = 0;
+    // The announcement editor on the class or the whole school of Group, already shown.
+    virtual void ManageAnnouncements(TSelfUserObj& Group) = 0;
+    // The dialog that adds a class.
+    virtual void AddANewClass() = 0;
+};
+
+} // namespace chat
