@@ -1,7 +1,7 @@
 // The level challenge's files: the problem board's right and wrong animations (donghua/b… a
 // green tick, donghua/a… a red cross, three animations of three frames each, the mark growing
 // from frame to frame) and its short sounds (donghua/dui-… rising for a right answer,
-// donghua/cuo-… falling for a wrong one).
+// donghua/cuo-… falling for a wrong one), and the level map's icon positions (cgpz.txt).
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -90,7 +90,43 @@ TSamples wrongTone(const TCall& C)
     return synth::Notes(notes);
 }
 
+// The level map's icon positions: one line of 20 groups on the 1150 x 750 map, a path that
+// runs along the top, down the right side, back along the bottom, up the left side and winds
+// through the middle. Each of the three group forms is used: "x,y" where the road runs down
+// into an icon, "x,y,fan" where it runs up, and explicit entry and exit points elsewhere.
+QByteArray levelPositions(const TCall&)
+{
+    static const char* const groups[] = {"150,60,150&110,250&110",
+                                         "330,80,330&130,430&130",
+                                         "510,60,510&110,610&110",
+                                         "690,80,690&130,790&130",
+                                         "870,60,870&110,920&160",
+                                         "900,240",
+                                         "900,420",
+                                         "720,600,820&650,720&650",
+                                         "540,620,640&670,540&670",
+                                         "360,600,460&650,360&650",
+                                         "180,620,280&670,230&625",
+                                         "180,420,fan",
+                                         "180,240,230&340,280&290",
+                                         "330,250,330&300,430&300",
+                                         "480,240,480&290,580&290",
+                                         "630,250,630&300,730&300",
+                                         "780,240,780&290,830&340",
+                                         "720,430,770&435,720&480",
+                                         "540,450,640&500,540&500",
+                                         "360,430,460&480,360&480"};
+    QByteArray line;
+    for (const char* g : groups) {
+        if (!line.isEmpty())
+            line += '`';
+        line += g;
+    }
+    return line + "\r\n";
+}
+
 constexpr TAssetRow Files[] = {
+    {.Name = "cgpz.txt", .Data = levelPositions},
     {.Name = "donghua/a1%1.png",
      .First = 1,
      .Last = 3,
