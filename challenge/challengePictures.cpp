@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+#include <cmath>
 
 namespace challenge {
 
@@ -94,6 +97,167 @@ void TChallengePicture::mouseReleaseEvent(QMouseEvent* Event)
     if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) &&
         OnClick)
         OnClick();
+}
+
+} // namespace challenge
+
+namespace challenge {
+
+namespace {
+
+QFont mapFont(double Pixels)
+{
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(qMax(1, qRound(Pixels)));
+    font.setBold(true);
+    return font;
+}
+
+// A level icon: a round stone with its number; locked grey with a padlock bar, current
+// golden, passed green with a star; hovered and pressed brighter and darker.
+QImage levelIconPicture(int Number, int State, bool Hover, bool Pressed)
+{
+    const int size = 110;
+    QImage image = blankPicture(QSize(size, size));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor fills[] = {QColor(0x9A, 0x9A, 0x9A), QColor(0xF2, 0xB1, 0x2E),
+                                   QColor(0x4C, 0xAF, 0x50)};
+    QColor fill = fills[State];
+    if (Hover)
+        fill = fill.lighter(125);
+    if (Pressed)
+        fill = fill.darker(130);
+    const QRectF r(8, 8, size - 16, size - 16);
+    p.setPen(QPen(fill.darker(160), 5));
+    QRadialGradient shade(r.center() - QPointF(15, 15), r.width() * 0.7);
+    shade.setColorAt(0, fill.lighter(140));
+    shade.setColorAt(1, fill);
+    p.setBrush(shade);
+    p.drawEllipse(r);
+    // The picture under the mouse serves every icon, so it carries no number.
+    if (Number > 0) {
+        p.setFont(mapFont(40));
+        p.setPen(State == 0 ? QColor(0xE0, 0xE0, 0xE0) : QColor(Qt::white));
+        p.drawText(r, Qt::AlignCenter, QString::number(Number));
+    }
+    if (State == 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x55, 0x55, 0x55));
+        p.drawRoundedRect(QRectF(size / 2.0 - 14, size - 30, 28, 18), 4, 4);
+    } else if (State == 2) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xE0, 0x40));
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? 6 : 14;
+            const QPointF at(size / 2.0 + rr * std::cos(a), 24 + rr * std::sin(a));
+            i == 0 ? star.moveTo(at) : star.lineTo(at);
+        }
+        p.drawPath(star.simplified());
+    }
+    return image;
+}
+
+QImage roadDotPicture(int State)
+{
+    static const QColor fills[] = {QColor(0xB0, 0xA0, 0x90), QColor(0xFF, 0xC8, 0x30),
+                                   QColor(0xFF, 0x60, 0x30)};
+    QImage image = blankPicture(QSize(24, 24));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(fills[State].darker(150), 2));
+    p.setBrush(fills[State]);
+    p.drawEllipse(QRectF(3, 3, 18, 18));
+    return image;
+}
+
+// The walker: a small figure in a red coat; Step 0 stands, 1 and 2 swing the legs.
+QImage walkerPicture(int Step)
+{
+    QImage image = blankPicture(QSize(60, 60));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x33, 0x22, 0x11), 4, Qt::SolidLine, Qt::RoundCap));
+    const double swing = Step == 0 ? 0 : (Step == 1 ? 8 : -8);
+    p.drawLine(QPointF(30, 40), QPointF(30 - 6 - swing, 56));
+    p.drawLine(QPointF(30, 40), QPointF(30 + 6 + swing, 56));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xD8, 0x30, 0x30));
+    p.drawRoundedRect(QRectF(20, 20, 20, 22), 6, 6);
+    p.setBrush(QColor(0xFF, 0xD8, 0xB0));
+    p.drawEllipse(QRectF(21, 2, 18, 18));
+    return image;
+}
+
+// An arrow on a round button: Right points right; State 0 off (grey), 1 on, 2 pressed.
+QImage arrowPicture(bool Right, int State)
+{
+    QImage image = blankPicture(QSize(100, 80));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor fills[] = {QColor(0xA8, 0xA8, 0xA8), QColor(0x3C, 0x8C, 0xE0),
+                                   QColor(0x1E, 0x5A, 0xA0)};
+    p.setPen(QPen(fills[State].darker(150), 3));
+    p.setBrush(fills[State]);
+    QPolygonF arrow({QPointF(10, 26), QPointF(55, 26), QPointF(55, 6), QPointF(92, 40),
+                     QPointF(55, 74), QPointF(55, 54), QPointF(10, 54)});
+    if (!Right)
+        for (QPointF& at : arrow)
+            at.setX(100 - at.x());
+    p.drawPolygon(arrow);
+    return image;
+}
+
+} // namespace
+
+QImage MapBackground(QSize Size)
+{
+    QImage image = blankPicture(Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = image.width(), h = image.height();
+    QLinearGradient meadow(0, 0, 0, h);
+    meadow.setColorAt(0, QColor(0xB8, 0xE6, 0x8C));
+    meadow.setColorAt(1, QColor(0x7C, 0xC0, 0x52));
+    p.fillRect(image.rect(), meadow);
+    // A river across the map and a few hills.
+    const double a = w / 1150, b = h / 750;
+    QPainterPath river;
+    river.moveTo(0, 600 * b);
+    river.cubicTo(300 * a, 520 * b, 700 * a, 720 * b, 1150 * a, 560 * b);
+    p.setPen(QPen(QColor(0x6C, 0xB8, 0xE8), 30 * b, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(river);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5E, 0xA8, 0x3C));
+    p.drawEllipse(QRectF(-80 * a, -60 * b, 380 * a, 200 * b));
+    p.drawEllipse(QRectF(880 * a, -80 * b, 400 * a, 220 * b));
+    return image;
+}
+
+const std::vector<QImage>& MapPictures()
+{
+    static const std::vector<QImage>* pictures = [] {
+        auto* list = new std::vector<QImage>(size_t(MapPictureCount));
+        std::vector<QImage>& l = *list;
+        for (int n = 1; n <= 20; ++n)
+            for (int s = 0; s < 3; ++s)
+                l[size_t(3 * (n - 1) + s)] = levelIconPicture(n, s, false, false);
+        for (int s = 0; s < 3; ++s)
+            l[size_t(60 + s)] = roadDotPicture(s);
+        l[63] = levelIconPicture(0, 1, true, false);
+        for (int s = 0; s < 3; ++s)
+            l[size_t(64 + s)] = walkerPicture(s);
+        for (int s = 0; s < 3; ++s) {
+            l[size_t(67 + s)] = arrowPicture(true, s);
+            l[size_t(70 + s)] = arrowPicture(false, s);
+        }
+        for (int n = 1; n <= 20; ++n)
+            l[size_t(72 + n)] = levelIconPicture(n, 1, false, true);
+        return list;
+    }();
+    return *pictures;
 }
 
 } // namespace challenge

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace challenge {
 
@@ -17,6 +18,17 @@ QImage ProblemBackground(QSize Size);
 QImage CloseButtonPicture(QSize Size, bool Pressed);
 // The notice bar: a green rounded rectangle.
 QImage NoticeBarPicture(QSize Size);
+
+// The level map's background: a meadow with a winding river and hills (design 1150 x 750).
+QImage MapBackground(QSize Size);
+
+// The level map's picture list, by index: icon n (1 to 20) in state s (0 locked, 1 current,
+// 2 passed) at 3 (n - 1) + s, each with its number; road dots locked, current and passed at
+// 60 to 62; the current icon under the mouse at 63; the walker at rest at 64 and its two steps
+// at 65 and 66; the right arrow off, on and pressed at 67 to 69, the left one at 70 to 72;
+// icon n pressed at 72 + n. Painted once, on first use.
+inline constexpr int MapPictureCount = 93;
+const std::vector<QImage>& MapPictures();
 
 // A picture control: paints its picture scaled to its rectangle (nothing while it has none)
 // and reports a left click released over it.

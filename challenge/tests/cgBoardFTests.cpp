@@ -130,7 +130,7 @@ protected:
     // into the program folder.
     void InstallAssets()
     {
-        const QString from = testpaths::BuildPath(QStringLiteral(CHALLENGE_ASSETS_DIR "/donghua"));
+        const QString from = testpaths::BuildPath(QStringLiteral(ANSWER_ASSETS_DIR "/donghua"));
         QDir().mkpath(Folder.filePath(QStringLiteral("donghua")));
         QStringList files;
         for (const char kind : {'a', 'b'})

@@ -1,6 +1,7 @@
 #include "devserver/challenge/challengeProblems.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <memory>
 
 #include "devserver/jsonFields.h"
@@ -192,7 +193,8 @@ QList<TChallengeProblem> ParseChallengeProblems(const QByteArray& Bytes, const Q
 {
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
-    const QJsonArray list = JsonTopList(top, QStringLiteral("problems"), lines, File);
+    TJsonFields(top, QString(), lines, File).OnlyKeys({"problems", "progress"});
+    const QJsonArray list = JsonObjectList(top, QStringLiteral("problems"), lines, File);
     QList<TChallengeProblem> problems;
     bool small = false, large = false;
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -222,6 +224,75 @@ QList<TChallengeProblem> ParseChallengeProblems(const QByteArray& Bytes, const Q
         throw EDataError(File, 1,
                          QStringLiteral("the levels need problems of 13 lines and of 19 lines"));
     return problems;
+}
+
+QList<TChallengeProgress> ParseChallengeProgress(const QByteArray& Bytes, const QString& File)
+{
+    QHash<QString, int> lines;
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    QList<TChallengeProgress> list;
+    if (!top.contains(QStringLiteral("progress")))
+        return list;
+    const QJsonArray entries = JsonObjectList(top, QStringLiteral("progress"), lines, File);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString path = QStringLiteral("/progress/%1").arg(i);
+        TJsonFields f(entries[i].toObject(), path, lines, File);
+        f.OnlyKeys({"userid", "cur", "curSmall", "first", "firstCount", "last", "lastCount"});
+        TChallengeProgress p;
+        p.Userid = f.Text(QStringLiteral("userid"), true);
+        p.Cur = int32_t(f.Int(QStringLiteral("cur"), 1, 25, true));
+        p.CurSmall = int32_t(f.Int(QStringLiteral("curSmall"), 0, 20, true));
+        p.First = int32_t(f.Int(QStringLiteral("first"), 1, 25, true));
+        p.FirstCount = int32_t(f.Int(QStringLiteral("firstCount"), 0, 20, true));
+        p.Last = int32_t(f.Int(QStringLiteral("last"), 1, 25, true));
+        p.LastCount = int32_t(f.Int(QStringLiteral("lastCount"), 0, 20, true));
+        if (p.First > p.Last)
+            f.Fail(QStringLiteral("first"), QStringLiteral("\"first\" is above \"last\""));
+        for (const TChallengeProgress& other : list) {
+            if (other.Userid == p.Userid)
+                f.Fail(QStringLiteral("userid"),
+                       QStringLiteral("the account \"%1\" has two entries").arg(p.Userid));
+        }
+        list << p;
+    }
+    return list;
+}
+
+QString ChallengeProgressText(const TChallengeProgress& P)
+{
+    return QStringLiteral("%1`%2`%3`%4`%5`%6")
+        .arg(P.Cur)
+        .arg(P.CurSmall)
+        .arg(P.First)
+        .arg(P.FirstCount)
+        .arg(P.Last)
+        .arg(P.LastCount);
+}
+
+QString RecordChallengePass(TChallengeProgress& P, int Daguan, int Xiaoguan)
+{
+    // The highest big level open and its count: a completed last big level opens the next.
+    int32_t last = P.Last, count = P.LastCount;
+    if (count == 20 && last < 25) {
+        ++last;
+        count = 0;
+    }
+    if (Daguan > last || (Daguan == last && Xiaoguan > count + 1))
+        return QStringLiteral("fail");
+    if (Daguan < last || Xiaoguan <= count)
+        return QStringLiteral("ok 0");
+    // The next small level is passed for the first time; the twentieth opens the next big
+    // level.
+    if (Xiaoguan == 20 && last < 25) {
+        P.Last = last + 1;
+        P.LastCount = 0;
+    } else {
+        P.Last = last;
+        P.LastCount = Xiaoguan;
+    }
+    P.Cur = P.Last;
+    P.CurSmall = std::min(P.LastCount + 1, 20);
+    return QStringLiteral("ok %1").arg(ChallengePassReward);
 }
 
 QString ChallengeReplyText(const TChallengeProblem& Problem)

@@ -39,6 +39,31 @@ struct TChallengeProblem {
     int32_t Nodes = 0;
 };
 
+// A player's progress on the ladder (the "progress" list of challenge.json):
+//   {"userid": "stu3300", "cur": 3, "curSmall": 8, "first": 1, "firstCount": 20, "last": 3,
+//    "lastCount": 7}
+// the current big and small level, the lowest big level open and its count, the highest big
+// level open and the number of its small levels passed.
+struct TChallengeProgress {
+    QString Userid;
+    int32_t Cur = 1, CurSmall = 1, First = 1, FirstCount = 0, Last = 1, LastCount = 0;
+};
+
+// The reward points of a first pass.
+inline constexpr int32_t ChallengePassReward = 30;
+
+// Reads the "progress" list of challenge.json (none: an empty list); raises EDataError with
+// the file and the line of a bad entry.
+QList<TChallengeProgress> ParseChallengeProgress(const QByteArray& Bytes, const QString& File);
+
+// The progress page's reply: "cur`curSmall`first`firstCount`last`lastCount".
+QString ChallengeProgressText(const TChallengeProgress& Progress);
+
+// Records a pass of small level Xiaoguan of big level Daguan: "fail" for a level beyond the
+// open ones, "ok 0" for one passed before, and for the next small level "ok" with the reward,
+// the progress moved on (the twentieth opens the next big level).
+QString RecordChallengePass(TChallengeProgress& Progress, int Daguan, int Xiaoguan);
+
 // Reads challenge.json (File names it in faults) and builds every problem; a problem that does
 // not build raises EDataError with the file and its line. Needs at least one problem of 13 lines
 // and one of 19 lines.

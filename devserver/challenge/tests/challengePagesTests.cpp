@@ -185,3 +185,113 @@ TEST(ChallengeProblems, ThePageAnswersTheProblemInTheReplyForm)
     EXPECT_EQ(challenge.value(QStringLiteral("asked")).toArray().first().toString(),
               QStringLiteral("1-1-1"));
 }
+
+TEST(ChallengeProgress, APassMovesTheProgressOnlyTheFirstTime)
+{
+    const struct {
+        const char* What;
+        TChallengeProgress Before;
+        int Daguan, Xiaoguan;
+        const char* Reply;
+        const char* After;
+    } rows[] = {
+        {"next small level", {"a", 3, 8, 1, 20, 3, 7}, 3, 8, "ok 30", "3`9`1`20`3`8"},
+        {"passed before", {"a", 3, 8, 1, 20, 3, 7}, 3, 7, "ok 0", "3`8`1`20`3`7"},
+        {"earlier big level", {"a", 3, 8, 1, 20, 3, 7}, 2, 20, "ok 0", "3`8`1`20`3`7"},
+        {"not open yet", {"a", 3, 8, 1, 20, 3, 7}, 3, 9, "fail", "3`8`1`20`3`7"},
+        {"beyond the open", {"a", 3, 8, 1, 20, 3, 7}, 4, 1, "fail", "3`8`1`20`3`7"},
+        {"twentieth opens the next", {"a", 3, 20, 1, 20, 3, 19}, 3, 20, "ok 30", "4`1`1`20`4`0"},
+        {"a completed level opens the next",
+         {"a", 24, 20, 1, 20, 24, 20},
+         25,
+         1,
+         "ok 30",
+         "25`2`1`20`25`1"},
+        {"the top stays", {"a", 25, 20, 1, 20, 25, 19}, 25, 20, "ok 30", "25`20`1`20`25`20"},
+        {"the top passed", {"a", 25, 20, 1, 20, 25, 20}, 25, 20, "ok 0", "25`20`1`20`25`20"},
+    };
+    for (const auto& r : rows) {
+        TChallengeProgress p = r.Before;
+        EXPECT_EQ(RecordChallengePass(p, r.Daguan, r.Xiaoguan), QString::fromLatin1(r.Reply))
+            << r.What;
+        EXPECT_EQ(ChallengeProgressText(p), QString::fromLatin1(r.After)) << r.What;
+    }
+}
+
+TEST(ChallengeProgress, TheSeedHoldsItsPlayersAndABadEntryStopsTheServer)
+{
+    QFile file(devserver::test::SeedDir() + QStringLiteral("/challenge.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<TChallengeProgress> seed =
+        ParseChallengeProgress(file.readAll(), QStringLiteral("challenge.json"));
+    QStringList texts;
+    for (const TChallengeProgress& p : seed)
+        texts << p.Userid + u' ' + ChallengeProgressText(p);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("stu3300 3`8`1`20`3`7"),
+                                  QStringLiteral("stu3350 1`1`1`0`1`0"),
+                                  QStringLiteral("stu2500 24`20`1`20`24`20"),
+                                  QStringLiteral("teacher1 1`1`1`0`1`0")}));
+    const auto fault = [](const char* Entry) {
+        try {
+            ParseChallengeProgress(QByteArray(R"({"progress": [)") + Entry + "]}",
+                                   QStringLiteral("challenge.json"));
+        } catch (const EDataError& e) {
+            return e.Fault;
+        }
+        return QString();
+    };
+    const char* good =
+        R"({"userid": "a", "cur": 1, "curSmall": 1, "first": 1, "firstCount": 0, "last": 1, "lastCount": 0})";
+    EXPECT_EQ(fault(good), QString());
+    EXPECT_TRUE(fault(R"({"userid": "a", "cur": 1})").contains(QStringLiteral("missing")));
+    EXPECT_FALSE(fault(R"({"userid": "a", "cur": 26, "curSmall": 1, "first": 1, "firstCount": 0,
+        "last": 1, "lastCount": 0})")
+                     .isEmpty());
+    EXPECT_TRUE(fault(R"({"userid": "a", "cur": 1, "curSmall": 1, "first": 3, "firstCount": 0,
+        "last": 2, "lastCount": 0})")
+                    .contains(QStringLiteral("above")));
+    EXPECT_TRUE(
+        fault((QByteArray(good) + ", " + good).constData()).contains(QStringLiteral("two")));
+    EXPECT_THROW(
+        ParseChallengeProblems(R"({"problems": [], "other": 1})", QStringLiteral("c.json")),
+        EDataError);
+}
+
+TEST(ChallengeProgress, ThePagesAnswerAndRecordOverLoopback)
+{
+    devserver::test::TServerFixture server;
+    ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
+    const int port = server.Port(QStringLiteral("web"));
+    const auto get = [port](const QString& PathAndQuery) {
+        const THttpReply r = ::HttpGet(
+            QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(PathAndQuery), 2000, 2000);
+        QStringDecoder gbk("GBK");
+        return std::make_pair(r.Status, QString(gbk(r.Body)));
+    };
+    const QString progress = QStringLiteral("/dudizuzaduz/mobile/chuangguan.php?userid=%1&rr=5");
+    const QString pass = QStringLiteral(
+        "/dudizuzaduz/mobile/jiluchuangguanshu.php?userid=%1&daguan=%2&xiaoguan=%3&rr=9");
+    EXPECT_EQ(get(progress.arg(QStringLiteral("stu3300"))).second, QStringLiteral("3`8`1`20`3`7"));
+    EXPECT_EQ(get(progress.arg(QStringLiteral("nobody"))).second, QString());
+    EXPECT_EQ(get(pass.arg(QStringLiteral("stu3300")).arg(3).arg(8)).second,
+              QStringLiteral("ok 30"));
+    EXPECT_EQ(get(pass.arg(QStringLiteral("stu3300")).arg(3).arg(8)).second,
+              QStringLiteral("ok 0"));
+    EXPECT_EQ(get(pass.arg(QStringLiteral("stu3300")).arg(5).arg(1)).second,
+              QStringLiteral("fail"));
+    EXPECT_EQ(get(pass.arg(QStringLiteral("nobody")).arg(1).arg(1)).second, QStringLiteral("fail"));
+    EXPECT_EQ(get(pass.arg(QStringLiteral("stu3300")).arg(0).arg(1)).first, 400);
+    EXPECT_EQ(get(pass.arg(QStringLiteral("stu3300")).arg(3).arg(21)).first, 400);
+    EXPECT_EQ(get(progress.arg(QStringLiteral("stu3300"))).second, QStringLiteral("3`9`1`20`3`8"));
+
+    const auto [status, body] = get(QStringLiteral("/_dev/challenge/state"));
+    ASSERT_EQ(status, 200);
+    const QJsonObject state = QJsonDocument::fromJson(body.toUtf8()).object();
+    EXPECT_EQ(state.value(QStringLiteral("progress")).toObject().value(QStringLiteral("stu3300")),
+              QStringLiteral("3`9`1`20`3`8"));
+    const QJsonArray pages = state.value(QStringLiteral("pages")).toArray();
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(pages[0].toString(), QStringLiteral("chuangguan.php?userid=stu3300"));
+    EXPECT_EQ(pages[2].toString(),
+              QStringLiteral("jiluchuangguanshu.php?userid=stu3300&daguan=3&xiaoguan=8"));
+}
