@@ -274,15 +274,17 @@ void Tqiandaoframe::placeParts()
     Layout2->setGeometry(Scaled(StripPlace, x, y));
     SkinFMXImage1->setGeometry(Scaled(ButtonPlace, x, y));
     Image29->setGeometry(Scaled(ClosePlace, x, y));
-    // The cells scale with the strip.
-    const double cx = double(Layout2->width()) / StripPlace.width();
-    const double cy = double(Layout2->height()) / StripPlace.height();
+    // The cells scale with the strip. The last one reaches a little past the strip's design
+    // width; the strip holds it whole rather than cutting its edge.
+    int right = Layout2->width();
     for (Tsingleday* cell : allday) {
-        cell->setGeometry(Scaled(
-            QRect(cell->Day * CellPitch + CellLeft, CellTop, CellWidth, CellHeight), cx, cy));
+        cell->setGeometry(
+            Scaled(QRect(cell->Day * CellPitch + CellLeft, CellTop, CellWidth, CellHeight), x, y));
         if (cell->Nike)
-            cell->Nike->setGeometry(Scaled(TickPlace, cx, cy));
+            cell->Nike->setGeometry(Scaled(TickPlace, x, y));
+        right = std::max(right, cell->geometry().right() + 1);
     }
+    Layout2->resize(right, Layout2->height());
 }
 
 void Tqiandaoframe::resizeEvent(QResizeEvent* Event)

@@ -146,14 +146,15 @@ TEST_F(Qiandao, TheButtonSendsItsWordAndKeepsItsPressedPicture)
 TEST_F(Qiandao, ThePartsScaleWithTheFrame)
 {
     EXPECT_EQ(Frame.size(), QSize(800, 494));
-    EXPECT_EQ(Frame.Layout2->geometry(), QRect(37, 144, 713, 169));
+    // The strip holds the last cell whole (621 + 96 reaches past its 713).
+    EXPECT_EQ(Frame.Layout2->geometry(), QRect(37, 144, 717, 169));
     EXPECT_EQ(Frame.SkinFMXImage1->geometry(), QRect(290, 328, 196, 86));
     EXPECT_EQ(Frame.Image29->geometry(), QRect(710, 48, 78, 77));
     for (int d = 1; d <= 7; ++d)
         EXPECT_EQ(Frame.allday[size_t(d - 1)]->geometry(), QRect(d * 103 - 100, 20, 96, 129));
     Frame.show(); // a hidden widget's resize arrives when it is shown
     Frame.resize(1600, 988);
-    EXPECT_EQ(Frame.Layout2->geometry(), QRect(74, 288, 1426, 338));
+    EXPECT_EQ(Frame.Layout2->geometry(), QRect(74, 288, 1434, 338));
     EXPECT_EQ(Frame.allday[6]->geometry(), QRect(1242, 40, 192, 258));
     EXPECT_EQ(Frame.SkinFMXImage1->geometry(), QRect(580, 656, 392, 172));
 }
