@@ -362,7 +362,8 @@ TEST_F(UsercenterHosted, ClosingThePlayerFollowsItsStatus)
         MessageRecorder()->Clear();
         MessageRecorder()->Answers << c.Reply;
         Kecheng->Answer = c.Answer;
-        Frame->Image98Click();
+        // The box's close picture asks the player rather than hiding the box.
+        synthetic::Click(Frame->Image98, QPointF(5, 5));
         TCallLog expected{QStringLiteral("CheckStatus")};
         if (!c.Operation.isEmpty())
             expected << c.Operation;
@@ -436,8 +437,8 @@ TEST_F(UsercenterHosted, WithoutTheirFramesTheBoxesShowThatTheyAreNotAvailable)
 {
     Frame->Image8Click();
     ChooseCourse(0);
-    Frame->Image97Click();
-    Frame->Image98Click();
+    synthetic::Click(Frame->Image97, QPointF(5, 5));
+    synthetic::Click(Frame->Image98, QPointF(5, 5));
     EXPECT_FALSE(Shows(Frame->kechengLayout));
     Frame->Image97Click();
     Frame->Image7Click();
