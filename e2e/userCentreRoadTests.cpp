@@ -4,7 +4,8 @@
 // nothing. Through the main window: a logged-in student opens the user centre from the
 // navigation bar and sees the seeded data. Messages go from one student to another, a diary
 // entry is written, edited, paged and deleted, the rankings, recent games and notices of a
-// seeded student open, and bad page lines stay in bounds.
+// seeded student open, the teaching zone lists the seeded courses, and bad page lines stay in
+// bounds.
 #include <gtest/gtest.h>
 
 #include "client/shell/mainWindow.h"
@@ -372,6 +373,29 @@ TEST_F(UserCentreRoad, RankingsRecentGamesAndNoticesOfASeededStudent)
     title(46);
     EXPECT_EQ(Frame->CurJxId, QStringLiteral("601"));
     EXPECT_FALSE(Frame->openjxLayout->isHidden());
+}
+
+TEST_F(UserCentreRoad, TheTeachingZoneListsTheSeededCoursesAndOpensOneWithAnId)
+{
+    Frame->Timer1Timer();
+    Frame->Image8Click();
+    ASSERT_EQ(Frame->jiaoxueList.size(), 3u);
+    EXPECT_FALSE(Frame->jiaoxueLayout->isHidden());
+    const auto choose = [this](size_t Row) {
+        Frame->JiaoxueItemMouseMove(0.3f * float(Frame->jiaoxueListView->width()));
+        Frame->clickJiaoxueItem(Frame->jiaoxueItemList[Row]);
+    };
+    choose(2);
+    EXPECT_TRUE(Frame->openjxLayout->isHidden());
+    choose(0);
+    // The course the platform notice announces is the first seeded one.
+    EXPECT_EQ(Frame->CurJxId, QStringLiteral("601"));
+    EXPECT_EQ(Frame->Text65->text(), QStringLiteral("文件大小:  35 M"));
+    EXPECT_FALSE(Frame->openjxLayout->isHidden());
+    // Without a bound player the box says so and nothing fails.
+    Frame->Image97Click();
+    EXPECT_FALSE(Frame->kechengLayout->isHidden());
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
 }
 
 TEST_F(UserCentreRoad, AMalformedPageLineAndAHugePageTotalAreHeldInBounds)

@@ -4,7 +4,9 @@
 // cancellation (by the second byte's lowest bit); 5 the rules and 6 the results of a match;
 // 7, 8 and 9 a page of messages, system messages or diary entries, then a click on the first
 // row's answer (or edit) or delete column by the second byte's lowest bit; 10 the rankings;
-// 11 the recent games; 12 a type-1 notice's text. Every page answers the rest of the input.
+// 11 the recent games; 12 a type-1 notice's text; 13 the teaching zone, then a click on the
+// first course's title; 14 the lesson player's answer when it is closed (the rest of the input
+// is its word). Every page answers the rest of the input.
 // The lists the replies filled are emptied after every input, so the frame does not grow over
 // the run.
 #include <QLineEdit>
@@ -18,10 +20,33 @@
 #include "fuzz/fuzzSupport.h"
 
 namespace {
+// A lesson player that answers every state question with the word it was given.
+class TWordPlayer : public TKechengView {
+public:
+    explicit TWordPlayer(QWidget* Parent) : FWidget(new QWidget(Parent)) {}
+    QWidget* Widget() override { return FWidget; }
+    void SetOnSendOut(TSendOut Handler) override { FSend = std::move(Handler); }
+    void Init() override {}
+    void DownloadKecheng(const QString&) override {}
+    void CheckStatus() override
+    {
+        QString word = Word;
+        if (FSend)
+            FSend(word);
+    }
+    void OperateStatus(int32_t) override {}
+    QString Word;
+
+private:
+    QWidget* FWidget;
+    TSendOut FSend;
+};
+
 struct TUsercentreEnvironment {
     QTemporaryDir Folder;
     QByteArray Reply; // what every page answers
     std::unique_ptr<TusercenterFrame> Frame;
+    TWordPlayer* Player = nullptr;
 
     TUsercentreEnvironment()
     {
@@ -39,6 +64,21 @@ struct TUsercentreEnvironment {
         Frame->SetUserInfo(QStringLiteral("fuzz"), QString(), 0, 23, QStringLiteral("pw"));
         Frame->SetServerName(QStringLiteral("fuzz.host"));
         Frame->OpenUrl = [](const QString&) { return true; };
+        TusercenterFrame::MakeKechengView = [this](QWidget* Parent) {
+            auto player = std::make_unique<TWordPlayer>(Parent);
+            Player = player.get();
+            return player;
+        };
+        Frame->Image97Click();
+    }
+
+    // Empties the teaching zone (the rows first: they point at the records).
+    void EmptyZone()
+    {
+        if (Frame->jiaoxueListView)
+            Frame->jiaoxueListView->ClearAll();
+        Frame->jiaoxueItemList.clear();
+        Frame->jiaoxueList.clear();
     }
 
     // One match in the list: open for registration (by Registered) or with its results out.
@@ -58,10 +98,10 @@ struct TUsercentreEnvironment {
     void PagedList(TPagedKind Kind, bool Delete)
     {
         Frame->GetPagedList(Kind);
-        const std::vector<TSelfListItem*>& rows = Kind == TPagedKind::Messages ? Frame->MessageItemList
-                                                  : Kind == TPagedKind::SystemMessages
-                                                      ? Frame->xtMessageItemList
-                                                      : Frame->rijiItemList;
+        const std::vector<TSelfListItem*>& rows =
+            Kind == TPagedKind::Messages         ? Frame->MessageItemList
+            : Kind == TPagedKind::SystemMessages ? Frame->xtMessageItemList
+                                                 : Frame->rijiItemList;
         if (rows.empty())
             return;
         TSelfListView* view = Kind == TPagedKind::Messages         ? Frame->MessageListView
@@ -164,6 +204,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         f.clickNoticeItem(f.ptGGItemList.front());
         break;
     }
+    case 13:
+        f.ShowTeachingZone();
+        if (!f.jiaoxueItemList.empty()) {
+            f.JiaoxueItemMouseMove(0.3f * float(f.jiaoxueListView->width()));
+            f.clickJiaoxueItem(f.jiaoxueItemList.front());
+        }
+        env->EmptyZone();
+        break;
+    case 14:
+        env->Player->Word = gbk(rest);
+        f.kechengLayout->show();
+        f.Image98Click();
+        break;
     default:
         break;
     }

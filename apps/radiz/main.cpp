@@ -2,15 +2,42 @@
 // application exists when system/invalid.txt is there; then the single-instance lock, the
 // main form and the launch word (client/shell/programBlock.h). The platform's critical-error
 // dialogs that the block would switch off have no counterpart here. The page frames that live
-// in folders above the shell are bound to the main window here.
+// in folders above the shell are bound to the main window here, and the frames the user
+// centre hosts to the user centre.
 #include <QApplication>
+#include <memory>
 
 #include "client/history/historyF.h"
+#include "client/history/studentF.h"
 #include "client/learn/zuoyeF.h"
 #include "client/shell/programBlock.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
 #include "platform/os/process.h"
+
+namespace {
+
+// The student management in the user centre's student box.
+class TStudentFrameView : public TStudentView {
+public:
+    TStudentFrameView(QWidget* Parent, const TPlatformSettings& Settings)
+        : FFrame(std::make_unique<history::TstudentFrame>(Parent, Settings))
+    {
+    }
+    QWidget* Widget() override { return FFrame.get(); }
+    void Init() override { FFrame->Init(); }
+    void SetServername(const QString& Host) override { FFrame->SetServername(Host); }
+    void SetUserInfo(const QString& UserName, int32_t SchoolId) override
+    {
+        FFrame->SetUserInfo(UserName, SchoolId);
+    }
+    void GetData() override { FFrame->GetData(); }
+
+private:
+    std::unique_ptr<history::TstudentFrame> FFrame;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,6 +51,9 @@ int main(int argc, char** argv)
         Options.Pages.UserCentre = [Settings = Options.Settings,
                                     Folder = Options.ProgramFolder](QWidget* Parent) {
             return MakeUsercenterFrame(Parent, Settings, Folder);
+        };
+        TusercenterFrame::MakeStudentView = [Settings = Options.Settings](QWidget* Parent) {
+            return std::make_unique<TStudentFrameView>(Parent, Settings);
         };
         Options.Pages.History = [Settings = Options.Settings](QWidget* Parent) {
             return history::MakeHistoryFrame(Parent, Settings);

@@ -20,6 +20,7 @@
 
 #include "client/pages/pageFrames.h"
 #include "client/user/dengji.h"
+#include "client/user/hostedFrames.h"
 #include "client/user/usercenterPages.h"
 #include "common/BasicClass.h"
 #include "common/myUtils_2.h"
@@ -154,6 +155,20 @@ struct TCourseReference {
 };
 TCourseReference CourseReference(const QString& Link);
 
+// The teaching zone's column under X (0 picture, 1 title, 2 teacher, 3 date) for a control
+// Width wide; -1 beyond the last column.
+int32_t JiaoxueColumnAt(float X, float Width);
+// The level challenge's launch record: account, role, rating score and host, each followed by
+// a backquote.
+QString LevelChallengeRecord(const QString& Account, int32_t Role, int32_t Score,
+                             const QString& Host);
+// What a hosted frame's word asks: its first field (cut at the first blank) and the rest.
+struct THostedWord {
+    QString Word;
+    QString Rest;
+};
+THostedWord SplitHostedWord(const QString& Text);
+
 class TusercenterFrame : public QWidget, public pages::TUserCentrePage {
 public:
     // The frame inside Parent; Settings give the web port and the default host, ProgramFolder
@@ -232,6 +247,26 @@ public:
     void Image106Click();
     void Image43Click();
     void Image47Click();
+    // Download and play the chosen course; close the player.
+    void Image97Click();
+    void Image98Click();
+
+    // ----- the teaching zone and the hosted frames
+    // Reads the teaching zone's reply into jiaoxueList and rebuilds its rows.
+    void ReadJiaoxueReply(const QString& Reply);
+    // Rebuilds the teaching zone's rows from jiaoxueList.
+    void AddAllJiaoxueToListView();
+    void DrawJiaoxueHeader(QPainter& Canvas, const QRectF& DST);
+    void DrawJiaoxueItem(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    void JiaoxueItemMouseMove(float X);
+    void clickJiaoxueItem(TListObject* Sender);
+    // The words of the lesson player and of the exercise frame.
+    void OnKechengWord(QString& Text);
+    void OnXitiWord(QString& Text);
+    // The factories the program binds; unset, the box shows that the frame is not available.
+    static inline TKechengViewFactory MakeKechengView;
+    static inline TXitiViewFactory MakeXitiView;
+    static inline TStudentViewFactory MakeStudentView;
 
     // Dragging: a press, a move and a release or leave on Control, X and Y in its coordinates.
     void BoxMouseDown(QWidget* Control, float X, float Y);
@@ -337,9 +372,10 @@ public:
     QString filepath;
     bool IsMouseDown = false;
     float oldX = 0, oldY = 0;
-    QWidget* xitiFrame = nullptr;
-    QWidget* studentFrame = nullptr;
-    QWidget* kechengFrame = nullptr;
+    // The hosted frames, made on first use; deleted before the boxes that hold them.
+    std::unique_ptr<TXitiView> xitiFrame;
+    std::unique_ptr<TStudentView> studentFrame;
+    std::unique_ptr<TKechengView> kechengFrame;
     int32_t selfBrave = 0, selfZhihui = 0;
     int32_t dengluday = 0;
     int32_t gold = 0, yqdou = 0, zhdou = 0, xydou = 0, zsdou = 0, hxdou = 0;
@@ -487,6 +523,10 @@ public:
     QTabWidget* TabControl1 = nullptr;
     QPlainTextEdit* last20Text = nullptr;
     QLabel *Text63 = nullptr, *Text64 = nullptr, *Text65 = nullptr;
+    // The download picture, the player's title and the areas of the three hosted frames.
+    TUserPicture* Image97 = nullptr;
+    QLabel* Text66 = nullptr;
+    QWidget *Rectangle63 = nullptr, *Layout171 = nullptr, *Layout68 = nullptr;
     // The hint strip.
     QWidget* ssLayout = nullptr;
     QLabel* ssText = nullptr;
@@ -543,6 +583,14 @@ private:
     // boxes' controls.
     void buildMessageBoxes();
     void buildNoticeBoxes();
+    // The teaching zone's line, the download picture and the hosted frames' areas.
+    void buildHostedBoxes();
+    // The player box at 3/4 of the frame, its content following it.
+    void placeKechengBox();
+    // Shows the line that a hosted frame is not available in Area.
+    static void showUnavailable(QWidget* Area);
+    // The level challenge: tells the running program, starts it, or offers the repair.
+    void startPindrel(const QString& Record);
     // What tells the three paged lists apart, and their state.
     struct TPagedList {
         QString Page;               // the list's page under "/dudizuzaduz/yhzx/"
@@ -599,6 +647,7 @@ private:
     TCustomSelfListItem* FNoticeSelected[2] = {nullptr, nullptr}; // school, platform
     TCustomSelfListItem* FRankSelected[2] = {nullptr, nullptr};   // game, homework
     QHash<QString, qreal> FTitleWidths; // notice titles' widths in the rows' font
+    QImage FJiaoxuePicture;             // the course rows' picture, read when they are made
 };
 
 // The factory the program binds to the main window's user-centre entry.

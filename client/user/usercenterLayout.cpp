@@ -336,6 +336,7 @@ void TusercenterFrame::buildDialogs()
             PlainLabel(goldDialog.Content, QStringLiteral("0"), QRect(40 + i * 105, 20, 90, 26));
     buildMessageBoxes();
     buildNoticeBoxes();
+    buildHostedBoxes();
 }
 
 void TusercenterFrame::makeLists()
@@ -345,7 +346,8 @@ void TusercenterFrame::makeLists()
         TUserListPanel* Panel;
         float Header;
     };
-    const TListParts parts[9] = {
+    // The teaching zone's list is made when the zone is first opened.
+    const TListParts parts[8] = {
         {&gameListView, Panel1, 26},
         {&xxGGListView, Panel2, 0},
         {&ptGGListView, Panel3, 0},
@@ -354,7 +356,6 @@ void TusercenterFrame::makeLists()
         {&MessageListView, MessagePanel, 0},
         {&xtMessageListView, xtMessagePanel, 0},
         {&rijiListView, rijiPanel, 0},
-        {&jiaoxueListView, jiaoxuePanel, 0},
     };
     for (const TListParts& p : parts) {
         if (*p.List)
@@ -414,10 +415,8 @@ void TusercenterFrame::resizeEvent(QResizeEvent* Event)
 void TusercenterFrame::resizeAll()
 {
     if (xitiFrame)
-        xitiFrame->resize(xitiLayout->size());
-    kechengLayout->resize(width() * 3 / 4, height() * 3 / 4);
-    kecheng.TitleBar->resize(kechengLayout->width(), TitleBarHeight);
-    kecheng.Close->move(kechengLayout->width() - 28, 8);
+        xitiFrame->resizeAll();
+    placeKechengBox();
     LayOutAreas();
     if (!tixingLayout->isHidden()) {
         FloatAnimation2->stop();
@@ -791,6 +790,8 @@ bool TusercenterFrame::eventFilter(QObject* Watched, QEvent* Event)
             {Image106, &TusercenterFrame::Image106Click},
             {Image43, &TusercenterFrame::Image43Click},
             {Image47, &TusercenterFrame::Image47Click},
+            {Image97, &TusercenterFrame::Image97Click},
+            {Image98, &TusercenterFrame::Image98Click},
         };
         for (const auto& [p, handler] : clicks) {
             if (p == picture) {
@@ -830,26 +831,4 @@ bool TusercenterFrame::eventFilter(QObject* Watched, QEvent* Event)
         break;
     }
     return false;
-}
-
-// ----- the pages the later units build
-
-void TusercenterFrame::StartLevelChallenge()
-{
-    // Starting the level challenge program belongs to the hosted frames' unit.
-}
-
-void TusercenterFrame::ShowSchoolExercises()
-{
-    showDialog(xiti);
-}
-
-void TusercenterFrame::ShowTeachingZone()
-{
-    showDialog(jiaoxue);
-}
-
-void TusercenterFrame::ShowMyStudents()
-{
-    showDialog(student);
 }

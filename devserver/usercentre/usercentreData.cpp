@@ -162,7 +162,7 @@ TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
     const TJsonFields root(top, QString(), lines, File);
     root.OnlyKeys({"default", "users", "matches", "schoolNotices", "platformNotices", "goldRates",
-                   "messages", "systemMessages", "diary", "homeworkRanking"});
+                   "messages", "systemMessages", "diary", "homeworkRanking", "courses"});
     TUsercentreData d;
     if (top.contains(QStringLiteral("default"))) {
         if (!top.value(QStringLiteral("default")).isObject())
@@ -281,6 +281,21 @@ TUsercentreData ParseUsercentreData(const QByteArray& Bytes, const QString& File
             p.Done = int(f.Int(QStringLiteral("done"), 0, MaxCount, true));
             p.Rate = rowText(f, QStringLiteral("rate"), true);
             d.HomeworkRanking << p;
+        }
+    }
+    if (top.contains(QStringLiteral("courses"))) {
+        const QJsonArray courses = JsonObjectList(top, QStringLiteral("courses"), lines, File);
+        for (qsizetype i = 0; i < courses.size(); ++i) {
+            const TJsonFields f(courses[i].toObject(), QStringLiteral("/courses/%1").arg(i), lines,
+                                File);
+            f.OnlyKeys({"id", "filesize", "title", "teacher", "date"});
+            TUserCourse c;
+            c.Id = rowText(f, QStringLiteral("id"), false);
+            c.FileSize = rowText(f, QStringLiteral("filesize"), false);
+            c.Title = rowText(f, QStringLiteral("title"), true);
+            c.Teacher = rowText(f, QStringLiteral("teacher"), false);
+            c.Date = rowText(f, QStringLiteral("date"), false);
+            d.Courses << c;
         }
     }
     return d;

@@ -93,6 +93,16 @@ struct THomeworkPlace {
     QString Rate; // as shown, "80%"
 };
 
+// One course of the teaching zone; Id names the lesson the download server serves, empty for
+// a course not ready yet.
+struct TUserCourse {
+    QString Id;
+    QString FileSize; // MB, as shown
+    QString Title;
+    QString Teacher;
+    QString Date;
+};
+
 struct TUsercentreData {
     QHash<QString, TUserValues> Users; // by account name
     TUserValues Default;               // for accounts without an entry
@@ -104,6 +114,7 @@ struct TUsercentreData {
     QList<TUserEntry> SystemMessages;
     QList<TUserEntry> Diary;
     QList<THomeworkPlace> HomeworkRanking;
+    QList<TUserCourse> Courses;
     int LastEntryId = 0; // the highest id of a message, system message or diary entry
 
     const TUserValues& Values(const QString& Account) const;

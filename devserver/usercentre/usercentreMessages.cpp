@@ -266,6 +266,17 @@ QString TUsercentreModule::RecentGames(const QString& Account) const
     return QStringLiteral("myduiju:") + lines.join(QStringLiteral("\r\n"));
 }
 
+QString TUsercentreModule::Courses(const QString& Account) const
+{
+    if (!FContext.State.FindAccount(Account))
+        return QString();
+    QStringList lines;
+    for (const TUserCourse& c : FData.Courses)
+        lines << QStringLiteral("jxq:") +
+                     QStringList{c.Id, c.FileSize, c.Title, c.Teacher, c.Date}.join(u'`');
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 void TUsercentreModule::addMessagePages(TWebPages& Pages)
 {
     const QString yhzx = QStringLiteral("/dudizuzaduz/yhzx/");
@@ -303,6 +314,7 @@ void TUsercentreModule::addMessagePages(TWebPages& Pages)
     add("paihangbang.php",
         [this, v](const TPageRequest& R) { return Rankings(v(R, "myid"), v(R, "schid")); });
     add("myduiju.php", [this, v](const TPageRequest& R) { return RecentGames(v(R, "myid")); });
+    add("jiaoxuequ.php", [this, v](const TPageRequest& R) { return Courses(v(R, "myid")); });
     // A teacher's message to all students ("uid2=all") is the student management's page.
     const QString leave = yhzx + QStringLiteral("rijiliuyan.php");
     const TPage before = Pages.Page(leave);

@@ -59,6 +59,9 @@ public:
     QString Rankings(const QString& Account, const QString& School) const;
     // The account's last 20 games, newest first, after "myduiju:"; empty when it has none.
     QString RecentGames(const QString& Account) const;
+    // The teaching zone's courses for Account, one "jxq:" line each (id, size, title, teacher,
+    // date); empty for an unknown account or when none is seeded.
+    QString Courses(const QString& Account) const;
     // The new messages the start-up page counts for Account.
     int NewMessages(const QString& Account) const;
 

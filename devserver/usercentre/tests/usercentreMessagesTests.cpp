@@ -190,3 +190,13 @@ TEST_F(UsercentreMessages, TheDiaryKeepsItsEncodedTextAndTheReadOnlyPagesAnswer)
     EXPECT_TRUE(games.contains(QStringLiteral("对手: 小红")));
     EXPECT_EQ(Page(QStringLiteral("myduiju.php"), QStringLiteral("myid=nobody")), QString());
 }
+
+TEST_F(UsercentreMessages, TheTeachingZoneListsTheSeededCoursesOneWithoutAnId)
+{
+    const QStringList courses =
+        Lines(QStringLiteral("jiaoxuequ.php"), QStringLiteral("myid=stu3300"));
+    ASSERT_EQ(courses.size(), 3);
+    EXPECT_EQ(courses[0], QStringLiteral("jxq:601`35`围棋入门第一课`王老师`2026-12-15"));
+    EXPECT_TRUE(courses[2].startsWith(QStringLiteral("jxq:`"))) << courses[2].toStdString();
+    EXPECT_EQ(Page(QStringLiteral("jiaoxuequ.php"), QStringLiteral("myid=nobody")), QString());
+}

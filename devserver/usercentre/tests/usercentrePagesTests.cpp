@@ -237,6 +237,8 @@ TEST(UsercentreSeed, ABadFieldStopsWithItsLine)
         {"{\"matches\": [\n{\"id\": 1, \"title\": \"a`b\", \"startsAt\": 0}]}", 2, "title"},
         {"{\"schoolNotices\": [\n{\"id\": 1}]}", 2, "title"},
         {"{\"extra\": 1}", 1, "unknown"},
+        {"{\"courses\": [\n{\"id\": \"7\", \"title\": \"a`b\"}]}", 2, "title"},
+        {"{\"courses\": [\n{\"id\": \"7\"}]}", 2, "title"},
     };
     for (const TCase& c : cases) {
         try {
