@@ -131,7 +131,13 @@ void TxitiFrame::GetXitiData()
         ShowTishi(QStringLiteral("学校习题未设置,请联系学校老师!"), true);
         return;
     }
-    for (const TXitiSetRow& row : ReadXitiSets(*reply).Rows) {
+    const TXitiSetList sets = ReadXitiSets(*reply);
+    // A set whose id is no number: the list is not taken.
+    if (sets.Skipped > 0) {
+        ShowTishi(QStringLiteral("习题格式错误,获取失败!请联络学校老师!"), true);
+        return;
+    }
+    for (const TXitiSetRow& row : sets.Rows) {
         auto info = std::make_unique<TxitiInfo>();
         info->SetValue(QString::number(row.Id) + u'`' + row.Title + u'`', 0);
         xitiList.push_back(std::move(info));

@@ -145,6 +145,35 @@ TEST_F(XitiFrames, TwoPairsGiveTwoRowsThatStartTheirSets)
     EXPECT_EQ(Frame->xitiList.size(), 2u);
 }
 
+TEST_F(XitiFrames, TheListTellsAFailedEmptyOrMalformedReply)
+{
+    const QString page = Mobile + QStringLiteral("xuexiaoxiti.htm?myschoolid=101&myscore=4100&"
+                                                 "myroleid=0&rr=0");
+    struct Case {
+        bool Answered;
+        QString Reply;
+        QString Tip;
+    };
+    const Case cases[] = {
+        {false, QString(), QStringLiteral("数据获取失败!请检查网络连接!")},
+        {true, QStringLiteral(" \r\n"), QStringLiteral("学校习题未设置,请联系学校老师!")},
+        {true, QStringLiteral("甲`12`乙`x`"),
+         QStringLiteral("习题格式错误,获取失败!请联络学校老师!")},
+    };
+    for (const Case& c : cases) {
+        if (c.Answered)
+            Pages.Answer(page, c.Reply);
+        else
+            Pages.Replies.remove(page);
+        OpenList();
+        EXPECT_EQ(Frame->tipText->text(), c.Tip);
+        EXPECT_TRUE(Frame->xitiList.empty());
+        EXPECT_EQ(Frame->Timer2.Enabled(), true);
+        Frame->Timer2.Advance(2000);
+        EXPECT_TRUE(Frame->tipLayer->isHidden());
+    }
+}
+
 TEST_F(XitiFrames, NavigationKeepsWithinTheSet)
 {
     QStringList hundred;
