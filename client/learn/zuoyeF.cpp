@@ -111,8 +111,10 @@ TzuoyeFrame::TzuoyeFrame(QWidget* Parent, const TPlatformSettings& Settings,
             currentstep = 0;
         }
     };
-    // The school tab's opening belongs to the school homework; its tick only ends itself.
-    Timer4.OnTimer = [this] { Timer4.Stop(); };
+    Timer4.OnTimer = [this] {
+        Timer4.Stop();
+        OpenSchoolZuoye();
+    };
 }
 
 TzuoyeFrame::~TzuoyeFrame()
@@ -124,8 +126,12 @@ TzuoyeFrame::~TzuoyeFrame()
     // The rows point at the records: the rows go first, and the board before its record.
     if (ListView_zuoye)
         ListView_zuoye->ClearAll();
+    if (ListView_schoolZuoye)
+        ListView_schoolZuoye->ClearAll();
     delete xBoard;
     xBoard = nullptr;
+    delete yBoard;
+    yBoard = nullptr;
 }
 
 void TzuoyeFrame::buildControls()
@@ -149,6 +155,7 @@ void TzuoyeFrame::buildControls()
     TabControl1->setTabVisible(2, false);
     buildListTab();
     buildIssueTab();
+    buildSchoolTab();
 
     loadingTip = new QLabel(QStringLiteral("正在获取数据,请稍侯..."), this);
     loadingTip->setObjectName(QStringLiteral("loadingTip"));
@@ -218,6 +225,15 @@ void TzuoyeFrame::Init()
         filepath += u'/';
     CreateZuoyeBoard();
     SetAnswerButtons(false);
+    // The school homework starts afresh.
+    StartTimuId = 0;
+    CurCuotiCixu = 1;
+    schoolxiti.clear();
+    wrongList.clear();
+    DaanList.clear();
+    dacuoList.clear();
+    dacuoHistory.clear();
+    CreateSchoolZuoyeBoard();
 }
 
 void TzuoyeFrame::SetServerName(const QString& instr)
@@ -516,6 +532,8 @@ bool TzuoyeFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == boardArea && Event->type() == QEvent::Resize)
         fitBoard();
+    if (Watched == schoolBoardArea && Event->type() == QEvent::Resize)
+        fitSchoolBoard();
     if (Event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
         for (int32_t k = 0; k < 6; ++k)

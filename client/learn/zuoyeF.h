@@ -2,8 +2,9 @@
 // TzuoyeFrame: the main client's homework page. Its first tab lists a student's issues with
 // their stars, or a teacher's issues, the students of one issue and the school's completion
 // overview; its second tab holds the open issue's problems on a problem board that judges each
-// answer at once, and sends the issue's score. The third tab, the school homework, starts
-// hidden. Every page is a GET on the UI thread; the timers are board timers a test drives.
+// answer at once, and sends the issue's score. The third tab, the school homework, opens 300 ms
+// after the user is set (zuoyeFSchool.cpp). Every page is a GET on the UI thread; the timers
+// are board timers a test drives.
 
 #include <QImage>
 #include <QLabel>
@@ -100,6 +101,92 @@ public:
     // Problems 1 to question_num with status 1.
     int32_t RightCount() const;
 
+    // ----- the school homework (the third tab)
+    void OpenSchoolZuoye();
+    void GetSchoolHomeworkList(const QString& User);
+    void AddAllUserToListView_school();
+    void DrawMethodOfItem_school(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    void MoveOnItem_schoolzuoye(float X);
+    void clickItem_schoolzuoye(TListObject* Sender);
+    // "zuoyeid ID".
+    void TreatSchoolListCommand(const QString& Command);
+    void GetSchoolZuoyeTimu(const QString& User, const QString& Id);
+    void StartSchoolZuoye(const QString& Text);
+    // Puts problem N (1-based) of the issue on the school board.
+    void LoadSchoolTimu(int32_t N);
+    void SchoolRedoClick();
+    void SchoolSubmitClick();
+    void SubmitSchoolPart();
+    void UploadCuoti();
+    void SchoolContinueClick();
+    void GetCuotiHistory(); // the wrong-answer picture
+    void ShowCuoti(int32_t K);
+    void CuotiPreviousClick();
+    void CuotiNextClick();
+    void CuotiStepBackClick();
+    void CuotiStepForwardClick();
+    void BackToSolvingClick();
+    void SchoolSwitchClick(); // the three "作业列表/棋盘切换" buttons
+    void CreateSchoolZuoyeBoard();
+    void ShowSchoolBoardComment(QString& Msg);
+    // The caption "第n题/共T题".
+    void SetSchoolCaption(int32_t N);
+
+    std::vector<std::unique_ptr<TzuoyeList>> SchoolZuoyeList;
+    int32_t CurColumnSelect_Schoolzuoye = -1;
+    int32_t CurSchoolZuoyeid = 0;
+    QStringList schoolxiti; // record ids; problem n is entry n - 1
+    int32_t NowSchoolXitiId = 0;
+    int32_t StartTimuId = 0;
+    int32_t CorrectNum = 0;
+    QStringList DaanList;
+    QStringList wrongList;
+    QStringList dacuoList;
+    QStringList dacuoHistory;
+    int32_t CurCuotiCixu = 1;
+    int32_t yCurrentColor = 1;
+    // A part of an issue the server has not taken yet: kept until its upload and every one of
+    // its wrong answers went through, sent again at the continue picture and the next part's
+    // end.
+    struct TSchoolPart {
+        int32_t ZuoyeId = 0;
+        int32_t Score = 0;
+        QString Answers;      // the part's answer entries joined
+        QStringList Wrong;    // wrong answers still to store: number, "`", line, "`"
+        QStringList WrongIds; // the record id of each of Wrong
+        bool Sent = false;    // the part's upload went through
+    };
+    std::vector<TSchoolPart> UnsentParts;
+    // The pause between two wrong-answer uploads (ms); tests record it instead.
+    std::function<void(int32_t)> Pause;
+
+    QWidget* schoolListLayer;
+    QWidget* schoolBoardLayer;
+    history::TListPanel* SchoolListPanel;
+    TSelfListView* ListView_schoolZuoye = nullptr;
+    QLabel* schoolTitle;   // the open issue's name
+    QLabel* schoolCaption; // "第n题/共T题"
+    QWidget* schoolBoardArea;
+    QWidget* solvingPanel;
+    QWidget* reviewPanel;
+    QTextEdit* schoolMemo;
+    QLabel* schoolNotice;
+    QLabel* reviewText; // "正在重现本期作业答错的题目"
+    TZuoyePicture* schoolRedoPicture;
+    TZuoyePicture* schoolSubmitPicture;
+    TZuoyePicture* continuePicture;
+    TZuoyePicture* cuotiPicture; // the wrong-answer book
+    TZuoyePicture* cuotiPreviousPicture;
+    TZuoyePicture* cuotiNextPicture;
+    TZuoyePicture* cuotiStepBackPicture;
+    TZuoyePicture* cuotiStepForwardPicture;
+    TZuoyePicture* backToSolvingPicture;
+    std::array<QPushButton*, 3> switchButtons{};
+    go::forzuoye::TvgWQBoard* yBoard = nullptr;
+    std::unique_ptr<go::fordead::TAliasQipu> yPu;
+    QAbstractButton* yIndicator = nullptr;
+    QAbstractButton* yActiveIndicator = nullptr;
+
     // ----- state
     QString selfUserid;
     QString selfSchoolid;
@@ -182,6 +269,18 @@ private:
     void buildControls();
     void buildListTab();
     void buildIssueTab();
+    void buildSchoolTab();
+    void showSchoolLayer(bool List);
+    void showSchoolPanel(bool Solving);
+    void placeCuotiPicture(bool Alone);
+    void fitSchoolBoard();
+    // Clears the school board and loads record RecordId's stream from the library; false
+    // (with "你的网络连接中断！") when it cannot be fetched or does not read.
+    bool loadSchoolRecord(const QString& RecordId);
+    // Sends the parts not yet taken; shows the upload failure once when one stays.
+    void sendUnsentParts();
+    QString libraryUrl(const QString& Page, const history::THistoryQuery& Query) const;
+    std::optional<QString> getLibrary(const QString& Page, const history::THistoryQuery& Query);
     void paintHead(QPainter& Canvas, const QRectF& DST);
     void setHeads(const QStringList& Middle);
     void showLoading(bool Visible);

@@ -152,4 +152,49 @@ THomeworkListReply ReadHomeworkList(const QString& Reply)
     return r;
 }
 
+QStringList ReadSchoolProblems(const QString& Text)
+{
+    QStringList ids;
+    const QString text = Text.trimmed();
+    if (text.isEmpty() || text == u"kong")
+        return ids;
+    const QStringList fields = text.split(u'`');
+    for (qsizetype i = 1; i < fields.size(); i += 3) {
+        const QString id = fields[i].trimmed();
+        bool number = false;
+        id.toLongLong(&number);
+        if (number)
+            ids << id;
+    }
+    return ids;
+}
+
+TCuotiRecord ReadCuotiRecord(const QString& Line)
+{
+    const QStringList fields = Line.split(u'`');
+    return {fields.value(1).trimmed(), fields.value(2).trimmed(), fields.value(3).trimmed()};
+}
+
+QStringList CuotiLines(const QString& Reply)
+{
+    QStringList lines;
+    for (const QString& line : replyLines(Reply))
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    return lines;
+}
+
+QStringList LineMoves(const QString& Line)
+{
+    QStringList moves;
+    qsizetype from = 0;
+    for (qsizetype end = Line.indexOf(u']'); end >= 0; end = Line.indexOf(u']', from)) {
+        const QString move = Line.mid(from, end - from).trimmed();
+        if (!move.isEmpty())
+            moves << move + QStringLiteral("];");
+        from = end + 1;
+    }
+    return moves;
+}
+
 } // namespace learn

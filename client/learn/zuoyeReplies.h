@@ -65,4 +65,27 @@ QStringList OverviewHeads();
 // tag and a row; the four tags give rows, other lines are passed over.
 THomeworkListReply ReadHomeworkList(const QString& Reply);
 
+// ----- school homework
+
+// The record ids of a school issue's problems, in order: the text's backquote-separated
+// fields read three at a time, the second of each three being a problem's record id. "kong"
+// and a blank text hold none; a record id that is no whole number is passed over.
+QStringList ReadSchoolProblems(const QString& Text);
+
+// One line of the wrong-answer book: `, record id, problem number, the wrong line, and fields
+// not used.
+struct TCuotiRecord {
+    QString RecordId; // trimmed
+    QString Number;   // the problem's number in its issue, as written
+    QString Line;     // the student's line, trimmed
+};
+// Reads a wrong-answer line (missing fields are empty).
+TCuotiRecord ReadCuotiRecord(const QString& Line);
+// The lines of a wrong-answer reply that hold a record (blank lines passed over).
+QStringList CuotiLines(const QString& Reply);
+// A move text cut into the pieces the board plays one by one: every piece up to a "]" with
+// "];" in its place ("B[PD]W[QC]" gives "B[PD];" and "W[QC];"); blank pieces and what
+// follows the last "]" are dropped.
+QStringList LineMoves(const QString& Line);
+
 } // namespace learn

@@ -170,6 +170,24 @@ void THomeworkModule::LoadData(const TDataFolder& Data)
     FData = LoadHomeworkData(Data.Dir);
     FPackages = std::make_unique<THomeworkPackages>(FData);
     makeTeacherSide(LoadTeacherSide(FData));
+    bool present = false;
+    const QByteArray school =
+        ReadHomeworkSeed(FData.Dir, QStringLiteral("schoolwork.json"), present);
+    TSchoolWorkSeed seed;
+    if (present)
+        seed = ParseSchoolWork(school, QStringLiteral("homework/schoolwork.json"), *FData.Problems);
+    FSchoolWork = std::make_unique<TSchoolWorkPages>(std::move(seed), FData.Problems);
+}
+
+QJsonObject THomeworkModule::StateJson() const
+{
+    QJsonObject o = FState.ToJson();
+    if (FSchoolWork) {
+        const QJsonObject school = FSchoolWork->StateJson();
+        for (auto it = school.begin(); it != school.end(); ++it)
+            o.insert(it.key(), it.value());
+    }
+    return o;
 }
 
 void THomeworkModule::makeTeacherSide(TTeacherSide Side)
@@ -276,6 +294,33 @@ void THomeworkModule::AddPages(TWebPages& Pages)
         });
     add(library + QStringLiteral("chuti_kushangchuan.php"), K::TeacherOther,
         [this](const TPageRequest& R) { return Upload(R); });
+
+    // The school's own homework on the problem-library host and its exercise sets.
+    if (!FSchoolWork)
+        FSchoolWork = std::make_unique<TSchoolWorkPages>(TSchoolWorkSeed(), FData.Problems);
+    const QString schoolWork = QStringLiteral("/qipuku/zuoye/");
+    const struct {
+        const char* Page;
+        TPageKind Kind;
+        TPageReply (TSchoolWorkPages::*Answer)(const TPageRequest&) const;
+    } readPages[] = {{"getzuoyelist.php", K::List, &TSchoolWorkPages::IssueList},
+                     {"getzuoyetimu.php", K::List, &TSchoolWorkPages::IssueProblems},
+                     {"getqipu.php", K::Other, &TSchoolWorkPages::Record},
+                     {"chacuoti.php", K::List, &TSchoolWorkPages::WrongBook}};
+    for (const auto& p : readPages)
+        add(schoolWork + QLatin1String(p.Page), p.Kind,
+            [this, answer = p.Answer](const TPageRequest& R) { return (*FSchoolWork.*answer)(R); });
+    add(schoolWork + QStringLiteral("wanchengzuoye_new.php"), K::Other,
+        [this](const TPageRequest& R) { return FSchoolWork->PartDone(R); });
+    add(schoolWork + QStringLiteral("sccuoti.php"), K::Other,
+        [this](const TPageRequest& R) { return FSchoolWork->StoreWrong(R); });
+    const QString mobile = QStringLiteral("/dudizuzaduz/mobile/");
+    add(mobile + QStringLiteral("xuexiaoxiti.htm"), K::List,
+        [this](const TPageRequest& R) { return FSchoolWork->SetList(R); });
+    add(mobile + QStringLiteral("getxiti.php"), K::List,
+        [this](const TPageRequest& R) { return FSchoolWork->SetProblems(R); });
+    add(mobile + QStringLiteral("getxitiqipu.php"), K::Other,
+        [this](const TPageRequest& R) { return FSchoolWork->SetProblem(R); });
 
     Pages.Add(
         QStringLiteral("/_dev/homework/state"),

@@ -14,6 +14,7 @@
 #include "devserver/homework/homeworkState.h"
 #include "devserver/homework/libraryPages.h"
 #include "devserver/homework/libraryState.h"
+#include "devserver/homework/schoolWork.h"
 #include "devserver/homework/teacherPages.h"
 #include "devserver/linkModule.h"
 #include "devserver/webPages.h"
@@ -47,7 +48,9 @@ public:
     const THomeworkState& State() const { return FState; }
     const TLibraryState& Libraries() const { return FLibraries; }
     const TTeacherPages& TeacherPages() const { return *FTeacher; }
-    QJsonObject StateJson() const { return FState.ToJson(); }
+    // The requests and scores, with the school homework's parts and wrong answers.
+    QJsonObject StateJson() const;
+    const TSchoolWorkPages* SchoolWorkPages() const { return FSchoolWork.get(); }
     // The same under "homework" of the server's state page: the requests and the scores.
     QJsonObject StatePart() const override { return StateJson(); }
 
@@ -81,6 +84,7 @@ private:
     TLibraryState FLibraries;
     std::unique_ptr<TTeacherPages> FTeacher;
     std::unique_ptr<TLibraryPages> FLibrary;
+    std::unique_ptr<TSchoolWorkPages> FSchoolWork;
     // The uploads seen while "failupload" is set.
     int64_t FUploadsWhileFailing = 0;
 };

@@ -49,13 +49,13 @@ protected:
         Frame.reset();
         BrowserFixture::TearDown();
     }
-    // The page opened for User with Role, its list read.
+    // The page opened for User with Role, its list read; the school tab, which Timer4 opens,
+    // has tests of its own.
     void Open(const QString& User, int32_t Role)
     {
         Frame->SetMyUserInfo(User, QStringLiteral("101"), Role);
         EXPECT_FALSE(Frame->loadingTip->isHidden());
         Frame->Timer2.Advance(300);
-        Frame->Timer4.Advance(300);
     }
     // A release on row Row of the list at column Column.
     void ClickRow(int32_t Row, int32_t Column)
