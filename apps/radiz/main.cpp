@@ -9,6 +9,7 @@
 
 #include "client/history/historyF.h"
 #include "client/history/studentF.h"
+#include "client/learn/xitiF.h"
 #include "client/learn/zuoyeF.h"
 #include "client/shell/programBlock.h"
 #include "client/user/usercenterF.h"
@@ -37,6 +38,27 @@ private:
     std::unique_ptr<history::TstudentFrame> FFrame;
 };
 
+// The school's exercise sets in the user centre's exercise box.
+class TXitiFrameView : public TXitiView {
+public:
+    TXitiFrameView(QWidget* Parent, const TPlatformSettings& Settings)
+        : FFrame(std::make_unique<learn::TxitiFrame>(Parent, Settings))
+    {
+    }
+    QWidget* Widget() override { return FFrame.get(); }
+    void SetOnSendOut(TSendOut Handler) override { FFrame->OnSendOut = std::move(Handler); }
+    void Init() override { FFrame->Init(); }
+    void SetServerName(const QString& Host) override { FFrame->SetServerName(Host); }
+    void SetUserid(const QString& UserName) override { FFrame->SetUserid(UserName); }
+    void SetSchoolid(int32_t SchoolId) override { FFrame->SetSchoolid(SchoolId); }
+    void setRoleid(int32_t RoleId) override { FFrame->setRoleid(RoleId); }
+    void StartGetData() override { FFrame->StartGetData(); }
+    void resizeAll() override { FFrame->resizeAll(); }
+
+private:
+    std::unique_ptr<learn::TxitiFrame> FFrame;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,6 +76,9 @@ int main(int argc, char** argv)
         };
         TusercenterFrame::MakeStudentView = [Settings = Options.Settings](QWidget* Parent) {
             return std::make_unique<TStudentFrameView>(Parent, Settings);
+        };
+        TusercenterFrame::MakeXitiView = [Settings = Options.Settings](QWidget* Parent) {
+            return std::make_unique<TXitiFrameView>(Parent, Settings);
         };
         Options.Pages.History = [Settings = Options.Settings](QWidget* Parent) {
             return history::MakeHistoryFrame(Parent, Settings);
