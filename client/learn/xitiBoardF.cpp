@@ -24,14 +24,18 @@ constexpr char16_t XitiRoot[] = u"/dudizuzaduz/mobile/";
 constexpr int32_t DesignWidth = 1090;
 constexpr int32_t DesignHeight = 720;
 
-// The six research step pictures: their picture's name and the step code.
+// A research step button: its pictures at rest, under the pointer and pressed, and its code.
 struct TResearchStep {
-    const char* Picture;
+    const char* Pictures[3];
     int32_t Code;
 };
-constexpr TResearchStep ResearchSteps[6] = {{"radiz/a31", -2}, {"radiz/a32", -3},
-                                            {"radiz/a33", -7}, {"radiz/a34", -6},
-                                            {"radiz/a29", -4}, {"radiz/a28", -5}};
+constexpr TResearchStep ResearchSteps[6] = {
+    {{"radiz/a31.png", "radiz/a31-1.png", "radiz/a31-2.png"}, -2},
+    {{"radiz/a32.png", "radiz/a32-1.png", "radiz/a32-2.png"}, -3},
+    {{"radiz/a33.png", "radiz/a33-1.png", "radiz/a33-2.png"}, -7},
+    {{"radiz/a34.png", "radiz/a34-1.png", "radiz/a34-2.png"}, -6},
+    {{"radiz/a29.png", "radiz/a29-1.png", "radiz/a29-2.png"}, -4},
+    {{"radiz/a28.png", "radiz/a28-1.png", "radiz/a28-2.png"}, -5}};
 
 go::forzuoye::TvgWQBoard* newXitiBoard(QWidget* Area, bool Study, QAbstractButton*& Indicator,
                                        QAbstractButton*& Active)
@@ -237,8 +241,8 @@ void TxitiBoardFrame::Init()
     xitiList.clear();
     qipuList.clear();
     for (size_t i = 0; i < 6; ++i)
-        rsStepPictures[i]->LoadPicture(filepath + QString::fromLatin1(ResearchSteps[i].Picture) +
-                                       QStringLiteral(".png"));
+        rsStepPictures[i]->LoadPicture(filepath +
+                                       QString::fromLatin1(ResearchSteps[i].Pictures[0]));
     if (!xBoard) {
         for (auto [img, name] :
              {std::pair{&blackimg, "radiz/black.png"}, std::pair{&whiteimg, "radiz/white.png"}}) {
@@ -476,9 +480,10 @@ void TxitiBoardFrame::startAnimation(bool Right)
 
 void TxitiBoardFrame::showAnimationPicture()
 {
-    const QString path =
-        filepath + (NowCorrect ? QStringLiteral("donghua/b") : QStringLiteral("donghua/a")) +
-        QString::number(NowPng) + QString::number(CurPngTurn) + QStringLiteral(".png");
+    const QString path = filepath + QStringLiteral("donghua/%1%2%3.png")
+                                        .arg(QChar(NowCorrect ? u'b' : u'a'))
+                                        .arg(NowPng)
+                                        .arg(CurPngTurn);
     if (!QFileInfo(path).isFile())
         return;
     const QPixmap picture(path);
@@ -747,13 +752,16 @@ bool TxitiBoardFrame::eventFilter(QObject* Watched, QEvent* Event)
     for (size_t i = 0; i < 6; ++i) {
         if (Watched != rsStepPictures[i])
             continue;
-        const QString base = filepath + QString::fromLatin1(ResearchSteps[i].Picture);
+        const char* const* pictures = ResearchSteps[i].Pictures;
+        const auto load = [&](int k) {
+            rsStepPictures[i]->LoadPicture(filepath + QString::fromLatin1(pictures[k]));
+        };
         if (Event->type() == QEvent::Enter || Event->type() == QEvent::MouseButtonRelease)
-            rsStepPictures[i]->LoadPicture(base + QStringLiteral("-1.png"));
+            load(1);
         else if (Event->type() == QEvent::Leave)
-            rsStepPictures[i]->LoadPicture(base + QStringLiteral(".png"));
+            load(0);
         else if (Event->type() == QEvent::MouseButtonPress)
-            rsStepPictures[i]->LoadPicture(base + QStringLiteral("-2.png"));
+            load(2);
     }
     return QWidget::eventFilter(Watched, Event);
 }
