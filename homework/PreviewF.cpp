@@ -222,6 +222,8 @@ QRect TSingleBoardPreview::BoardRect() const
 
 void TSingleBoardPreview::ResetBoard()
 {
+    // A cell placed while hidden has not heard of its size yet.
+    LayoutCell();
     xBoard->SetBoardType(taBTLocal);
     xBoard->ShowIndicator(true);
     xBoard->Clear();
@@ -559,6 +561,7 @@ void TPreviewFrame::PlaceCell(TSingleBoardPreview* Cell, int32_t k)
     const double x = (k % FColumns + 1) * FColDif + (k % FColumns) * FViewWid;
     const double y = (k / FColumns + 1) * FRowDif + (k / FColumns) * FViewHei;
     Cell->setGeometry(QRectF(x, y, FViewWid, FViewHei).toRect());
+    Cell->Resize();
 }
 
 void TPreviewFrame::AddPreviewToFrame(::tZipRecord* tmpzipPackage, const QStringList& puList,

@@ -113,6 +113,8 @@ public:
     void ModifyBackGroundImage(const QImage& backBmp);
     // Not in use: source, name, stream copy and record text cleared, hidden.
     void Reset(const QImage& backBmp);
+    // Lays the parts out for the cell's size (also before a hidden cell is shown).
+    void Resize() { LayoutCell(); }
 
     bool IsBoardHasCor() const { return FIsBoardHasCor; }
     bool IsUsing = false;
