@@ -13,6 +13,7 @@
 #include "homework/imageData.h"
 #include "homework/textbookTree.h"
 #include "homework/uChessLibaraySystemF.h"
+#include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
 
 namespace homework {
@@ -31,8 +32,8 @@ QByteArray ArrangeRecord(std::initializer_list<TArrangeStone> Stones, int32_t Si
     return out.Bytes();
 }
 
-std::unique_ptr<TMemoryStream> RecordStream(std::initializer_list<TArrangeStone> Stones,
-                                            int32_t Size = 19)
+std::unique_ptr<TMemoryStream> ArrangeRecordStream(std::initializer_list<TArrangeStone> Stones,
+                                                   int32_t Size = 19)
 {
     return std::make_unique<TMemoryStream>(ArrangeRecord(Stones, Size));
 }
@@ -180,7 +181,7 @@ protected:
     {
         auto list = std::make_unique<TObjectStringList<TMemoryStream>>();
         for (int i = 0; i < Count; ++i)
-            list->AddObject(QStringLiteral("p`n%1").arg(i), RecordStream({{4, 4, 1}}));
+            list->AddObject(QStringLiteral("p`n%1").arg(i), ArrangeRecordStream({{4, 4, 1}}));
         return list;
     }
 
@@ -237,7 +238,7 @@ TEST_F(PreviewGrid, LibraryQuestionsWaitingForUploadCannotBeAdded)
     for (const char* name : {"a.CTN", "b.CTN", "c.CTN"}) {
         TCMSQuestion* q = lib.PrjContent.AddItem(name);
         q->NeedUpLoad = QStringLiteral("1");
-        q->ChessData = RecordStream({{3, 3, 1}});
+        q->ChessData = ArrangeRecordStream({{3, 3, 1}});
     }
     lib.PrjContent.Has("b.CTN")->NeedUpLoad = QStringLiteral("0");
     TObjectStringList<TSingleHomeWork> issue;
@@ -263,9 +264,9 @@ TEST_F(PreviewGrid, LibraryQuestionsWaitingForUploadCannotBeAdded)
 TEST_F(PreviewGrid, CategoryKeysAreMatchedWhole)
 {
     auto list = std::make_unique<TObjectStringList<TMemoryStream>>();
-    list->AddObject("p1.dat`12.CTN", RecordStream({{4, 4, 1}}));
-    list->AddObject("p1.dat`2.CTN", RecordStream({{4, 4, 1}}));
-    list->AddObject("p1.dat`2x.CTN", RecordStream({{4, 4, 1}}));
+    list->AddObject("p1.dat`12.CTN", ArrangeRecordStream({{4, 4, 1}}));
+    list->AddObject("p1.dat`2.CTN", ArrangeRecordStream({{4, 4, 1}}));
+    list->AddObject("p1.dat`2x.CTN", ArrangeRecordStream({{4, 4, 1}}));
     TObjectStringList<TSingleHomeWork> issue;
     auto added = std::make_unique<TSingleHomeWork>();
     added->FileSource = "3";
@@ -325,7 +326,7 @@ TEST_F(PreviewGrid, SmallBoardsShowWholeAndCornerProblemsEnlarged)
 {
     teacherpreview::TSingleBoardPreview* cell = Frame->Cell(0);
     cell->setGeometry(0, 0, 169, 193);
-    auto nine = RecordStream({{5, 5, 1}}, 9);
+    auto nine = ArrangeRecordStream({{5, 5, 1}}, 9);
     cell->loadPuFromStream(*nine, false);
     const QRect whole = cell->BoardRect();
     EXPECT_EQ(whole.topLeft(), QPoint(0, 0));
@@ -335,7 +336,7 @@ TEST_F(PreviewGrid, SmallBoardsShowWholeAndCornerProblemsEnlarged)
     // The stone of the centre point stands at the picture's centre.
     EXPECT_LT(QColor(small.pixel(small.width() / 2, small.height() / 2)).lightness(), 80);
 
-    auto corner = RecordStream({{3, 3, 1}, {4, 4, 1}});
+    auto corner = ArrangeRecordStream({{3, 3, 1}, {4, 4, 1}});
     cell->loadPuFromStream(*corner, true);
     const QRect square(QPoint(0, 0), cell->BoardImage()->parentWidget()->size());
     const int wholeDark = SolidDarkPixels(cell->BoardPicture(), square);
@@ -346,6 +347,262 @@ TEST_F(PreviewGrid, SmallBoardsShowWholeAndCornerProblemsEnlarged)
     const int enlargedDark = SolidDarkPixels(cell->BoardPicture(), square);
     // The one stone of the first move, three times as wide: about nine times the area.
     EXPECT_GT(enlargedDark, 4 * std::max(wholeDark, 1));
+}
+
+// ----- the arranging frame
+
+// A program folder with the school's textbook package (one inner package with a ".txt", a
+// ".prj" and a ".file" list) and the category package, and the frame over it.
+class ArrangeFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageRecorder()->Clear();
+        MessageRecorder()->DefaultAnswer = mrOk;
+        QDir(FDir.path()).mkpath("qmvr");
+        FContext.ProgramFolder = FDir.path() + u'/';
+        FContext.CurrentUserName = "teacher1";
+        // Nothing listens there: the requests fail at once and are never waited for.
+        FContext.WebServiceUrl = "http://127.0.0.1:9";
+        FContext.LibraryUrl = "http://127.0.0.1:9";
+        FContext.ImageData = &FImages;
+        const QByteArray total = R"({"children":[{"name":"一年级","value":"p1.dat","children":[
+            {"name":"第一单元","value":"list.txt","children":[{"name":"第1课","value":"1-2"}]},
+            {"name":"练习","value":"list.prj"},
+            {"name":"复习","value":"list.file","children":[{"name":"卷一","value":"unit-sheet.prj"}]}
+            ]}]})";
+        const QByteArray list = "1-2-a.CTN\r\n1-3-b.CTN\r\n5-2-c.CTN\r\n1-2-d.CTN\r\n";
+        QList<TPackageMember> inner = {
+            {"list.txt", list},
+            {"list.prj", "x`y`b.CTN\r\nx`y`a.CTN\r\n"},
+            {"list.file", "unit\r\n"},
+            {"unit\\sheet.prj", "x`y`d.CTN\r\n"},
+        };
+        for (const char* name : {"1-2-a", "1-3-b", "5-2-c", "1-2-d", "a", "b", "d"})
+            inner.append({name, ArrangeRecord({{4, 4, 1}})});
+        // The school's texts are in the legacy code page.
+        WritePackage(FContext.DataFolder() + "homework.dat",
+                     {{"total.txt", StringToAnsi(QString::fromUtf8(total))},
+                      {"p1.dat", BuildPackage(inner, 1)}},
+                     1);
+        const QByteArray types = "x`11`1`一级`级别\r\nx`12`1`二级`级别\r\nx`91`9`其他`九\r\n";
+        const QByteArray timu = "e1`c`a.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
+                                "e2`c`b.CTN`p1.dat`12`x`0`0`0`0`0`0`0\r\n"
+                                "e3`c`d.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
+                                "e4`c`a.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
+                                "e5`c`zz.CTN`p1.dat`91`x`0`0`0`0`0`0`0\r\n";
+        WritePackage(
+            FContext.DataFolder() + "classify.dat",
+            {{"alltype.txt", StringToAnsi(QString::fromUtf8(types))}, {"AllTimu.txt", timu}}, 1);
+        Frame = std::make_unique<TArrangeFrame>(FContext, nullptr);
+        Frame->resize(960, 680);
+        Frame->Timer1.SetManual();
+        Frame->Timer2.SetManual();
+        Frame->Now = [this] { return Clock; };
+    }
+    void TearDown() override
+    {
+        Frame.reset();
+        MessageRecorder()->Clear();
+        MessageRecorder()->DefaultAnswer = mrNone;
+    }
+
+    // Opens the dialog, answers the class request with Classes and confirms.
+    void CreateIssue(const QString& Title, const QString& Classes = "一班~7~二班~8",
+                     int ClassEntry = 0, int DayOffset = 0)
+    {
+        Frame->img_createHomeworkClick();
+        QString reply = "4 " + Classes;
+        Frame->OnClassNamesReply(reply);
+        Frame->sedit_workTitle->setText(Title);
+        Frame->comb_classRoom->setCurrentIndex(ClassEntry);
+        Frame->de_arrangeDate->setDate(Clock.date().addDays(DayOffset));
+        Frame->img_arrangeClick();
+    }
+    std::unique_ptr<TObjectStringList<TWorkSeries>> StoredIssues()
+    {
+        return TWorkSeriesDBHelper::GetInstance(FContext, {})
+            .SearchWorkSeriesByDate("", "teacher1");
+    }
+    QStringList IssueProblems() const
+    {
+        QStringList ids;
+        const auto* list = Frame->HistoryWorkList();
+        for (int i = 0; list && i < list->Count(); ++i)
+            ids << list->Objects(i)->WorkID;
+        return ids;
+    }
+    void Click(TSelfListView_qipu* View, const QString& Title)
+    {
+        TSelfListItem_qipu* row = Frame->FindRow(View, Title);
+        ASSERT_NE(row, nullptr) << Title.toStdString();
+        Frame->PuItemMouseUp(row);
+    }
+
+    QTemporaryDir FDir;
+    THomeworkContext FContext;
+    TImageDataModule FImages;
+    QDateTime Clock{QDate(2026, 12, 16), QTime(10, 0, 0)};
+    std::unique_ptr<TArrangeFrame> Frame;
+};
+
+TEST_F(ArrangeFrameTest, TheDialogRefusesBadInputAndStoresWhatIsTyped)
+{
+    const struct {
+        QString Title;
+        int DayOffset;
+        QString Message;
+    } refused[] = {
+        {"   ", 0, QStringLiteral("作业题目不能为空")},
+        {QStringLiteral("昨天"), -1, QStringLiteral("您只能布置今天及未来的作业")},
+    };
+    for (const auto& r : refused) {
+        MessageRecorder()->Clear();
+        CreateIssue(r.Title, "一班~7", 0, r.DayOffset);
+        EXPECT_EQ(MessageRecorder()->Texts(), QStringList({r.Message}));
+        EXPECT_FALSE(Frame->lyt_arrangeConfig->isHidden());
+        EXPECT_EQ(StoredIssues()->Count(), 0);
+    }
+    CreateIssue(QStringLiteral("  第一期 "), "一班~7~二班~8", 0, 0);
+    EXPECT_TRUE(Frame->lyt_arrangeConfig->isHidden());
+    auto issues = StoredIssues();
+    ASSERT_EQ(issues->Count(), 1);
+    const TWorkSeries* s = issues->Objects(0);
+    EXPECT_EQ(s->Title, QStringLiteral("  第一期 "));
+    EXPECT_EQ(s->SeriesNumber, "20261216100000");
+    EXPECT_EQ(s->Grade, "25k-25k");
+    EXPECT_EQ(s->ClassRoomName, QStringLiteral("所有学生"));
+    EXPECT_EQ(s->ClassRoomID, "-1");
+    EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osArrange);
+    EXPECT_TRUE(Frame->sklbl_homework->text().startsWith(QStringLiteral("作业标题：  第一期 ")));
+    EXPECT_TRUE(Frame->sklbl_homework->text().contains(QStringLiteral(" 班级：所有学生")));
+    ASSERT_EQ(Frame->comb_upLimit->count(), 30);
+    EXPECT_EQ(Frame->comb_upLimit->itemText(24), "1k");
+    EXPECT_EQ(Frame->comb_upLimit->itemText(29), "5d");
+}
+
+TEST_F(ArrangeFrameTest, IssuesOfOneSecondGetTwoSerialsAndClassesTheirIds)
+{
+    CreateIssue("A", "一班~7~二班~8", 2);
+    CreateIssue("B", "", -1);
+    auto issues = StoredIssues();
+    ASSERT_EQ(issues->Count(), 2);
+    QMap<QString, const TWorkSeries*> bySerial;
+    for (int i = 0; i < issues->Count(); ++i)
+        bySerial[issues->Objects(i)->SeriesNumber] = issues->Objects(i);
+    ASSERT_TRUE(bySerial.contains("20261216100000"));
+    ASSERT_TRUE(bySerial.contains("20261216100001"));
+    EXPECT_EQ(bySerial["20261216100000"]->Title, "A");
+    EXPECT_EQ(bySerial["20261216100000"]->ClassRoomName, QStringLiteral("二班"));
+    EXPECT_EQ(bySerial["20261216100000"]->ClassRoomID, "8");
+    // No class chosen: empty name and id.
+    EXPECT_EQ(bySerial["20261216100001"]->Title, "B");
+    EXPECT_EQ(bySerial["20261216100001"]->ClassRoomName, "");
+    EXPECT_EQ(bySerial["20261216100001"]->ClassRoomID, "");
+    EXPECT_EQ(Frame->GetClassroomNameByID("7"), nullptr);
+}
+
+TEST_F(ArrangeFrameTest, TextbookProblemsAreAddedWithTheirTitlesInOrder)
+{
+    CreateIssue("T");
+    Frame->Timer1.Advance(2000);
+    EXPECT_FALSE(Frame->LoadingShown());
+    Frame->FillTextbookView();
+    ASSERT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱->我的习题库")), nullptr);
+    Click(Frame->PuView(), QStringLiteral("一年级->第一单元->第1课"));
+    EXPECT_EQ(Frame->CurrentWorkList(), QStringList({"1-2-a.CTN", "5-2-c.CTN", "1-2-d.CTN"}));
+    TPreviewFrame* preview = Frame->PreviewFrame();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->UsedCells().size(), 3u);
+
+    Frame->AnalysisAddMsgFromPreview("1-2-d.CTN 1");
+    ASSERT_NE(Frame->HistoryWorkList(), nullptr);
+    ASSERT_EQ(Frame->HistoryWorkList()->Count(), 1);
+    const TSingleHomeWork* work = Frame->HistoryWorkList()->Objects(0);
+    EXPECT_EQ(work->Title, QStringLiteral("一年级->第一单元->第1课->第3题"));
+    EXPECT_EQ(work->WorkID, "p1`1-2-d");
+    EXPECT_EQ(work->PackageName, "p1.dat");
+    EXPECT_EQ(work->FileSource, "1");
+    EXPECT_EQ(preview->UsedCells()[2]->PreviewType(), TPreviewTypeEnum::tpDisable);
+    EXPECT_EQ(preview->UsedCells()[0]->PreviewType(), TPreviewTypeEnum::tpNormal);
+
+    // Added again later: one row, now the last.
+    Clock = Clock.addSecs(5);
+    Frame->AnalysisAddMsgFromPreview("1-2-a.CTN 1");
+    Clock = Clock.addSecs(5);
+    Frame->AnalysisAddMsgFromPreview("1-2-d.CTN 1");
+    EXPECT_EQ(IssueProblems(), QStringList({"p1`1-2-a", "p1`1-2-d"}));
+
+    // The other two list kinds.
+    Click(Frame->PuView(), QStringLiteral("一年级->练习"));
+    EXPECT_EQ(Frame->CurrentWorkList(), QStringList({"b.CTN", "a.CTN"}));
+    Click(Frame->PuView(), QStringLiteral("一年级->复习->卷一"));
+    EXPECT_EQ(Frame->CurrentWorkList(), QStringList({"d.CTN"}));
+}
+
+TEST_F(ArrangeFrameTest, CategoriesKeepTheirOrderAndUnknownRootsShowNothing)
+{
+    CreateIssue("C");
+    Click(Frame->CatagoryView(), QStringLiteral("级别->一级"));
+    EXPECT_EQ(Frame->CurrentChooseTitle(), QStringLiteral("级别(一级)"));
+    const auto& streams = Frame->SelectedClassifyStreamList();
+    ASSERT_EQ(streams.Count(), 2);
+    EXPECT_EQ(streams.Strings(0), "p1.dat`a.CTN");
+    EXPECT_EQ(streams.Strings(1), "p1.dat`d.CTN");
+    Frame->AnalysisAddMsgFromPreview("p1.dat`d.CTN 3");
+    EXPECT_EQ(IssueProblems(), QStringList({"p1`d"}));
+    EXPECT_EQ(Frame->HistoryWorkList()->Objects(0)->Title, QStringLiteral("级别(一级)"));
+    EXPECT_EQ(Frame->PreviewFrame()->UsedCells()[1]->PreviewType(), TPreviewTypeEnum::tpDisable);
+
+    Click(Frame->CatagoryView(), QStringLiteral("九->其他"));
+    EXPECT_EQ(Frame->SelectedClassifyStreamList().Count(), 0);
+    EXPECT_TRUE(Frame->PreviewFrame()->UsedCells().empty());
+}
+
+TEST_F(ArrangeFrameTest, LibrariesOfOtherAccountsAreTheSchools)
+{
+    CreateIssue("L");
+    TLibrarySystem* lib = Frame->LibrarySystem();
+    ASSERT_NE(lib, nullptr);
+    TCMSLibrary* own = lib->Items.AddItem("5");
+    own->Name = QStringLiteral("我的库");
+    own->UserName = "teacher1";
+    TCMSLibrary* other = lib->Items.AddItem("6");
+    other->Name = QStringLiteral("别人的库");
+    other->UserName = "teacher2";
+    Frame->FillTextbookView();
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱->我的习题库->我的库")),
+              nullptr);
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱->学校习题库->别人的库")),
+              nullptr);
+    // The textbook tree follows the libraries.
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("一年级")), nullptr);
+
+    // A chosen library's question added: its title and work id.
+    TCMSQuestion* q = other->PrjContent.AddItem("q1.CTN");
+    q->ChessData = ArrangeRecordStream({{4, 4, 1}});
+    q->NeedUpLoad = "1";
+    Click(Frame->PuView(), QStringLiteral("自定义棋谱->学校习题库->别人的库"));
+    ASSERT_TRUE(bool(lib->OnTaskFinished));
+    lib->OnTaskFinished("OK");
+    ASSERT_EQ(Frame->PreviewFrame()->UsedCells().size(), 1u);
+    Frame->AnalysisAddMsgFromPreview("q1.CTN 2");
+    ASSERT_EQ(IssueProblems(), QStringList({"6`q1.CTN"}));
+    EXPECT_EQ(Frame->HistoryWorkList()->Objects(0)->Title, QStringLiteral("自定义题1"));
+    EXPECT_EQ(Frame->HistoryWorkList()->Objects(0)->PackageName, QStringLiteral("别人的库"));
+}
+
+TEST_F(ArrangeFrameTest, AnEmptyTextbookTreeIsReported)
+{
+    Frame.reset();
+    WritePackage(FContext.DataFolder() + "homework.dat", {{"total.txt", ""}}, 1);
+    Frame = std::make_unique<TArrangeFrame>(FContext, nullptr);
+    Frame->Timer1.SetManual();
+    CreateIssue("E");
+    MessageRecorder()->Clear();
+    Frame->FillTextbookView();
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList({QStringLiteral("数据不能为空")}));
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱")), nullptr);
 }
 
 } // namespace
