@@ -124,8 +124,10 @@ TArrangeFrame::~TArrangeFrame()
     Timer2.OnTimer = nullptr;
     if (FGetClassroomThread)
         FGetClassroomThread->Forget();
-    if (FPreviewFrame)
+    if (FPreviewFrame) {
         FPreviewFrame->Host = nullptr;
+        FPreviewFrame->OnSendOut = nullptr;
+    }
     if (TLibrarySystem* lib = FContext.LibrarySystemSlot.get()) {
         lib->OnRequestComplete = nullptr;
         lib->OnGetDataError = nullptr;
@@ -599,7 +601,7 @@ void TArrangeFrame::DrawRow(TListObject* Sender, QPainter& Canvas, const QRectF&
 
 void TArrangeFrame::EnsureViews()
 {
-    auto make = [this](TSelfListView_qipu*& View, QWidget* Panel, TScrollBar* V, TScrollBar* H) {
+    auto make = [](TSelfListView_qipu*& View, QWidget* Panel, TScrollBar* V, TScrollBar* H) {
         if (View) {
             View->ClearAll();
             return;

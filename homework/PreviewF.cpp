@@ -571,11 +571,14 @@ void TPreviewFrame::AddPreviewToFrame(::tZipRecord* tmpzipPackage, const QString
     Reset();
     SetShape(3, 2);
     FCurrentPath = choosePath;
+    // The problems of this node's package: the package is matched as a whole value
+    // of the path, so that "p1.dat" does not take the problems of "p11.dat".
+    const QStringList pathValues = choosePath.split(QLatin1Char('`'), Qt::SkipEmptyParts);
     QStringList added;
     if (historyWorkList) {
         for (int i = 0; i < historyWorkList->Count(); ++i) {
             const TSingleHomeWork* work = historyWorkList->Objects(i);
-            if (work && !work->PackageName.isEmpty() && choosePath.contains(work->PackageName))
+            if (work && !work->PackageName.isEmpty() && pathValues.contains(work->PackageName))
                 added.append(work->FileName);
         }
     }
