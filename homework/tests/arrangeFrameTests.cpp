@@ -302,6 +302,39 @@ TEST_F(PreviewGrid, MarkingAnAddedProblemGreysTheCellThatShowsIt)
     EXPECT_FALSE(textbookTree::HasWholeName(Frame->AddedNames(), "p`n1"));
 }
 
+TEST_F(PreviewGrid, StudentsAnswersAndPlatformHomeworkShowTheirMarks)
+{
+    auto list = Streams(3);
+    TPreviewAnswers answers;
+    answers.FAnswerList = {"W[QQ];", "", "W[QD];"};
+    answers.FResultList = {"1", "0", "1"};
+    Frame->AddPreviewToFrame(list.get(), &answers);
+    EXPECT_EQ(Frame->Columns(), 4);
+    const auto cells = Frame->UsedCells();
+    ASSERT_EQ(cells.size(), 3u);
+    for (const auto* cell : cells)
+        EXPECT_EQ(cell->PreviewType(), TPreviewTypeEnum::tpCheckHomework);
+    // Right in green, wrong in red, on the disc above the glyph.
+    const auto centre = [](const teacherpreview::TSingleBoardPreview* Cell) {
+        const QImage& icon = Cell->OperateIcon()->Picture();
+        return QColor(icon.pixel(icon.width() / 2, icon.height() / 8));
+    };
+    EXPECT_GT(centre(cells[0]).green(), centre(cells[0]).red());
+    EXPECT_GT(centre(cells[1]).red(), centre(cells[1]).green());
+    // The student's answer is played after the record: its stone makes the board differ.
+    EXPECT_NE(cells[0]->BoardPicture(), cells[1]->BoardPicture());
+
+    TPlatHomework work(3);
+    work.SetQuestion(0, "B[DD];");
+    work.SetQuestion(2, "B[PP];");
+    Frame->AddPreviewToFrame(&work);
+    const auto platform = Frame->UsedCells();
+    ASSERT_EQ(platform.size(), 2u);
+    EXPECT_EQ(platform[1]->FileName, "2");
+    EXPECT_EQ(platform[1]->BoardSequence(), QStringLiteral("第 3 题"));
+    EXPECT_TRUE(platform[1]->OperateIcon()->isHidden());
+}
+
 // Dark pixels whose neighbours are all dark too: the inside of black stones, not the lines.
 int SolidDarkPixels(const QImage& Image, const QRect& Region)
 {
