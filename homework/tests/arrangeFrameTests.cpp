@@ -422,7 +422,7 @@ protected:
         const QByteArray timu = "e1`c`a.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
                                 "e2`c`b.CTN`p1.dat`12`x`0`0`0`0`0`0`0\r\n"
                                 "e3`c`d.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
-                                "e4`c`a.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
+                                "e4`c`d.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
                                 "e5`c`zz.CTN`p1.dat`91`x`0`0`0`0`0`0`0\r\n";
         WritePackage(
             FContext.DataFolder() + "classify.dat",
@@ -578,6 +578,7 @@ TEST_F(ArrangeFrameTest, CategoriesKeepTheirOrderAndUnknownRootsShowNothing)
     CreateIssue("C");
     Click(Frame->CatagoryView(), QStringLiteral("级别->一级"));
     EXPECT_EQ(Frame->CurrentChooseTitle(), QStringLiteral("级别(一级)"));
+    // d.CTN is listed twice: it keeps its place and the first stays first.
     const auto& streams = Frame->SelectedClassifyStreamList();
     ASSERT_EQ(streams.Count(), 2);
     EXPECT_EQ(streams.Strings(0), "p1.dat`a.CTN");
