@@ -79,4 +79,32 @@ TBoardFit StudyFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area)
     return fit;
 }
 
+TBoardFit TeacherPreviewFit(int32_t BoardSize, const TStoneExtents& Stones, double Side,
+                            bool ShowAll)
+{
+    TBoardFit fit;
+    fit.Side = Side;
+    if (BoardSize < 14 || ShowAll)
+        return fit;
+    TBoardFit cropped;
+    cropped.Left = Stones.Left > 3 ? Stones.Left - 3 : 0;
+    cropped.Top = Stones.Top > 3 ? Stones.Top - 3 : 0;
+    cropped.Right = Stones.Right < 16 ? Stones.Right + 3 : 20;
+    cropped.Bottom = Stones.Bottom < 16 ? Stones.Bottom + 3 : 20;
+    const int32_t w = cropped.Right - cropped.Left, h = cropped.Bottom - cropped.Top;
+    if (w == 19 || w == 20 || h == 19 || h == 20 || std::max(w, h) <= 0)
+        return fit;
+    cropped.N = std::max(w, h);
+    cropped.Cropped = true;
+    cropped.Side = Side / cropped.N * 18;
+    const double unit = cropped.Side / 20;
+    cropped.X = -cropped.Left * unit;
+    cropped.Y = -cropped.Top * unit;
+    if (cropped.Side + cropped.X < Side)
+        cropped.X += Side - (cropped.Side + cropped.X);
+    if (cropped.Side + cropped.Y < Side)
+        cropped.Y += Side - (cropped.Side + cropped.Y);
+    return cropped;
+}
+
 } // namespace homework::boardFit

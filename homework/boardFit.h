@@ -1,7 +1,8 @@
 #pragma once
 // How the student's boards are fitted to a problem's stones: which part of the board shows,
-// how large the board is drawn and where it lies in its area. The practice frame and the
-// study frame each have their own rule; they differ on purpose and stay two functions.
+// how large the board is drawn and where it lies in its area. The practice frame, the study
+// frame and the teacher's preview cells each have their own rule; they differ on purpose and
+// stay separate functions.
 
 #include <QPointF>
 #include <QSizeF>
@@ -35,5 +36,10 @@ struct TBoardFit {
 TBoardFit PracticeFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area);
 // The study frame's rule.
 TBoardFit StudyFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area);
+// The teacher's preview cell on a square of Side pixels: boards under 14 lines, and every
+// board with ShowAll, whole; otherwise the stones with three lines around them, enlarged so
+// the larger span takes 18 of the board's 20 units, unless the span reaches 19 lines.
+TBoardFit TeacherPreviewFit(int32_t BoardSize, const TStoneExtents& Stones, double Side,
+                            bool ShowAll);
 
 } // namespace homework::boardFit

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "homework/ArrangeF.h"
 #include "homework/ChooseHomeWork.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv)
                      int(page->FBookWorkIconList.size()));
         std::fflush(stderr);
         return page;
+    };
+    options.TeacherFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
+        return new homework::TArrangeFrame(Context, Parent);
     };
     // The frames the start page opens are bound here as they are built; an unset one leaves
     // its tile without effect.

@@ -1,0 +1,146 @@
+// The teacher's road through the arranging frame: the local platform server program on free
+// ports serves the packages, the class names and the problem libraries; Velcaro's main form
+// runs in this process for the seeded teacher, opens the arranging frame, and an issue is
+// composed from a library and a category, its problems landing in the homework store.
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "devserver/tests/scriptedPeer.h"
+#include "e2e/e2eFixture.h"
+#include "homework/ArrangeF.h"
+#include "homework/DBHelperForArrangeHomework.h"
+#include "homework/PreviewF.h"
+#include "homework/mainfrm.h"
+#include "platform/ui/messageBox.h"
+
+namespace {
+
+using namespace e2e;
+using homework::TArrangeFrame;
+using homework::TForm1;
+
+class HomeworkTeacherRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageRecorder()->Clear();
+        ASSERT_TRUE(Server.Start(devserver::test::SeedDir(),
+                                 Folder.filePath(QStringLiteral("configs/platform.ini")),
+                                 Folder.filePath(QStringLiteral("devserver.log"))))
+            << Server.StartFault().toStdString();
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        MessageRecorder()->Clear();
+    }
+
+    // The seeded teacher's main form on the teacher side, its update finished.
+    TArrangeFrame* openTeacherFrame()
+    {
+        TForm1::TOptions o;
+        o.ProgramFolder = Folder.path() + u'/';
+        o.LaunchRecord = QStringLiteral("teacher1`101`1");
+        o.WebServiceUrl = Server.Settings().WebUrl(Server.Settings().MainWebHost, QString());
+        o.LibraryUrl = Server.Settings().WebUrl(Server.Settings().LibraryHost, QString());
+        o.ManualTimers = true;
+        o.TeacherFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
+            auto* frame = new TArrangeFrame(Context, Parent);
+            frame->Timer1.SetManual();
+            frame->Timer2.SetManual();
+            return frame;
+        };
+        Form = std::make_unique<TForm1>(std::move(o));
+        Form->show();
+        // The teacher chooses the teacher side; the packages are updated, then the frame opens.
+        Form->img_teacherClick();
+        const bool updated = WaitUntil(
+            [this] { return Form->Timer1.Enabled() || !MessageRecorder()->Messages.isEmpty(); },
+            30000);
+        if (!updated || !Form->Timer1.Enabled())
+            return nullptr;
+        Form->Timer1.Advance(1000);
+        return dynamic_cast<TArrangeFrame*>(Form->TeacherFrame());
+    }
+
+    QTemporaryDir Folder;
+    TServerProcess Server;
+    std::unique_ptr<TForm1> Form;
+};
+
+TEST_F(HomeworkTeacherRoad, AnIssueIsComposedFromALibraryAndACategory)
+{
+    TArrangeFrame* frame = openTeacherFrame();
+    ASSERT_NE(frame, nullptr) << MessageRecorder()->Texts().join(u'|').toStdString();
+
+    // The dialog's class box comes from the class names page.
+    frame->img_createHomeworkClick();
+    ASSERT_TRUE(WaitUntil([&] { return frame->lyt_setDetail->isEnabled(); }, 20000));
+    ASSERT_EQ(frame->comb_classRoom->count(), 3);
+    EXPECT_EQ(frame->comb_classRoom->itemText(0), QStringLiteral("所有学生"));
+    EXPECT_EQ(frame->comb_classRoom->itemText(1), QStringLiteral("三年级一班"));
+    frame->sedit_workTitle->setText(QStringLiteral("第一期"));
+    frame->comb_classRoom->setCurrentIndex(1);
+    frame->img_arrangeClick();
+    ASSERT_TRUE(frame->lyt_arrangeConfig->isHidden())
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    const QString serial = frame->CurrentWorkSeriesNumber();
+    ASSERT_EQ(serial.size(), 14);
+
+    // The library list arrives and the work area opens on the next tick.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return frame->FindRow(frame->PuView(),
+                                  QStringLiteral("自定义棋谱->我的习题库->死活题库")) != nullptr;
+        },
+        20000));
+    frame->Timer1.Advance(2000);
+    EXPECT_FALSE(frame->LoadingShown());
+    homework::TSelfListItem_qipu* library =
+        frame->FindRow(frame->PuView(), QStringLiteral("自定义棋谱->我的习题库->死活题库"));
+    ASSERT_NE(library, nullptr);
+
+    // The library synced through the store shows in the preview; two of its problems added.
+    frame->PuItemMouseUp(library);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return frame->PreviewFrame() && !frame->PreviewFrame()->UsedCells().empty(); },
+        20000));
+    auto cells = frame->PreviewFrame()->UsedCells();
+    ASSERT_GE(cells.size(), 2u);
+    const QString first = cells[0]->FileName, second = cells[1]->FileName;
+    cells[0]->OperateIcon()->OnClick();
+    cells[1]->OperateIcon()->OnClick();
+
+    // A category of the downloaded category package.
+    ASSERT_GT(frame->CatagoryView()->Count(), 1);
+    homework::TSelfListItem_qipu* root = frame->CatagoryView()->Items(0);
+    ASSERT_GT(root->ChildrenCount(), 0);
+    homework::TSelfListItem_qipu* chosen = nullptr;
+    for (int i = 0; i < root->ChildrenCount() && !chosen; ++i) {
+        frame->PuItemMouseUp(root->Child(i));
+        if (!frame->PreviewFrame()->UsedCells().empty())
+            chosen = root->Child(i);
+    }
+    ASSERT_NE(chosen, nullptr) << "no category of the seed shows a problem";
+    cells = frame->PreviewFrame()->UsedCells();
+    const QString third = cells[0]->FileName;
+    cells[0]->OperateIcon()->OnClick();
+
+    // The store holds the three, in the order they were added.
+    auto stored =
+        homework::THomeworkDBHelper::GetInstance(Form->Context(), {}).SearchHomework(serial);
+    ASSERT_EQ(stored->Count(), 3);
+    ASSERT_EQ(frame->HistoryWorkList()->Count(), 3);
+    EXPECT_EQ(frame->HistoryWorkList()->Objects(0)->FileName, first);
+    EXPECT_EQ(frame->HistoryWorkList()->Objects(1)->FileName, second);
+    EXPECT_EQ(frame->HistoryWorkList()->Objects(2)->FileSource, "3");
+    EXPECT_TRUE(third.endsWith(frame->HistoryWorkList()->Objects(2)->FileName));
+    auto issues = homework::TWorkSeriesDBHelper::GetInstance(Form->Context(), {})
+                      .SearchWorkSeriesByDate(QString(), QStringLiteral("teacher1"));
+    ASSERT_EQ(issues->Count(), 1);
+    EXPECT_EQ(issues->Objects(0)->ClassRoomID, "301");
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#pragma once
+// The teacher's workplace: creating a homework issue in its dialog, browsing problems from the
+// teacher's and the school's libraries, the school textbook tree and the categories, showing
+// them in the preview grid, and adding them to the issue, which the homework store keeps from
+// the moment it is created. The frame's other half (viewing, submitting, the server replies)
+// lives in ArrangeFView.cpp.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+
+#include "go/board/boardTimer.h"
+#include "homework/BaseDataStructure.h"
+#include "homework/CommonUtils.h"
+#include "homework/PreviewF.h"
+#include "homework/mainfrm.h"
+#include "homework/selfListView1.h"
+#include "homework/textbookTree.h"
+
+class TScrollBar;
+class tZipRecord;
+namespace forzuoye {
+class tZipRecord;
+}
+
+namespace homework {
+
+class THttpThread;
+class THomeworkDBHelper;
+class TWorkSeriesDBHelper;
+class TLibrarySystem;
+class TCMSLibrary;
+
+enum class TOperateStatusType {
+    osNone,
+    osCheckLocalArrangedWork,
+    osCheckLocalArrangedSeries,
+    osCheckHistoryArrangedWork,
+    osCheckLocalSubmitedWork,
+    osArrange,
+    osCheckHomeworkStatus,
+    osCheckPlatformHomework
+};
+
+// A menu picture that reports a click.
+class TArrangeMenuPicture : public TPreviewPicture {
+public:
+    using TPreviewPicture::TPreviewPicture;
+};
+
+class TArrangeFrame : public TArrangeFrameBase, public TPreviewHost {
+public:
+    TArrangeFrame(THomeworkContext& Context, QWidget* AOwner);
+    ~TArrangeFrame() override;
+
+    void Prepare() override;
+    void SetPos(int inLeft, int inTop) override;
+
+    // The issue dialog.
+    void img_createHomeworkClick();
+    void img_closeDetailClick();
+    void img_arrangeClick();
+    // The header and menu buttons.
+    void img_addHomeworkClick();
+    void img_checkArrangedClick();
+    void img_localArrangedClick();
+    void img_customedWorkClick();
+    void img_returnBackClick();
+    void Timer1Timer();
+    void Timer2Timer();
+
+    void OpenOneLocalWorkSeries(const TWorkSeries& workSeries);
+    bool DeleteOneLocalWorkSeries(const TWorkSeries& AWorkSeries);
+    // The class of that id, or none.
+    TClassRoomItem* GetClassroomNameByID(const QString& roomID) const;
+
+    // From the preview: a file name, a blank and a source.
+    void AnalysisAddMsgFromPreview(const QString& AMsg) override;
+
+    // The class names (web service kind 4); the reply fills the dialog's class box.
+    void RequestClassNames();
+    void OnClassNamesReply(QString& Msg);
+
+    // A mouse-up on a tree row: expands or folds it, and a leaf with a value shows its source.
+    void PuItemMouseUp(TSelfListItem_qipu* Item);
+    void StartArranging();
+    void FillTextbookView();
+    void LoadTextbookList(const QString& Path);
+    ::tZipRecord* GetPackage(const QString& PackageName);
+    void ChooseCategory(const QString& Path);
+    void ReloadIssueProblems();
+    void ShowPreviewArea();
+    void ShowIssueHeader(const QString& Title, const QString& Grade, bool Submitted,
+                         const QString& Date, const QString& ClassName);
+    void ShowLoading(const QString& Text);
+    void HideLoading();
+    void ShowNotice(const QString& Text, bool AutoHide);
+
+    // The clock the serial numbers and update times are taken from; tests set their own.
+    std::function<QDateTime()> Now;
+
+    // State readers.
+    TOperateStatusType OperateStatus() const { return FOperateStatus; }
+    const QString& CurrentWorkSeriesNumber() const { return FCurrentWorkSeriesNumber; }
+    const TWorkSeries* CurrentWorkSeriesItem() const { return FCurrentWorkSeriesItem.get(); }
+    const TObjectStringList<TSingleHomeWork>* HistoryWorkList() const
+    {
+        return FHistoryWorkList.get();
+    }
+    const QStringList& CurrentWorkList() const { return FCurrentWorkList; }
+    const TObjectStringList<TMemoryStream>& SelectedClassifyStreamList() const
+    {
+        return FSelectedClassifyStreamList;
+    }
+    const QString& CurrentChooseTitle() const { return FCurrentChooseTitle; }
+    TSelfListView_qipu* PuView() const { return FPuView; }
+    TSelfListView_qipu* CatagoryView() const { return FCatagoryView; }
+    TPreviewFrame* PreviewFrame() const { return FPreviewFrame; }
+    TLibrarySystem* LibrarySystem() const;
+    bool LoadingShown() const { return !Image4->isHidden(); }
+    // The row of a view whose path of captions ("a->b") is Title; none when absent.
+    TSelfListItem_qipu* FindRow(TSelfListView_qipu* View, const QString& Title) const;
+
+    // Regions.
+    QWidget* lyt_classify;
+    TArrangeMenuPicture* img_createHomework;
+    TArrangeMenuPicture* img_localArranged;
+    TArrangeMenuPicture* img_customedWork;
+    TArrangeMenuPicture* img_historyArranged;
+    TArrangeMenuPicture* img_platformHomework;
+    TArrangeMenuPicture* img_returnBack;
+    QWidget* lyt_preview;
+    QLabel* sklbl_homework;
+    QPushButton* img_addHomework;
+    QPushButton* img_checkArranged;
+    QPushButton* img_back;
+    QWidget* lyt_homeworkAdd;
+    QTabWidget* TabControl1;
+    QWidget* Panel1;
+    QWidget* Panel2;
+    TScrollBar* ScrollBar1;
+    TScrollBar* ScrollBar2;
+    TScrollBar* ScrollBar3;
+    TScrollBar* ScrollBar4;
+    QWidget* lyt_normalContainer;
+    QWidget* lyt_homeworkPreview;
+    QWidget* lyt_showArranged;
+    QWidget* lyt_historyArranged;
+    QWidget* xitiLayout;
+    QWidget* lyt_HWStatus;
+    QWidget* lyt_platformWork;
+    QWidget* lyt_showMessage;
+    QWidget* lyt_arrangeConfig;
+    QWidget* lyt_setDetail;
+    QLineEdit* sedit_workTitle;
+    QComboBox* comb_upLimit;
+    QComboBox* comb_downLimit;
+    QDateEdit* de_arrangeDate;
+    QComboBox* comb_classRoom;
+    QPushButton* img_arrange;
+    QPushButton* img_closeDetail;
+    QLabel* AniIndicator2;
+    QWidget* Image4;
+    QLabel* Text1;
+    QWidget* ssLayout;
+    QLabel* tishiText;
+    go::TBoardTimer Timer1{2000};
+    go::TBoardTimer Timer2{2000};
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void BuildRegions();
+    void LayoutRegions();
+    void SetMenuPicture(TArrangeMenuPicture* Picture, int Index);
+    void PrepareIssueDialog();
+    void GetLibFromNetWork();
+    void FillLibraryNodes();
+    void ReadCategories();
+    void EnsureViews();
+    void EnsurePreviewFrame();
+    TSelfListItem_qipu* NewRow(TSelfListView_qipu* View, const QString& Caption,
+                               const QString& Value, const QString& Source);
+    void DrawRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    QString ServiceUrl(const QString& Page, const QString& Query) const;
+    bool SerialTaken(const QString& Serial);
+    void ShowPreviewFrameIn(QWidget* Layer);
+
+    THomeworkContext& FContext;
+    TSelfListView_qipu* FPuView = nullptr;
+    TSelfListView_qipu* FCatagoryView = nullptr;
+    QString FPrjPath;
+    QStringList FListManager;
+    QStringList FCurrentWorkList;
+    std::unique_ptr<TObjectStringList<TSingleHomeWork>> FHistoryWorkList;
+    TObjectStringList<TMemoryStream> FHistoryWorkStreamList;
+    TObjectStringList<TClassRoomItem> FClassroomList;
+    bool FClassesKnown = false;
+    TObjectStringList<TRootCatagory> FRootCatagoryManager;
+    TObjectStringList<TSingleClassifyItem> FClassifyExerciseManager;
+    std::vector<TSingleClassifyItem*> FCurrentExerciseList;
+    TObjectStringList<TMemoryStream> FSelectedClassifyStreamList;
+    std::unique_ptr<forzuoye::tZipRecord> FTotalZipRecord;
+    ::tZipRecord* FCurrentZipRecord = nullptr;
+    QString FCurrentChooseTitle;
+    QString FCurrentChoosePath;
+    THomeworkDBHelper* FHomeWorkDB = nullptr;
+    TWorkSeriesDBHelper* FWorkSeriesDB = nullptr;
+    TOperateStatusType FOperateStatus = TOperateStatusType::osNone;
+    QString FCurrentWorkSeriesNumber;
+    std::unique_ptr<TWorkSeries> FCurrentWorkSeriesItem;
+    std::unique_ptr<forzuoye::tZipRecord> FClassifyRecord;
+    TCMSLibrary* FCurrentLib = nullptr;
+    TPreviewFrame* FPreviewFrame = nullptr;
+    bool FGradesFilled = false;
+    THttpThread* FGetClassroomThread = nullptr;
+    // Cleared when the frame goes, so a late reply does nothing.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+} // namespace homework

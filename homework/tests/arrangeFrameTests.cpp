@@ -1,0 +1,643 @@
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/zipPackage.h"
+#include "go/record/aliasQipu_fordead.h"
+#include "homework/ArrangeF.h"
+#include "homework/DBHelperForArrangeHomework.h"
+#include "homework/PreviewF.h"
+#include "homework/boardFit.h"
+#include "homework/homeworkContext.h"
+#include "homework/imageData.h"
+#include "homework/textbookTree.h"
+#include "homework/uChessLibaraySystemF.h"
+#include "platform/rtl/encoding.h"
+#include "platform/ui/messageBox.h"
+
+namespace homework {
+namespace {
+
+using TArrangeStone = std::array<uint8_t, 3>; // column, row (1-based), colour
+
+QByteArray ArrangeRecord(std::initializer_list<TArrangeStone> Stones, int32_t Size = 19)
+{
+    go::fordead::TAliasQipu record;
+    record.BoardSize = Size;
+    for (const TArrangeStone& s : Stones)
+        record.AddStep(s[0], s[1], s[2]);
+    TMemoryStream out;
+    record.SaveToStream(out);
+    return out.Bytes();
+}
+
+std::unique_ptr<TMemoryStream> ArrangeRecordStream(std::initializer_list<TArrangeStone> Stones,
+                                                   int32_t Size = 19)
+{
+    return std::make_unique<TMemoryStream>(ArrangeRecord(Stones, Size));
+}
+
+// ----- the textbook tree and the list rules
+
+TEST(TextbookTree, TotalTreeReadsNodesInOrderAndSkipsEmptyObjects)
+{
+    std::vector<textbookTree::TTreeNode> nodes;
+    const QByteArray text = R"({"children":[{"name":"A","value":"p.dat","children":[
+        {"name":"A1","value":"l.txt","children":[]}, {}]}, {"name":"B\u4e00","value":"q"}]})";
+    ASSERT_EQ(textbookTree::ParseTotalTree(text, nodes), textbookTree::TTreeParse::Ok);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].Name, "A");
+    ASSERT_EQ(nodes[0].Children.size(), 1u);
+    EXPECT_EQ(nodes[0].Children[0].Value, "l.txt");
+    EXPECT_EQ(nodes[1].Name, QStringLiteral("B一"));
+    EXPECT_EQ(textbookTree::CountNodes(nodes), 3);
+
+    const struct {
+        QByteArray Text;
+        textbookTree::TTreeParse Result;
+    } cases[] = {
+        {"", textbookTree::TTreeParse::Empty},
+        {"  \r\n", textbookTree::TTreeParse::Empty},
+        {"{\"children\":[", textbookTree::TTreeParse::Invalid},
+        {"[1,2]", textbookTree::TTreeParse::Invalid},
+        {"{}", textbookTree::TTreeParse::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        EXPECT_EQ(textbookTree::ParseTotalTree(c.Text, nodes), c.Result);
+    }
+}
+
+TEST(TextbookTree, ListMembersGiveTheirProblemNames)
+{
+    const textbookTree::TTextbookPath p = textbookTree::CutTextbookPath("p1.dat`list.txt`1-2`");
+    EXPECT_EQ(p.Package, "p1.dat");
+    EXPECT_EQ(p.Member, "list.txt");
+    EXPECT_EQ(p.Selector, "1-2");
+    EXPECT_EQ(textbookTree::ListKindOf("a.txt"), textbookTree::TListKind::Txt);
+    EXPECT_EQ(textbookTree::ListKindOf("a.prj"), textbookTree::TListKind::Prj);
+    EXPECT_EQ(textbookTree::ListKindOf("a.file"), textbookTree::TListKind::File);
+    EXPECT_EQ(textbookTree::ListKindOf("a.lst"), textbookTree::TListKind::Other);
+
+    const QStringList lines = {"1-2-a.CTN", "1-3-b.CTN", "5-2-c.CTN", "x-2-d.CTN", "1-2"};
+    EXPECT_EQ(textbookTree::TxtProblemNames(lines, ""), lines);
+    // Only the second numbers decide: x is read but not compared with the line's first.
+    EXPECT_EQ(textbookTree::TxtProblemNames(lines, "1-2"), QStringList({"1-2-a.CTN", "5-2-c.CTN"}));
+    EXPECT_EQ(textbookTree::TxtProblemNames(lines, "9-3"), QStringList({"1-3-b.CTN"}));
+    EXPECT_TRUE(textbookTree::TxtProblemNames(lines, "oops").isEmpty());
+
+    EXPECT_EQ(textbookTree::ThirdFieldNames({"a`b`c.CTN`d", "x`y`z"}), QStringList({"c.CTN", "z"}));
+    textbookTree::TTextbookPath f;
+    f.Selector = "unit";
+    f.Fourth = "list.prj";
+    EXPECT_EQ(textbookTree::FileListMember(f), "unit\\list.prj");
+    f.Selector = "unit2-other.prj";
+    EXPECT_EQ(textbookTree::FileListMember(f), "unit2\\other.prj");
+    f.Selector.clear();
+    EXPECT_EQ(textbookTree::FileListMember(f), "");
+}
+
+TEST(TextbookTree, CategoriesAndNames)
+{
+    textbookTree::TCategoryLine c;
+    ASSERT_TRUE(textbookTree::ParseCategoryLine("x`11`1`一级`级别", c));
+    EXPECT_EQ(c.ChildId, "11");
+    EXPECT_EQ(c.RootId, "1");
+    EXPECT_EQ(c.ChildName, QStringLiteral("一级"));
+    EXPECT_EQ(c.RootName, QStringLiteral("级别"));
+    EXPECT_FALSE(textbookTree::ParseCategoryLine("x`11`1", c));
+
+    TSingleClassifyItem item("e`c`f`p`g`dg`cl`eat`kill`ktype`live`shape`hand");
+    const char* expected[] = {"g", "cl", "eat", "kill", "ktype", "live", "shape", "hand"};
+    for (int root = 1; root <= 8; ++root) {
+        QString field;
+        ASSERT_TRUE(textbookTree::CategoryField(item, QString::number(root), field));
+        EXPECT_EQ(field, expected[root - 1]);
+    }
+    QString field;
+    EXPECT_FALSE(textbookTree::CategoryField(item, "9", field));
+    EXPECT_FALSE(textbookTree::CategoryField(item, "x", field));
+
+    // Whole names only: "2.CTN" does not mark "12.CTN", a key not one that begins with it.
+    EXPECT_TRUE(textbookTree::HasWholeName(" 2.CTN p`a", "2.CTN"));
+    EXPECT_FALSE(textbookTree::HasWholeName(" 2.CTN", "12.CTN"));
+    EXPECT_FALSE(textbookTree::HasWholeName(" p`a", "p`ab"));
+    EXPECT_FALSE(textbookTree::HasWholeName(" p`a", ""));
+}
+
+TEST(TextbookTree, TakenSerialsMoveToTheNextFreeSecond)
+{
+    const QDateTime t(QDate(2026, 12, 16), QTime(23, 59, 59));
+    EXPECT_EQ(textbookTree::IssueSerialNumber(t, nullptr), "20261216235959");
+    const QStringList taken = {"20261216235959", "20261217000000"};
+    EXPECT_EQ(
+        textbookTree::IssueSerialNumber(t, [&](const QString& s) { return taken.contains(s); }),
+        "20261217000001");
+}
+
+TEST(BoardFit, TeacherPreviewRule)
+{
+    // Size 9 whole, whatever the stones; any board whole with ShowAll.
+    boardFit::TBoardFit fit = boardFit::TeacherPreviewFit(9, {1, 1, 2, 2}, 100, false);
+    EXPECT_FALSE(fit.Cropped);
+    EXPECT_DOUBLE_EQ(fit.Side, 100);
+    EXPECT_FALSE(boardFit::TeacherPreviewFit(19, {1, 1, 2, 2}, 100, true).Cropped);
+    // A corner problem: lines 2 to 5 widened by 3 to 0..8, 8 units taking 18 of 20.
+    fit = boardFit::TeacherPreviewFit(19, {2, 2, 5, 5}, 100, false);
+    ASSERT_TRUE(fit.Cropped);
+    EXPECT_EQ(fit.Left, 0);
+    EXPECT_EQ(fit.Right, 8);
+    EXPECT_DOUBLE_EQ(fit.Side, 100.0 / 8 * 18);
+    EXPECT_DOUBLE_EQ(fit.X, 0);
+    // The lower right corner: the board's far edge meets the square's.
+    fit = boardFit::TeacherPreviewFit(19, {15, 15, 18, 18}, 100, false);
+    ASSERT_TRUE(fit.Cropped);
+    EXPECT_DOUBLE_EQ(fit.X + fit.Side, 100);
+    // Stones across the board: whole.
+    EXPECT_FALSE(boardFit::TeacherPreviewFit(19, {1, 4, 19, 6}, 100, false).Cropped);
+}
+
+// ----- the preview grid
+
+class PreviewGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageRecorder()->Clear();
+        Frame = std::make_unique<TPreviewFrame>(nullptr);
+        Frame->resize(900, 560);
+        Frame->Host = &Host;
+    }
+    void TearDown() override { MessageRecorder()->Clear(); }
+
+    struct TRecordingHost : TPreviewHost {
+        QStringList Added;
+        void AnalysisAddMsgFromPreview(const QString& AMsg) override { Added << AMsg; }
+    };
+
+    // Count named records "n<i>" with one stone each.
+    std::unique_ptr<TObjectStringList<TMemoryStream>> Streams(int Count)
+    {
+        auto list = std::make_unique<TObjectStringList<TMemoryStream>>();
+        for (int i = 0; i < Count; ++i)
+            list->AddObject(QStringLiteral("p`n%1").arg(i), ArrangeRecordStream({{4, 4, 1}}));
+        return list;
+    }
+
+    TRecordingHost Host;
+    std::unique_ptr<TPreviewFrame> Frame;
+};
+
+TEST_F(PreviewGrid, ThirteenProblemsInThreeByTwoGiveThreePages)
+{
+    auto list = Streams(13);
+    Frame->AddPreviewToFrame(nullptr, list.get(), TPuLoadModeEnum::lmClassifyStream);
+    EXPECT_EQ(Frame->Columns(), 3);
+    EXPECT_EQ(Frame->TotalPage(), 3);
+    EXPECT_EQ(Frame->UsedCells().size(), 6u);
+    EXPECT_EQ(Frame->txt_page->text(), "1/3");
+    EXPECT_TRUE(Frame->img_rightArrowNormal->isVisibleTo(Frame.get()));
+    EXPECT_FALSE(Frame->img_leftArrowNormal->isVisibleTo(Frame.get()));
+    Frame->edt_pageGo->setText(" 3 ");
+    Frame->btn_goClick();
+    EXPECT_EQ(Frame->txt_page->text(), "3/3");
+    ASSERT_EQ(Frame->UsedCells().size(), 1u);
+    EXPECT_EQ(Frame->UsedCells()[0]->BoardSequence(), QStringLiteral("第 13 题"));
+    EXPECT_FALSE(Frame->img_rightArrowNormal->isVisibleTo(Frame.get()));
+    Frame->img_leftArrowClick();
+    EXPECT_EQ(Frame->txt_page->text(), "2/3");
+    // Out of range: ignored; not a number: refused.
+    Frame->edt_pageGo->setText("7");
+    Frame->btn_goClick();
+    EXPECT_EQ(Frame->CurrentPage(), 1);
+    EXPECT_TRUE(MessageRecorder()->Texts().isEmpty());
+    Frame->edt_pageGo->setText("2a");
+    Frame->btn_goClick();
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList({QStringLiteral("请输入合法的数字！")}));
+}
+
+TEST_F(PreviewGrid, AnEmptyChosenListHasNoPagesAndDisabledButtons)
+{
+    auto list = Streams(0);
+    Frame->AddPreviewToFrame(list.get(), true);
+    EXPECT_EQ(Frame->UseMode(), TPuLoadModeEnum::lmLocalExerciseStream);
+    EXPECT_EQ(Frame->TotalPage(), 0);
+    EXPECT_TRUE(Frame->UsedCells().empty());
+    EXPECT_FALSE(Frame->img_save->isEnabled());
+    EXPECT_FALSE(Frame->img_submit->isEnabled());
+    auto one = Streams(1);
+    Frame->AddPreviewToFrame(one.get(), true);
+    EXPECT_TRUE(Frame->img_submit->isEnabled());
+    EXPECT_EQ(Frame->Columns(), 4);
+}
+
+TEST_F(PreviewGrid, LibraryQuestionsWaitingForUploadCannotBeAdded)
+{
+    TCMSLibrary lib;
+    for (const char* name : {"a.CTN", "b.CTN", "c.CTN"}) {
+        TCMSQuestion* q = lib.PrjContent.AddItem(name);
+        q->NeedUpLoad = QStringLiteral("1");
+        q->ChessData = ArrangeRecordStream({{3, 3, 1}});
+    }
+    lib.PrjContent.Has("b.CTN")->NeedUpLoad = QStringLiteral("0");
+    TObjectStringList<TSingleHomeWork> issue;
+    auto added = std::make_unique<TSingleHomeWork>();
+    added->FileSource = "2";
+    added->FileName = "c.CTN";
+    issue.AddObject("k`c.CTN", std::move(added));
+    std::vector<TCMSQuestion*> questions;
+    for (const auto& q : lib.PrjContent)
+        questions.push_back(q.get());
+    Frame->AddPreviewToFrame(&issue, questions);
+    const auto cells = Frame->UsedCells();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0]->PreviewType(), TPreviewTypeEnum::tpNormal);
+    EXPECT_EQ(cells[1]->PreviewType(), TPreviewTypeEnum::tpDisable);
+    EXPECT_EQ(cells[2]->PreviewType(), TPreviewTypeEnum::tpDisable);
+    EXPECT_EQ(cells[0]->BoardSequence(), QStringLiteral("自定义题1"));
+    cells[0]->OperateIcon()->OnClick();
+    cells[1]->OperateIcon()->OnClick();
+    EXPECT_EQ(Host.Added, QStringList({"a.CTN 2"}));
+}
+
+TEST_F(PreviewGrid, CategoryKeysAreMatchedWhole)
+{
+    auto list = std::make_unique<TObjectStringList<TMemoryStream>>();
+    list->AddObject("p1.dat`12.CTN", ArrangeRecordStream({{4, 4, 1}}));
+    list->AddObject("p1.dat`2.CTN", ArrangeRecordStream({{4, 4, 1}}));
+    list->AddObject("p1.dat`2x.CTN", ArrangeRecordStream({{4, 4, 1}}));
+    TObjectStringList<TSingleHomeWork> issue;
+    auto added = std::make_unique<TSingleHomeWork>();
+    added->FileSource = "3";
+    added->WorkID = "p1`2";
+    issue.AddObject("p1`2", std::move(added));
+    Frame->AddPreviewToFrame(&issue, list.get(), TPuLoadModeEnum::lmClassifyStream);
+    const auto cells = Frame->UsedCells();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0]->PreviewType(), TPreviewTypeEnum::tpNormal);
+    EXPECT_EQ(cells[1]->PreviewType(), TPreviewTypeEnum::tpDisable);
+    EXPECT_EQ(cells[2]->PreviewType(), TPreviewTypeEnum::tpNormal);
+}
+
+TEST_F(PreviewGrid, MarkingAnAddedProblemGreysTheCellThatShowsIt)
+{
+    // Entry 7 has no record, so entries 8 and 9 move up a cell on the second page.
+    auto list = Streams(12);
+    list->Objects(7)->Clear();
+    Frame->AddPreviewToFrame(nullptr, list.get(), TPuLoadModeEnum::lmClassifyStream);
+    Frame->img_rightArrowClick();
+    const auto cells = Frame->UsedCells();
+    ASSERT_EQ(cells.size(), 5u);
+    Frame->DisableTheSpecialPreview(9);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        SCOPED_TRACE(k);
+        const bool showsNine = cells[k]->FileName == "p`n9";
+        EXPECT_EQ(cells[k]->PreviewType() == TPreviewTypeEnum::tpDisable, showsNine);
+    }
+    EXPECT_EQ(cells[2]->FileName, "p`n9");
+    EXPECT_TRUE(textbookTree::HasWholeName(Frame->AddedNames(), "p`n9"));
+    // A problem of another page marks nothing.
+    Frame->DisableTheSpecialPreview(1);
+    EXPECT_FALSE(textbookTree::HasWholeName(Frame->AddedNames(), "p`n1"));
+}
+
+TEST_F(PreviewGrid, StudentsAnswersAndPlatformHomeworkShowTheirMarks)
+{
+    auto list = Streams(3);
+    TPreviewAnswers answers;
+    answers.FAnswerList = {"W[QQ];", "", "W[QD];"};
+    answers.FResultList = {"1", "0", "1"};
+    Frame->AddPreviewToFrame(list.get(), &answers);
+    EXPECT_EQ(Frame->Columns(), 4);
+    const auto cells = Frame->UsedCells();
+    ASSERT_EQ(cells.size(), 3u);
+    for (const auto* cell : cells)
+        EXPECT_EQ(cell->PreviewType(), TPreviewTypeEnum::tpCheckHomework);
+    // Right in green, wrong in red, on the disc above the glyph.
+    const auto centre = [](const teacherpreview::TSingleBoardPreview* Cell) {
+        const QImage& icon = Cell->OperateIcon()->Picture();
+        return QColor(icon.pixel(icon.width() / 2, icon.height() / 8));
+    };
+    EXPECT_GT(centre(cells[0]).green(), centre(cells[0]).red());
+    EXPECT_GT(centre(cells[1]).red(), centre(cells[1]).green());
+    // The student's answer is played after the record: its stone makes the board differ.
+    EXPECT_NE(cells[0]->BoardPicture(), cells[1]->BoardPicture());
+
+    TPlatHomework work(3);
+    work.SetQuestion(0, "B[DD];");
+    work.SetQuestion(2, "B[PP];");
+    Frame->AddPreviewToFrame(&work);
+    const auto platform = Frame->UsedCells();
+    ASSERT_EQ(platform.size(), 2u);
+    EXPECT_EQ(platform[1]->FileName, "2");
+    EXPECT_EQ(platform[1]->BoardSequence(), QStringLiteral("第 3 题"));
+    EXPECT_TRUE(platform[1]->OperateIcon()->isHidden());
+}
+
+// Dark pixels whose neighbours are all dark too: the inside of black stones, not the lines.
+int SolidDarkPixels(const QImage& Image, const QRect& Region)
+{
+    auto dark = [&](int x, int y) {
+        return Image.rect().contains(x, y) && QColor(Image.pixel(x, y)).lightness() < 60;
+    };
+    int n = 0;
+    const QRect r = Region.intersected(Image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            bool solid = true;
+            for (int dy = -1; dy <= 1 && solid; ++dy)
+                for (int dx = -1; dx <= 1 && solid; ++dx)
+                    solid = dark(x + dx, y + dy);
+            n += solid ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(PreviewGrid, SmallBoardsShowWholeAndCornerProblemsEnlarged)
+{
+    teacherpreview::TSingleBoardPreview* cell = Frame->Cell(0);
+    cell->setGeometry(0, 0, 169, 193);
+    auto nine = ArrangeRecordStream({{5, 5, 1}}, 9);
+    cell->loadPuFromStream(*nine, false);
+    const QRect whole = cell->BoardRect();
+    EXPECT_EQ(whole.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(whole.width(), cell->BoardImage()->parentWidget()->width());
+    const QImage small = cell->BoardPicture();
+    ASSERT_FALSE(small.isNull());
+    // The stone of the centre point stands at the picture's centre.
+    EXPECT_LT(QColor(small.pixel(small.width() / 2, small.height() / 2)).lightness(), 80);
+
+    auto corner = ArrangeRecordStream({{3, 3, 1}, {4, 4, 1}});
+    cell->loadPuFromStream(*corner, true);
+    const QRect square(QPoint(0, 0), cell->BoardImage()->parentWidget()->size());
+    const int wholeDark = SolidDarkPixels(cell->BoardPicture(), square);
+    cell->loadPuFromStream(*corner, false);
+    EXPECT_GT(cell->BoardRect().width(), square.width());
+    EXPECT_EQ(cell->BoardRect().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(cell->mostRight, 7);
+    const int enlargedDark = SolidDarkPixels(cell->BoardPicture(), square);
+    // The one stone of the first move, three times as wide: about nine times the area.
+    EXPECT_GT(enlargedDark, 4 * std::max(wholeDark, 1));
+}
+
+// ----- the arranging frame
+
+// A program folder with the school's textbook package (one inner package with a ".txt", a
+// ".prj" and a ".file" list) and the category package, and the frame over it.
+class ArrangeFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageRecorder()->Clear();
+        MessageRecorder()->DefaultAnswer = mrOk;
+        QDir(FDir.path()).mkpath("qmvr");
+        FContext.ProgramFolder = FDir.path() + u'/';
+        FContext.CurrentUserName = "teacher1";
+        // Nothing listens there: the requests fail at once and are never waited for.
+        FContext.WebServiceUrl = "http://127.0.0.1:9";
+        FContext.LibraryUrl = "http://127.0.0.1:9";
+        FContext.ImageData = &FImages;
+        const QByteArray total = R"({"children":[{"name":"一年级","value":"p1.dat","children":[
+            {"name":"第一单元","value":"list.txt","children":[{"name":"第1课","value":"1-2"}]},
+            {"name":"练习","value":"list.prj"},
+            {"name":"复习","value":"list.file","children":[{"name":"卷一","value":"unit-sheet.prj"}]}
+            ]}]})";
+        const QByteArray list = "1-2-a.CTN\r\n1-3-b.CTN\r\n5-2-c.CTN\r\n1-2-d.CTN\r\n";
+        QList<TPackageMember> inner = {
+            {"list.txt", list},
+            {"list.prj", "x`y`b.CTN\r\nx`y`a.CTN\r\n"},
+            {"list.file", "unit\r\n"},
+            {"unit\\sheet.prj", "x`y`d.CTN\r\n"},
+        };
+        for (const char* name : {"1-2-a", "1-3-b", "5-2-c", "1-2-d", "a", "b", "d"})
+            inner.append({name, ArrangeRecord({{4, 4, 1}})});
+        // The school's texts are in the legacy code page.
+        WritePackage(FContext.DataFolder() + "homework.dat",
+                     {{"total.txt", StringToAnsi(QString::fromUtf8(total))},
+                      {"p1.dat", BuildPackage(inner, 1)}},
+                     1);
+        const QByteArray types = "x`11`1`一级`级别\r\nx`12`1`二级`级别\r\nx`91`9`其他`九\r\n";
+        const QByteArray timu = "e1`c`a.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
+                                "e2`c`b.CTN`p1.dat`12`x`0`0`0`0`0`0`0\r\n"
+                                "e3`c`d.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
+                                "e4`c`d.CTN`p1.dat`11`x`0`0`0`0`0`0`0\r\n"
+                                "e5`c`zz.CTN`p1.dat`91`x`0`0`0`0`0`0`0\r\n";
+        WritePackage(
+            FContext.DataFolder() + "classify.dat",
+            {{"alltype.txt", StringToAnsi(QString::fromUtf8(types))}, {"AllTimu.txt", timu}}, 1);
+        Frame = std::make_unique<TArrangeFrame>(FContext, nullptr);
+        Frame->resize(960, 680);
+        Frame->Timer1.SetManual();
+        Frame->Timer2.SetManual();
+        Frame->Now = [this] { return Clock; };
+    }
+    void TearDown() override
+    {
+        Frame.reset();
+        MessageRecorder()->Clear();
+        MessageRecorder()->DefaultAnswer = mrNone;
+    }
+
+    // Opens the dialog, answers the class request with Classes and confirms.
+    void CreateIssue(const QString& Title, const QString& Classes = "一班~7~二班~8",
+                     int ClassEntry = 0, int DayOffset = 0)
+    {
+        Frame->img_createHomeworkClick();
+        QString reply = "4 " + Classes;
+        Frame->OnClassNamesReply(reply);
+        Frame->sedit_workTitle->setText(Title);
+        Frame->comb_classRoom->setCurrentIndex(ClassEntry);
+        Frame->de_arrangeDate->setDate(Clock.date().addDays(DayOffset));
+        Frame->img_arrangeClick();
+    }
+    std::unique_ptr<TObjectStringList<TWorkSeries>> StoredIssues()
+    {
+        return TWorkSeriesDBHelper::GetInstance(FContext, {})
+            .SearchWorkSeriesByDate("", "teacher1");
+    }
+    QStringList IssueProblems() const
+    {
+        QStringList ids;
+        const auto* list = Frame->HistoryWorkList();
+        for (int i = 0; list && i < list->Count(); ++i)
+            ids << list->Objects(i)->WorkID;
+        return ids;
+    }
+    void Click(TSelfListView_qipu* View, const QString& Title)
+    {
+        TSelfListItem_qipu* row = Frame->FindRow(View, Title);
+        ASSERT_NE(row, nullptr) << Title.toStdString();
+        Frame->PuItemMouseUp(row);
+    }
+
+    QTemporaryDir FDir;
+    THomeworkContext FContext;
+    TImageDataModule FImages;
+    QDateTime Clock{QDate(2026, 12, 16), QTime(10, 0, 0)};
+    std::unique_ptr<TArrangeFrame> Frame;
+};
+
+TEST_F(ArrangeFrameTest, TheDialogRefusesBadInputAndStoresWhatIsTyped)
+{
+    const struct {
+        QString Title;
+        int DayOffset;
+        QString Message;
+    } refused[] = {
+        {"   ", 0, QStringLiteral("作业题目不能为空")},
+        {QStringLiteral("昨天"), -1, QStringLiteral("您只能布置今天及未来的作业")},
+    };
+    for (const auto& r : refused) {
+        MessageRecorder()->Clear();
+        CreateIssue(r.Title, "一班~7", 0, r.DayOffset);
+        EXPECT_EQ(MessageRecorder()->Texts(), QStringList({r.Message}));
+        EXPECT_FALSE(Frame->lyt_arrangeConfig->isHidden());
+        EXPECT_EQ(StoredIssues()->Count(), 0);
+    }
+    CreateIssue(QStringLiteral("  第一期 "), "一班~7~二班~8", 0, 0);
+    EXPECT_TRUE(Frame->lyt_arrangeConfig->isHidden());
+    auto issues = StoredIssues();
+    ASSERT_EQ(issues->Count(), 1);
+    const TWorkSeries* s = issues->Objects(0);
+    EXPECT_EQ(s->Title, QStringLiteral("  第一期 "));
+    EXPECT_EQ(s->SeriesNumber, "20261216100000");
+    EXPECT_EQ(s->Grade, "25k-25k");
+    EXPECT_EQ(s->ClassRoomName, QStringLiteral("所有学生"));
+    EXPECT_EQ(s->ClassRoomID, "-1");
+    EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osArrange);
+    EXPECT_TRUE(Frame->sklbl_homework->text().startsWith(QStringLiteral("作业标题：  第一期 ")));
+    EXPECT_TRUE(Frame->sklbl_homework->text().contains(QStringLiteral(" 班级：所有学生")));
+    ASSERT_EQ(Frame->comb_upLimit->count(), 30);
+    EXPECT_EQ(Frame->comb_upLimit->itemText(24), "1k");
+    EXPECT_EQ(Frame->comb_upLimit->itemText(29), "5d");
+}
+
+TEST_F(ArrangeFrameTest, IssuesOfOneSecondGetTwoSerialsAndClassesTheirIds)
+{
+    CreateIssue("A", "一班~7~二班~8", 2);
+    CreateIssue("B", "", -1);
+    auto issues = StoredIssues();
+    ASSERT_EQ(issues->Count(), 2);
+    QMap<QString, const TWorkSeries*> bySerial;
+    for (int i = 0; i < issues->Count(); ++i)
+        bySerial[issues->Objects(i)->SeriesNumber] = issues->Objects(i);
+    ASSERT_TRUE(bySerial.contains("20261216100000"));
+    ASSERT_TRUE(bySerial.contains("20261216100001"));
+    EXPECT_EQ(bySerial["20261216100000"]->Title, "A");
+    EXPECT_EQ(bySerial["20261216100000"]->ClassRoomName, QStringLiteral("二班"));
+    EXPECT_EQ(bySerial["20261216100000"]->ClassRoomID, "8");
+    // No class chosen: empty name and id.
+    EXPECT_EQ(bySerial["20261216100001"]->Title, "B");
+    EXPECT_EQ(bySerial["20261216100001"]->ClassRoomName, "");
+    EXPECT_EQ(bySerial["20261216100001"]->ClassRoomID, "");
+    EXPECT_EQ(Frame->GetClassroomNameByID("7"), nullptr);
+}
+
+TEST_F(ArrangeFrameTest, TextbookProblemsAreAddedWithTheirTitlesInOrder)
+{
+    CreateIssue("T");
+    Frame->Timer1.Advance(2000);
+    EXPECT_FALSE(Frame->LoadingShown());
+    Frame->FillTextbookView();
+    ASSERT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱->我的习题库")), nullptr);
+    Click(Frame->PuView(), QStringLiteral("一年级->第一单元->第1课"));
+    EXPECT_EQ(Frame->CurrentWorkList(), QStringList({"1-2-a.CTN", "5-2-c.CTN", "1-2-d.CTN"}));
+    TPreviewFrame* preview = Frame->PreviewFrame();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->UsedCells().size(), 3u);
+
+    Frame->AnalysisAddMsgFromPreview("1-2-d.CTN 1");
+    ASSERT_NE(Frame->HistoryWorkList(), nullptr);
+    ASSERT_EQ(Frame->HistoryWorkList()->Count(), 1);
+    const TSingleHomeWork* work = Frame->HistoryWorkList()->Objects(0);
+    EXPECT_EQ(work->Title, QStringLiteral("一年级->第一单元->第1课->第3题"));
+    EXPECT_EQ(work->WorkID, "p1`1-2-d");
+    EXPECT_EQ(work->PackageName, "p1.dat");
+    EXPECT_EQ(work->FileSource, "1");
+    EXPECT_EQ(preview->UsedCells()[2]->PreviewType(), TPreviewTypeEnum::tpDisable);
+    EXPECT_EQ(preview->UsedCells()[0]->PreviewType(), TPreviewTypeEnum::tpNormal);
+
+    // Added again later: one row, now the last.
+    Clock = Clock.addSecs(5);
+    Frame->AnalysisAddMsgFromPreview("1-2-a.CTN 1");
+    Clock = Clock.addSecs(5);
+    Frame->AnalysisAddMsgFromPreview("1-2-d.CTN 1");
+    EXPECT_EQ(IssueProblems(), QStringList({"p1`1-2-a", "p1`1-2-d"}));
+
+    // The other two list kinds.
+    Click(Frame->PuView(), QStringLiteral("一年级->练习"));
+    EXPECT_EQ(Frame->CurrentWorkList(), QStringList({"b.CTN", "a.CTN"}));
+    Click(Frame->PuView(), QStringLiteral("一年级->复习->卷一"));
+    EXPECT_EQ(Frame->CurrentWorkList(), QStringList({"d.CTN"}));
+}
+
+TEST_F(ArrangeFrameTest, CategoriesKeepTheirOrderAndUnknownRootsShowNothing)
+{
+    CreateIssue("C");
+    Click(Frame->CatagoryView(), QStringLiteral("级别->一级"));
+    EXPECT_EQ(Frame->CurrentChooseTitle(), QStringLiteral("级别(一级)"));
+    // d.CTN is listed twice: it keeps its place and the first stays first.
+    const auto& streams = Frame->SelectedClassifyStreamList();
+    ASSERT_EQ(streams.Count(), 2);
+    EXPECT_EQ(streams.Strings(0), "p1.dat`a.CTN");
+    EXPECT_EQ(streams.Strings(1), "p1.dat`d.CTN");
+    Frame->AnalysisAddMsgFromPreview("p1.dat`d.CTN 3");
+    EXPECT_EQ(IssueProblems(), QStringList({"p1`d"}));
+    EXPECT_EQ(Frame->HistoryWorkList()->Objects(0)->Title, QStringLiteral("级别(一级)"));
+    EXPECT_EQ(Frame->PreviewFrame()->UsedCells()[1]->PreviewType(), TPreviewTypeEnum::tpDisable);
+
+    Click(Frame->CatagoryView(), QStringLiteral("九->其他"));
+    EXPECT_EQ(Frame->SelectedClassifyStreamList().Count(), 0);
+    EXPECT_TRUE(Frame->PreviewFrame()->UsedCells().empty());
+}
+
+TEST_F(ArrangeFrameTest, LibrariesOfOtherAccountsAreTheSchools)
+{
+    CreateIssue("L");
+    TLibrarySystem* lib = Frame->LibrarySystem();
+    ASSERT_NE(lib, nullptr);
+    TCMSLibrary* own = lib->Items.AddItem("5");
+    own->Name = QStringLiteral("我的库");
+    own->UserName = "teacher1";
+    TCMSLibrary* other = lib->Items.AddItem("6");
+    other->Name = QStringLiteral("别人的库");
+    other->UserName = "teacher2";
+    Frame->FillTextbookView();
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱->我的习题库->我的库")),
+              nullptr);
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱->学校习题库->别人的库")),
+              nullptr);
+    // The textbook tree follows the libraries.
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("一年级")), nullptr);
+
+    // A chosen library's question added: its title and work id.
+    TCMSQuestion* q = other->PrjContent.AddItem("q1.CTN");
+    q->ChessData = ArrangeRecordStream({{4, 4, 1}});
+    q->NeedUpLoad = "1";
+    Click(Frame->PuView(), QStringLiteral("自定义棋谱->学校习题库->别人的库"));
+    ASSERT_TRUE(bool(lib->OnTaskFinished));
+    lib->OnTaskFinished("OK");
+    ASSERT_EQ(Frame->PreviewFrame()->UsedCells().size(), 1u);
+    Frame->AnalysisAddMsgFromPreview("q1.CTN 2");
+    ASSERT_EQ(IssueProblems(), QStringList({"6`q1.CTN"}));
+    EXPECT_EQ(Frame->HistoryWorkList()->Objects(0)->Title, QStringLiteral("自定义题1"));
+    EXPECT_EQ(Frame->HistoryWorkList()->Objects(0)->PackageName, QStringLiteral("别人的库"));
+}
+
+TEST_F(ArrangeFrameTest, AnEmptyTextbookTreeIsReported)
+{
+    Frame.reset();
+    WritePackage(FContext.DataFolder() + "homework.dat", {{"total.txt", ""}}, 1);
+    Frame = std::make_unique<TArrangeFrame>(FContext, nullptr);
+    Frame->Timer1.SetManual();
+    CreateIssue("E");
+    MessageRecorder()->Clear();
+    Frame->FillTextbookView();
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList({QStringLiteral("数据不能为空")}));
+    EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱")), nullptr);
+}
+
+} // namespace
+} // namespace homework
