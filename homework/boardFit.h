@@ -1,7 +1,8 @@
 #pragma once
 // How the student's boards are fitted to a problem's stones: which part of the board shows,
 // how large the board is drawn and where it lies in its area. The practice frame and the
-// study frame each have their own rule; they differ on purpose and stay two functions.
+// study frame and the preview cards each have their own rule; they differ on purpose and stay
+// separate functions.
 
 #include <QPointF>
 #include <QSizeF>
@@ -35,5 +36,9 @@ struct TBoardFit {
 TBoardFit PracticeFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area);
 // The study frame's rule.
 TBoardFit StudyFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area);
+// The preview cards' rule, in a square area of Side pixels: boards below 14 lines and ShowAll
+// show whole; otherwise the stones with three lines round them, the board moved so that its
+// right and bottom edges never end inside the area.
+TBoardFit PreviewFit(int32_t BoardSize, const TStoneExtents& Stones, bool ShowAll, double Side);
 
 } // namespace homework::boardFit
