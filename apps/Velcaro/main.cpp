@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "homework/ChooseHomeWork.h"
+#include "homework/ClassifyF.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/TeacherArrangedWorkF.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv)
     options.StudentFrames.TeacherArrangedFrame = [](homework::THomeworkContext& Context,
                                                     QWidget* Parent) {
         return new homework::TTEArrangedWorkFrame(Context, Parent);
+    };
+    options.StudentFrames.ClassifyFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
+        return new homework::TClassifyFrame(Context, Parent);
     };
     // The run script's smoke run waits for these lines.
     options.OnPageDue = [](const QString& Page) {
