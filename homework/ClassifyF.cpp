@@ -378,8 +378,7 @@ TClassifyFrame::TClassifyFrame(THomeworkContext& Context, QWidget* AOwner)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xDC));
     setPalette(pal);
-    FLocalExercise = &TLocalExerciseManager::GetInstance(
-        FContext, FContext.DataFolder() + QStringLiteral("homework.dat"));
+    localExercise();
 
     Layout1 = new QWidget(this);
     img_back = new THoverPicture(BackArrow(), BackArrow(), Layout1);
@@ -458,6 +457,12 @@ TClassifyFrame::~TClassifyFrame()
     delete FPreviewFrame;
     FPreviewFrame = nullptr;
     TLocalExerciseManager::ReleaseInstance(FContext);
+}
+
+TLocalExerciseManager& TClassifyFrame::localExercise()
+{
+    return TLocalExerciseManager::GetInstance(FContext, FContext.DataFolder() +
+                                                            QStringLiteral("homework.dat"));
 }
 
 QString TClassifyFrame::HistoryPath() const
@@ -654,7 +659,7 @@ void TClassifyFrame::buildStreams(const std::vector<const TSingleClassifyItem*>&
         if (keys.contains(key))
             continue;
         // Names from the index are looked up inside the packages only.
-        tZipRecord* package = FLocalExercise->GetZipRecord(item->PackageName);
+        tZipRecord* package = localExercise().GetZipRecord(item->PackageName);
         if (!package)
             continue;
         auto stream = std::make_unique<TMemoryStream>();

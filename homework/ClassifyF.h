@@ -117,7 +117,6 @@ public:
     QString HistoryPath() const;
 
     THomeworkContext& FContext;
-    TLocalExerciseManager* FLocalExercise = nullptr;
     std::unique_ptr<forzuoye::tZipRecord> FClassifyIndexRecord;
     TRootList FRootCatagoryManager;
     TClassifyItems FExerciseList;
@@ -163,6 +162,9 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // The program's local exercise packages, taken anew each time: another frame may have
+    // released them since.
+    TLocalExerciseManager& localExercise();
     void layoutFrame();
     void resetSubs();
     void setArrows(bool LeftEnabled, bool RightEnabled);

@@ -180,8 +180,7 @@ TTEArrangedWorkFrame::TTEArrangedWorkFrame(THomeworkContext& Context, QWidget* A
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xE8));
     setPalette(pal);
-    FLocalExercise = &TLocalExerciseManager::GetInstance(
-        FContext, FContext.DataFolder() + QStringLiteral("homework.dat"));
+    localExercise();
 
     lyt_head = new QWidget(this);
     Image22 = new THoverPicture(ArrangedBackPicture(false), ArrangedBackPicture(true), lyt_head);
@@ -241,6 +240,12 @@ TTEArrangedWorkFrame::~TTEArrangedWorkFrame()
     lylFrame = nullptr;
     FPool.reset();
     TLocalExerciseManager::ReleaseInstance(FContext);
+}
+
+TLocalExerciseManager& TTEArrangedWorkFrame::localExercise()
+{
+    return TLocalExerciseManager::GetInstance(FContext, FContext.DataFolder() +
+                                                            QStringLiteral("homework.dat"));
 }
 
 QString TTEArrangedWorkFrame::HostUrl() const
@@ -382,7 +387,7 @@ void TTEArrangedWorkFrame::OpenIssue(THistoryWorkSeries& Series)
         if (work.FileSource == QLatin1String("1") || work.FileSource == QLatin1String("3")) {
             slot.Key = work.Title.isEmpty() ? work.WorkID : work.Title + u'`' + work.WorkID;
             // Names from the page are looked up inside the packages only.
-            if (tZipRecord* package = FLocalExercise->GetZipRecord(work.PackageName)) {
+            if (tZipRecord* package = localExercise().GetZipRecord(work.PackageName)) {
                 auto stream = std::make_unique<TMemoryStream>();
                 if (package->LoadFileFromPackage(GetFileMainName(work.FileName), *stream) &&
                     stream->Size() > 0)

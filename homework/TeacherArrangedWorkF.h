@@ -80,7 +80,6 @@ public:
     QString HostUrl() const;
 
     THomeworkContext& FContext;
-    TLocalExerciseManager* FLocalExercise = nullptr;
     TWorkSeriesList FHistoryWorkSeriesList;
     TClassRoomList FClassroomList;
     // The open issue's problems and homework, equal in length, in issue order.
@@ -116,6 +115,9 @@ protected:
     };
 
 private:
+    // The program's local exercise packages, taken anew each time: another frame may have
+    // released them since.
+    TLocalExerciseManager& localExercise();
     void startRequest(int32_t Kind, const QString& Url, THttpThread*& Remember);
     void showLoading(bool Show);
     void layoutFrame();
