@@ -641,16 +641,18 @@ void TClassifyFrame::ChooseSub(const QString& Id)
     const TRootCatagoryEnum type = FSelectedRootCatagory->GetCatagoryType();
     FCurrentExerciseList = FilterClassify(FExerciseList, type, child->ID);
     FCurrentClassifyTypeList = RelatedCategories(FRootCatagoryManager, type, FCurrentExerciseList);
-    buildStreams(FCurrentExerciseList);
+    std::unique_ptr<TPuStreamList> streams = makeStreams(FCurrentExerciseList);
     QList<TChildCatagory*> names;
     for (const auto& c : FCurrentClassifyTypeList)
         names << c.get();
     if (FPreviewFrame)
-        FPreviewFrame->AddPreviewToFrame(child->Name, names, FSelectedClassifyStreamList.get());
+        FPreviewFrame->AddPreviewToFrame(child->Name, names, streams.get());
+    FSelectedClassifyStreamList = std::move(streams);
     showPreview();
 }
 
-void TClassifyFrame::buildStreams(const std::vector<const TSingleClassifyItem*>& Items)
+std::unique_ptr<TPuStreamList>
+TClassifyFrame::makeStreams(const std::vector<const TSingleClassifyItem*>& Items)
 {
     auto streams = std::make_unique<TPuStreamList>();
     QSet<QString> keys;
@@ -670,7 +672,13 @@ void TClassifyFrame::buildStreams(const std::vector<const TSingleClassifyItem*>&
         keys.insert(key);
         streams->AddObject(key, std::move(stream));
     }
-    // The preview shows the new list before the old one goes.
+    return streams;
+}
+
+void TClassifyFrame::previewStreams(const std::vector<const TSingleClassifyItem*>& Items)
+{
+    std::unique_ptr<TPuStreamList> streams = makeStreams(Items);
+    // The preview takes the new list before the old one goes.
     if (FPreviewFrame)
         FPreviewFrame->AddPreviewToFrame(streams.get());
     FSelectedClassifyStreamList = std::move(streams);
@@ -727,7 +735,7 @@ void TClassifyFrame::HandlePreviewEvent(QString& Msg)
                 FCurrentExerciseList =
                     FilterClassify(FExerciseList, FSelectedRootCatagory->GetCatagoryType(),
                                    FSelectedSubCatagory->ID);
-            buildStreams(FCurrentExerciseList);
+            previewStreams(FCurrentExerciseList);
         } else {
             QString parent, id;
             CutFirstField(rest, u' ', parent);
@@ -738,7 +746,7 @@ void TClassifyFrame::HandlePreviewEvent(QString& Msg)
                     type = r->GetCatagoryType();
             }
             FSubExerciseList = FilterClassify(FCurrentExerciseList, type, id);
-            buildStreams(FSubExerciseList);
+            previewStreams(FSubExerciseList);
         }
         showPreview();
     }

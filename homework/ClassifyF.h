@@ -169,7 +169,10 @@ private:
     void resetSubs();
     void setArrows(bool LeftEnabled, bool RightEnabled);
     // The streams of Items, keyed by package and file, each once.
-    void buildStreams(const std::vector<const TSingleClassifyItem*>& Items);
+    std::unique_ptr<TPuStreamList>
+    makeStreams(const std::vector<const TSingleClassifyItem*>& Items);
+    // The preview shows the streams of Items, the filter list kept.
+    void previewStreams(const std::vector<const TSingleClassifyItem*>& Items);
     void showPreview();
     void frameSaid(QString& Msg);
 };

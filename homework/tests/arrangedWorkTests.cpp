@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -284,6 +285,16 @@ TEST_F(ArrangedWorkTest, ListShowsClassesDatesAndStars)
     EXPECT_EQ(Frame->ulbox_historyArranged->Item(2).IconIndex, 2);
     // The user name goes encoded.
     EXPECT_EQ(Pages.Requests().first(), "/dudizuzaduz/hezi/teachclass/getclassname.php?f=kid%201");
+
+    // Rows and fonts follow the list's size against its design size of 596 x 380.
+    Frame->show();
+    Frame->resize(2 * TTEArrangedWorkFrame::DesignWidth, 2 * TTEArrangedWorkFrame::DesignHeight);
+    QCoreApplication::processEvents();
+    const QSize list = Frame->ulbox_historyArranged->size();
+    EXPECT_EQ(Frame->ulbox_historyArranged->ItemHeight, int(list.height() / 380.0 * 45));
+    EXPECT_EQ(Frame->ulbox_historyArranged->Labels[0].Font.pixelSize(),
+              int(list.width() / 596.0 * 12));
+    EXPECT_GT(Frame->ulbox_historyArranged->ItemHeight, 100);
 
     Words.clear();
     Frame->Image22->Click();
