@@ -329,11 +329,19 @@ void TTEArrangedWorkFrame::ParseWorkSeries(const QString& Body)
 {
     // The rows point at the issues: they go before the issues do.
     ulbox_historyArranged->Clear();
-    if (lylFrame && !lyt_lyl->isHidden())
-        lyt_lyl->hide();
+    // The issue being practised is found again in the new list, so that its submission
+    // still names it.
+    const QString open = FCurrentSelectHomework ? FCurrentSelectHomework->SeriesNumber : QString();
     FCurrentSelectHomework = nullptr;
     FCurrentSelectBoxItem = -1;
     const TSeriesRead read = ReadWorkSeries(Body, FHistoryWorkSeriesList);
+    for (size_t i = 0; !open.isEmpty() && i < FHistoryWorkSeriesList.size(); ++i) {
+        if (FHistoryWorkSeriesList[i]->SeriesNumber == open) {
+            FCurrentSelectHomework = FHistoryWorkSeriesList[i].get();
+            FCurrentSelectBoxItem = int32_t(i);
+            break;
+        }
+    }
     if (read == TSeriesRead::Broken)
         ShowInfoBox(arrangedParts::ParseFailedText, PlatformTitle);
 }

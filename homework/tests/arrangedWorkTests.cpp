@@ -398,6 +398,10 @@ TEST_F(ArrangedWorkTest, ASubmissionIsUploadedAndTheListReadAgain)
     ASSERT_TRUE(loopback::WaitUntil(
         [&] { return RequestsOf("/dudizuzaduz/hezi/zuoye/getzuoyelist_shb.php") == 2; }, 10000));
     EXPECT_EQ(Uploads(), QStringList{QStringLiteral("kid 1,3 1,第 一期,1,1|0|1:W[KK]&,1,1")});
+    // After the reload the issue is still the open one: a second submission names it too.
+    ASSERT_TRUE(loopback::WaitUntil([&] { return Frame->Image5->isHidden(); }, 10000));
+    ASSERT_NE(Frame->FCurrentSelectHomework, nullptr);
+    EXPECT_EQ(Frame->FCurrentSelectHomework->SeriesNumber, "3 1");
 
     QString close = QStringLiteral("close");
     Frame->HandlePracticeEvent(close);
