@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             if (!child)
                 continue;
             const auto problems = homework::FilterClassify(items, type, child->ID);
-            const homework::TChildList related =
-                homework::RelatedCategories(roots, type, problems);
+            const homework::TChildList related = homework::RelatedCategories(roots, type, problems);
             for (const auto& c : related)
                 (void)homework::FilterClassify(problems, type, c->ID).size();
         }

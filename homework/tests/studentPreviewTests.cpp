@@ -63,10 +63,10 @@ protected:
 
 } // namespace studentpreviewtest
 
+using studentpreview::TSingleBoardPreview;
 using studentpreviewtest::DarkPixels;
 using studentpreviewtest::Problem;
 using studentpreviewtest::StudentPreviewTest;
-using studentpreview::TSingleBoardPreview;
 
 TEST_F(StudentPreviewTest, NineProblemsGiveTwoPages)
 {
