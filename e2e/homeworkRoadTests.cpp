@@ -19,8 +19,11 @@
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "homework/ChooseHomeWork.h"
+#include "homework/ClassifyF.h"
 #include "homework/CommonUtils.h"
 #include "homework/LocalExercise.h"
+#include "homework/StudentPreviewF.h"
+#include "homework/TeacherArrangedWorkF.h"
 #include "homework/lylf.h"
 #include "homework/mainfrm.h"
 #include "homework/skinList.h"
@@ -135,6 +138,19 @@ protected:
             Zuoye = frame;
             return frame;
         };
+        Arranged = nullptr;
+        o.StudentFrames.TeacherArrangedFrame = [this](homework::THomeworkContext& Context,
+                                                      QWidget* Parent) {
+            Arranged = new homework::TTEArrangedWorkFrame(Context, Parent);
+            return Arranged;
+        };
+        Classify = nullptr;
+        o.StudentFrames.ClassifyFrame = [this](homework::THomeworkContext& Context,
+                                               QWidget* Parent) {
+            Classify = new homework::TClassifyFrame(Context, Parent);
+            Classify->Timer1.SetManual();
+            return Classify;
+        };
         o.OnPageDue = [this](const QString& Page) { Due.append(Page); };
         o.OnPageOpened = [this](const QString& Page) { Opened.append(Page); };
         Form = std::make_unique<TForm1>(std::move(o));
@@ -213,6 +229,8 @@ protected:
     std::map<QString, THomeworkRoadPackage> Listed;
     std::unique_ptr<TForm1> Form;
     homework::TzuoyeFrame* Zuoye = nullptr;
+    homework::TTEArrangedWorkFrame* Arranged = nullptr;
+    homework::TClassifyFrame* Classify = nullptr;
     QStringList Due;
     QStringList Opened;
     // The downloads readListed made itself.
@@ -472,4 +490,114 @@ TEST_F(HomeworkRoad, PlatformHomeworkIsListedSolvedAndScored)
     }
     ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=web")).first, 200);
     ASSERT_TRUE(setSwitch({}));
+}
+
+namespace {
+
+// The state page's array Name, each entry's fields Keys joined by blanks.
+QStringList StateRows(TServerProcess& Server, const char* Name,
+                      std::initializer_list<const char*> Keys)
+{
+    QStringList out;
+    const QJsonObject state =
+        QJsonDocument::fromJson(Server.Control(QStringLiteral("/_dev/homework/state")).second)
+            .object();
+    for (const QJsonValue& v : state.value(QString::fromLatin1(Name)).toArray()) {
+        QStringList fields;
+        for (const char* key : Keys)
+            fields << v.toObject().value(QString::fromLatin1(key)).toVariant().toString();
+        out << fields.join(u' ');
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(HomeworkRoad, SchoolHomeworkIsGatheredPractisedAndSubmitted)
+{
+    TForm1& f = start(true);
+    ASSERT_TRUE(finishUpdate()) << Server.Log().toStdString();
+    auto* page = dynamic_cast<homework::TChooseWorkFrame*>(f.StartPage());
+    ASSERT_NE(page, nullptr);
+    page->Image2Click();
+    ASSERT_NE(Arranged, nullptr);
+    homework::TSkinListBox& list = *Arranged->ulbox_historyArranged;
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() >= 2 && Arranged->Image5->isHidden(); }, 10000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    EXPECT_EQ(list.LabelText(0, "ulab_title"), QStringLiteral("吃子练习（一）"));
+    EXPECT_EQ(list.LabelText(0, "ulab_classroom"), QStringLiteral("三年级一班"));
+    EXPECT_EQ(list.LabelText(0, "ulab_result"), "-----");
+
+    // Sources 1, 3 and 2 (two from the library host), in issue order.
+    list.ClickButton(0);
+    ASSERT_TRUE(WaitUntil([&] { return Arranged->FGathered && !Arranged->FGathering; }, 10000));
+    QStringList sources;
+    for (int i = 0; i < Arranged->FGathered->Works.Count(); ++i)
+        sources << Arranged->FGathered->Works.Objects(i)->FileSource;
+    EXPECT_EQ(sources, (QStringList{"1", "1", "3", "2", "2"}))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    ASSERT_NE(Arranged->lylFrame, nullptr);
+    homework::TlylFrame& practice = *Arranged->lylFrame;
+    EXPECT_EQ(practice.ProblemCount(), 5);
+    EXPECT_FALSE(Arranged->lyt_lyl->isHidden());
+
+    // Submitted unanswered: a score of 0 goes as 1, with its detail; the list shows it.
+    practice.Image12Click();
+    ASSERT_TRUE(
+        WaitUntil([&] { return !StateRows(Server, "results", {"user"}).isEmpty(); }, 10000));
+    const QStringList results = StateRows(Server, "results", {"user", "serial", "score", "detail"});
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].startsWith("stu3300 20240305093000 1 5|0|")) << results[0].toStdString();
+    ASSERT_TRUE(
+        WaitUntil([&] { return list.LabelText(0, "ulab_result") == QStringLiteral("★"); }, 10000));
+
+    // The library host failing for one problem: it is skipped, the rest practised.
+    MessageRecorder()->Clear();
+    ASSERT_TRUE(setSwitch(QStringLiteral("error@free1")));
+    list.ClickButton(0);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !Arranged->FGathering && Arranged->FGathered->Streams.Count() == 4; }, 10000));
+    EXPECT_EQ(Arranged->lylFrame->ProblemCount(), 4);
+    const QStringList texts = MessageRecorder()->Texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts[0].startsWith("Error in @PickUpCustomedStream error is"));
+    EXPECT_TRUE(texts[0].endsWith(" FileName is free1"));
+    ASSERT_TRUE(setSwitch({}));
+}
+
+TEST_F(HomeworkRoad, CategoryPracticeIsPreviewedPractisedAndReported)
+{
+    TForm1& f = start(true);
+    ASSERT_TRUE(finishUpdate()) << Server.Log().toStdString();
+    auto* page = dynamic_cast<homework::TChooseWorkFrame*>(f.StartPage());
+    ASSERT_NE(page, nullptr);
+    page->Image4Click();
+    ASSERT_NE(Classify, nullptr);
+    Classify->Timer1.Advance(1000);
+    ASSERT_FALSE(Classify->FRootCatagoryContainerManager[0]->isHidden());
+    Classify->FRootCatagoryContainerManager[0]->Click();
+    ASSERT_FALSE(Classify->FSubCatagoryContainerManager[0]->isHidden());
+    Classify->FSubCatagoryContainerManager[0]->Click();
+    EXPECT_FALSE(Classify->lyt_preview->isHidden());
+    ASSERT_NE(Classify->FSelectedClassifyStreamList, nullptr);
+    ASSERT_GT(Classify->FSelectedClassifyStreamList->Count(), 0);
+    homework::studentpreview::TClassifyPreviewFrame& preview = *Classify->FPreviewFrame;
+    ASSERT_FALSE(preview.Card(0)->isHidden());
+    preview.Card(0)->FBoardImg->OnClick();
+    ASSERT_NE(Classify->lylFrame, nullptr);
+    EXPECT_FALSE(Classify->lyt_lyl->isHidden());
+    EXPECT_EQ(Classify->lylFrame->ProblemCount(), Classify->FSelectedClassifyStreamList->Count());
+    Classify->lylFrame->Image6Click();
+    EXPECT_TRUE(Classify->lyt_lyl->isHidden());
+
+    Classify->img_backClick();
+    ASSERT_TRUE(
+        WaitUntil([&] { return !StateRows(Server, "reports", {"kind"}).isEmpty(); }, 10000));
+    const QStringList reports = StateRows(Server, "reports", {"user", "kind", "line", "g"});
+    ASSERT_EQ(reports.size(), 1);
+    const QString root = Classify->FRootCatagoryManager[0]->Name;
+    const QString sub = Classify->FRootCatagoryManager[0]->GetItem(0)->Name;
+    EXPECT_EQ(reports[0], QStringLiteral("stu3300 3 1`") + root + QStringLiteral("`1`") + sub +
+                              QStringLiteral("` 1"));
+    EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("classifyHistory.txt"))));
 }

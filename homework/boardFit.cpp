@@ -108,3 +108,36 @@ TBoardFit TeacherPreviewFit(int32_t BoardSize, const TStoneExtents& Stones, doub
 }
 
 } // namespace homework::boardFit
+
+namespace homework::boardFit {
+
+TBoardFit PreviewFit(int32_t BoardSize, const TStoneExtents& Stones, bool ShowAll, double Side)
+{
+    TBoardFit fit;
+    fit.Side = Side;
+    if (BoardSize < 14 || ShowAll)
+        return fit;
+    fit.Left = Stones.Left > 3 ? Stones.Left - 3 : 0;
+    fit.Top = Stones.Top > 3 ? Stones.Top - 3 : 0;
+    fit.Right = Stones.Right < 16 ? Stones.Right + 3 : 20;
+    fit.Bottom = Stones.Bottom < 16 ? Stones.Bottom + 3 : 20;
+    const int32_t w = fit.Right - fit.Left, h = fit.Bottom - fit.Top;
+    if (w == 19 || w == 20 || h == 19 || h == 20) {
+        fit = TBoardFit{};
+        fit.Side = Side;
+        return fit;
+    }
+    fit.N = std::max(w, h);
+    fit.Cropped = true;
+    fit.Side = Side / fit.N * 18;
+    const double unit = fit.Side / 20;
+    fit.X = -fit.Left * unit;
+    fit.Y = -fit.Top * unit;
+    if (fit.X + fit.Side < Side)
+        fit.X += Side - (fit.X + fit.Side);
+    if (fit.Y + fit.Side < Side)
+        fit.Y += Side - (fit.Y + fit.Side);
+    return fit;
+}
+
+} // namespace homework::boardFit

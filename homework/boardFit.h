@@ -1,8 +1,8 @@
 #pragma once
 // How the student's boards are fitted to a problem's stones: which part of the board shows,
 // how large the board is drawn and where it lies in its area. The practice frame, the study
-// frame and the teacher's preview cells each have their own rule; they differ on purpose and
-// stay separate functions.
+// frame, the student's preview cards and the teacher's preview cells each have their own
+// rule; they differ on purpose and stay separate functions.
 
 #include <QPointF>
 #include <QSizeF>
@@ -41,5 +41,9 @@ TBoardFit StudyFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area);
 // the larger span takes 18 of the board's 20 units, unless the span reaches 19 lines.
 TBoardFit TeacherPreviewFit(int32_t BoardSize, const TStoneExtents& Stones, double Side,
                             bool ShowAll);
+// The preview cards' rule, in a square area of Side pixels: boards below 14 lines and ShowAll
+// show whole; otherwise the stones with three lines round them, the board moved so that its
+// right and bottom edges never end inside the area.
+TBoardFit PreviewFit(int32_t BoardSize, const TStoneExtents& Stones, bool ShowAll, double Side);
 
 } // namespace homework::boardFit

@@ -49,6 +49,12 @@ public:
     bool PracticeWorkMode = false;
     bool PracticeSubmitEnabled = false;
 
+    // Category practice's current choice: the root and the sub-category.
+    QString ClassifyRootID;
+    QString ClassifyRootName;
+    QString ClassifySubID;
+    QString ClassifySubName;
+
     // "http://host:port" of the web service host and of the problem-library host.
     QString WebServiceUrl;
     QString LibraryUrl;

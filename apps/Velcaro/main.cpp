@@ -8,8 +8,10 @@
 
 #include "homework/ArrangeF.h"
 #include "homework/ChooseHomeWork.h"
+#include "homework/ClassifyF.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
+#include "homework/TeacherArrangedWorkF.h"
 #include "homework/launchRecord.h"
 #include "homework/mainfrm.h"
 #include "homework/zuoyeF.h"
@@ -69,6 +71,13 @@ int main(int argc, char** argv)
     // its tile without effect.
     options.StudentFrames.ZuoyeFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
         return new homework::TzuoyeFrame(Context, Parent);
+    };
+    options.StudentFrames.TeacherArrangedFrame = [](homework::THomeworkContext& Context,
+                                                    QWidget* Parent) {
+        return new homework::TTEArrangedWorkFrame(Context, Parent);
+    };
+    options.StudentFrames.ClassifyFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
+        return new homework::TClassifyFrame(Context, Parent);
     };
     // The run script's smoke run waits for these lines.
     options.OnPageDue = [](const QString& Page) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "homework/boardFit.h"
@@ -118,6 +119,44 @@ TEST(BoardFit, StudyRule)
     };
     ExpectFits(cases, boardFit::StudyFit);
     EXPECT_EQ(boardFit::PracticeFit(19, {4, 4, 8, 8}, {600, 600}).Left, 0);
+}
+
+TEST(BoardFit, PreviewRule)
+{
+    // The preview's area is square: its side is the smaller of the case's two.
+    const auto preview = [](bool ShowAll) {
+        return [ShowAll](int32_t Size, const boardFit::TStoneExtents& Stones, QSizeF Area) {
+            return boardFit::PreviewFit(Size, Stones, ShowAll,
+                                        std::min(Area.width(), Area.height()));
+        };
+    };
+    const TFitCase cases[] = {
+        {"columns 2 to 8", 19, {2, 1, 8, 5}, {160, 160}, 0, 0, 11, 8, 11, 261.82, 0, 0, {}},
+        // The board is moved so its right edge meets the area's.
+        {"columns 12 to 18",
+         19,
+         {12, 1, 18, 5},
+         {160, 160},
+         9,
+         0,
+         20,
+         8,
+         11,
+         261.82,
+         -101.82,
+         0,
+         {}},
+        {"rows 12 to 18", 19, {2, 12, 8, 18}, {160, 160}, 0, 9, 11, 20, 11, 261.82, 0, -101.82, {}},
+        // Columns 4 to 17 give a width of 19: the whole board.
+        {"columns 4 to 17", 19, {4, 4, 17, 8}, {160, 160}, 0, 0, 20, 20, 20, 160, 0, 0, {}},
+        {"13 lines", 13, {2, 1, 5, 5}, {160, 160}, 0, 0, 20, 20, 20, 160, 0, 0, {}},
+        {"no stones", 19, {}, {160, 160}, 0, 0, 2, 2, 2, 1440, 0, 0, {}},
+    };
+    ExpectFits(cases, preview(false));
+    const TFitCase whole[] = {
+        {"shown whole", 19, {2, 1, 8, 5}, {160, 160}, 0, 0, 20, 20, 20, 160, 0, 0, {}},
+    };
+    ExpectFits(whole, preview(true));
 }
 
 TEST(ChapterSource, StoredNamesAreUrlSafeBase64UnderTheDataFolder)
