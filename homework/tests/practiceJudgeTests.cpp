@@ -8,6 +8,7 @@
 
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
+#include "go/record/aliasQipu_forplay_work.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/homeworkContext.h"
