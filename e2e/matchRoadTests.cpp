@@ -4,18 +4,31 @@
 // client's lines by the match packet decoder. A second client's join reaches the first. With
 // the lists by the list server, the join names its address and the client's bulk fetch
 // (match::TObtainSocket_New) takes the match's users from it.
+//
+// Then the match client's window itself (match::mainf::Tmainfrm with its hall) in this
+// process, one program folder a student, its timers driven by the test: from the launch
+// record to the match tab for two students, further records through the marker file, and the
+// diagnostic log of the school the server names with its upload at the next start.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <memory>
+
+#include "platform/rtl/paths.h"
+#include "platform/ui/messageBox.h"
 
 #include "common/handshake.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
+#include "match/hall/mainf.h"
 #include "match/net/matchEntry.h"
 #include "match/net/matchLink.h"
 #include "match/net/matchListObtain.h"
@@ -51,6 +64,102 @@ QString seededPassword(const QString& Name)
             return a["password"].toString();
     }
     return {};
+}
+
+// A seeded account's record.
+QJsonObject seededAccount(const QString& Name)
+{
+    QFile f(devserver::test::SeedDir() + QStringLiteral("/accounts.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue& a : QJsonDocument::fromJson(f.readAll())["accounts"].toArray()) {
+        if (a["name"].toString() == Name)
+            return a.toObject();
+    }
+    return {};
+}
+
+// The launch record of Name for Match on the match server at Port, its password field
+// empty as the main client writes it.
+QString launchRecord(const QString& Name, int Port, int32_t Match)
+{
+    const QJsonObject a = seededAccount(Name);
+    return QStringLiteral("127.0.0.1`%1`%2`%3``%4`%5`%6`%7`")
+        .arg(Port)
+        .arg(Match)
+        .arg(Name)
+        .arg(a["rating"].toInt())
+        .arg(a["id"].toInt())
+        .arg(a["role"].toInt())
+        .arg(a["school"].toInt());
+}
+
+// One student's match client in this process: a program folder of its own holding the
+// server's settings, the window on hand-driven timers.
+struct TStudentClient {
+    QTemporaryDir Dir;
+    std::unique_ptr<match::mainf::Tmainfrm> Form;
+    int Ended = 0;
+
+    QString Folder() const { return Dir.path() + u'/'; }
+    match::newbisai::TnewbisaiFrame& Hall() const { return *Form->newbisaiFrame(); }
+    // The text of the open tab of Match; empty when none is open.
+    QString TabText(int32_t Match) const
+    {
+        match::newbisai::TLocalRoom* room = Form ? Hall().FindRoom(Match) : nullptr;
+        return room ? Hall().TabControl1->tabText(Hall().TabControl1->indexOf(room->TabItem()))
+                    : QString();
+    }
+    // Starts the window with Record and Password (the main client's pipe).
+    void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password)
+    {
+        Form.reset();
+        Settings.Save(TPlatformSettings::FilePath(Folder()));
+        QDir(Folder()).mkpath(QStringLiteral("system"));
+        SetProgramFolder(Folder());
+        match::mainf::TMainFormSetup setup;
+        setup.LaunchRecord = Record;
+        setup.Password = Password;
+        setup.ManualTimers = true;
+        setup.OnEnd = [this] { ++Ended; };
+        Form = std::make_unique<match::mainf::Tmainfrm>(std::move(setup));
+    }
+    // One 25 ms step of the window's and the hall's timers.
+    void Step(int Ms = 25)
+    {
+        if (!Form || !Form->newbisaiFrame())
+            return;
+        Hall().AdvanceTimers(Ms);
+        Form->Timer1().Advance(Ms);
+    }
+};
+
+// Runs the event loop and every student's timers until Condition holds.
+bool pumpUntil(const QList<TStudentClient*>& Students, const std::function<bool()>& Condition,
+               int BoundMs = 5000)
+{
+    return WaitUntil(
+        [&] {
+            for (TStudentClient* s : Students)
+                s->Step();
+            return Condition();
+        },
+        BoundMs);
+}
+
+// Whether the server shows User on match server Server joined to Match, over one link.
+bool joinedOnce(const QJsonObject& State, int Server, const QString& User, int32_t Match)
+{
+    int links = 0;
+    bool joined = false;
+    for (const QJsonValue& c :
+         State["servers"].toArray()[Server - 1].toObject()["connections"].toArray()) {
+        if (c["user"].toString() != User)
+            continue;
+        ++links;
+        joined = joined || c["joined"].toArray().contains(Match);
+    }
+    return links == 1 && joined;
 }
 
 // One slot of the match client: its link to a match server and the slot's decoder, every
@@ -272,6 +381,147 @@ TEST_F(MatchRoad, InBulkModeTheClientFetchesTheUsersFromTheListServer)
             << "210004 --stop--"
             << "";
     EXPECT_EQ(lines.toStdString(), fetched.join(QStringLiteral("\r\n")).toStdString());
+}
+
+// ----- the match client's window
+
+class MarveskRoad : public MatchRoad {
+protected:
+    void SetUp() override { SetMessageService(&Messages); }
+    void TearDown() override
+    {
+        for (TStudentClient* s : {&A, &B})
+            s->Form.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetProgramFolder({});
+        SetMessageService(nullptr);
+    }
+    QJsonObject MatchState() const
+    {
+        return QJsonDocument::fromJson(Server.Control(QStringLiteral("/_dev/match/state")).second)
+            .object();
+    }
+    int MatchPort(int Number) const
+    {
+        return MatchState()["servers"].toArray()[Number - 1].toObject()["port"].toInt();
+    }
+    void Launch(TStudentClient& S, const QString& Name, int32_t Match, int ServerNumber = 1)
+    {
+        S.Start(Server.Settings(), launchRecord(Name, MatchPort(ServerNumber), Match),
+                seededPassword(Name));
+    }
+
+    TMessageRecorder Messages;
+    TStudentClient A, B;
+};
+
+TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
+{
+    StartServer();
+    QElapsedTimer started;
+    started.start();
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    ASSERT_FALSE(A.Form->EndRequested());
+    const QString tab = QStringLiteral(" 春季校际联赛(第1轮)");
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.TabText(RoadMatch) == tab; }))
+        << Server.Log().constData();
+    const qint64 toTab = started.elapsed();
+    std::printf("program start to the match tab: %lld ms\n", static_cast<long long>(toTab));
+    EXPECT_LT(toTab, 1500);
+
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return B.TabText(RoadMatch) == tab; }));
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        const QJsonObject state = MatchState();
+        return joinedOnce(state, 1, QStringLiteral("stu3300"), RoadMatch) &&
+               joinedOnce(state, 1, QStringLiteral("stu3350"), RoadMatch);
+    }));
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Texts().join(u'|').toStdString();
+
+    // The server's clock reaches the round: both halls hand the match's pairing list to
+    // their tabs.
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    const auto paired = [](const TStudentClient& S) {
+        for (const QString& line : S.Hall().Slot(1).tttList) {
+            if (line.startsWith(u"101 210007 ") && !line.contains(u"--"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pumpUntil(
+        {&A, &B}, [&] { return paired(A) && paired(B); }, 10000))
+        << A.Hall()
+               .Slot(1)
+               .tttList.mid(A.Hall().Slot(1).tttList.size() - 10)
+               .join(u'\n')
+               .toStdString();
+}
+
+TEST_F(MarveskRoad, MarkerRecordsJoinOverTheLinkOrFillTheNextSlot)
+{
+    StartServer();
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
+    // The main client's marker record for a second match of the same server; nobody serves
+    // its password, so the start's serves the start's user.
+    const auto leave = [&](const QString& Record) {
+        QFile f(A.Folder() + QStringLiteral("system/opengame.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        f.write(Record.toUtf8() + "\r\n");
+    };
+    leave(launchRecord(QStringLiteral("stu3300"), MatchPort(1), 102));
+    ASSERT_TRUE(pumpUntil(
+        {&A}, [&] { return joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), 102); }, 8000))
+        << QJsonDocument(MatchState()["servers"].toArray()).toJson().constData();
+    EXPECT_FALSE(QFile::exists(A.Folder() + QStringLiteral("system/opengame.txt")));
+    EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch))
+        << "still the one link";
+    EXPECT_FALSE(A.Hall().Slot(2).TcpConnector);
+
+    // A match of the second server fills slot 2.
+    leave(launchRecord(QStringLiteral("stu3300"), MatchPort(2), 201));
+    ASSERT_TRUE(pumpUntil(
+        {&A}, [&] { return joinedOnce(MatchState(), 2, QStringLiteral("stu3300"), 201); }, 8000));
+    EXPECT_TRUE(A.Hall().Slot(2).TcpConnector);
+    ASSERT_EQ(A.Hall().TcpList.size(), 3u);
+    EXPECT_EQ(A.Hall().TcpList[2].ServerIndex, 2);
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Texts().join(u'|').toStdString();
+}
+
+TEST_F(MarveskRoad, TheDiagnosedSchoolsLogGrowsAndIsUploadedAtTheNextStart)
+{
+    StartServer({QStringLiteral("--set"), QStringLiteral("debug_school=101")});
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    EXPECT_EQ(A.Form->debugSchoolId, 101);
+    const QString log = A.Folder() + QStringLiteral("gamedebug.txt");
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
+    const qint64 before = QFileInfo(log).size();
+    EXPECT_GT(before, 0);
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return QFileInfo(log).size() > before; }));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1))
+        EXPECT_TRUE(line.startsWith("SERVER1 ")) << line.constData();
+    EXPECT_EQ(lines.size() - 1, A.Hall().tttList.size());
+
+    A.Form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString folder = A.Folder();
+    A.Start(Server.Settings(), launchRecord(QStringLiteral("stu3300"), MatchPort(1), RoadMatch),
+            seededPassword(QStringLiteral("stu3300")));
+    EXPECT_FALSE(QFile::exists(log)) << "uploaded and deleted";
+    const QJsonArray uploads =
+        QJsonDocument::fromJson(
+            Server.Control(QStringLiteral("/_dev/match/uploads")).second)["uploads"]
+            .toArray();
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0]["user"].toString(), QStringLiteral("stu3300"));
+    EXPECT_TRUE(uploads[0]["firstLine"].toString().startsWith(u"SERVER1 "));
 }
 
 } // namespace
