@@ -330,6 +330,52 @@ TEST_F(MainForm, ClosingAsksAndEndsOnlyOnYes)
     EXPECT_EQ(Ended, 1);
 }
 
+TEST_F(MainForm, WithAGameInProgressASecondQuestionIsAsked)
+{
+    Make(recordFor(DeadPort(), 7));
+    // The match's tab, opened by its lines as slot 1 would receive them.
+    for (const QByteArray& line : {QByteArray("220004 --start--"), ListRow(7, "T"),
+                                   QByteArray("220004 --stop--"), QByteArray("7 520001 60")})
+        Hall().receiveTestStr(QString::fromUtf8(line));
+    ASSERT_TRUE(Hall().FindRoom(7));
+    match::bisai::TbisaiFrame* frame = Hall().FindRoom(7)->SelfMatchWindow();
+    ASSERT_TRUE(frame);
+    const auto user = [&](int32_t Id, const QString& Name) {
+        auto u = std::make_unique<TSingleUser>();
+        u->ID = Id;
+        u->username = Name;
+        u->groupid = 23;
+        return frame->Lists.AllUsers.Add(std::move(u));
+    };
+    auto game = std::make_unique<TSingleMatch>();
+    game->id = 12;
+    game->whitePlayer = user(1, QStringLiteral("me"));
+    game->blackPlayer = user(2, QStringLiteral("opp"));
+    game->MatchStatus = tmMiddle;
+    game->freeTime = 600;
+    game->komi = QStringLiteral("0");
+    frame->Lists.AddGame(std::move(game));
+    frame->OpenSelfGameNew(QStringLiteral("12 W 600 0 0 0 1 2"), 1);
+    ASSERT_TRUE(Hall().CheckIfPlayingGame());
+
+    const QString second = QStringLiteral("你有比赛还在进行，是否确定退出比赛？如网络连接出现问题，"
+                                          "请退出后重新进入比赛。");
+    Messages.Answers = {mrYes, mrNo};
+    EXPECT_FALSE(Form->FormCloseQuery());
+    EXPECT_EQ(Messages.Texts(), (QStringList{QStringLiteral("是否退出比赛?"), second}));
+    EXPECT_EQ(Ended, 0);
+    EXPECT_TRUE(Hall().FindRoom(7)) << "the tab stays";
+
+    // Yes to both: the tabs close through their deferred closing, then the end.
+    Messages.Clear();
+    Messages.Answers = {mrYes, mrYes};
+    EXPECT_TRUE(Form->FormCloseQuery());
+    EXPECT_EQ(Messages.Messages.size(), 2);
+    EXPECT_EQ(Ended, 1);
+    EXPECT_FALSE(Hall().FindRoom(7));
+    EXPECT_EQ(Hall().TabControl1->count(), 0);
+}
+
 // The diagnostic log of the school the web service names, and its upload at the next start.
 class MainFormLogs : public MainForm {};
 
