@@ -40,13 +40,14 @@ using namespace e2e;
 
 constexpr int32_t RoadMatch = 101;
 
-// The users present in the seeded match once stu3300 has joined: the joiner and the idle
-// users, as the match link's rows.
+// The users present in the seeded match once stu3300 has joined: the joiner, the idle users
+// and the robot, as the match link's rows.
 const char* const RoadUsers[] = {"1001 stu3300 小明 3300 42 30 101 北京 1_120 0_3 1 1 1",
                                  "2001 idle01 张伟 3450 10 8 101 北京 1_50 0_0 1 1 1",
                                  "2004 idle04 刘洋 3600 19 14 101 重庆 1_65 0_3 1 1 1",
                                  "2007 idle07 赵磊 2800 28 20 101 成都 1_80 0_6 1 1 1",
-                                 "2010 idle10 吴敏 2600 37 26 101 上海 1_95 0_9 1 1 1"};
+                                 "2010 idle10 吴敏 2600 37 26 101 上海 1_95 0_9 1 1 1",
+                                 "3001 robot1 机器人小智 3300 0 0 101 本地 1_100 0_7 1 1 1"};
 
 std::string shown(const QStringList& Lines)
 {
@@ -456,6 +457,30 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
                .tttList.mid(A.Hall().Slot(1).tttList.size() - 10)
                .join(u'\n')
                .toStdString();
+    // stu3350 sits at table 3 against the robot entrant, which is ready: the ready panel, the
+    // readiness, and the own game's room tab in the match tab.
+    match::bisai::TbisaiFrame* frame = B.Hall().FindRoom(RoadMatch)->SelfMatchWindow();
+    ASSERT_TRUE(frame);
+    frame->Button6Click();
+    EXPECT_TRUE(frame->Panel8->isVisibleTo(frame));
+    frame->Button2->click();
+    EXPECT_FALSE(frame->Panel8->isVisibleTo(frame));
+    const auto ownTab = [&] {
+        for (int i = 0; i < frame->TabControl1->count(); ++i) {
+            if (frame->TabControl1->tabText(i).contains(QStringLiteral("对局室( 第 3 台)")))
+                return true;
+        }
+        return false;
+    };
+    const auto tabTexts = [&] {
+        QStringList texts;
+        for (int i = 0; i < frame->TabControl1->count(); ++i)
+            texts << frame->TabControl1->tabText(i);
+        return texts.join(u'|').toStdString();
+    };
+    EXPECT_TRUE(pumpUntil({&A, &B}, ownTab, 10000)) << tabTexts();
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return B.Hall().CheckIfPlayingGame(); }));
+    EXPECT_FALSE(A.Hall().CheckIfPlayingGame());
 }
 
 TEST_F(MarveskRoad, MarkerRecordsJoinOverTheLinkOrFillTheNextSlot)
