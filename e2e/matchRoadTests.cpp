@@ -483,6 +483,43 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     EXPECT_FALSE(A.Hall().CheckIfPlayingGame());
 }
 
+TEST_F(MarveskRoad, TheTabAndItsUsersComeOverEveryFormOfTheLink)
+{
+    // Frames split in pieces, frames run together, the lists by the list server, and a list
+    // server that does not answer (the lists then come over the link).
+    const QStringList variants[] = {
+        {QStringLiteral("--fault"), QStringLiteral("match1:split=1")},
+        {QStringLiteral("--fault"), QStringLiteral("match1:coalesce")},
+        {QStringLiteral("--set"), QStringLiteral("match_lists=bulk")},
+        {QStringLiteral("--set"), QStringLiteral("match_lists=bulk"), QStringLiteral("--fault"),
+         QStringLiteral("match1:deadlist")},
+    };
+    for (const QStringList& options : variants) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        TInstall install;
+        TServerProcess server;
+        ASSERT_TRUE(server.Start(devserver::test::SeedDir(), install.SettingsFile(),
+                                 install.File(QStringLiteral("devserver.log")), options))
+            << server.StartFault().toStdString();
+        const int port = QJsonDocument::fromJson(
+                             server.Control(QStringLiteral("/_dev/match/state")).second)["servers"]
+                             .toArray()[0]
+                             .toObject()["port"]
+                             .toInt();
+        A.Start(server.Settings(), launchRecord(QStringLiteral("stu3300"), port, RoadMatch),
+                seededPassword(QStringLiteral("stu3300")));
+        const auto listed = [&] {
+            match::newbisai::TLocalRoom* room = A.Hall().FindRoom(RoadMatch);
+            const match::bisai::TbisaiFrame* frame = room ? room->SelfMatchWindow() : nullptr;
+            return frame && frame->Lists.AllUsers.ById(1001) && frame->Lists.AllUsers.ById(3001);
+        };
+        EXPECT_TRUE(pumpUntil({&A}, listed, 10000)) << server.Log().right(2000).constData();
+        EXPECT_EQ(A.TabText(RoadMatch), QStringLiteral(" 春季校际联赛(第1轮)"));
+        A.Form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(MarveskRoad, MarkerRecordsJoinOverTheLinkOrFillTheNextSlot)
 {
     StartServer();
