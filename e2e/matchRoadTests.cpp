@@ -111,6 +111,22 @@ struct TStudentClient {
         return room ? Hall().TabControl1->tabText(Hall().TabControl1->indexOf(room->TabItem()))
                     : QString();
     }
+    // The match frame of Match's tab, or null.
+    match::bisai::TbisaiFrame* Frame(int32_t Match) const
+    {
+        match::newbisai::TLocalRoom* room = Form ? Hall().FindRoom(Match) : nullptr;
+        return room ? room->SelfMatchWindow() : nullptr;
+    }
+    // The texts of the room tabs of Match's frame, joined by "|".
+    QString RoomTabs(int32_t Match) const
+    {
+        QStringList texts;
+        if (const match::bisai::TbisaiFrame* frame = Frame(Match)) {
+            for (int i = 0; i < frame->TabControl1->count(); ++i)
+                texts << frame->TabControl1->tabText(i);
+        }
+        return texts.join(u'|');
+    }
     // Starts the window with Record and Password (the main client's pipe).
     void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password)
     {
@@ -413,6 +429,32 @@ protected:
                 seededPassword(Name));
     }
 
+    // S, seated at table 3 against the robot after the round has begun, shows the ready
+    // panel and gets ready; answers the game the server starts once S's room tab is open,
+    // or 0.
+    int32_t PlayAgainstRobot(TStudentClient& S, const QList<TStudentClient*>& All)
+    {
+        match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch);
+        if (!frame)
+            return 0;
+        frame->Button6Click();
+        EXPECT_TRUE(frame->Panel8->isVisibleTo(frame));
+        frame->Button2->click();
+        EXPECT_FALSE(frame->Panel8->isVisibleTo(frame));
+        const bool open = pumpUntil(
+            All, [&] { return S.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 3 台)")); },
+            10000);
+        EXPECT_TRUE(open) << S.RoomTabs(RoadMatch).toStdString();
+        if (!open || !pumpUntil(All, [&] { return S.Hall().CheckIfPlayingGame(); }))
+            return 0;
+        for (const QJsonValue& t :
+             MatchState()["matches"].toArray()[0].toObject()["tables"].toArray()) {
+            if (t["pair"].toInt() == 3)
+                return t["game"].toInt();
+        }
+        return 0;
+    }
+
     TMessageRecorder Messages;
     TStudentClient A, B;
 };
@@ -458,29 +500,80 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
                .join(u'\n')
                .toStdString();
     // stu3350 sits at table 3 against the robot entrant, which is ready: the ready panel, the
-    // readiness, and the own game's room tab in the match tab.
-    match::bisai::TbisaiFrame* frame = B.Hall().FindRoom(RoadMatch)->SelfMatchWindow();
-    ASSERT_TRUE(frame);
-    frame->Button6Click();
-    EXPECT_TRUE(frame->Panel8->isVisibleTo(frame));
-    frame->Button2->click();
-    EXPECT_FALSE(frame->Panel8->isVisibleTo(frame));
-    const auto ownTab = [&] {
-        for (int i = 0; i < frame->TabControl1->count(); ++i) {
-            if (frame->TabControl1->tabText(i).contains(QStringLiteral("对局室( 第 3 台)")))
-                return true;
-        }
-        return false;
-    };
-    const auto tabTexts = [&] {
-        QStringList texts;
-        for (int i = 0; i < frame->TabControl1->count(); ++i)
-            texts << frame->TabControl1->tabText(i);
-        return texts.join(u'|').toStdString();
-    };
-    EXPECT_TRUE(pumpUntil({&A, &B}, ownTab, 10000)) << tabTexts();
-    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return B.Hall().CheckIfPlayingGame(); }));
+    // readiness, the own game's room tab in the match tab, and black's move answered by the
+    // robot's in the room.
+    const int32_t game = PlayAgainstRobot(B, {&A, &B});
+    ASSERT_GT(game, 0);
     EXPECT_FALSE(A.Hall().CheckIfPlayingGame());
+    play::TMatchWindow* room = B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
+    ASSERT_TRUE(room);
+    QString step = QStringLiteral("STEP QD");
+    room->BoardMessageHandler(step);
+    const auto moves = [&] {
+        for (const QJsonValue& g :
+             MatchState()["matches"].toArray()[0].toObject()["games"].toArray())
+            if (g["id"].toInt() == game)
+                return g["moves"].toInt();
+        return -1;
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == 1; }));
+    ASSERT_TRUE(Server.AdvanceClock(1500));
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == 2; }));
+    // The robot's move reaches the room.
+    const auto moveLines = [&] {
+        return B.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 "));
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moveLines().size() == 2; }))
+        << moveLines().join(u'|').toStdString();
+    EXPECT_TRUE(moveLines()[0].endsWith(u" B[QD]"));
+    EXPECT_TRUE(moveLines()[1].contains(u" W[")) << moveLines()[1].toStdString();
+}
+
+TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
+{
+    StartServer();
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Frame(RoadMatch) != nullptr; }));
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    ASSERT_TRUE(pumpUntil({&B}, [&] {
+        return !B.Hall().Slot(1).tttList.filter(QStringLiteral("101 210007 --stop--")).isEmpty();
+    }));
+    const int32_t game = PlayAgainstRobot(B, {&B});
+    ASSERT_GT(game, 0);
+    const auto moves = [&] {
+        for (const QJsonValue& g :
+             MatchState()["matches"].toArray()[0].toObject()["games"].toArray())
+            if (g["id"].toInt() == game)
+                return g["moves"].toInt();
+        return -1;
+    };
+    const auto play = [&](const char* Word) {
+        QString step = QString::fromLatin1(Word);
+        B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow()->BoardMessageHandler(step);
+    };
+    play("STEP QD");
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return moves() == 1; }));
+
+    // The link drops: after the 10 s wait the hall reconnects, joins again, and the match tab
+    // and the own game's room come back with the game going on.
+    const QPointer<match::bisai::TbisaiFrame> before = B.Frame(RoadMatch);
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3350&link=match1")).first, 200);
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Hall().Timer13->Enabled(); }));
+    ASSERT_TRUE(pumpUntil(
+        {&B},
+        [&] {
+            return B.Frame(RoadMatch) && B.Frame(RoadMatch) != before.data() &&
+                   B.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 3 台)")) &&
+                   B.Hall().CheckIfPlayingGame();
+        },
+        20000))
+        << B.RoomTabs(RoadMatch).toStdString();
+    EXPECT_EQ(B.Hall().ReconnectAttempt, 1);
+    EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3350"), RoadMatch));
+    ASSERT_TRUE(Server.AdvanceClock(1500));
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return moves() == 2; })) << "the robot's answer";
+    play("STEP DD");
+    EXPECT_TRUE(pumpUntil({&B}, [&] { return moves() == 3; })) << "the game resumed";
 }
 
 TEST_F(MarveskRoad, TheTabAndItsUsersComeOverEveryFormOfTheLink)
