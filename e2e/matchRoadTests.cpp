@@ -576,6 +576,87 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
     EXPECT_TRUE(pumpUntil({&B}, [&] { return moves() == 3; })) << "the game resumed";
 }
 
+TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
+{
+    StartServer();
+    Launch(A, QStringLiteral("teacher1"), RoadMatch);
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    const auto pairedList = [](const TStudentClient& S) {
+        return !S.Hall().Slot(1).tttList.filter(QStringLiteral("101 210007 --stop--")).isEmpty();
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Frame(RoadMatch) && B.Frame(RoadMatch); }));
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return pairedList(A) && pairedList(B); }));
+    const int32_t game = PlayAgainstRobot(B, {&A, &B});
+    ASSERT_GT(game, 0);
+
+    // 30 moves, the fewest after which a student may call a teacher: each of the student's
+    // answered by the robot a second of the server's clock later.
+    const auto moves = [&] {
+        for (const QJsonValue& g :
+             MatchState()["matches"].toArray()[0].toObject()["games"].toArray())
+            if (g["id"].toInt() == game)
+                return g["moves"].toInt();
+        return -1;
+    };
+    play::TMatchWindow* room = B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
+    const char* const points[] = {"QD", "DD", "DP", "QP", "CC", "RR", "CQ", "QC", "JJ", "KK",
+                                  "LL", "MM", "NN", "OO", "HH", "GG", "FF", "EE", "JD", "JP",
+                                  "DJ", "PJ", "CD", "RC", "SS", "AS", "SA", "BB", "RB", "BR"};
+    size_t next = 0;
+    while (moves() < 30 && next < std::size(points)) {
+        const int before = moves();
+        QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
+        room->BoardMessageHandler(step);
+        if (!pumpUntil(
+                {&A, &B}, [&] { return moves() == before + 1; }, 1000))
+            continue; // the robot holds that point
+        ASSERT_TRUE(Server.AdvanceClock(1500));
+        ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == before + 2; }));
+    }
+    ASSERT_EQ(moves(), 30);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        return B.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size() >= 30;
+    }));
+
+    // The student's call reaches the teacher as an info item, which opens the room.
+    Messages.Clear();
+    room->Image3Click();
+    const QString call = QStringLiteral("101 280001 1002 %1").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Hall().Slot(1).tttList.contains(call); }))
+        << Messages.Texts().join(u'|').toStdString();
+    ASSERT_FALSE(A.Frame(RoadMatch)->RoomOfGame(game));
+    QString item = QStringLiteral("askteacher stu3350`robot1`%1`").arg(game);
+    A.Frame(RoadMatch)->InfoItemClick(item);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Frame(RoadMatch)->RoomOfGame(game); }));
+
+    // The teacher's room takes the moves that follow.
+    const qsizetype seen = A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size();
+    while (next < std::size(points)) {
+        const int before = moves();
+        QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
+        room->BoardMessageHandler(step);
+        if (pumpUntil(
+                {&A, &B}, [&] { return moves() == before + 1; }, 1000))
+            break;
+    }
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size() > seen;
+    }));
+
+    // Its tile only brings the open room forward.
+    ::bisai::Ttable* table = nullptr;
+    for (const auto& t : A.Frame(RoadMatch)->Lists.AllTables)
+        if (t->pairid == 3)
+            table = t.get();
+    ASSERT_TRUE(table);
+    const int tabs = A.Frame(RoadMatch)->TabControl1->count();
+    A.Frame(RoadMatch)->TableItemClick(*table);
+    EXPECT_EQ(A.Frame(RoadMatch)->TabControl1->count(), tabs);
+    EXPECT_EQ(A.Frame(RoadMatch)->TabControl1->currentIndex(),
+              A.Frame(RoadMatch)->RoomOfGame(game)->TabIndex());
+}
+
 TEST_F(MarveskRoad, TheTabAndItsUsersComeOverEveryFormOfTheLink)
 {
     // Frames split in pieces, frames run together, the lists by the list server, and a list
