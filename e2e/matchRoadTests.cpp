@@ -527,6 +527,39 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
         << moveLines().join(u'|').toStdString();
     EXPECT_TRUE(moveLines()[0].endsWith(u" B[QD]"));
     EXPECT_TRUE(moveLines()[1].contains(u" W[")) << moveLines()[1].toStdString();
+
+    // Black resigns (the question answered Yes): the result reaches the room; the tables the
+    // idle entrants never sat at are lost by forfeit once the wait for readiness has passed,
+    // the round ends with its results and rankings, and both tabs move on to round 2.
+    Messages.Clear();
+    room->Image13Click();
+    const QString result = QStringLiteral("101 240004 %1 ").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        return !B.Hall().Slot(1).tttList.filter(result).isEmpty();
+    })) << Messages.Texts().join(u'|').toStdString();
+    // The result shows on the table's tile in the other student's tab too.
+    const auto tileResult = [&] {
+        for (const auto& t : A.Frame(RoadMatch)->Lists.AllTables)
+            if (t->pairid == 3)
+                return t->gameresult;
+        return QString();
+    };
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return !tileResult().isEmpty(); }));
+    const QString round2 = QStringLiteral(" 春季校际联赛(第2轮)");
+    for (int i = 0; i < 20 && !(A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2);
+         ++i) {
+        ASSERT_TRUE(Server.AdvanceClock(15000));
+        pumpUntil(
+            {&A, &B}, [&] { return false; }, 50);
+    }
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2;
+    })) << A.TabText(RoadMatch).toStdString();
+    for (const TStudentClient* s : {&A, &B}) {
+        const QStringList& log = s->Hall().Slot(1).tttList;
+        for (const char* code : {"101 220017 ", "101 220018 ", "101 210009 2"})
+            EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
+    }
 }
 
 TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
