@@ -19,6 +19,9 @@
 #include "match/hall/mainf.h"
 #include "match/hall/tests/hallFixture.h"
 #include "platform/net/httpClient.h"
+#include "platform/net/tests/loopback.h"
+#include "platform/os/process.h"
+#include "platform/os/secretPipe.h"
 #include "platform/os/settings.h"
 #include "platform/ui/testmain/testPaths.h"
 
@@ -491,6 +494,82 @@ TEST(MarveskStart, WithoutAUsableRecordTheProgramSaysSoAndEnds)
         EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("m.log"))).contains("请先运行Qelvar"))
             << args.join(u' ').toStdString();
     }
+}
+// The running program asks the main client's socket for a marker record's password, and logs
+// in to the record's new server with it.
+TEST(MarveskStart, AMarkerRecordTakesItsPasswordFromTheMainClientsSocket)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString exe = ProgramExecutable(folder, QStringLiteral("Marvesk"));
+    ASSERT_TRUE(QFile::copy(testpaths::BuildPath(QStringLiteral(MARVESK_EXE)), exe));
+    QFile(exe).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TPlatformSettings settings;
+    settings.MainWebHost = QStringLiteral("127.0.0.1");
+    settings.WebPort = DeadPort();
+    ASSERT_TRUE(settings.Save(TPlatformSettings::FilePath(folder)));
+    QDir(folder).mkpath(QStringLiteral("system"));
+
+    TScriptedServer first, second;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RADIZ_MESSAGE_LOG"), folder + QStringLiteral("m.log"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder);
+    program.start(exe, {recordFor(first.Port(), 7)});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    program.write("pw\n");
+    program.closeWriteChannel();
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] {
+            first.Take();
+            return !first.Peers.isEmpty();
+        },
+        10000));
+
+    TSecretPipeServer pipe;
+    ASSERT_TRUE(pipe.Serve(folder, QStringLiteral("Marvesk"), QStringLiteral("pw2")));
+    {
+        QFile marker(folder + QStringLiteral("system/opengame.txt"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        marker.write(recordFor(second.Port(), 8).toUtf8() + "\r\n");
+    }
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] {
+            second.Take();
+            return !second.Peers.isEmpty();
+        },
+        10000))
+        << fileBytes(folder + QStringLiteral("m.log")).constData();
+    EXPECT_TRUE(pipe.Answered());
+    EXPECT_EQ(pipe.Refused(), 0);
+
+    // The login on the new link carries the socket's password.
+    auto peer = second.Peers[0];
+    peer->Send("200001 CHAL\r");
+    const QByteArray answer =
+        "300001 " + BuildMatchLinkAnswer(QStringLiteral("CHAL"), settings).toLatin1() + " 1\r";
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] {
+            second.Take();
+            return peer->Got.size() >= answer.size();
+        },
+        5000));
+    peer->Answer = answer.size();
+    peer->Send(ServerFrame(50, Text16("LOGIN")) + ServerFrame(51) + ServerFrame(52));
+    const QByteArray login = ServerFrame(4, "\2me") + ServerFrame(5, "\3pw2");
+    EXPECT_TRUE(loopback::WaitUntil(
+        [&] {
+            second.Take();
+            return peer->FrameBytes().contains(login);
+        },
+        5000))
+        << peer->FrameBytes().toHex().constData();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("system/opengame.txt")));
+    program.kill();
+    program.waitForFinished(5000);
 }
 #endif
 
