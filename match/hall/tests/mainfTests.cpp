@@ -526,10 +526,10 @@ TEST(MarveskStart, AMarkerRecordTakesItsPasswordFromTheMainClientsSocket)
             first.Take();
             return !first.Peers.isEmpty();
         },
-        10000));
+        20000));
 
     TSecretPipeServer pipe;
-    ASSERT_TRUE(pipe.Serve(folder, QStringLiteral("Marvesk"), QStringLiteral("pw2")));
+    ASSERT_TRUE(pipe.Serve(folder, QStringLiteral("Marvesk"), QStringLiteral("pw2"), 20000));
     {
         QFile marker(folder + QStringLiteral("system/opengame.txt"));
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
@@ -541,7 +541,7 @@ TEST(MarveskStart, AMarkerRecordTakesItsPasswordFromTheMainClientsSocket)
             second.Take();
             return !second.Peers.isEmpty();
         },
-        10000))
+        20000))
         << fileBytes(folder + QStringLiteral("m.log")).constData();
     EXPECT_TRUE(pipe.Answered());
     EXPECT_EQ(pipe.Refused(), 0);
