@@ -609,6 +609,62 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
     EXPECT_TRUE(pumpUntil({&B}, [&] { return moves() == 3; })) << "the game resumed";
 }
 
+TEST_F(MarveskRoad, TheOpponentOfADroppedPlayerWaitsUntilItIsBack)
+{
+    StartServer();
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    const auto joined = [](const TStudentClient& S) {
+        return !S.Hall().Slot(1).tttList.filter(QStringLiteral("101 220018 ")).isEmpty();
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return joined(A) && joined(B); }));
+    // The server's control page starts a game between the two.
+    const auto started =
+        Server.Control(QStringLiteral("/_dev/match/start?match=101&black=stu3300&white=stu3350"));
+    ASSERT_EQ(started.first, 200) << started.second.constData();
+    const int32_t game = QJsonDocument::fromJson(started.second)["game"].toInt();
+    const auto roomOf = [&](const TStudentClient& S) -> play::TMatchWindow* {
+        const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch);
+        ::bisai::TLocalRoom* room = frame ? frame->RoomOfGame(game) : nullptr;
+        return room ? room->SelfMatchWindow() : nullptr;
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B},
+                          [&] {
+                              return roomOf(A) && roomOf(B) && A.Hall().CheckIfPlayingGame() &&
+                                     B.Hall().CheckIfPlayingGame();
+                          }))
+        << A.RoomTabs(RoadMatch).toStdString() << " / " << B.RoomTabs(RoadMatch).toStdString();
+    // Black's move reaches both rooms.
+    QString step = QStringLiteral("STEP QD");
+    roomOf(A)->BoardMessageHandler(step);
+    const QString move = QStringLiteral("101 250001 %1 ").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        return !A.Hall().Slot(1).tttList.filter(move).isEmpty() &&
+               !B.Hall().Slot(1).tttList.filter(move).isEmpty();
+    }));
+
+    // White's link drops: black's room waits with the match's allowance of five minutes.
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3350&link=match1")).first, 200);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(A)->brokenType == 1; }));
+    EXPECT_FALSE(roomOf(A)->brokenLayout->isHidden());
+    EXPECT_EQ(roomOf(A)->brokentimeText->text(), QStringLiteral("05:00"));
+
+    // White's hall reconnects after its 10 s wait and its room reopens; black's wait ends.
+    ASSERT_TRUE(pumpUntil(
+        {&A, &B},
+        [&] {
+            return roomOf(B) && B.Hall().ReconnectAttempt == 1 && B.Hall().CheckIfPlayingGame();
+        },
+        20000));
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(A)->brokenLayout->isHidden(); }))
+        << roomOf(A)->brokentimeText->text().toStdString();
+    QString answer = QStringLiteral("STEP DD");
+    roomOf(B)->BoardMessageHandler(answer);
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return A.Hall().Slot(1).tttList.filter(move).size() >= 2;
+    })) << "white's move after the return reaches black";
+}
+
 TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
 {
     StartServer();
