@@ -609,7 +609,7 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
     EXPECT_TRUE(pumpUntil({&B}, [&] { return moves() == 3; })) << "the game resumed";
 }
 
-TEST_F(MarveskRoad, TheOpponentOfADroppedPlayerWaitsUntilItIsBack)
+TEST_F(MarveskRoad, TwoStudentsPlayWaitOutADropAndAgreeTheCount)
 {
     StartServer();
     Launch(A, QStringLiteral("stu3300"), RoadMatch);
@@ -663,6 +663,36 @@ TEST_F(MarveskRoad, TheOpponentOfADroppedPlayerWaitsUntilItIsBack)
     EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
         return A.Hall().Slot(1).tttList.filter(move).size() >= 2;
     })) << "white's move after the return reaches black";
+
+    // Two passes take both rooms to counting; white marks its stone dead, black submits the
+    // count and white agrees: the result reaches both rooms.
+    roomOf(A)->Image10Click();
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(B)->HavePassed == 1; }));
+    roomOf(B)->Image10Click();
+    const QString counting = QStringLiteral("101 250012 %1 3").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B},
+                          [&] {
+                              return A.Hall().Slot(1).tttList.contains(counting) &&
+                                     B.Hall().Slot(1).tttList.contains(counting);
+                          }))
+        << A.Hall()
+               .Slot(1)
+               .tttList.mid(A.Hall().Slot(1).tttList.size() - 5)
+               .join(u'|')
+               .toStdString();
+    QString mark = QStringLiteral("STONE DD");
+    roomOf(B)->BoardMessageHandler(mark);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(A)->selfResultStr.isEmpty(); }));
+    Messages.Clear();
+    roomOf(A)->Image14Click();
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(B)->oppSubmitString.isEmpty(); }))
+        << Messages.Texts().join(u'|').toStdString();
+    roomOf(B)->Image7Click();
+    const QString result = QStringLiteral("101 240004 %1 ").arg(game);
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return !A.Hall().Slot(1).tttList.filter(result).isEmpty() &&
+               !B.Hall().Slot(1).tttList.filter(result).isEmpty();
+    }));
 }
 
 TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
