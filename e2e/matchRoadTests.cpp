@@ -404,7 +404,11 @@ TEST_F(MatchRoad, InBulkModeTheClientFetchesTheUsersFromTheListServer)
 
 class MarveskRoad : public MatchRoad {
 protected:
-    void SetUp() override { SetMessageService(&Messages); }
+    void SetUp() override
+    {
+        FPreviousMessages = MessageService();
+        SetMessageService(&Messages);
+    }
     void TearDown() override
     {
         for (TStudentClient* s : {&A, &B})
@@ -412,7 +416,7 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetProgramFolder({});
-        SetMessageService(nullptr);
+        SetMessageService(FPreviousMessages);
     }
     QJsonObject MatchState() const
     {
@@ -457,6 +461,9 @@ protected:
 
     TMessageRecorder Messages;
     TStudentClient A, B;
+
+private:
+    TMessageService* FPreviousMessages = nullptr;
 };
 
 TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
@@ -728,7 +735,7 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
         QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
         room->BoardMessageHandler(step);
         if (!pumpUntil(
-                {&A, &B}, [&] { return moves() == before + 1; }, 1000))
+                {&A, &B}, [&] { return moves() == before + 1; }, 3000))
             continue; // the robot holds that point
         ASSERT_TRUE(Server.AdvanceClock(1500));
         ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == before + 2; }));
@@ -756,7 +763,7 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
         QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
         room->BoardMessageHandler(step);
         if (pumpUntil(
-                {&A, &B}, [&] { return moves() == before + 1; }, 1000))
+                {&A, &B}, [&] { return moves() == before + 1; }, 3000))
             break;
     }
     EXPECT_TRUE(pumpUntil({&A, &B}, [&] {

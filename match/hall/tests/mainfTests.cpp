@@ -51,6 +51,7 @@ class MainForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        FPreviousMessages = MessageService();
         SetMessageService(&Messages);
         SetSoundRecorder(&Sounds);
         TPlatformSettings settings;
@@ -67,7 +68,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         SetSoundRecorder(nullptr);
-        SetMessageService(nullptr);
+        SetMessageService(FPreviousMessages);
     }
     QString Dir() const { return Folder.Dir.path() + u'/'; }
     QString Marker() const { return Dir() + QStringLiteral("system/opengame.txt"); }
@@ -126,6 +127,9 @@ protected:
     std::unique_ptr<Tmainfrm> Form;
     QString Served; // what the main client's socket answers for a marker record
     int Ended = 0;
+
+private:
+    TMessageService* FPreviousMessages = nullptr;
 };
 
 TEST_F(MainForm, TheStartRecordDecidesWhetherTheWindowOpens)
