@@ -6,9 +6,12 @@
 // (match::TObtainSocket_New) takes the match's users from it.
 //
 // Then the match client's window itself (match::mainf::Tmainfrm with its hall) in this
-// process, one program folder a student, its timers driven by the test: from the launch
-// record to the match tab for two students, further records through the marker file, and the
-// diagnostic log of the school the server names with its upload at the next start.
+// process, one program folder a student, its timers driven by the test, the server's clock
+// moved through its control page: from the launch record to the match tab and through a round
+// against the robot entrant to round 2; two students' game through a dropped link to the
+// agreed count; the school's teacher answering a call; the tab over every form of the link;
+// further records through the marker file; and the diagnostic log of the school the server
+// names with its upload at the next start.
 #include <gtest/gtest.h>
 
 #include <QDir>
