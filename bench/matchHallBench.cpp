@@ -1,7 +1,9 @@
-// The match hall: a slot pump tick with nothing queued, and the join of a large match over
-// loopback, from the login's acceptance ("200004") to the tables grid of the match tab, once
-// paced by the real 25 ms ticks and once with the ticks run back to back. The match server is
-// scripted in this process (the frames built by the local platform server's own builders).
+// The match hall: a slot pump tick with nothing queued, the main window's marker poll with no
+// file, one line added to a diagnostic log of 100,000 lines (appended, and the whole log
+// rewritten beside it for comparison), and the join of a large match over loopback, from the
+// login's acceptance ("200004") to the tables grid of the match tab, once paced by the real 25 ms
+// ticks and once with the ticks run back to back. The match server is scripted in this process (the
+// frames built by the local platform server's own builders).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,9 +13,11 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "common/debugLines.h"
 #include "devserver/dataFolder.h"
 #include "devserver/listRecords.h"
 #include "devserver/match/matchFrames.h"
+#include "match/hall/matchLaunchRecord.h"
 #include "match/hall/newbisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
@@ -212,6 +216,53 @@ void BM_JoinBigMatchUnpaced(benchmark::State& State)
     joinBigMatch(State, false);
 }
 BENCHMARK(BM_JoinBigMatchUnpaced)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_MarkerPollNoFile(benchmark::State& State)
+{
+    QTemporaryDir folder;
+    match::mainf::TMatchMarkerReader reader(folder.filePath(QStringLiteral("opengame.txt")));
+    QString text;
+    QString problem;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(reader.Read(text, problem));
+}
+BENCHMARK(BM_MarkerPollNoFile)->Unit(benchmark::kMicrosecond);
+
+// A diagnostic log of 100,000 lines as a long match leaves it.
+QStringList longLog()
+{
+    QStringList lines;
+    lines.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        lines << QStringLiteral("SERVER1 101 230002 %1 3 15 4 stu3300 idle04 0").arg(i);
+    return lines;
+}
+
+void BM_DiagnosticLineAppend(benchmark::State& State)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("gamedebug.txt"));
+    SaveDebugLines(longLog(), file);
+    const QString line = QStringLiteral("SERVER1 101 230002 100001 3 15 4 stu3300 idle04 0");
+    for (auto _ : State)
+        benchmark::DoNotOptimize(AppendDebugLine(file, line));
+}
+BENCHMARK(BM_DiagnosticLineAppend)->Unit(benchmark::kMicrosecond);
+
+void BM_DiagnosticLogRewrite(benchmark::State& State)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("gamedebug.txt"));
+    QStringList lines = longLog();
+    for (auto _ : State) {
+        lines << QStringLiteral("SERVER1 101 230002 100001 3 15 4 stu3300 idle04 0");
+        benchmark::DoNotOptimize(SaveDebugLines(lines, file));
+        State.PauseTiming();
+        lines.removeLast();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DiagnosticLogRewrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,18 +4,34 @@
 // client's lines by the match packet decoder. A second client's join reaches the first. With
 // the lists by the list server, the join names its address and the client's bulk fetch
 // (match::TObtainSocket_New) takes the match's users from it.
+//
+// Then the match client's window itself (match::mainf::Tmainfrm with its hall) in this
+// process, one program folder a student, its timers driven by the test, the server's clock
+// moved through its control page: from the launch record to the match tab and through a round
+// against the robot entrant to round 2; two students' game through a dropped link to the
+// agreed count; the school's teacher answering a call; the tab over every form of the link;
+// further records through the marker file; and the diagnostic log of the school the server
+// names with its upload at the next start.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <memory>
+
+#include "platform/rtl/paths.h"
+#include "platform/ui/messageBox.h"
 
 #include "common/handshake.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
+#include "match/hall/mainf.h"
 #include "match/net/matchEntry.h"
 #include "match/net/matchLink.h"
 #include "match/net/matchListObtain.h"
@@ -27,13 +43,14 @@ using namespace e2e;
 
 constexpr int32_t RoadMatch = 101;
 
-// The users present in the seeded match once stu3300 has joined: the joiner and the idle
-// users, as the match link's rows.
+// The users present in the seeded match once stu3300 has joined: the joiner, the idle users
+// and the robot, as the match link's rows.
 const char* const RoadUsers[] = {"1001 stu3300 小明 3300 42 30 101 北京 1_120 0_3 1 1 1",
                                  "2001 idle01 张伟 3450 10 8 101 北京 1_50 0_0 1 1 1",
                                  "2004 idle04 刘洋 3600 19 14 101 重庆 1_65 0_3 1 1 1",
                                  "2007 idle07 赵磊 2800 28 20 101 成都 1_80 0_6 1 1 1",
-                                 "2010 idle10 吴敏 2600 37 26 101 上海 1_95 0_9 1 1 1"};
+                                 "2010 idle10 吴敏 2600 37 26 101 上海 1_95 0_9 1 1 1",
+                                 "3001 robot1 机器人小智 3300 0 0 101 本地 1_100 0_7 1 1 1"};
 
 std::string shown(const QStringList& Lines)
 {
@@ -51,6 +68,118 @@ QString seededPassword(const QString& Name)
             return a["password"].toString();
     }
     return {};
+}
+
+// A seeded account's record.
+QJsonObject seededAccount(const QString& Name)
+{
+    QFile f(devserver::test::SeedDir() + QStringLiteral("/accounts.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue& a : QJsonDocument::fromJson(f.readAll())["accounts"].toArray()) {
+        if (a["name"].toString() == Name)
+            return a.toObject();
+    }
+    return {};
+}
+
+// The launch record of Name for Match on the match server at Port, its password field
+// empty as the main client writes it.
+QString launchRecord(const QString& Name, int Port, int32_t Match)
+{
+    const QJsonObject a = seededAccount(Name);
+    return QStringLiteral("127.0.0.1`%1`%2`%3``%4`%5`%6`%7`")
+        .arg(Port)
+        .arg(Match)
+        .arg(Name)
+        .arg(a["rating"].toInt())
+        .arg(a["id"].toInt())
+        .arg(a["role"].toInt())
+        .arg(a["school"].toInt());
+}
+
+// One student's match client in this process: a program folder of its own holding the
+// server's settings, the window on hand-driven timers.
+struct TStudentClient {
+    QTemporaryDir Dir;
+    std::unique_ptr<match::mainf::Tmainfrm> Form;
+    int Ended = 0;
+
+    QString Folder() const { return Dir.path() + u'/'; }
+    match::newbisai::TnewbisaiFrame& Hall() const { return *Form->newbisaiFrame(); }
+    // The text of the open tab of Match; empty when none is open.
+    QString TabText(int32_t Match) const
+    {
+        match::newbisai::TLocalRoom* room = Form ? Hall().FindRoom(Match) : nullptr;
+        return room ? Hall().TabControl1->tabText(Hall().TabControl1->indexOf(room->TabItem()))
+                    : QString();
+    }
+    // The match frame of Match's tab, or null.
+    match::bisai::TbisaiFrame* Frame(int32_t Match) const
+    {
+        match::newbisai::TLocalRoom* room = Form ? Hall().FindRoom(Match) : nullptr;
+        return room ? room->SelfMatchWindow() : nullptr;
+    }
+    // The texts of the room tabs of Match's frame, joined by "|".
+    QString RoomTabs(int32_t Match) const
+    {
+        QStringList texts;
+        if (const match::bisai::TbisaiFrame* frame = Frame(Match)) {
+            for (int i = 0; i < frame->TabControl1->count(); ++i)
+                texts << frame->TabControl1->tabText(i);
+        }
+        return texts.join(u'|');
+    }
+    // Starts the window with Record and Password (the main client's pipe).
+    void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password)
+    {
+        Form.reset();
+        Settings.Save(TPlatformSettings::FilePath(Folder()));
+        QDir(Folder()).mkpath(QStringLiteral("system"));
+        SetProgramFolder(Folder());
+        match::mainf::TMainFormSetup setup;
+        setup.LaunchRecord = Record;
+        setup.Password = Password;
+        setup.ManualTimers = true;
+        setup.OnEnd = [this] { ++Ended; };
+        Form = std::make_unique<match::mainf::Tmainfrm>(std::move(setup));
+    }
+    // One 25 ms step of the window's and the hall's timers.
+    void Step(int Ms = 25)
+    {
+        if (!Form || !Form->newbisaiFrame())
+            return;
+        Hall().AdvanceTimers(Ms);
+        Form->Timer1().Advance(Ms);
+    }
+};
+
+// Runs the event loop and every student's timers until Condition holds.
+bool pumpUntil(const QList<TStudentClient*>& Students, const std::function<bool()>& Condition,
+               int BoundMs = 5000)
+{
+    return WaitUntil(
+        [&] {
+            for (TStudentClient* s : Students)
+                s->Step();
+            return Condition();
+        },
+        BoundMs);
+}
+
+// Whether the server shows User on match server Server joined to Match, over one link.
+bool joinedOnce(const QJsonObject& State, int Server, const QString& User, int32_t Match)
+{
+    int links = 0;
+    bool joined = false;
+    for (const QJsonValue& c :
+         State["servers"].toArray()[Server - 1].toObject()["connections"].toArray()) {
+        if (c["user"].toString() != User)
+            continue;
+        ++links;
+        joined = joined || c["joined"].toArray().contains(Match);
+    }
+    return links == 1 && joined;
 }
 
 // One slot of the match client: its link to a match server and the slot's decoder, every
@@ -272,6 +401,492 @@ TEST_F(MatchRoad, InBulkModeTheClientFetchesTheUsersFromTheListServer)
             << "210004 --stop--"
             << "";
     EXPECT_EQ(lines.toStdString(), fetched.join(QStringLiteral("\r\n")).toStdString());
+}
+
+// ----- the match client's window
+
+class MarveskRoad : public MatchRoad {
+protected:
+    void SetUp() override
+    {
+        FPreviousMessages = MessageService();
+        SetMessageService(&Messages);
+    }
+    void TearDown() override
+    {
+        for (TStudentClient* s : {&A, &B})
+            s->Form.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetProgramFolder({});
+        SetMessageService(FPreviousMessages);
+    }
+    QJsonObject MatchState() const
+    {
+        return QJsonDocument::fromJson(Server.Control(QStringLiteral("/_dev/match/state")).second)
+            .object();
+    }
+    int MatchPort(int Number) const
+    {
+        return MatchState()["servers"].toArray()[Number - 1].toObject()["port"].toInt();
+    }
+    void Launch(TStudentClient& S, const QString& Name, int32_t Match, int ServerNumber = 1)
+    {
+        S.Start(Server.Settings(), launchRecord(Name, MatchPort(ServerNumber), Match),
+                seededPassword(Name));
+    }
+
+    // S, seated at table 3 against the robot after the round has begun, shows the ready
+    // panel and gets ready; answers the game the server starts once S's room tab is open,
+    // or 0.
+    int32_t PlayAgainstRobot(TStudentClient& S, const QList<TStudentClient*>& All)
+    {
+        match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch);
+        if (!frame)
+            return 0;
+        frame->Button6Click();
+        EXPECT_TRUE(frame->Panel8->isVisibleTo(frame));
+        frame->Button2->click();
+        EXPECT_FALSE(frame->Panel8->isVisibleTo(frame));
+        const bool open = pumpUntil(
+            All, [&] { return S.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 3 台)")); },
+            10000);
+        EXPECT_TRUE(open) << S.RoomTabs(RoadMatch).toStdString();
+        if (!open || !pumpUntil(All, [&] { return S.Hall().CheckIfPlayingGame(); }))
+            return 0;
+        for (const QJsonValue& t :
+             MatchState()["matches"].toArray()[0].toObject()["tables"].toArray()) {
+            if (t["pair"].toInt() == 3)
+                return t["game"].toInt();
+        }
+        return 0;
+    }
+
+    TMessageRecorder Messages;
+    TStudentClient A, B;
+
+private:
+    TMessageService* FPreviousMessages = nullptr;
+};
+
+TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
+{
+    StartServer();
+    QElapsedTimer started;
+    started.start();
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    ASSERT_FALSE(A.Form->EndRequested());
+    const QString tab = QStringLiteral(" 春季校际联赛(第1轮)");
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.TabText(RoadMatch) == tab; }))
+        << Server.Log().constData();
+    const qint64 toTab = started.elapsed();
+    std::printf("program start to the match tab: %lld ms\n", static_cast<long long>(toTab));
+    EXPECT_LT(toTab, 1500);
+
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return B.TabText(RoadMatch) == tab; }));
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        const QJsonObject state = MatchState();
+        return joinedOnce(state, 1, QStringLiteral("stu3300"), RoadMatch) &&
+               joinedOnce(state, 1, QStringLiteral("stu3350"), RoadMatch);
+    }));
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Texts().join(u'|').toStdString();
+
+    // The server's clock reaches the round: both halls hand the match's pairing list to
+    // their tabs.
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    const auto paired = [](const TStudentClient& S) {
+        for (const QString& line : S.Hall().Slot(1).tttList) {
+            if (line.startsWith(u"101 210007 ") && !line.contains(u"--"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pumpUntil(
+        {&A, &B}, [&] { return paired(A) && paired(B); }, 10000))
+        << A.Hall()
+               .Slot(1)
+               .tttList.mid(A.Hall().Slot(1).tttList.size() - 10)
+               .join(u'\n')
+               .toStdString();
+    // stu3350 sits at table 3 against the robot entrant, which is ready: the ready panel, the
+    // readiness, the own game's room tab in the match tab, and black's move answered by the
+    // robot's in the room.
+    const int32_t game = PlayAgainstRobot(B, {&A, &B});
+    ASSERT_GT(game, 0);
+    EXPECT_FALSE(A.Hall().CheckIfPlayingGame());
+    play::TMatchWindow* room = B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
+    ASSERT_TRUE(room);
+    QString step = QStringLiteral("STEP QD");
+    room->BoardMessageHandler(step);
+    const auto moves = [&] {
+        for (const QJsonValue& g :
+             MatchState()["matches"].toArray()[0].toObject()["games"].toArray())
+            if (g["id"].toInt() == game)
+                return g["moves"].toInt();
+        return -1;
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == 1; }));
+    ASSERT_TRUE(Server.AdvanceClock(1500));
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == 2; }));
+    // The robot's move reaches the room.
+    const auto moveLines = [&] {
+        return B.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 "));
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moveLines().size() == 2; }))
+        << moveLines().join(u'|').toStdString();
+    EXPECT_TRUE(moveLines()[0].endsWith(u" B[QD]"));
+    EXPECT_TRUE(moveLines()[1].contains(u" W[")) << moveLines()[1].toStdString();
+
+    // Black resigns (the question answered Yes): the result reaches the room; the tables the
+    // idle entrants never sat at are lost by forfeit once the wait for readiness has passed,
+    // the round ends with its results and rankings, and both tabs move on to round 2.
+    Messages.Clear();
+    room->Image13Click();
+    const QString result = QStringLiteral("101 240004 %1 ").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        return !B.Hall().Slot(1).tttList.filter(result).isEmpty();
+    })) << Messages.Texts().join(u'|').toStdString();
+    // The result shows on the table's tile in the other student's tab too.
+    const auto tileResult = [&] {
+        for (const auto& t : A.Frame(RoadMatch)->Lists.AllTables)
+            if (t->pairid == 3)
+                return t->gameresult;
+        return QString();
+    };
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return !tileResult().isEmpty(); }));
+    const QString round2 = QStringLiteral(" 春季校际联赛(第2轮)");
+    for (int i = 0; i < 20 && !(A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2);
+         ++i) {
+        ASSERT_TRUE(Server.AdvanceClock(15000));
+        pumpUntil(
+            {&A, &B}, [&] { return false; }, 50);
+    }
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2;
+    })) << A.TabText(RoadMatch).toStdString();
+    for (const TStudentClient* s : {&A, &B}) {
+        const QStringList& log = s->Hall().Slot(1).tttList;
+        for (const char* code : {"101 220017 ", "101 220018 ", "101 210009 2"})
+            EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
+    }
+}
+
+TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
+{
+    StartServer();
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Frame(RoadMatch) != nullptr; }));
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    ASSERT_TRUE(pumpUntil({&B}, [&] {
+        return !B.Hall().Slot(1).tttList.filter(QStringLiteral("101 210007 --stop--")).isEmpty();
+    }));
+    const int32_t game = PlayAgainstRobot(B, {&B});
+    ASSERT_GT(game, 0);
+    const auto moves = [&] {
+        for (const QJsonValue& g :
+             MatchState()["matches"].toArray()[0].toObject()["games"].toArray())
+            if (g["id"].toInt() == game)
+                return g["moves"].toInt();
+        return -1;
+    };
+    const auto play = [&](const char* Word) {
+        QString step = QString::fromLatin1(Word);
+        B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow()->BoardMessageHandler(step);
+    };
+    play("STEP QD");
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return moves() == 1; }));
+
+    // The link drops: after the 10 s wait the hall reconnects, joins again, and the match tab
+    // and the own game's room come back with the game going on.
+    const QPointer<match::bisai::TbisaiFrame> before = B.Frame(RoadMatch);
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3350&link=match1")).first, 200);
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Hall().Timer13->Enabled(); }));
+    ASSERT_TRUE(pumpUntil(
+        {&B},
+        [&] {
+            return B.Frame(RoadMatch) && B.Frame(RoadMatch) != before.data() &&
+                   B.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 3 台)")) &&
+                   B.Hall().CheckIfPlayingGame();
+        },
+        20000))
+        << B.RoomTabs(RoadMatch).toStdString();
+    EXPECT_EQ(B.Hall().ReconnectAttempt, 1);
+    EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3350"), RoadMatch));
+    ASSERT_TRUE(Server.AdvanceClock(1500));
+    ASSERT_TRUE(pumpUntil({&B}, [&] { return moves() == 2; })) << "the robot's answer";
+    play("STEP DD");
+    EXPECT_TRUE(pumpUntil({&B}, [&] { return moves() == 3; })) << "the game resumed";
+}
+
+TEST_F(MarveskRoad, TwoStudentsPlayWaitOutADropAndAgreeTheCount)
+{
+    StartServer();
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    const auto joined = [](const TStudentClient& S) {
+        return !S.Hall().Slot(1).tttList.filter(QStringLiteral("101 220018 ")).isEmpty();
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return joined(A) && joined(B); }));
+    // The server's control page starts a game between the two.
+    const auto started =
+        Server.Control(QStringLiteral("/_dev/match/start?match=101&black=stu3300&white=stu3350"));
+    ASSERT_EQ(started.first, 200) << started.second.constData();
+    const int32_t game = QJsonDocument::fromJson(started.second)["game"].toInt();
+    const auto roomOf = [&](const TStudentClient& S) -> play::TMatchWindow* {
+        const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch);
+        ::bisai::TLocalRoom* room = frame ? frame->RoomOfGame(game) : nullptr;
+        return room ? room->SelfMatchWindow() : nullptr;
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B},
+                          [&] {
+                              return roomOf(A) && roomOf(B) && A.Hall().CheckIfPlayingGame() &&
+                                     B.Hall().CheckIfPlayingGame();
+                          }))
+        << A.RoomTabs(RoadMatch).toStdString() << " / " << B.RoomTabs(RoadMatch).toStdString();
+    // Black's move reaches both rooms.
+    QString step = QStringLiteral("STEP QD");
+    roomOf(A)->BoardMessageHandler(step);
+    const QString move = QStringLiteral("101 250001 %1 ").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        return !A.Hall().Slot(1).tttList.filter(move).isEmpty() &&
+               !B.Hall().Slot(1).tttList.filter(move).isEmpty();
+    }));
+
+    // White's link drops: black's room waits with the match's allowance of five minutes.
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3350&link=match1")).first, 200);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(A)->brokenType == 1; }));
+    EXPECT_FALSE(roomOf(A)->brokenLayout->isHidden());
+    EXPECT_EQ(roomOf(A)->brokentimeText->text(), QStringLiteral("05:00"));
+
+    // White's hall reconnects after its 10 s wait and its room reopens; black's wait ends.
+    ASSERT_TRUE(pumpUntil(
+        {&A, &B},
+        [&] {
+            return roomOf(B) && B.Hall().ReconnectAttempt == 1 && B.Hall().CheckIfPlayingGame();
+        },
+        20000));
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(A)->brokenLayout->isHidden(); }))
+        << roomOf(A)->brokentimeText->text().toStdString();
+    QString answer = QStringLiteral("STEP DD");
+    roomOf(B)->BoardMessageHandler(answer);
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return A.Hall().Slot(1).tttList.filter(move).size() >= 2;
+    })) << "white's move after the return reaches black";
+
+    // Two passes take both rooms to counting; white marks its stone dead, black submits the
+    // count and white agrees: the result reaches both rooms.
+    roomOf(A)->Image10Click();
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(B)->HavePassed == 1; }));
+    roomOf(B)->Image10Click();
+    const QString counting = QStringLiteral("101 250012 %1 3").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B},
+                          [&] {
+                              return A.Hall().Slot(1).tttList.contains(counting) &&
+                                     B.Hall().Slot(1).tttList.contains(counting);
+                          }))
+        << A.Hall()
+               .Slot(1)
+               .tttList.mid(A.Hall().Slot(1).tttList.size() - 5)
+               .join(u'|')
+               .toStdString();
+    QString mark = QStringLiteral("STONE DD");
+    roomOf(B)->BoardMessageHandler(mark);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(A)->selfResultStr.isEmpty(); }));
+    Messages.Clear();
+    roomOf(A)->Image14Click();
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(B)->oppSubmitString.isEmpty(); }))
+        << Messages.Texts().join(u'|').toStdString();
+    roomOf(B)->Image7Click();
+    const QString result = QStringLiteral("101 240004 %1 ").arg(game);
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return !A.Hall().Slot(1).tttList.filter(result).isEmpty() &&
+               !B.Hall().Slot(1).tttList.filter(result).isEmpty();
+    }));
+}
+
+TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
+{
+    StartServer();
+    Launch(A, QStringLiteral("teacher1"), RoadMatch);
+    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    const auto pairedList = [](const TStudentClient& S) {
+        return !S.Hall().Slot(1).tttList.filter(QStringLiteral("101 210007 --stop--")).isEmpty();
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Frame(RoadMatch) && B.Frame(RoadMatch); }));
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return pairedList(A) && pairedList(B); }));
+    const int32_t game = PlayAgainstRobot(B, {&A, &B});
+    ASSERT_GT(game, 0);
+
+    // 30 moves, the fewest after which a student may call a teacher: each of the student's
+    // answered by the robot a second of the server's clock later.
+    const auto moves = [&] {
+        for (const QJsonValue& g :
+             MatchState()["matches"].toArray()[0].toObject()["games"].toArray())
+            if (g["id"].toInt() == game)
+                return g["moves"].toInt();
+        return -1;
+    };
+    play::TMatchWindow* room = B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
+    const char* const points[] = {"QD", "DD", "DP", "QP", "CC", "RR", "CQ", "QC", "JJ", "KK",
+                                  "LL", "MM", "NN", "OO", "HH", "GG", "FF", "EE", "JD", "JP",
+                                  "DJ", "PJ", "CD", "RC", "SS", "AS", "SA", "BB", "RB", "BR"};
+    size_t next = 0;
+    while (moves() < 30 && next < std::size(points)) {
+        const int before = moves();
+        QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
+        room->BoardMessageHandler(step);
+        if (!pumpUntil(
+                {&A, &B}, [&] { return moves() == before + 1; }, 3000))
+            continue; // the robot holds that point
+        ASSERT_TRUE(Server.AdvanceClock(1500));
+        ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == before + 2; }));
+    }
+    ASSERT_EQ(moves(), 30);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+        return B.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size() >= 30;
+    }));
+
+    // The student's call reaches the teacher as an info item, which opens the room.
+    Messages.Clear();
+    room->Image3Click();
+    const QString call = QStringLiteral("101 280001 1002 %1").arg(game);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Hall().Slot(1).tttList.contains(call); }))
+        << Messages.Texts().join(u'|').toStdString();
+    ASSERT_FALSE(A.Frame(RoadMatch)->RoomOfGame(game));
+    QString item = QStringLiteral("askteacher stu3350`robot1`%1`").arg(game);
+    A.Frame(RoadMatch)->InfoItemClick(item);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Frame(RoadMatch)->RoomOfGame(game); }));
+
+    // The teacher's room takes the moves that follow.
+    const qsizetype seen = A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size();
+    while (next < std::size(points)) {
+        const int before = moves();
+        QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
+        room->BoardMessageHandler(step);
+        if (pumpUntil(
+                {&A, &B}, [&] { return moves() == before + 1; }, 3000))
+            break;
+    }
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+        return A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size() > seen;
+    }));
+
+    // Its tile only brings the open room forward.
+    ::bisai::Ttable* table = nullptr;
+    for (const auto& t : A.Frame(RoadMatch)->Lists.AllTables)
+        if (t->pairid == 3)
+            table = t.get();
+    ASSERT_TRUE(table);
+    const int tabs = A.Frame(RoadMatch)->TabControl1->count();
+    A.Frame(RoadMatch)->TableItemClick(*table);
+    EXPECT_EQ(A.Frame(RoadMatch)->TabControl1->count(), tabs);
+    EXPECT_EQ(A.Frame(RoadMatch)->TabControl1->currentIndex(),
+              A.Frame(RoadMatch)->RoomOfGame(game)->TabIndex());
+}
+
+TEST_F(MarveskRoad, TheTabAndItsUsersComeOverEveryFormOfTheLink)
+{
+    // Frames split in pieces, frames run together, the lists by the list server, and a list
+    // server that does not answer (the lists then come over the link).
+    const QStringList variants[] = {
+        {QStringLiteral("--fault"), QStringLiteral("match1:split=1")},
+        {QStringLiteral("--fault"), QStringLiteral("match1:coalesce")},
+        {QStringLiteral("--set"), QStringLiteral("match_lists=bulk")},
+        {QStringLiteral("--set"), QStringLiteral("match_lists=bulk"), QStringLiteral("--fault"),
+         QStringLiteral("match1:deadlist")},
+    };
+    for (const QStringList& options : variants) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        TInstall install;
+        TServerProcess server;
+        ASSERT_TRUE(server.Start(devserver::test::SeedDir(), install.SettingsFile(),
+                                 install.File(QStringLiteral("devserver.log")), options))
+            << server.StartFault().toStdString();
+        const int port = QJsonDocument::fromJson(
+                             server.Control(QStringLiteral("/_dev/match/state")).second)["servers"]
+                             .toArray()[0]
+                             .toObject()["port"]
+                             .toInt();
+        A.Start(server.Settings(), launchRecord(QStringLiteral("stu3300"), port, RoadMatch),
+                seededPassword(QStringLiteral("stu3300")));
+        const auto listed = [&] {
+            match::newbisai::TLocalRoom* room = A.Hall().FindRoom(RoadMatch);
+            const match::bisai::TbisaiFrame* frame = room ? room->SelfMatchWindow() : nullptr;
+            return frame && frame->Lists.AllUsers.ById(1001) && frame->Lists.AllUsers.ById(3001);
+        };
+        EXPECT_TRUE(pumpUntil({&A}, listed, 10000)) << server.Log().right(2000).constData();
+        EXPECT_EQ(A.TabText(RoadMatch), QStringLiteral(" 春季校际联赛(第1轮)"));
+        A.Form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(MarveskRoad, MarkerRecordsJoinOverTheLinkOrFillTheNextSlot)
+{
+    StartServer();
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
+    // The main client's marker record for a second match of the same server; nobody serves
+    // its password, so the start's serves the start's user.
+    const auto leave = [&](const QString& Record) {
+        QFile f(A.Folder() + QStringLiteral("system/opengame.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        f.write(Record.toUtf8() + "\r\n");
+    };
+    leave(launchRecord(QStringLiteral("stu3300"), MatchPort(1), 102));
+    ASSERT_TRUE(pumpUntil(
+        {&A}, [&] { return joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), 102); }, 8000))
+        << QJsonDocument(MatchState()["servers"].toArray()).toJson().constData();
+    EXPECT_FALSE(QFile::exists(A.Folder() + QStringLiteral("system/opengame.txt")));
+    EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch))
+        << "still the one link";
+    EXPECT_FALSE(A.Hall().Slot(2).TcpConnector);
+
+    // A match of the second server fills slot 2.
+    leave(launchRecord(QStringLiteral("stu3300"), MatchPort(2), 201));
+    ASSERT_TRUE(pumpUntil(
+        {&A}, [&] { return joinedOnce(MatchState(), 2, QStringLiteral("stu3300"), 201); }, 8000));
+    EXPECT_TRUE(A.Hall().Slot(2).TcpConnector);
+    ASSERT_EQ(A.Hall().TcpList.size(), 3u);
+    EXPECT_EQ(A.Hall().TcpList[2].ServerIndex, 2);
+    EXPECT_TRUE(Messages.Messages.isEmpty()) << Messages.Texts().join(u'|').toStdString();
+}
+
+TEST_F(MarveskRoad, TheDiagnosedSchoolsLogGrowsAndIsUploadedAtTheNextStart)
+{
+    StartServer({QStringLiteral("--set"), QStringLiteral("debug_school=101")});
+    Launch(A, QStringLiteral("stu3300"), RoadMatch);
+    EXPECT_EQ(A.Form->debugSchoolId, 101);
+    const QString log = A.Folder() + QStringLiteral("gamedebug.txt");
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
+    const qint64 before = QFileInfo(log).size();
+    EXPECT_GT(before, 0);
+    ASSERT_TRUE(Server.AdvanceClock(60000));
+    ASSERT_TRUE(pumpUntil({&A}, [&] { return QFileInfo(log).size() > before; }));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1))
+        EXPECT_TRUE(line.startsWith("SERVER1 ")) << line.constData();
+    EXPECT_EQ(lines.size() - 1, A.Hall().tttList.size());
+
+    A.Form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString folder = A.Folder();
+    A.Start(Server.Settings(), launchRecord(QStringLiteral("stu3300"), MatchPort(1), RoadMatch),
+            seededPassword(QStringLiteral("stu3300")));
+    EXPECT_FALSE(QFile::exists(log)) << "uploaded and deleted";
+    const QJsonArray uploads =
+        QJsonDocument::fromJson(
+            Server.Control(QStringLiteral("/_dev/match/uploads")).second)["uploads"]
+            .toArray();
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0]["user"].toString(), QStringLiteral("stu3300"));
+    EXPECT_TRUE(uploads[0]["firstLine"].toString().startsWith(u"SERVER1 "));
 }
 
 } // namespace

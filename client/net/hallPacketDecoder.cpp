@@ -2,6 +2,7 @@
 
 #include "client/net/linkFrames.h"
 #include "client/net/listParts.h"
+#include "common/debugLines.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/paths.h"
 
@@ -358,12 +359,6 @@ void THallPacketDecoder::LogHallLine(const QString& Line)
 
 bool THallPacketDecoder::saveDebugFile() const
 {
-    if (!tttList)
-        return false;
-    try {
-        tttList->SaveToFile(ProgramFolder() + QStringLiteral("debugfile_new.txt"), TEncoding::Ansi);
-    } catch (const Exception&) {
-        return false;
-    }
-    return true;
+    return tttList &&
+           SaveDebugLines(tttList->Lines(), ProgramFolder() + QStringLiteral("debugfile_new.txt"));
 }

@@ -1,18 +1,8 @@
 #include "client/shell/userProfile.h"
 
-#include "common/myUtils.h"
-#include "platform/rtl/sysUtils.h"
+#include "common/userProfile.h"
 
 namespace {
-
-// The value of a key line: what follows its first "=", trimmed.
-QString ValueOf(const QString& Line)
-{
-    QString rest = Line;
-    QString key;
-    CutFirstField(rest, u'=', key);
-    return Trim(rest);
-}
 
 // "1" to "3" pick themselves, anything else the fourth.
 int StyleOf(const QString& Value)
@@ -28,18 +18,11 @@ int StyleOf(const QString& Value)
 
 } // namespace
 
-QStringList DefaultProfileLines()
-{
-    return {QStringLiteral("qizitype=1"), QStringLiteral("boardtype=1"),
-            QStringLiteral("yinxiao=1"), QStringLiteral("limit=0")};
-}
-
 QString ApplyProfileLines(const QStringList& Lines, TProfileChoice& Choice)
 {
     static const int hundred = 2; // "大于100"
-    QString profile;
     for (const QString& line : Lines) {
-        const QString value = ValueOf(line);
+        const QString value = ProfileValueOf(line, true);
         if (line.contains(QStringLiteral("boardtype="))) {
             Choice.BoardStyle = StyleOf(value);
         } else if (line.contains(QStringLiteral("qizitype="))) {
@@ -52,12 +35,9 @@ QString ApplyProfileLines(const QStringList& Lines, TProfileChoice& Choice)
             for (size_t i = 0; i < LimitValues.size(); ++i)
                 if (value == QString::number(LimitValues[i]))
                     Choice.LimitIndex = int(i);
-        } else {
-            continue;
         }
-        profile += value + u'`';
     }
-    return profile;
+    return ProfileTextOf(Lines, true);
 }
 
 QStringList ProfileLinesOf(const TProfileChoice& Choice, QString& Profile)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <array>
 
+#include "common/userProfile.h"
+
 // The settings dialog's state.
 struct TProfileChoice {
     int StoneStyle = 1;   // the checked "棋子n", 1 to 4
@@ -20,8 +22,6 @@ struct TProfileChoice {
 // The courage thresholds of the dialog's entries "大于60" … "大于150".
 inline constexpr std::array<int, 5> LimitValues{60, 80, 100, 120, 150};
 
-// The lines a missing file is created with.
-QStringList DefaultProfileLines();
 // Applies the file's lines to Choice as loading does (controls a line does not name keep
 // their state) and answers the profile text.
 QString ApplyProfileLines(const QStringList& Lines, TProfileChoice& Choice);

@@ -595,10 +595,12 @@ void TMatchHall::ForEachRecord(const TMatch& M, int Types,
             if (const TAccount* a = Account(c->User()))
                 row(*a);
         }
-        // Entrants of the idle kind never log in; they stand in the match all the same.
+        // Entrants of the idle kind never log in, and robots are the server's own; they stand
+        // in the match all the same, so a client knows the robot it is paired with.
         for (const QString& name : M.Config.Entrants) {
             const TAccount* a = Account(name);
-            if (a && a->Kind == TAccountKind::Idle && !M.ByName.contains(name))
+            if (a && (a->Kind == TAccountKind::Idle || a->Kind == TAccountKind::Robot) &&
+                !M.ByName.contains(name))
                 row(*a);
         }
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/debugLines.h"
 #include "common/handshake.h"
 #include "match/frame/bisaiF.h"
 #include "platform/rtl/paths.h"
@@ -316,6 +317,29 @@ void TnewbisaiFrame::RunDeferred()
 void TnewbisaiFrame::LogSlotLine(TMatchSlot& S, const QString& Line)
 {
     S.tttList.append(Line);
+    if (DebugSchoolid < 0 || selfSchoolid != DebugSchoolid)
+        return;
+    const QString entry = QStringLiteral("SERVER") + QString::number(S.Number) + u' ' + Line;
+    tttList.append(entry);
+    // Appending keeps each line's cost flat; the file's content is tttList at every moment.
+    const QString file = filepath + QStringLiteral("gamedebug.txt");
+    FDebugFileWhole =
+        FDebugFileWhole ? AppendDebugLine(file, entry) : SaveDebugLines(tttList, file);
+}
+
+void TnewbisaiFrame::SaveDebugFile() const
+{
+    for (const TMatchSlot& s : Slots) {
+        if (!s.tttList.isEmpty())
+            SaveDebugLines(s.tttList, filepath + QStringLiteral("bisaidebug_") +
+                                          QString::number(s.Number) + QStringLiteral(".txt"));
+    }
+}
+
+void TnewbisaiFrame::receiveTestStr(const QString& inStr)
+{
+    QString line = inStr;
+    TreatMatchLine(1, line);
 }
 
 void TnewbisaiFrame::TreatMatchLine(int32_t n, QString& Line)

@@ -107,6 +107,15 @@ public:
     void SetServerInfo(const QString& inServerIp, int32_t inServerPort, int32_t inMatchId);
     // The frame of an open match tab reports a game in progress.
     bool CheckIfPlayingGame() const;
+    // The school the web service names for diagnosis; -1 for none.
+    void SetDebugSchoolid(int32_t inId) { DebugSchoolid = inId; }
+    // Writes the log of every slot with lines to "bisaidebug_<n>.txt" in the program folder;
+    // slots without lines write nothing.
+    void SaveDebugFile() const;
+    // Hands the text to slot 1's line handling as though slot 1 had received it.
+    void receiveTestStr(const QString& inStr);
+    // Closes every open tab, its frame freed by the queued closing (the program's end).
+    void CloseAllRooms();
 
     // ----- the slots and their links
     // Slot n (1 to 3).
@@ -153,6 +162,11 @@ public:
     QString username, password;
     int32_t selfUserId = 0, selfRoleId = 0, selfSchoolid = 0;
     QString CurUserProfile;
+    // The school the web service names for diagnosis (-1: none); the lines of a user of that
+    // school are logged in tttList and "gamedebug.txt" as they arrive.
+    int32_t DebugSchoolid = -1;
+    // The combined diagnostic log: "SERVER<n> " and the line as it arrived on slot n.
+    QStringList tttList;
     QString serverIp;
     int32_t serverPort = 0;
     int32_t NowEnterMatch = 0;
@@ -183,7 +197,8 @@ protected:
 
 private:
     void CreateControls();
-    // Appends the line, as received, to the slot's log.
+    // Appends the line, as received, to the slot's log, and for the diagnosed school to the
+    // combined log and its file.
     void LogSlotLine(TMatchSlot& S, const QString& Line);
     // The second layer: the match list, then the routing by match id.
     void TreatListAndRouting(TMatchSlot& S, QString& Line);
@@ -223,6 +238,9 @@ private:
     std::deque<std::function<void()>> FDeferred;
     std::vector<std::unique_ptr<TLocalRoom>> FClosedRooms;
     bool FDisposeQueued = false;
+    // "gamedebug.txt" holds tttList as it stands: each new line is appended; after a failed
+    // write the next line writes the whole log again.
+    bool FDebugFileWhole = false;
 };
 
 } // namespace match::newbisai

@@ -477,6 +477,16 @@ void TnewbisaiFrame::CloseRoom(TLocalRoom* Room)
     }
 }
 
+void TnewbisaiFrame::CloseAllRooms()
+{
+    while (!LocalRooms.empty()) {
+        TLocalRoom* room = LocalRooms.back().get();
+        room->SetGameIndex(-1);
+        room->gameType = -1;
+        CloseRoom(room);
+    }
+}
+
 void TnewbisaiFrame::DisposeClosedRooms()
 {
     FDisposeQueued = false;

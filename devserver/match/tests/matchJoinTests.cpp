@@ -28,10 +28,13 @@ const QStringList Pairings101 = {"101 210007 --start--",
 
 const QString Row3300 = "1001 stu3300 小明 3300 42 30 101 北京 1_120 0_3 1 1 1";
 const QString Row3350 = "1002 stu3350 小红 3350 51 28 101 上海 1_110 0_5 1 1 1";
-const QStringList IdleRows = {"2001 idle01 张伟 3450 10 8 101 北京 1_50 0_0 1 1 1",
-                              "2004 idle04 刘洋 3600 19 14 101 重庆 1_65 0_3 1 1 1",
-                              "2007 idle07 赵磊 2800 28 20 101 成都 1_80 0_6 1 1 1",
-                              "2010 idle10 吴敏 2600 37 26 101 上海 1_95 0_9 1 1 1"};
+// The entrants who never log in and stand in the match all the same: the idle users and the
+// robot.
+const QStringList StandingRows = {"2001 idle01 张伟 3450 10 8 101 北京 1_50 0_0 1 1 1",
+                                  "2004 idle04 刘洋 3600 19 14 101 重庆 1_65 0_3 1 1 1",
+                                  "2007 idle07 赵磊 2800 28 20 101 成都 1_80 0_6 1 1 1",
+                                  "2010 idle10 吴敏 2600 37 26 101 上海 1_95 0_9 1 1 1",
+                                  "3001 robot1 机器人小智 3300 0 0 101 本地 1_100 0_7 1 1 1"};
 
 QStringList prefixed(const QString& Prefix, const QStringList& Rows)
 {
@@ -70,7 +73,8 @@ TEST_F(MatchJoin, SequenceIsAnsweredInOrder)
 {
     auto c = LogIn("stu3300");
     QStringList expected = Entrants101;
-    expected << "101 210003 --start--" << prefixed("101 210003 ", QStringList{Row3300} + IdleRows)
+    expected << "101 210003 --start--"
+             << prefixed("101 210003 ", QStringList{Row3300} + StandingRows)
              << "101 210003 --stop--"
              << "101 210004 --start--"
              << "101 210004 --stop--" << Pairings101 << "101 212008 300"
@@ -224,7 +228,7 @@ TEST_F(MatchBulk, JoinSendsTheListServerWhichServesTheSameUsersAndGames)
     ASSERT_EQ(StartGame("match=101&black=stu3300&white=stu3350"), 1);
     const TListAnswer bulk = fetchList(ListPort(), "stu3350");
     EXPECT_EQ(bulk.Greeting, 1);
-    EXPECT_EQ(bulk.Count, 7);
+    EXPECT_EQ(bulk.Count, 8);
     EXPECT_EQ(bulk.Size, bulk.Data.size());
     EXPECT_EQ(bulk.Types.last(), 5);
     b->Send(55);
@@ -235,7 +239,7 @@ TEST_F(MatchBulk, JoinSendsTheListServerWhichServesTheSameUsersAndGames)
             direct << l.mid(4);
     }
     EXPECT_EQ(RecordLines(Inflate(bulk.Data)), direct);
-    EXPECT_EQ(direct.size(), 7);
+    EXPECT_EQ(direct.size(), 8);
     EXPECT_EQ(direct.last(), "210004 1 1002 1001 0 7.5 0 600 1 1");
     // Served once: the next request of the account, and any other account, get nothing.
     EXPECT_EQ(fetchList(ListPort(), "stu3350").Count, 0);
@@ -291,8 +295,8 @@ TEST_F(MatchBulk, ListServerSwitches)
         int End;
     };
     const TCase cases[] = {{"matchlist:emptylist", 0, false, -1},
-                           {"matchlist:corruptlist", 5, false, 5},
-                           {"matchlist:finish7", 5, true, 7}};
+                           {"matchlist:corruptlist", 6, false, 5},
+                           {"matchlist:finish7", 6, true, 7}};
     for (const TCase& k : cases) {
         SCOPED_TRACE(k.Switch);
         Server.ClearFaults();
