@@ -41,11 +41,6 @@ QLabel* plainLabel(QWidget* Parent)
 }
 } // namespace gonggaoshow
 
-int32_t NextAnnouncementFid(TChatState& State)
-{
-    return ++State.LastAnnouncementFid;
-}
-
 TGonggaoShowF::TGonggaoShowF(TChatState& State, TChatStore* Store, TChatHost& Host, QWidget* AOwner)
     : QWidget(AOwner), FState(State), FStore(Store), FHost(Host)
 {

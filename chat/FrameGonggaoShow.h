@@ -25,9 +25,6 @@ class TChatState;
 class TChatStore;
 struct TAnnouncement;
 
-// The next fid of the running number of State: every record entering AnnouncementList gets one.
-int32_t NextAnnouncementFid(TChatState& State);
-
 class TGonggaoShowF : public QWidget {
 public:
     static constexpr int FrameWidth = 830;

@@ -61,4 +61,7 @@ public:
     QByteArray PlayingPageStream;
 };
 
+// The next fid of the running number of State: every record entering AnnouncementList gets one.
+int32_t NextAnnouncementFid(TChatState& State);
+
 } // namespace chat
