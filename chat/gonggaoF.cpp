@@ -320,6 +320,13 @@ QString TgonggaoFrame::DisplayText() const
         page.remove(tip.TagStart, tip.End - tip.TagStart);
     static const QRegularExpression links(QStringLiteral("href=\"([a-z]+)\" tid=\"(-?\\d+)\""));
     page.replace(links, QStringLiteral("href=\"\\1?tid=\\2\""));
+    // The spans of the cells are there for the editor; the browser lays out a long table
+    // several times faster without them and with the grid given as attributes of the table.
+    static const QRegularExpression spans(QStringLiteral("<span id=\"[tcd]-?\\d+\">|</span>"));
+    page.remove(spans);
+    page.replace(QStringLiteral("<table class=\"gridtable\""),
+                 QStringLiteral("<table class=\"gridtable\" border=\"1\" cellspacing=\"0\" "
+                                "cellpadding=\"6\""));
     return page;
 }
 
