@@ -1,9 +1,11 @@
 // The chat tool's announcements: the synchronisation of 1,000 announcements (frame 46 with
 // 1,000 ids none of which is stored, request 36, the records in frame-47 chunks of 8 KB,
 // parsed, the store rewritten in one transaction and the list drawn), and the editor's table
-// of 1,000 records of one class built and shown.
+// of 1,000 records, 500 or all of them of the class shown, built, shown and laid out.
 #include <QApplication>
 #include <QListWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -117,11 +119,12 @@ BENCHMARK(BM_SyncOf1000Announcements)->Unit(benchmark::kMillisecond);
 
 void BM_DrawGGListOf1000(benchmark::State& state)
 {
+    const auto listed = int(state.range(0)); // records of the table's class
     TAnnouncementBench b;
     for (int i = 0; i < 1'000; ++i) {
         auto a = std::make_unique<TAnnouncement>();
         a->fid = NextAnnouncementFid(b.State);
-        a->fclassid = 1; // every record in the table
+        a->fclassid = int16_t(i < listed ? 1 : 2);
         a->fStatus = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 99);
         a->ftitle = QStringLiteral("第%1号公告：下周的围棋课安排").arg(i);
         a->fcontent = QStringLiteral("同学们好，下周三下午的围棋课改在三楼活动室，请按时到达。");
@@ -133,10 +136,13 @@ void BM_DrawGGListOf1000(benchmark::State& state)
     frame.init();
     if (frame.PageText().isEmpty())
         state.SkipWithError("no template");
-    for (auto _ : state)
+    for (auto _ : state) {
         frame.DrawGGList();
+        // The page laid out, as showing it needs.
+        benchmark::DoNotOptimize(frame.HtPanel1->document()->size());
+    }
 }
-BENCHMARK(BM_DrawGGListOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGGListOf1000)->Arg(500)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
