@@ -379,3 +379,16 @@ TEST(AnnouncementList, TextsArePlainAndOnlyWebLinksOpen)
     EXPECT_EQ(t.Opened[0].toString(), "http://example.org/x");
     EXPECT_EQ(t.Opened[1].scheme(), "https");
 }
+
+TEST(AnnouncementSync, ANoticeBeforeTheFirstSynchronisationIsListedOnce)
+{
+    TAnnouncementTool t;
+    // Frame 41 stores its row and lists the record; the synchronisation then loads the store.
+    t.Frame->ReadFromStream_New(
+        TBody().U32(30).U32(5).U16(1).U16(-1 & 0xFFFF).U8(1).Text("n").Text("c").Text(QString()));
+    t.Frame->AddGGList();
+    t.Frame->ReceiveAllAnnouncementID(IdsFrame({{5, 1}}));
+    EXPECT_EQ(t.Requests(), QStringList{"35"});
+    EXPECT_EQ(t.ListedIds(), QList<int32_t>{5});
+    EXPECT_EQ(t.Entries(), QStringList{"n"});
+}
