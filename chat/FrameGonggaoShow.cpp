@@ -200,11 +200,8 @@ void TGonggaoShowF::ReceiveAllAnnouncementID(const QByteArray& Body)
         return;
     }
     // The server answers each request with chunks of its own, each starting at chunk 1.
-    FWantedFrames = 0;
-    for (qsizetype from = 0; from < wanted.size(); from += MaxWantedPerRequest) {
-        if (SendAnnouncementsWanted(FState, wanted.mid(from, MaxWantedPerRequest)))
-            ++FWantedFrames;
-    }
+    for (qsizetype from = 0; from < wanted.size(); from += MaxWantedPerRequest)
+        SendAnnouncementsWanted(FState, wanted.mid(from, MaxWantedPerRequest));
     LoadTimer.start();
 }
 
@@ -258,8 +255,6 @@ void TGonggaoShowF::ParseAnnouncementData()
         record->fid = NextAnnouncementFid(FState);
         FState.AnnouncementList.Add(QString(), std::move(record));
     }
-    if (FWantedFrames > 0)
-        --FWantedFrames;
     SaveGGLocalData();
     finishLoading();
 }
@@ -398,6 +393,8 @@ void TGonggaoShowF::drawGongGaoList()
             showRecord(record);
         }
     }
+    if (!theCurItem)
+        showRecord(TAnnouncement());
     ListBox1->setUpdatesEnabled(true);
     ListBox1->update();
 }

@@ -105,7 +105,6 @@ private:
     TChatState& FState;
     TChatStore* FStore;
     TChatHost& FHost;
-    int FWantedFrames = 0; // requests 36 sent whose answer is not complete yet
 };
 
 } // namespace chat

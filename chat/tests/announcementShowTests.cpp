@@ -344,6 +344,8 @@ TEST(AnnouncementList, ModesChoosingAndTheEmptyList)
         t.Frame->drawGongGaoList();
         EXPECT_EQ(t.Entries(), c.Entries);
         EXPECT_FALSE(t.Frame->nodateImage->isVisibleTo(t.Frame.get()));
+        // The right side shows the first listed record, or nothing.
+        EXPECT_EQ(t.Frame->TitleLabel->text(), c.Entries.value(0));
     }
     t.Frame->DrawGGType = 1;
     t.Frame->drawGongGaoList();
