@@ -29,6 +29,7 @@ public:
     void ShowChatArea() override {}
     void ShowRightLayout(TSelfUserObj&) override {}
     void HideAnnouncementArea() override {}
+    void HideLoadingLayout() override {}
     void ManageAnnouncements(TSelfUserObj&) override {}
     void AddANewClass() override {}
 };

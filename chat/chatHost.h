@@ -18,6 +18,9 @@ public:
     // The node in the detail pane (a person, a class or the whole-school group).
     virtual void ShowRightLayout(TSelfUserObj& Node) = 0;
     virtual void HideAnnouncementArea() = 0;
+    // The announcements are in line with the server (or gave up waiting): the loading layout
+    // hidden and isLoadOverDate set, which unlocks the window's tabs.
+    virtual void HideLoadingLayout() = 0;
     // The announcement editor on the class or the whole school of Group, already shown.
     virtual void ManageAnnouncements(TSelfUserObj& Group) = 0;
     // The dialog that adds a class.

@@ -11,4 +11,9 @@ TChatState::~TChatState()
     StopRelayLink(*this);
 }
 
+int32_t NextAnnouncementFid(TChatState& State)
+{
+    return ++State.LastAnnouncementFid;
+}
+
 } // namespace chat

@@ -50,11 +50,18 @@ public:
     // Local ids (ggid) of the publishes sent and not yet answered, oldest first: each publish
     // result applies to the oldest.
     std::deque<int32_t> PendingPublishes;
+    // The running number that gives every record entering AnnouncementList its fid.
+    int32_t LastAnnouncementFid = 0;
+    // The chunks of the announcements asked for, collected until the last one (frame 47).
+    QByteArray AnnouncementStream;
 
     // The collected pages of the paged relay frames: offline messages (24, 26, 27) and the
     // members playing (51).
     QByteArray UnreadPageStream;
     QByteArray PlayingPageStream;
 };
+
+// The next fid of the running number of State: every record entering AnnouncementList gets one.
+int32_t NextAnnouncementFid(TChatState& State);
 
 } // namespace chat

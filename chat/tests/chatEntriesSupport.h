@@ -32,6 +32,7 @@ public:
         Calls << QStringLiteral("right %1:%2").arg(Node.FType).arg(Node.Fid);
     }
     void HideAnnouncementArea() override { Calls << "hide announcements"; }
+    void HideLoadingLayout() override { Calls << "loaded"; }
     void ManageAnnouncements(TSelfUserObj& Group) override
     {
         Calls << QStringLiteral("announce %1:%2").arg(Group.FType).arg(Group.Fid);
