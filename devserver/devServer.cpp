@@ -15,6 +15,7 @@
 #include "devserver/hallServer.h"
 #include "devserver/history/historyModule.h"
 #include "devserver/historyPages.h"
+#include "devserver/home/homePages.h"
 #include "devserver/homework/homeworkPages.h"
 #include "devserver/lobby/announcementServer.h"
 #include "devserver/lobby/lobbyPages.h"
@@ -47,6 +48,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     // After the lobby: the user centre's match pages hand the lobby's matches on to it.
     AddModule(std::make_unique<usercentre::TUsercentreModule>(*FContext));
     AddModule(std::make_unique<lobby::TAnnouncementServer>(*FContext));
+    AddModule(std::make_unique<home::THomeModule>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
     auto classData = std::make_unique<chat::TClassDataServer>(*FContext);
