@@ -4,20 +4,27 @@
 
 QString EncodeHomeText(const QString& Text, const THomeTextRandom& Random)
 {
+    // One generator a thread, seeded from the system's: the shared one locks for every digit.
+    thread_local QRandomGenerator own(QRandomGenerator::global()->generate());
     const auto draw = [&Random](int Low, int High) {
-        return Random ? Random(Low, High) : QRandomGenerator::global()->bounded(Low, High + 1);
+        return Random ? Random(Low, High) : own.bounded(Low, High + 1);
     };
     const QString text = Text.trimmed();
     QString out;
-    out.reserve(text.size() * 10);
+    out.reserve(text.size() * 12);
     for (const QChar c : text) {
-        const QString code = QString::number(c.unicode());
-        out += QChar(char16_t(u'0' + code.size()));
+        // The code's digits, the last first.
+        char16_t code[5];
+        int length = 0;
+        for (uint32_t v = c.unicode(); length == 0 || v > 0; v /= 10)
+            code[length++] = char16_t(u'0' + v % 10);
+        out += QChar(char16_t(u'0' + length));
         const int filler = draw(1, 9);
         out += QChar(char16_t(u'0' + filler));
         for (int i = 0; i < filler; ++i)
             out += QChar(char16_t(u'0' + draw(0, 9)));
-        out += code;
+        while (length > 0)
+            out += QChar(code[--length]);
     }
     return out;
 }

@@ -13,14 +13,14 @@ public:
     TSingleChange() = default;
     virtual ~TSingleChange() = default;
 
-    int32_t goodsID = 0;       // goods id
-    QString goodsName;         // the goods id as text; prefix of its picture names
-    int32_t goodsNameSub = 0;  // not used
-    double goodsPrice = 0;     // list price; the price charged is asked of the server
-    float goodsWidth = 0;      // natural size in scene units
+    int32_t goodsID = 0;      // goods id
+    QString goodsName;        // the goods id as text; prefix of its picture names
+    int32_t goodsNameSub = 0; // not used
+    double goodsPrice = 0;    // list price; the price charged is asked of the server
+    float goodsWidth = 0;     // natural size in scene units
     float goodsHeight = 0;
-    float goodsPosX = 0; // not used
-    float goodsPosY = 0; // not used
+    float goodsPosX = 0;           // not used
+    float goodsPosY = 0;           // not used
     bool goodsIsBuy = false;       // set when read
     bool goodsIsMoving = false;    // the goods may be moved
     float goodsOpacity = 0;        // opacity given to its sprites

@@ -20,13 +20,15 @@ int recordValues(int Size)
     return (Size - 16) / 4;
 }
 
-// The record at Index of Table; one cut short raises EReadError.
-THomeRecord readHomeRecord(TMemoryStream& Table, int Index, int Size)
+// The record at Index of Table; one cut short raises EReadError. The stream's bytes are read
+// in place: a hit test reads every record.
+THomeRecord readHomeRecord(const TMemoryStream& Table, int Index, int Size)
 {
-    uint8_t bytes[PlacedRecordSize];
-    Table.SetPosition(int64_t(Index) * Size);
-    Table.ReadBuffer(bytes, Size);
-    const auto word = [&bytes](int At) { return qFromLittleEndian<uint32_t>(bytes + 4 * At); };
+    const int64_t at = int64_t(Index) * Size;
+    if (Index < 0 || at + Size > Table.Size())
+        throw EReadError(QStringLiteral("Stream read error"));
+    const char* bytes = Table.Memory() + at;
+    const auto word = [bytes](int At) { return qFromLittleEndian<uint32_t>(bytes + 4 * At); };
     THomeRecord r;
     r.X1 = std::bit_cast<float>(word(0));
     r.Y1 = std::bit_cast<float>(word(1));
@@ -135,8 +137,8 @@ THomeScene::THomeScene(THomeClock Clock)
 
 THomeScene::~THomeScene() = default;
 
-void THomeScene::addObjectIn(THomePoint LPoint, THomePoint RPoint, int32_t variant,
-                             int32_t goodsId, int32_t objId)
+void THomeScene::addObjectIn(THomePoint LPoint, THomePoint RPoint, int32_t variant, int32_t goodsId,
+                             int32_t objId)
 {
     writeHomeRecord(PlacedObjects, homeRecordCount(PlacedObjects, PlacedRecordSize),
                     PlacedRecordSize, homeRecordOf(LPoint, RPoint, objId, goodsId, variant));
@@ -152,8 +154,8 @@ void THomeScene::setPlacedObjects(int32_t objId, int32_t goodsId, THomePoint LPo
         if (at < 0)
             return false;
         THomeRecord r = readHomeRecord(stream, at, PlacedRecordSize);
-        const THomeRecord moved = homeRecordOf(LPoint, RPoint, r.Values[0], r.Values[1],
-                                               r.Values[2]);
+        const THomeRecord moved =
+            homeRecordOf(LPoint, RPoint, r.Values[0], r.Values[1], r.Values[2]);
         writeHomeRecord(PlacedObjects, at, PlacedRecordSize, moved);
         return true;
     });
@@ -293,8 +295,8 @@ int32_t THomeScene::CheckIfBottomObjIn(THomePoint Point)
 
 void THomeScene::addToolsObject(THomePoint LPoint, THomePoint RPoint, int32_t toolNo)
 {
-    writeHomeRecord(ToolsObjects, homeRecordCount(ToolsObjects, ToolsRecordSize),
-                    ToolsRecordSize, homeRecordOf(LPoint, RPoint, toolNo));
+    writeHomeRecord(ToolsObjects, homeRecordCount(ToolsObjects, ToolsRecordSize), ToolsRecordSize,
+                    homeRecordOf(LPoint, RPoint, toolNo));
 }
 
 void THomeScene::setToolsObjects(int32_t toolNo, THomePoint LPoint, THomePoint RPoint)

@@ -72,10 +72,7 @@ public:
     THomeScene& operator=(const THomeScene&) = delete;
 
     // A sprite that animates on the scene's clock.
-    std::unique_ptr<TImgLoader> NewSprite() const
-    {
-        return std::make_unique<TImgLoader>(FClock);
-    }
+    std::unique_ptr<TImgLoader> NewSprite() const { return std::make_unique<TImgLoader>(FClock); }
 
     TSpriteList theImgStreamList;    // the scene: background, placed goods, tools, highlight
     TSpriteList theRightListStream;  // the shop panel, in panel coordinates

@@ -91,7 +91,9 @@ THomeServices::THomeServices(THomeShared& Shared, THttpPostForm Post, THttpGet G
 {
     if (!FPost)
         FPost = [](const QString& Url, const QList<THttpFormField>& Fields, int32_t Connect,
-                   int32_t Read) { return HttpPostForm(Url, Fields, Connect, Read, HomeReplyLimit); };
+                   int32_t Read) {
+            return HttpPostForm(Url, Fields, Connect, Read, HomeReplyLimit);
+        };
     if (!FGet)
         FGet = [](const QString& Url, int32_t Connect, int32_t Read) {
             return HttpGet(Url, Connect, Read, HomeReplyLimit);

@@ -16,10 +16,10 @@
 // What every home frame of one program shares; the owner of the home frames holds it and
 // hands it to each.
 struct THomeShared {
-    QStringList DownLoadIpList;        // download servers, each "address port"
-    bool DownLoadIpFetched = false;    // the list was fetched during this run
-    int32_t DownLoadIpIndex = -1;      // the server chosen in the list
-    QStringList DownloadedLayoutFiles; // the layout files downloads wrote during this run
+    QStringList DownLoadIpList;             // download servers, each "address port"
+    bool DownLoadIpFetched = false;         // the list was fetched during this run
+    int32_t DownLoadIpIndex = -1;           // the server chosen in the list
+    QStringList DownloadedLayoutFiles;      // the layout files downloads wrote during this run
     std::atomic<bool> ScenePainting{false}; // a scene is being painted
 };
 
@@ -45,9 +45,9 @@ QString WriteHomeNumber(double Value);
 
 class THomeServices {
 public:
-    using THttpPostForm = std::function<THttpReply(const QString& Url,
-                                                   const QList<THttpFormField>& Fields,
-                                                   int32_t ConnectTimeout, int32_t ReadTimeout)>;
+    using THttpPostForm =
+        std::function<THttpReply(const QString& Url, const QList<THttpFormField>& Fields,
+                                 int32_t ConnectTimeout, int32_t ReadTimeout)>;
     using THttpGet =
         std::function<THttpReply(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)>;
 

@@ -10,7 +10,8 @@ int64_t HomeWallClock()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-TImgLoader::TImgLoader(THomeClock Clock) : FClock(Clock ? std::move(Clock) : THomeClock(HomeWallClock))
+TImgLoader::TImgLoader(THomeClock Clock)
+    : FClock(Clock ? std::move(Clock) : THomeClock(HomeWallClock))
 {
 }
 

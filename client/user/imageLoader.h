@@ -34,18 +34,18 @@ public:
     float ImgHeight = 0;
     float ImgPositionX = 0; // top-left corner in scene units
     float ImgPositionY = 0;
-    float ImgOpacity = 1;          // 0 to 1, applied when the scene is drawn
-    bool ImgVisible = false;       // drawn only when true
-    bool ImgIsAnimation = false;   // steps through its frames while drawn
-    bool ImgIsLoop = false;        // restarts after the last frame
-    bool ImgIsPaused = false;      // animation halted
-    int32_t ImgAniInterval = 50;   // milliseconds a frame stays
-    bool ImgIsMovingObj = false;   // the goods kind's movable flag; carried, not consulted
-    QByteArray ImgMovingData;      // nothing fills it
-    double ImgPrice = 0;           // not used
-    uint8_t ImgFrameNumber = 0;    // not used
-    float areaWidth = 0;           // not used
-    float areaHeight = 0;          // not used
+    float ImgOpacity = 1;        // 0 to 1, applied when the scene is drawn
+    bool ImgVisible = false;     // drawn only when true
+    bool ImgIsAnimation = false; // steps through its frames while drawn
+    bool ImgIsLoop = false;      // restarts after the last frame
+    bool ImgIsPaused = false;    // animation halted
+    int32_t ImgAniInterval = 50; // milliseconds a frame stays
+    bool ImgIsMovingObj = false; // the goods kind's movable flag; carried, not consulted
+    QByteArray ImgMovingData;    // nothing fills it
+    double ImgPrice = 0;         // not used
+    uint8_t ImgFrameNumber = 0;  // not used
+    float areaWidth = 0;         // not used
+    float areaHeight = 0;        // not used
     // The frames, in the order they were given; the sprite owns them.
     std::vector<std::unique_ptr<QImage>> theStream;
 

@@ -27,10 +27,13 @@ TEST(HomeText, EachGroupIsCountFillerCountFillerAndCode)
     // Filler counts 3 and 1; filler digits 4, 0, 8 and 5.
     QList<int> draws{3, 4, 0, 8, 1, 5};
     const THomeTextRandom scripted = [&draws](int, int) { return draws.takeFirst(); };
-    EXPECT_EQ(EncodeHomeText(QStringLiteral(" aZ "), scripted), QStringLiteral("2340897" "21590"));
+    EXPECT_EQ(EncodeHomeText(QStringLiteral(" aZ "), scripted), QStringLiteral("2340897"
+                                                                               "21590"));
     // A code unit of 10000 or more has five digits.
     const THomeTextRandom one = [](int Low, int) { return Low; };
-    EXPECT_EQ(EncodeHomeText(QString(QChar(char16_t(0x4E2D))), one), QStringLiteral("51" "0" "20013"));
+    EXPECT_EQ(EncodeHomeText(QString(QChar(char16_t(0x4E2D))), one), QStringLiteral("51"
+                                                                                    "0"
+                                                                                    "20013"));
     EXPECT_EQ(EncodeHomeText(QStringLiteral("   "), one), QString());
 }
 
@@ -41,14 +44,14 @@ TEST(HomeText, MalformedScramblesDecodeToTheEmptyText)
         const char* Text;
     };
     const TCase cases[] = {
-        {"2340897", "a"},           // the example of the scramble
-        {" 2340897\r\n", "a"},      // trimmed first
-        {"2340897215", ""},         // the last group cut short
-        {"23408972", ""},           // a count digit alone
-        {"2340897x", ""},           // no digit where a count stands
-        {"234089x", ""},            // no digit in the code
-        {"0340897", ""},            // a count digit of 0
-        {"51199999", ""},           // a code above 65535
+        {"2340897", "a"},      // the example of the scramble
+        {" 2340897\r\n", "a"}, // trimmed first
+        {"2340897215", ""},    // the last group cut short
+        {"23408972", ""},      // a count digit alone
+        {"2340897x", ""},      // no digit where a count stands
+        {"234089x", ""},       // no digit in the code
+        {"0340897", ""},       // a count digit of 0
+        {"51199999", ""},      // a code above 65535
         {"", ""},
     };
     for (const TCase& c : cases) {

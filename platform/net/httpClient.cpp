@@ -239,8 +239,7 @@ THttpReply RunKeepingBody(const QString& Url, int32_t ConnectTimeout, int32_t Re
 }
 } // namespace
 
-THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout,
-                   int64_t MaxBody)
+THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout, int64_t MaxBody)
 {
     return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, {}, MaxBody);
 }
@@ -328,14 +327,17 @@ THttpReply HttpPostForm(const QString& Url, const QList<THttpFormField>& Fields,
 {
     const QByteArray body = EncodeFormBody(Fields);
     TPostParts parts;
-    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, [&](CURL* e) {
-        parts.Headers =
-            curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-        parts.Headers = curl_slist_append(parts.Headers, "Expect:");
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
-        return true;
-    }, MaxBody);
+    return RunKeepingBody(
+        Url, ConnectTimeout, ReadTimeout,
+        [&](CURL* e) {
+            parts.Headers =
+                curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+            parts.Headers = curl_slist_append(parts.Headers, "Expect:");
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
+            return true;
+        },
+        MaxBody);
 }

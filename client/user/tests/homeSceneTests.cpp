@@ -54,8 +54,9 @@ TEST(HomeSprite, APictureThatDoesNotDecodeIsReportedAndLeftOut)
     EXPECT_FALSE(s.SetImage(QByteArray("not a picture")));
     EXPECT_FALSE(s.SetImages(QByteArray()));
     EXPECT_TRUE(s.theStream.empty());
-    EXPECT_EQ(MessageRecorder()->Texts(), (QStringList{QStringLiteral("TImgLoader.SetImage error"),
-                                                       QStringLiteral("TImgLoader.SetImages error")}));
+    EXPECT_EQ(MessageRecorder()->Texts(),
+              (QStringList{QStringLiteral("TImgLoader.SetImage error"),
+                           QStringLiteral("TImgLoader.SetImages error")}));
     QImage picture(2, 2, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     QByteArray png;
@@ -71,9 +72,9 @@ TEST(HomeSprite, APictureThatDoesNotDecodeIsReportedAndLeftOut)
 TEST(HomeSprite, CheckFrameStepsByTheClock)
 {
     struct TStep {
-        int64_t At;     // the clock when CheckFrame runs
-        int Frame;      // the frame drawn after it
-        bool Visible;   // the sprite after it
+        int64_t At;   // the clock when CheckFrame runs
+        int Frame;    // the frame drawn after it
+        bool Visible; // the sprite after it
     };
     struct TCase {
         const char* Name;
@@ -82,12 +83,23 @@ TEST(HomeSprite, CheckFrameStepsByTheClock)
         std::vector<TStep> Steps;
     };
     const TCase cases[] = {
-        {"one-shot shows each frame once, then hides and stays hidden", false, false,
-         {{99, 0, true}, {100, 1, true}, {150, 1, true}, {200, 2, true}, {300, 2, false},
-          {400, 2, false}, {1000, 2, false}}},
-        {"looping wraps to frame 0", true, false,
+        {"one-shot shows each frame once, then hides and stays hidden",
+         false,
+         false,
+         {{99, 0, true},
+          {100, 1, true},
+          {150, 1, true},
+          {200, 2, true},
+          {300, 2, false},
+          {400, 2, false},
+          {1000, 2, false}}},
+        {"looping wraps to frame 0",
+         true,
+         false,
          {{100, 1, true}, {200, 2, true}, {300, 0, true}, {400, 1, true}}},
-        {"a clock set back by more than the interval still steps", true, false,
+        {"a clock set back by more than the interval still steps",
+         true,
+         false,
          {{-50, 0, true}, {-100, 1, true}, {-150, 1, true}, {-250, 2, true}}},
         {"paused does nothing", true, true, {{100, 0, true}, {10000, 0, true}}},
     };
@@ -150,9 +162,13 @@ TEST_F(HomeTables, RecordsAreLittleEndianSinglesAndIntegers)
 {
     ASSERT_EQ(Scene.PlacedObjects.size(), 2 * PlacedRecordSize);
     // 50.0f is 0x42480000; object 2, goods 8, variant 2.
-    EXPECT_EQ(Scene.PlacedObjects.mid(28, 28).toHex(),
-              QByteArray("00004842" "00004842" "00001643" "00001643" "02000000" "08000000"
-                         "02000000"));
+    EXPECT_EQ(Scene.PlacedObjects.mid(28, 28).toHex(), QByteArray("00004842"
+                                                                  "00004842"
+                                                                  "00001643"
+                                                                  "00001643"
+                                                                  "02000000"
+                                                                  "08000000"
+                                                                  "02000000"));
 }
 
 TEST_F(HomeTables, OperationsLeaveTheseRecords)
@@ -164,29 +180,47 @@ TEST_F(HomeTables, OperationsLeaveTheseRecords)
         bool Changed;
     };
     const TCase cases[] = {
-        {"move: new rectangle, record moved last", [](THomeScene& S) {
+        {"move: new rectangle, record moved last",
+         [](THomeScene& S) {
              S.setPlacedObjects(1, 7, {10, 20}, {30.25f, 40.5f});
          },
-         {"2:8:2@50,50,150,150", "1:7:1@10,20,30.25,40.5"}, true},
-        {"move of an unknown object: nothing", [](THomeScene& S) {
+         {"2:8:2@50,50,150,150", "1:7:1@10,20,30.25,40.5"},
+         true},
+        {"move of an unknown object: nothing",
+         [](THomeScene& S) {
              S.setPlacedObjects(9, 7, {10, 20}, {30, 40});
          },
-         {"1:7:1@0,0,100,100", "2:8:2@50,50,150,150"}, false},
-        {"variant", [](THomeScene& S) { S.setPlacedObjectsRevolve(2, 1); },
-         {"1:7:1@0,0,100,100", "2:8:1@50,50,150,150"}, true},
-        {"sort the first", [](THomeScene& S) { S.SortPlaceObject(1); },
-         {"2:8:2@50,50,150,150", "1:7:1@0,0,100,100"}, true},
-        {"sort the last: unchanged", [](THomeScene& S) { S.SortPlaceObject(2); },
-         {"1:7:1@0,0,100,100", "2:8:2@50,50,150,150"}, true},
-        {"delete one", [](THomeScene& S) { S.DeletePlaceObject(1); },
-         {"2:8:2@50,50,150,150"}, true},
-        {"delete both", [](THomeScene& S) {
+         {"1:7:1@0,0,100,100", "2:8:2@50,50,150,150"},
+         false},
+        {"variant",
+         [](THomeScene& S) { S.setPlacedObjectsRevolve(2, 1); },
+         {"1:7:1@0,0,100,100", "2:8:1@50,50,150,150"},
+         true},
+        {"sort the first",
+         [](THomeScene& S) { S.SortPlaceObject(1); },
+         {"2:8:2@50,50,150,150", "1:7:1@0,0,100,100"},
+         true},
+        {"sort the last: unchanged",
+         [](THomeScene& S) { S.SortPlaceObject(2); },
+         {"1:7:1@0,0,100,100", "2:8:2@50,50,150,150"},
+         true},
+        {"delete one",
+         [](THomeScene& S) { S.DeletePlaceObject(1); },
+         {"2:8:2@50,50,150,150"},
+         true},
+        {"delete both",
+         [](THomeScene& S) {
              S.DeletePlaceObject(1);
              S.DeletePlaceObject(2);
          },
-         {}, true},
-        {"add a third", [](THomeScene& S) { S.addObjectIn({1, 2}, {3, 4}, 1, 9, 3); },
-         {"1:7:1@0,0,100,100", "2:8:2@50,50,150,150", "3:9:1@1,2,3,4"}, false},
+         {},
+         true},
+        {"add a third",
+         [](THomeScene& S) {
+             S.addObjectIn({1, 2}, {3, 4}, 1, 9, 3);
+         },
+         {"1:7:1@0,0,100,100", "2:8:2@50,50,150,150", "3:9:1@1,2,3,4"},
+         false},
     };
     for (const TCase& c : cases) {
         THomeScene s;
@@ -276,11 +310,10 @@ TEST(HomeTablesCutShort, ARecordCutShortIsReportedAndAnswersTheFallback)
     EXPECT_EQ(s.GetGoodsISRevolve(1), -1);
     EXPECT_FALSE(s.CheckPlacedObjects(1));
     EXPECT_EQ(s.CheckIfRightObjIn({0, 0}), -1);
-    EXPECT_EQ(MessageRecorder()->Texts(),
-              (QStringList{QStringLiteral("CheckIfObjectIn error"),
-                           QStringLiteral("GetGoodsISRevolve error"),
-                           QStringLiteral("CheckPlacedObjects error"),
-                           QStringLiteral("CheckIfRightObjIn error")}));
+    EXPECT_EQ(MessageRecorder()->Texts(), (QStringList{QStringLiteral("CheckIfObjectIn error"),
+                                                       QStringLiteral("GetGoodsISRevolve error"),
+                                                       QStringLiteral("CheckPlacedObjects error"),
+                                                       QStringLiteral("CheckIfRightObjIn error")}));
     MessageRecorder()->Clear();
 }
 

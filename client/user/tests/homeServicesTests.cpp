@@ -22,13 +22,13 @@ TEST(HomePurchaseReply, ReadsTheTwoFieldsInOrder)
     };
     using K = TPurchaseReply;
     const TCase cases[] = {
-        {"-1", K::NotEnoughGold, 0},      {"-1~0", K::NotEnoughGold, 0},
-        {"-1~-1", K::NotEnoughGold, 0},   {"~0", K::NotEnoughGold, 0},
-        {"120~-1", K::Failed, 0},         {"120~", K::Failed, 0},
-        {"120", K::Failed, 0},            {"120~-3", K::NotEnoughGold, 0},
-        {"120~0", K::Bought, 120},        {" 87.5 ~ 0 ", K::Bought, 87.5},
-        {"87,5~0", K::Bought, 87.5},      {"error", K::Failed, 0},
-        {"abc~0", K::Failed, 0},          {"120~x", K::Failed, 0},
+        {"-1", K::NotEnoughGold, 0},    {"-1~0", K::NotEnoughGold, 0},
+        {"-1~-1", K::NotEnoughGold, 0}, {"~0", K::NotEnoughGold, 0},
+        {"120~-1", K::Failed, 0},       {"120~", K::Failed, 0},
+        {"120", K::Failed, 0},          {"120~-3", K::NotEnoughGold, 0},
+        {"120~0", K::Bought, 120},      {" 87.5 ~ 0 ", K::Bought, 87.5},
+        {"87,5~0", K::Bought, 87.5},    {"error", K::Failed, 0},
+        {"abc~0", K::Failed, 0},        {"120~x", K::Failed, 0},
         {"", K::NotEnoughGold, 0},
     };
     for (const TCase& c : cases) {
@@ -148,15 +148,18 @@ TEST_F(HomeServices, EveryPageGetsItsFieldsInOrder)
     const QStringList lines{QStringLiteral("123"), QStringLiteral("456")};
     const TCase cases[] = {
         {[&] { Services.GetVersion(3); }, "getbuyversion.php", {"a=stu3350", "b=3", "c=4"}},
-        {[&] { Services.GetHomeFileVersion(-1, 17); }, "getHomeFileVersion.php",
-         {"a=-1", "b=17"}},
-        {[&] { Services.InsertBuyData(3, lines); }, "inxinxi.php",
+        {[&] { Services.GetHomeFileVersion(-1, 17); }, "getHomeFileVersion.php", {"a=-1", "b=17"}},
+        {[&] { Services.InsertBuyData(3, lines); },
+         "inxinxi.php",
          {"a=stu3350", "b=3", "c=4", "d=123\r\n456\r\n"}},
-        {[&] { Services.updateBuyData(3, lines); }, "updbuy.php",
+        {[&] { Services.updateBuyData(3, lines); },
+         "updbuy.php",
          {"a=stu3350", "b=3", "c=4", "d=123\r\n456\r\n"}},
-        {[&] { Services.NetOfGold(3, QStringLiteral("12")); }, "buyGoods.php",
+        {[&] { Services.NetOfGold(3, QStringLiteral("12")); },
+         "buyGoods.php",
          {"a=3", "b=stu3350", "c=12"}},
-        {[&] { Services.addUserGold(3, QStringLiteral("12")); }, "addGold.php",
+        {[&] { Services.addUserGold(3, QStringLiteral("12")); },
+         "addGold.php",
          {"a=3", "b=stu3350", "c=12"}},
         {[&] { Services.getUserGold(); }, "getUserGold.php", {"a=stu3300"}},
         {[&] { Services.GetGoodsGold(QStringLiteral("12")); }, "getGold.php", {"a=2", "b=12"}},
@@ -192,9 +195,9 @@ TEST_F(HomeServices, RepliesComeBackAsTheyAreAndFailuresAsTheOperationSays)
     EXPECT_EQ(Services.getUserGold(), QStringLiteral("error"));
     EXPECT_EQ(Services.InsertBuyData(1, {}), QString());
     EXPECT_EQ(Services.updateBuyData(1, {}), QString());
-    EXPECT_EQ(Messages(), (QStringList{down, down, down, down,
-                                      QStringLiteral("上传失败，请检查网络是否通畅"),
-                                      QStringLiteral("下载失败，请检查网络")}));
+    EXPECT_EQ(Messages(),
+              (QStringList{down, down, down, down, QStringLiteral("上传失败，请检查网络是否通畅"),
+                           QStringLiteral("下载失败，请检查网络")}));
 }
 
 TEST_F(HomeServices, UserGoldBelowZeroIsZeroAndANonNumberAFailure)
@@ -205,15 +208,15 @@ TEST_F(HomeServices, UserGoldBelowZeroIsZeroAndANonNumberAFailure)
         bool Message;
     };
     const TCase cases[] = {
-        {"230", "230", false}, {" 7\r\n", "7", false}, {"-5", "0", false},
+        {"230", "230", false},  {" 7\r\n", "7", false},  {"-5", "0", false},
         {"abc", "error", true}, {"12.5", "error", true}, {"", "error", true},
     };
     for (const TCase& c : cases) {
         MessageRecorder()->Clear();
         Pages.Replies.insert(QStringLiteral("getUserGold.php"), QString::fromLatin1(c.Reply));
         EXPECT_EQ(Services.getUserGold(), QString::fromLatin1(c.Result)) << c.Reply;
-        EXPECT_EQ(Messages(), c.Message ? QStringList{QStringLiteral("网络中断，请重新连接。")}
-                                        : QStringList())
+        EXPECT_EQ(Messages(),
+                  c.Message ? QStringList{QStringLiteral("网络中断，请重新连接。")} : QStringList())
             << c.Reply;
     }
 }
@@ -265,7 +268,7 @@ TEST_F(HomeServices, DownBuyDataWritesTheReplyWithALineBreakOrAnEmptyFile)
     MessageRecorder()->Clear();
     Services.DownBuyData(2, dir.filePath(QStringLiteral("no/such/folder/item.txt")));
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("下载失败，请检查网络"),
-                                      QStringLiteral("DownBuyData error")}));
+                                       QStringLiteral("DownBuyData error")}));
 }
 
 TEST(HomeServicesUnreachable, GetVersionGivesTheEmptyTextAndNoMessage)
