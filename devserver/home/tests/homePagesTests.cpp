@@ -56,8 +56,8 @@ protected:
 };
 
 // A layout of stu3300's with goods Goods placed, as the client scrambles it.
-QString Layout(int Version, const QList<int>& Goods,
-               const QString& Account = QStringLiteral("stu3300"))
+QString HomeLayoutText(int Version, const QList<int>& Goods,
+                       const QString& Account = QStringLiteral("stu3300"))
 {
     QStringList lines{
         EncodeHomeText(QStringLiteral("%1~%2~%3").arg(Version).arg(Goods.size() + 1).arg(Account))};
@@ -82,7 +82,7 @@ TEST_F(HomePages, GoodsAreBoughtFromTheLedgerAndRefundedForPlacedOnes)
 
     // Only goods of the stored layout are refunded, each once.
     EXPECT_EQ(Post("addGold.php", {"a=1", "b=stu3300", "c=2"}), QStringLiteral("-1"));
-    EXPECT_EQ(Post("inxinxi.php", {"a=stu3300", "b=1", "c=1", "d=" + Layout(1, {2, 3})}),
+    EXPECT_EQ(Post("inxinxi.php", {"a=stu3300", "b=1", "c=1", "d=" + HomeLayoutText(1, {2, 3})}),
               QStringLiteral("1"));
     EXPECT_EQ(Post("addGold.php", {"a=1", "b=stu3300", "c=2"}), QStringLiteral("102"))
         << "40 of 45 back: 0.9 of the price cut to a whole number";
@@ -97,14 +97,14 @@ TEST_F(HomePages, LayoutsAreStoredWithTheirVersions)
 {
     EXPECT_EQ(Post("getbuyversion.php", {"a=stu3300", "b=1", "c=0"}), QStringLiteral("null"));
     EXPECT_EQ(Post("downbuy.php", {"a=stu3300", "b=1"}), QString());
-    const QString layout = Layout(3, {1});
+    const QString layout = HomeLayoutText(3, {1});
     EXPECT_EQ(Post("inxinxi.php", {"a=stu3300", "b=1", "c=3", "d=" + layout}), QStringLiteral("1"));
     EXPECT_EQ(Post("getbuyversion.php", {"a=stu3300", "b=1", "c=3"}), QStringLiteral("ok"));
     EXPECT_EQ(Post("getbuyversion.php", {"a=stu3300", "b=1", "c=4"}), QStringLiteral("ok"));
     EXPECT_EQ(Post("getbuyversion.php", {"a=stu3300", "b=1", "c=2"}), QStringLiteral("less"));
     EXPECT_EQ(Post("getbuyversion.php", {"a=stu3300", "b=2", "c=3"}), QStringLiteral("null"));
     EXPECT_EQ(Post("downbuy.php", {"a=stu3300", "b=1"}), layout);
-    EXPECT_EQ(Post("updbuy.php", {"a=stu3300", "b=1", "c=4", "d=" + Layout(4, {})}),
+    EXPECT_EQ(Post("updbuy.php", {"a=stu3300", "b=1", "c=4", "d=" + HomeLayoutText(4, {})}),
               QStringLiteral("1"));
     EXPECT_EQ(Post("getbuyversion.php", {"a=stu3300", "b=1", "c=3"}), QStringLiteral("less"));
 
