@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/messageBox.h"
@@ -240,14 +241,15 @@ QString THomeServices::getUserGold()
 {
     QString text;
     bool whole = false;
+    qlonglong gold = 0;
     if (post(QStringLiteral("getUserGold.php"), {homeField("a", selfUserName)}, text))
-        text.trimmed().toLongLong(&whole);
+        gold = text.trimmed().toLongLong(&whole);
     if (!whole) {
         ShowMessage(HomeNetworkDown);
         return HomeErrorReply;
     }
-    text = text.trimmed();
-    return text.toLongLong() < 0 ? QStringLiteral("0") : text;
+    // The number as this program writes it ("-0" and "+7" read as 0 and 7).
+    return QString::number(std::max<qlonglong>(gold, 0));
 }
 
 QString THomeServices::GetGoodsGold(const QString& GoodsId)

@@ -208,8 +208,8 @@ TEST_F(HomeServices, UserGoldBelowZeroIsZeroAndANonNumberAFailure)
         bool Message;
     };
     const TCase cases[] = {
-        {"230", "230", false},  {" 7\r\n", "7", false},  {"-5", "0", false},
-        {"abc", "error", true}, {"12.5", "error", true}, {"", "error", true},
+        {"230", "230", false}, {" 7\r\n", "7", false}, {"-5", "0", false},      {"-0", "0", false},
+        {"+7", "7", false},    {"abc", "error", true}, {"12.5", "error", true}, {"", "error", true},
     };
     for (const TCase& c : cases) {
         MessageRecorder()->Clear();
