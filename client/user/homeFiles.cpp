@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "common/homeText.h"
@@ -452,14 +453,17 @@ THomeFiles::TLayoutRead THomeFiles::readLayoutLines(int32_t HomeNo, const QStrin
             return TLayoutRead::Bad;
         double r[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; ++k) {
-            if (!ReadHomeNumber(f[1 + k], r[k]))
+            if (!ReadHomeNumber(f[1 + k], r[k]) ||
+                std::fabs(r[k]) > double(std::numeric_limits<float>::max()))
                 return TLayoutRead::Bad;
         }
         bool ok[3] = {false, false, false};
         const int32_t objId = f[5].trimmed().toInt(&ok[0]);
         const int32_t goodsId = f[6].trimmed().toInt(&ok[1]);
         const int32_t variant = f[7].trimmed().toInt(&ok[2]);
-        if (!ok[0] || !ok[1] || !ok[2])
+        // Object ids are the scene's keys: none negative, and the next one must still fit.
+        if (!ok[0] || !ok[1] || !ok[2] || objId < 0 ||
+            objId == std::numeric_limits<int32_t>::max())
             return TLayoutRead::Bad;
         const TSingleChange* kind = FScene.GoodsAttrList.Find(QString::number(goodsId));
         if (!kind)
@@ -553,10 +557,10 @@ void THomeFiles::LoadLocalGoodsData(int32_t HomeNo)
         ShowMessage(QStringLiteral("加载本地文件error"));
     }
     selectImgId = -1;
-    int32_t highest = before;
+    int64_t highest = before;
     for (const THomeRecord& r : ReadHomeRecords(FScene.PlacedObjects, PlacedRecordSize))
-        highest = std::max(highest, r.Values[0]);
-    CurrentID = highest + 1;
+        highest = std::max<int64_t>(highest, r.Values[0]);
+    CurrentID = int32_t(std::min<int64_t>(highest + 1, std::numeric_limits<int32_t>::max()));
 }
 
 void THomeFiles::ReloadDownloadBuyData(int32_t HomeNo)
