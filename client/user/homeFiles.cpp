@@ -294,6 +294,7 @@ void THomeFiles::DownloadThreadMessage(int32_t Head, const QString& Rest)
     switch (Head) {
     case 1: {
         if (Rest == u"1") {
+            FRequestedLocal = TheLocalName;
             TestDThread->StartToDownloadFile(DownLoadServerDir + TheRomoteName, TheLocalName,
                                              QString(), 0, true);
             return;
@@ -341,7 +342,7 @@ void THomeFiles::DownloadThreadMessage(int32_t Head, const QString& Rest)
     case 6:
         if (FHooks.HideDownloadBar)
             FHooks.HideDownloadBar(QStringLiteral("100%"));
-        if (TheLocalName == PublicPackagePath())
+        if (FRequestedLocal == PublicPackagePath())
             FPublicFetched = true;
         else
             FHomeFetched = true;
@@ -462,8 +463,7 @@ THomeFiles::TLayoutRead THomeFiles::readLayoutLines(int32_t HomeNo, const QStrin
         const int32_t goodsId = f[6].trimmed().toInt(&ok[1]);
         const int32_t variant = f[7].trimmed().toInt(&ok[2]);
         // Object ids are the scene's keys: none negative, and the next one must still fit.
-        if (!ok[0] || !ok[1] || !ok[2] || objId < 0 ||
-            objId == std::numeric_limits<int32_t>::max())
+        if (!ok[0] || !ok[1] || !ok[2] || objId < 0 || objId == std::numeric_limits<int32_t>::max())
             return TLayoutRead::Bad;
         const TSingleChange* kind = FScene.GoodsAttrList.Find(QString::number(goodsId));
         if (!kind)

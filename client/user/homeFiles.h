@@ -143,4 +143,5 @@ private:
     bool FPublicFetched = false;    // a download of the shared package finished in it
     bool FLayoutDownloaded = false; // the layout load made its one download
     int64_t FDownloadTotal = 0;     // the size the download server announced
+    QString FRequestedLocal;        // where the file being received goes
 };
