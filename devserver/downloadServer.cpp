@@ -100,14 +100,18 @@ private:
         FBytes.clear();
         FActive = false;
         const auto package = FSession.Context().State.Data().Packages.constFind(name);
+        const auto extra = FSession.Context().ExtraDownloads.constFind(name);
+        const bool isExtra = extra != FSession.Context().ExtraDownloads.constEnd();
         if (FSession.On("missing") ||
-            package == FSession.Context().State.Data().Packages.constEnd()) {
+            (!isExtra && package == FSession.Context().State.Data().Packages.constEnd())) {
             FSession.Log(QStringLiteral("type 2: \"%1\" is not served").arg(name));
             FSession.Send(Frame32(AnswerFrame));
             return;
         }
-        int64_t total = package->Bytes.size();
-        if (!package->File.isEmpty()) {
+        int64_t total = isExtra ? extra->size() : package->Bytes.size();
+        if (isExtra) {
+            FBytes = *extra;
+        } else if (!package->File.isEmpty()) {
             FFile = std::make_unique<QFile>(package->File);
             if (!FFile->open(QIODevice::ReadOnly)) {
                 FFile.reset();

@@ -1,16 +1,29 @@
 #include "devserver/home/homePages.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <limits>
+#include <memory>
+
+#include "common/zipPackage.h"
+#include "platform/rtl/streams.h"
 
 #include "common/homeText.h"
 #include "devserver/serverContext.h"
 
 namespace devserver::home {
 
-THomeModule::THomeModule(TServerContext& Context) : TLinkModule(Context) {}
+THomeModule::THomeModule(TServerContext& Context) : TLinkModule(Context)
+{
+    Context.Settings.Declare(QStringLiteral("home_assets"), QString(),
+                             QStringLiteral("the folder of the home's picture packages (empty: "
+                                            "homeassets beside the program)"));
+}
 
 THomeModule::~THomeModule() = default;
 
@@ -18,13 +31,87 @@ void THomeModule::LoadData(const TDataFolder& Data)
 {
     const QString name = QStringLiteral("home.json");
     QFile file(Data.Dir + u'/' + name);
-    if (!file.exists()) {
-        FData = THomeData();
-        return;
+    FData = THomeData();
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EDataError(name, 0, QStringLiteral("cannot read the file"));
+        FData = ParseHomeData(file.readAll(), name);
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDataError(name, 0, QStringLiteral("cannot read the file"));
-    FData = ParseHomeData(file.readAll(), name);
+    QString assets = FContext.Settings.Text(QStringLiteral("home_assets"));
+    if (assets.isEmpty())
+        assets = QCoreApplication::applicationDirPath() + QStringLiteral("/homeassets");
+    LoadAssets(assets);
+}
+
+namespace {
+
+// The download folder of the home's packages, as the client asks for them.
+const QString HomeAssetsRemoteDir = QStringLiteral("/var/www/html/qelvar/Pellory/myhome/dat/");
+
+// The package number of a package file name: N for "homeN.dat", -1 the shared package, -2 the
+// loading screen's; false for any other name.
+bool homeAssetNumber(const QString& Name, int& Number)
+{
+    if (Name == u"public.dat") {
+        Number = -1;
+        return true;
+    }
+    if (Name == u"loading.dat") {
+        Number = -2;
+        return true;
+    }
+    static const QRegularExpression home(QStringLiteral("^home([1-9][0-9]{0,3})\\.dat$"));
+    const QRegularExpressionMatch m = home.match(Name);
+    if (!m.hasMatch())
+        return false;
+    Number = m.captured(1).toInt();
+    return true;
+}
+
+} // namespace
+
+void THomeModule::LoadAssets(const QString& Dir)
+{
+    for (auto it = FContext.ExtraDownloads.begin(); it != FContext.ExtraDownloads.end();) {
+        if (it.key().startsWith(HomeAssetsRemoteDir))
+            it = FContext.ExtraDownloads.erase(it);
+        else
+            ++it;
+    }
+    const QDir dir(Dir);
+    if (!dir.exists())
+        return;
+    for (const QString& name : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name)) {
+        int number = 0;
+        if (!homeAssetNumber(name, number))
+            continue;
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw EDataError(name, 0, QStringLiteral("cannot read the package"));
+        const QByteArray bytes = file.readAll();
+        // The whole package is read as the client reads it, so a damaged one stops the start.
+        std::unique_ptr<forzuoye::tZipRecord> record;
+        try {
+            TMemoryStream stream(bytes);
+            forzuoye::UpPackageFromStream(stream, record);
+        } catch (const Exception& e) {
+            throw EDataError(name, 0, QStringLiteral("not a package: %1").arg(e.what()));
+        }
+        FContext.ExtraDownloads.insert(HomeAssetsRemoteDir + name, bytes);
+        FData.PackageVersions.insert(number, record->version);
+    }
+}
+
+QString THomeModule::Bump(const QString& Package)
+{
+    int number = 0;
+    if (!homeAssetNumber(Package + QStringLiteral(".dat"), number) ||
+        !FData.PackageVersions.contains(number))
+        return QString();
+    int& version = FData.PackageVersions[number];
+    if (version < std::numeric_limits<int>::max())
+        ++version;
+    return QString::number(version);
 }
 
 std::unique_ptr<TLinkHandler> THomeModule::NewHandler(TSession&)
@@ -282,6 +369,14 @@ void THomeModule::AddPages(TWebPages& Pages)
     add("getGold.php", nobody,
         [this, v](const TPageRequest& R) { return GoodsPrice(v(R, "a"), v(R, "b")); });
 
+    Pages.Add(
+        QStringLiteral("/_dev/home"),
+        [this](const TPageRequest& R) {
+            const QString version = Bump(R.Query.value(QStringLiteral("bump")));
+            return TPageReply::Text(version.isEmpty() ? QStringLiteral("unknown package")
+                                                      : version);
+        },
+        true, true);
     Pages.Add(
         QStringLiteral("/_dev/home/state"),
         [this](const TPageRequest&) { return TPageReply::Json(QJsonDocument(StateJson())); }, true,

@@ -53,6 +53,14 @@ public:
     QString DownloadList() const;
     QString UserGold(const QString& Account) const;
     QString GoodsPrice(const QString& Home, const QString& Goods) const;
+    // Reads the picture packages of Dir ("home" + N + ".dat", "public.dat", "loading.dat"):
+    // each is served by the download server under its name in the home's download folder, and
+    // its version is the one the version page reports. A missing folder serves none; a file
+    // that is no package raises EDataError.
+    void LoadAssets(const QString& Dir);
+    // Raises the reported version of a package ("home1", "public", "loading"); the new version,
+    // or empty for an unknown name.
+    QString Bump(const QString& Package);
     // The ledger, the stored layouts (decoded) and the package versions.
     QJsonObject StateJson() const;
 
