@@ -14,7 +14,8 @@ namespace devserver {
 // for none. The connection stays open for the next request. Switches: "truncate" (the end
 // mark before the last bytes), "badlength" (a frame of N = 0, or "badlength=N" beyond the
 // client's buffer), "missing" (type 2), "error" (type 3); "refuse" answers the challenge
-// with the verdict 0. A program package is zipped when it is first asked for and kept.
+// with the verdict 0 ("refuse=N": the next N connections, then it clears). A program package is
+// zipped when it is first asked for and kept.
 class TDownloadServer : public TLinkModule {
 public:
     using TLinkModule::TLinkModule;

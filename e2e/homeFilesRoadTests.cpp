@@ -105,4 +105,16 @@ TEST_F(HomeFilesRoad, ANewInstallFetchesBothPackagesAndTheStoredLayout)
     EXPECT_EQ(Scene.theImgStreamList.Count(), 12);
 }
 
+TEST_F(HomeFilesRoad, ARefusingServerIsLeftForTheNextOneListed)
+{
+    // The list names the running download server twice; the first connection is refused.
+    const auto set = Server.Control(QStringLiteral("/_dev/fault?set=download:refuse%3D1"));
+    ASSERT_EQ(set.first, 200) << set.second.toStdString();
+    EXPECT_EQ(Files->LoadFile(1), 255);
+    ASSERT_TRUE(WaitUntil([&] { return Builds == 1 || !Messages().isEmpty(); }, 10000));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();
+    EXPECT_EQ(Shared.DownLoadIpList.size(), 1);
+    EXPECT_EQ(Results, (QList<int32_t>{255, 255, 1}));
+}
+
 } // namespace
