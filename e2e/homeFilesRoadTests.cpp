@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include "client/user/homeFiles.h"
-#include "common/homeText.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
 #include "platform/ui/messageBox.h"
@@ -65,20 +64,8 @@ protected:
 
 TEST_F(HomeFilesRoad, ANewInstallFetchesBothPackagesAndTheStoredLayout)
 {
-    // The student's stored home: twelve goods of the first home's kinds.
-    QStringList lines{EncodeHomeText(QStringLiteral("1~13~stu3300"))};
-    const int goods[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13};
-    for (int i = 0; i < 12; ++i)
-        lines << EncodeHomeText(QStringLiteral("%1~%2~40~%3~120~%4~%5~1")
-                                    .arg(i + 1)
-                                    .arg(10 + i * 70)
-                                    .arg(70 + i * 70)
-                                    .arg(i + 1)
-                                    .arg(goods[i]));
-    Services.HasBuyingVersion = 1;
-    Services.InsertBuyData(1, lines);
-    Services.HasBuyingVersion = 0;
-
+    // The seeded student whose first home holds twelve goods.
+    Services.viewUserName = QStringLiteral("stu3350");
     EXPECT_EQ(Files->LoadFile(1), 255);
     ASSERT_TRUE(WaitUntil([&] { return Builds == 1 || !Messages().isEmpty(); }, 10000));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();

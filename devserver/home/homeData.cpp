@@ -12,7 +12,7 @@ THomeData ParseHomeData(const QByteArray& Bytes, const QString& File)
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
     const TJsonFields root(top, QString(), lines, File);
-    root.OnlyKeys({"packages", "homes", "downloadServers"});
+    root.OnlyKeys({"packages", "homes", "downloadServers", "layouts"});
     THomeData d;
     if (top.contains(QStringLiteral("packages"))) {
         const QJsonArray packages = JsonObjectList(top, QStringLiteral("packages"), lines, File);
@@ -56,6 +56,27 @@ THomeData ParseHomeData(const QByteArray& Bytes, const QString& File)
                            QStringLiteral("the goods %1 is listed twice").arg(id));
                 prices.insert(id, price.toDouble());
             }
+        }
+    }
+    if (top.contains(QStringLiteral("layouts"))) {
+        const QJsonArray layouts = JsonObjectList(top, QStringLiteral("layouts"), lines, File);
+        for (qsizetype i = 0; i < layouts.size(); ++i) {
+            const TJsonFields f(layouts[i].toObject(), QStringLiteral("/layouts/%1").arg(i), lines,
+                                File);
+            f.OnlyKeys({"account", "home", "version", "lines"});
+            THomeSeedLayout l;
+            l.Account = f.Text(QStringLiteral("account"), true);
+            l.Home = int(f.Int(QStringLiteral("home"), 1, 9999, true));
+            l.Version = int(f.Int(QStringLiteral("version"), 0, 2147483647, true));
+            l.Lines = f.TextList(QStringLiteral("lines"));
+            for (const THomeSeedLayout& other : d.Layouts) {
+                if (other.Account == l.Account && other.Home == l.Home)
+                    f.Fail(QStringLiteral("home"),
+                           QStringLiteral("the layout of %1 for home %2 is listed twice")
+                               .arg(l.Account)
+                               .arg(l.Home));
+            }
+            d.Layouts << l;
         }
     }
     d.DownloadServers = root.TextList(QStringLiteral("downloadServers"));

@@ -37,6 +37,22 @@ void THomeModule::LoadData(const TDataFolder& Data)
             throw EDataError(name, 0, QStringLiteral("cannot read the file"));
         FData = ParseHomeData(file.readAll(), name);
     }
+    FLayouts.clear();
+    for (const THomeSeedLayout& l : FData.Layouts) {
+        // A data folder whose accounts lack the student keeps the other layouts.
+        if (!FContext.State.FindAccount(l.Account)) {
+            FContext.Log.Line(
+                Link(),
+                QStringLiteral("seeded layout of the unknown account %1 left out").arg(l.Account));
+            continue;
+        }
+        QStringList scrambled;
+        for (const QString& line : l.Lines)
+            scrambled << EncodeHomeText(line);
+        TStoredLayout& stored = FLayouts[qMakePair(l.Account, l.Home)];
+        stored.Version = l.Version;
+        stored.Text = scrambled.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
     QString assets = FContext.Settings.Text(QStringLiteral("home_assets"));
     if (assets.isEmpty())
         assets = QCoreApplication::applicationDirPath() + QStringLiteral("/homeassets");

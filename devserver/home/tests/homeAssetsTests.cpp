@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/homeText.h"
 #include "common/zipPackage.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "devserver/wire.h"
@@ -100,6 +101,33 @@ TEST_F(HomeAssets, ADamagedPackageStopsTheStart)
     TServerFixture server(QString(), {QStringLiteral("home_assets=") + Assets.path()});
     EXPECT_FALSE(server.Started());
     EXPECT_TRUE(server.StartFault().contains(u"home2.dat")) << server.StartFault().toStdString();
+}
+
+TEST(HomeSeedLayouts, AreStoredScrambledFromTheStart)
+{
+    TServerFixture server;
+    ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
+    const auto post = [&](const char* Page, const QString& Account, int Version) {
+        const THttpReply r = HttpPostForm(QStringLiteral("http://127.0.0.1:%1/Pellory/myhome/%2")
+                                              .arg(server.Port(QStringLiteral("web")))
+                                              .arg(QLatin1String(Page)),
+                                          {{QStringLiteral("a"), Account},
+                                           {QStringLiteral("b"), QStringLiteral("1")},
+                                           {QStringLiteral("c"), QString::number(Version)}},
+                                          2000, 2000);
+        return QString::fromLatin1(r.Body);
+    };
+    QStringList lines;
+    for (const QString& line : post("downbuy.php", QStringLiteral("stu3350"), 0).split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines << DecodeHomeText(line);
+    }
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines[0], QStringLiteral("3~13~stu3350"));
+    EXPECT_EQ(post("getbuyversion.php", QStringLiteral("stu3350"), 0), QStringLiteral("less"));
+    EXPECT_EQ(post("getbuyversion.php", QStringLiteral("stu3350"), 3), QStringLiteral("ok"));
+    EXPECT_EQ(DecodeHomeText(post("downbuy.php", QStringLiteral("stu2500"), 0).trimmed()),
+              QStringLiteral("1~1~stu2500"));
 }
 
 } // namespace

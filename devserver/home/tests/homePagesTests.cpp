@@ -108,7 +108,15 @@ TEST_F(HomePages, LayoutsAreStoredWithTheirVersions)
               QStringLiteral("1"));
     EXPECT_EQ(Post("getbuyversion.php", {"a=stu3300", "b=1", "c=3"}), QStringLiteral("less"));
 
-    const QJsonArray layouts = State()["layouts"].toArray();
+    // The seed's own layouts are other students'.
+    const QJsonArray layouts = [this] {
+        QJsonArray own;
+        for (const QJsonValue& l : State()["layouts"].toArray()) {
+            if (l["account"].toString() == u"stu3300")
+                own.append(l);
+        }
+        return own;
+    }();
     ASSERT_EQ(layouts.size(), 1);
     EXPECT_EQ(layouts[0]["version"].toInt(), 4);
     EXPECT_EQ(layouts[0]["lines"].toArray(), QJsonArray{"4~1~stu3300"}) << "shown decoded";
