@@ -546,7 +546,12 @@ void THomeFiles::readLayout(int32_t HomeNo, const QString& File)
 
 void THomeFiles::LoadLocalGoodsData(int32_t HomeNo)
 {
-    FLayoutDownloaded = false;
+    loadGoods(HomeNo, false);
+}
+
+void THomeFiles::loadGoods(int32_t HomeNo, bool Downloaded)
+{
+    FLayoutDownloaded = Downloaded;
     LayoutConfirmed = false;
     const int32_t before = CurrentID;
     const QString file = LayoutFilePath(HomeNo);
@@ -569,7 +574,8 @@ void THomeFiles::ReloadDownloadBuyData(int32_t HomeNo)
     if (file.isEmpty())
         return;
     FServices.DownBuyData(HomeNo, file);
-    LoadLocalGoodsData(HomeNo);
+    // That was the load's one download.
+    loadGoods(HomeNo, true);
 }
 
 QStringList THomeFiles::LayoutLines() const

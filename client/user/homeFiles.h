@@ -131,6 +131,8 @@ private:
     // The load's one download of the layout; false when it was made already.
     bool downloadLayout(int32_t HomeNo, const QString& File);
     void readLayout(int32_t HomeNo, const QString& File);
+    // The layout load; Downloaded when the layout was just fetched.
+    void loadGoods(int32_t HomeNo, bool Downloaded);
     QByteArray packageMember(const QString& Name) const;
 
     THomeScene& FScene;

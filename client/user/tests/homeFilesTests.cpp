@@ -463,6 +463,19 @@ TEST_F(HomeFiles, LoadsTheLayoutFileAsTheServerConfirmsIt)
     }
 }
 
+TEST_F(HomeFiles, AReloadIsTheLoadsOneDownload)
+{
+    OpenHomePackage();
+    Pages.Replies[QStringLiteral("getbuyversion.php")] = {QStringLiteral("ok")};
+    Pages.Replies[QStringLiteral("downbuy.php")] = {EncodeHomeText(QStringLiteral("5~4~stu3300")) +
+                                                    QStringLiteral("\r\n") +
+                                                    EncodeHomeText(HomeLine1)};
+    Files->ReloadDownloadBuyData(1);
+    EXPECT_EQ(Pages.Count("downbuy.php"), 1);
+    EXPECT_EQ(Scene.theImgStreamList.Count(), 0);
+    EXPECT_FALSE(Files->LayoutConfirmed);
+}
+
 TEST_F(HomeFiles, AReadSpriteTakesItsKindAndPictures)
 {
     Folder.Write(QStringLiteral("myhome/item1-stu3300.txt"),
