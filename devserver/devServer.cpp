@@ -16,6 +16,7 @@
 #include "devserver/hallServer.h"
 #include "devserver/history/historyModule.h"
 #include "devserver/historyPages.h"
+#include "devserver/home/homePages.h"
 #include "devserver/homework/homeworkPages.h"
 #include "devserver/lobby/announcementServer.h"
 #include "devserver/lobby/lobbyPages.h"
@@ -49,6 +50,7 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<usercentre::TUsercentreModule>(*FContext));
     AddModule(std::make_unique<lobby::TAnnouncementServer>(*FContext));
     AddModule(std::make_unique<challenge::TChallengeModule>(*FContext));
+    AddModule(std::make_unique<home::THomeModule>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
     auto classData = std::make_unique<chat::TClassDataServer>(*FContext);

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <optional>
 
 #include "devserver/serverContext.h"
 #include "devserver/wire.h"
@@ -33,9 +34,10 @@ public:
 
     void Started() override
     {
+        FRefused = TakeRefusal();
         FChallenge = FSession.Context().Handshakes.MakeChallenge();
         FSession.Send(Frame32(ChallengeFrame, TWireWriter().U32(1).Latin32(FChallenge).Data()));
-        if (FSession.On("coalesce") && !FSession.On("refuse")) {
+        if (FSession.On("coalesce") && !FRefused) {
             FSession.Send(Frame32(VerdictFrame, TWireWriter().U32(1).Data()));
             FVerdictSent = true;
             FAccepted = true;
@@ -61,15 +63,38 @@ public:
     void Drained() override { Feed(); }
 
 private:
+    // Whether this connection is refused: "refuse" refuses every one, "refuse=N" the next N,
+    // each taking one, the switch clearing after the last.
+    bool TakeRefusal()
+    {
+        const std::optional<QString> refuse = FSession.Switch(QStringLiteral("refuse"));
+        if (!refuse)
+            return false;
+        if (refuse->isEmpty())
+            return true;
+        TServerContext& c = FSession.Context();
+        TFaultSpec spec{Link(), QStringLiteral("refuse"), QString(), FSession.User()};
+        const int64_t left = refuse->toLongLong();
+        if (left <= 1) {
+            c.Switches.Clear(spec);
+            return left == 1;
+        }
+        spec.Value = QString::number(left - 1);
+        QString fault;
+        c.Switches.Set(spec, fault);
+        return true;
+    }
+    static QString Link() { return QStringLiteral("download"); }
+
     void Answer(const QString& Text)
     {
-        const bool right = !FSession.On("refuse") &&
-                           (FSession.On("acceptany") ||
-                            FSession.Context().Handshakes.DownloadAnswerRight(FChallenge, Text));
+        const bool right =
+            !FRefused && (FSession.On("acceptany") ||
+                          FSession.Context().Handshakes.DownloadAnswerRight(FChallenge, Text));
         FSession.Log(QStringLiteral("type 2 answer %1")
-                         .arg(FSession.On("refuse") ? "refused"
-                              : right               ? "right"
-                                                    : "wrong"));
+                         .arg(FRefused ? "refused"
+                              : right  ? "right"
+                                       : "wrong"));
         if (!right) {
             FSession.Send(Frame32(VerdictFrame, TWireWriter().U32(0).Data()));
             FSession.Close(QStringLiteral("answer not taken"));
@@ -100,14 +125,18 @@ private:
         FBytes.clear();
         FActive = false;
         const auto package = FSession.Context().State.Data().Packages.constFind(name);
+        const auto extra = FSession.Context().ExtraDownloads.constFind(name);
+        const bool isExtra = extra != FSession.Context().ExtraDownloads.constEnd();
         if (FSession.On("missing") ||
-            package == FSession.Context().State.Data().Packages.constEnd()) {
+            (!isExtra && package == FSession.Context().State.Data().Packages.constEnd())) {
             FSession.Log(QStringLiteral("type 2: \"%1\" is not served").arg(name));
             FSession.Send(Frame32(AnswerFrame));
             return;
         }
-        int64_t total = package->Bytes.size();
-        if (!package->File.isEmpty()) {
+        int64_t total = isExtra ? extra->size() : package->Bytes.size();
+        if (isExtra) {
+            FBytes = *extra;
+        } else if (!package->File.isEmpty()) {
             FFile = std::make_unique<QFile>(package->File);
             if (!FFile->open(QIODevice::ReadOnly)) {
                 FFile.reset();
@@ -203,6 +232,7 @@ private:
     TSession& FSession;
     TFrameReader FFrames;
     QString FChallenge;
+    bool FRefused = false; // this connection gets the verdict 0
     bool FAccepted = false;
     bool FVerdictSent = false;
     // The transfer in progress.

@@ -10,11 +10,12 @@ namespace devserver {
 
 // The download server: frames [u32 N][u8 type][N - 1 bytes]. It sends a challenge, checks
 // the answer, and serves the manifest's remote names in chunks of at most 64 KB from the
-// size the client already holds, each followed by a speed report unless the client asked
-// for none. The connection stays open for the next request. Switches: "truncate" (the end
-// mark before the last bytes), "badlength" (a frame of N = 0, or "badlength=N" beyond the
-// client's buffer), "missing" (type 2), "error" (type 3); "refuse" answers the challenge
-// with the verdict 0. A program package is zipped when it is first asked for and kept.
+// size the client already holds (and the files of the context's ExtraDownloads), each followed by a
+// speed report unless the client asked for none. The connection stays open for the next request.
+// Switches: "truncate" (the end mark before the last bytes), "badlength" (a frame of N = 0, or
+// "badlength=N" beyond the client's buffer), "missing" (type 2), "error" (type 3); "refuse" answers
+// the challenge with the verdict 0 ("refuse=N": the next N connections, then it clears). A program
+// package is zipped when it is first asked for and kept.
 class TDownloadServer : public TLinkModule {
 public:
     using TLinkModule::TLinkModule;

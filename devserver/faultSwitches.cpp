@@ -11,7 +11,7 @@ const QList<TSwitchDecl>& generalSwitches()
         {QStringLiteral("split"), TSwitchValue::Count},
         {QStringLiteral("coalesce"), TSwitchValue::None},
         {QStringLiteral("drop"), TSwitchValue::OptionalCount},
-        {QStringLiteral("refuse"), TSwitchValue::None},
+        {QStringLiteral("refuse"), TSwitchValue::OptionalCount},
         {QStringLiteral("slow"), TSwitchValue::Millis},
     };
     return decls;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <cstdint>
@@ -27,6 +29,9 @@ public:
     TSessions Sessions;
     TServerState State;
     THandshakes Handshakes;
+    // Files the download server serves besides the manifest's, by their remote names; a
+    // module fills the table when it reads its data.
+    QHash<QString, QByteArray> ExtraDownloads;
     // The port each link listens on ("web" included), once the server listens.
     QMap<QString, int> Ports;
 

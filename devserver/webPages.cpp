@@ -191,6 +191,35 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
                     return true;
                 });
         };
+        // The library parses a url-encoded form of at most 8 KB itself and refuses a larger
+        // one; the home's layout uploads are larger, so their forms are read here.
+        server->Post("/Pellory/myhome/.*", [handle](const httplib::Request& Req,
+                                                    httplib::Response& Res,
+                                                    const httplib::ContentReader& Reader) {
+            httplib::Request form = Req;
+            if (!Req.is_multipart_form_data()) {
+                std::string body;
+                const bool whole = Reader([&body](const char* Data, size_t Length) {
+                    body.append(Data, Length);
+                    return body.size() <= LargeFormLimit;
+                });
+                if (!whole) {
+                    Res.status = 413;
+                    return;
+                }
+                for (const QByteArray& pair : QByteArray::fromStdString(body).split('&')) {
+                    const qsizetype eq = pair.indexOf('=');
+                    const auto decoded = [](QByteArray Part) {
+                        return QByteArray::fromPercentEncoding(Part.replace('+', ' '))
+                            .toStdString();
+                    };
+                    if (!pair.isEmpty())
+                        form.params.emplace(decoded(eq < 0 ? pair : pair.left(eq)),
+                                            decoded(eq < 0 ? QByteArray() : pair.mid(eq + 1)));
+                }
+            }
+            handle(form, Res);
+        });
         server->Get(".*", handle);
         server->Post(".*", handle);
         bool ok;

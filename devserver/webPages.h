@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -70,6 +71,9 @@ struct TPageReply {
     static TPageReply Json(const QJsonDocument& Document);
     static TPageReply Error(int Status, const QString& Text);
 };
+
+// The largest url-encoded form of the pages that read their forms themselves (bytes).
+constexpr size_t LargeFormLimit = 2 * 1024 * 1024;
 
 // How long a stalled reply keeps its connection at most.
 constexpr int64_t StallLimitMs = 60000;

@@ -7,6 +7,7 @@
 #include "common/zipPackage.h"
 #include "devserver/dataFolder.h"
 #include "devserver/history/historyData.h"
+#include "devserver/home/homeData.h"
 #include "devserver/lobby/lobbyData.h"
 #include "devserver/match/matchData.h"
 
@@ -43,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             break;
         case 5:
             devserver::ParseNotice(bytes, file);
+            break;
+        case 6:
+            devserver::home::ParseHomeData(bytes, file);
             break;
         case 7: {
             devserver::TAccount a;

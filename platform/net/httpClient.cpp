@@ -220,11 +220,14 @@ THttpReply RunTransfer(const QString& Url, const THttpStreamHandlers& Handlers,
 // A transfer that keeps the reply's body; the body of an error status stays readable beside
 // the error.
 THttpReply RunKeepingBody(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout,
-                          const TPrepare& Prepare = {})
+                          const TPrepare& Prepare = {}, int64_t MaxBody = -1)
 {
     QByteArray body;
     THttpStreamHandlers keep;
-    keep.OnData = [&body](const QByteArray& Piece) {
+    keep.OnData = [&body, MaxBody](const QByteArray& Piece) {
+        // A body over the cap stops the transfer, which then fails.
+        if (MaxBody >= 0 && body.size() + Piece.size() > MaxBody)
+            return false;
         body.append(Piece);
         return true;
     };
@@ -236,9 +239,9 @@ THttpReply RunKeepingBody(const QString& Url, int32_t ConnectTimeout, int32_t Re
 }
 } // namespace
 
-THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout)
+THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout, int64_t MaxBody)
 {
-    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout);
+    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, {}, MaxBody);
 }
 
 THttpReply HttpGetStream(const QString& Url, const THttpStreamHandlers& Handlers,
@@ -320,18 +323,21 @@ QByteArray EncodeFormBody(const QList<THttpFormField>& Fields)
 }
 
 THttpReply HttpPostForm(const QString& Url, const QList<THttpFormField>& Fields,
-                        int32_t ConnectTimeout, int32_t ReadTimeout)
+                        int32_t ConnectTimeout, int32_t ReadTimeout, int64_t MaxBody)
 {
     const QByteArray body = EncodeFormBody(Fields);
     TPostParts parts;
-    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, [&](CURL* e) {
-        parts.Headers =
-            curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-        parts.Headers = curl_slist_append(parts.Headers, "Expect:");
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
-        return true;
-    });
+    return RunKeepingBody(
+        Url, ConnectTimeout, ReadTimeout,
+        [&](CURL* e) {
+            parts.Headers =
+                curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+            parts.Headers = curl_slist_append(parts.Headers, "Expect:");
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
+            return true;
+        },
+        MaxBody);
 }

@@ -17,8 +17,10 @@ struct THttpReply {
 
 // Fetches Url with a blocking GET on the calling thread. ConnectTimeout bounds the connection
 // (ms); ReadTimeout bounds every silence after it, while waiting for the reply and between its
-// bytes (ms). No proxy is used and redirects are not followed.
-THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000);
+// bytes (ms). No proxy is used and redirects are not followed. MaxBody, when not negative,
+// caps the reply's body: a longer one stops the transfer, which then fails.
+THttpReply HttpGet(const QString& Url, int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000,
+                   int64_t MaxBody = -1);
 
 // What a streaming GET does with the reply while it arrives.
 struct THttpStreamHandlers {
@@ -74,6 +76,8 @@ QByteArray EncodeFormBody(const QList<THttpFormField>& Fields);
 
 // Posts the fields as an "application/x-www-form-urlencoded" form to Url with a blocking POST
 // on the calling thread. The time-outs, the missing proxy, the redirects not followed and the
-// reply are those of HttpPostMultipart; the caller decodes the reply's bytes.
+// reply are those of HttpPostMultipart; the caller decodes the reply's bytes. MaxBody caps the
+// body as for HttpGet.
 THttpReply HttpPostForm(const QString& Url, const QList<THttpFormField>& Fields,
-                        int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000);
+                        int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000,
+                        int64_t MaxBody = -1);

@@ -133,3 +133,18 @@ TEST(HttpPostForm, SendsAnUrlEncodedFormWithEveryValuePercentEncodedFromUtf8)
     EXPECT_FALSE(refused.Ok);
     EXPECT_EQ(refused.Status, 503);
 }
+
+TEST(HttpPostForm, AReplyOverTheBodyCapFailsAndOneWithinItArrivesWhole)
+{
+    TFormServer server;
+    const QList<THttpFormField> fields{{QStringLiteral("yz"), QString(3000, u'7')}};
+    // The echo holds the form twice and a little more: over 6,000 bytes.
+    const THttpReply whole =
+        HttpPostForm(server.Url(QStringLiteral("/urlform")), fields, 2000, 2000, 1 << 20);
+    ASSERT_TRUE(whole.Ok) << whole.Error.toStdString();
+    EXPECT_GT(whole.Body.size(), 6000);
+    const THttpReply capped =
+        HttpPostForm(server.Url(QStringLiteral("/urlform")), fields, 2000, 2000, 4096);
+    EXPECT_FALSE(capped.Ok);
+    EXPECT_TRUE(capped.Body.isEmpty());
+}

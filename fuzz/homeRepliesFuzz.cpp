@@ -1,0 +1,51 @@
+// The home asset server's replies as the home reads them: the purchase reply, the download
+// list, and the gold and price replies through the home's services (the pages answered with
+// the input). Nothing may crash, a purchase is bought only with a number of gold left, and
+// the download list holds no empty entry.
+#include <QString>
+#include <QStringEncoder>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "client/user/homeServices.h"
+#include "fuzz/fuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    const QString text = QString::fromUtf8(bytes);
+    const TPurchaseReply purchase = ReadPurchaseReply(text);
+    if (purchase.Kind == TPurchaseReply::Bought && !std::isfinite(purchase.Gold))
+        __builtin_trap();
+    for (const QString& entry : ReadDownloadList(text)) {
+        if (entry.isEmpty() || entry != entry.trimmed() || entry.contains(u'~'))
+            __builtin_trap();
+    }
+    double number = 0;
+    ReadHomeNumber(text, number);
+
+    // The services read the same bytes as a page's reply.
+    THomeShared shared;
+    const auto reply = [&bytes] {
+        THttpReply r;
+        r.Ok = true;
+        r.Status = 200;
+        r.Body = bytes;
+        return r;
+    };
+    THomeServices services(
+        shared,
+        [&](const QString&, const QList<THttpFormField>&, int32_t, int32_t) { return reply(); },
+        [&](const QString&, int32_t, int32_t) { return reply(); });
+    const QString gold = services.getUserGold();
+    if (gold != QLatin1String("error") && gold.startsWith(u'-'))
+        __builtin_trap();
+    services.GetGoodsGold(QStringLiteral("1"));
+    services.GetDownLoadIp();
+    if (shared.DownLoadIpList.contains(QString()))
+        __builtin_trap();
+    fuzz::ForgetMessages();
+    return 0;
+}
