@@ -20,17 +20,6 @@ namespace {
 
 const QChar FieldMark = u'`';
 
-// The marker file's text: a byte-order mark decides, else the legacy code page.
-QString DecodeMarkerText(const QByteArray& Bytes)
-{
-    if (auto encoding = QStringConverter::encodingForData(Bytes)) {
-        QStringDecoder decoder(*encoding);
-        return decoder(Bytes);
-    }
-    QStringDecoder gbk("GBK");
-    return gbk(Bytes);
-}
-
 void SetFontSize(QLabel* Label, double Size)
 {
     QFont font = Label->font();
@@ -78,6 +67,16 @@ bool CutLaunchRecord(const QString& Record, QString& UserName, int32_t& RoleId)
     UserName = name;
     RoleId = value;
     return true;
+}
+
+QString DecodeGameMarker(const QByteArray& Bytes)
+{
+    if (auto encoding = QStringConverter::encodingForData(Bytes)) {
+        QStringDecoder decoder(*encoding);
+        return decoder(Bytes);
+    }
+    QStringDecoder gbk("GBK");
+    return gbk(Bytes);
 }
 
 bool IsOwnMarkerRecord(const QString& Text)
@@ -257,7 +256,7 @@ void TForm1::Timer1Timer()
         // A file that cannot be read now is tried again at the next poll.
         if (!file.open(QIODevice::ReadOnly))
             return;
-        text = DecodeMarkerText(file.read(MaxGameMarkerSize + 1));
+        text = DecodeGameMarker(file.read(MaxGameMarkerSize + 1));
     }
     if (size > MaxGameMarkerSize || !IsOwnMarkerRecord(text)) {
         // Another program's record (or none): left in place, looked at again once it changes.

@@ -4,6 +4,7 @@
 // it. The form takes its user from the launch record and later records from the marker file
 // system/opengame.txt, which the main client writes while the program runs.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QLabel>
 #include <QString>
@@ -42,6 +43,9 @@ private:
 // The user name and role cut from a launch record ("name`role`score`host`"). False when the
 // role is no whole number.
 bool CutLaunchRecord(const QString& Record, QString& UserName, int32_t& RoleId);
+
+// The marker file's text: a byte-order mark decides, else the legacy code page.
+QString DecodeGameMarker(const QByteArray& Bytes);
 
 // Whether a marker-file text is a record of this program: trimmed, it ends with "`" and holds
 // exactly four of them. The match client's records have nine fields and stay for it.
