@@ -260,4 +260,94 @@ const std::vector<QImage>& MapPictures()
     return *pictures;
 }
 
+namespace {
+
+// The side scroll at Height of its unrolled 525: a parchment between two wooden rods.
+QImage scrollPicture(int Height)
+{
+    QImage image = blankPicture(QSize(210, Height));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = image.width(), h = image.height(), rod = qMin(22.0, h / 2);
+    p.setPen(QPen(QColor(0xA8, 0x84, 0x4C), 2));
+    p.setBrush(QColor(0xF6, 0xE7, 0xC1));
+    if (h > 2 * rod)
+        p.drawRect(QRectF(12, rod / 2, w - 24, h - rod));
+    p.setPen(Qt::NoPen);
+    QLinearGradient wood(0, 0, 0, rod);
+    wood.setColorAt(0, QColor(0xB5, 0x6A, 0x2C));
+    wood.setColorAt(1, QColor(0x6E, 0x3A, 0x12));
+    p.setBrush(wood);
+    p.drawRoundedRect(QRectF(0, 0, w, rod), rod / 2, rod / 2);
+    p.translate(0, h - rod);
+    p.drawRoundedRect(QRectF(0, 0, w, rod), rod / 2, rod / 2);
+    return image;
+}
+
+// The animation switch: a rounded button reading "动画" with a lamp, lit when On.
+QImage switchPicture(bool On, bool Pressed)
+{
+    QImage image = blankPicture(QSize(290, 110));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = On ? QColor(0x4C, 0xAF, 0x50) : QColor(0x9E, 0x9E, 0x9E);
+    if (Pressed)
+        fill = fill.darker(130);
+    const QRectF r = QRectF(image.rect()).adjusted(3, 3, -3, -3);
+    p.setPen(QPen(fill.darker(160), 4));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(On ? QColor(0xFF, 0xEB, 0x3B) : QColor(0x61, 0x61, 0x61));
+    p.drawEllipse(QPointF(r.right() - r.height() / 2, r.center().y()), 28, 28);
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(48);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(r.left() + 20, r.top(), r.width() - r.height() - 20, r.height()),
+               Qt::AlignCenter, QStringLiteral("动画"));
+    return image;
+}
+
+} // namespace
+
+QImage FormBackground(QSize Size)
+{
+    QImage image = blankPicture(Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = image.width(), h = image.height(), a = w / 1350, b = h / 844;
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(0x4F, 0xA8, 0xE0));
+    sky.setColorAt(0.6, QColor(0xC6, 0xE8, 0xF8));
+    sky.setColorAt(1, QColor(0x9C, 0xD0, 0x6A));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8F, 0xB8, 0xD8));
+    p.drawEllipse(QRectF(-100 * a, 560 * b, 700 * a, 400 * b));
+    p.drawEllipse(QRectF(800 * a, 580 * b, 700 * a, 380 * b));
+    p.setBrush(QColor(0x78, 0xB8, 0x48));
+    p.drawRect(QRectF(0, 780 * b, w, h - 780 * b));
+    return image;
+}
+
+const std::vector<QImage>& FormPictures()
+{
+    static const std::vector<QImage>* pictures = [] {
+        auto* list = new std::vector<QImage>(size_t(FormPictureCount));
+        std::vector<QImage>& l = *list;
+        l[0] = scrollPicture(525);
+        l[1] = scrollPicture(358);
+        l[2] = scrollPicture(220);
+        l[3] = scrollPicture(43);
+        l[4] = switchPicture(true, false);
+        l[5] = switchPicture(true, true);
+        l[6] = switchPicture(false, false);
+        l[7] = switchPicture(false, true);
+        return list;
+    }();
+    return *pictures;
+}
+
 } // namespace challenge

@@ -30,6 +30,15 @@ QImage MapBackground(QSize Size);
 inline constexpr int MapPictureCount = 93;
 const std::vector<QImage>& MapPictures();
 
+// The main form's background: sky, distant hills and a road of stones (design 1350 x 844).
+QImage FormBackground(QSize Size);
+
+// The main form's picture list, by index: the side scroll fully unrolled (0), half rolled,
+// longer and shorter (1, 2), rolled up (3); the animation switch on (4), on and pressed (5),
+// off (6), off and pressed (7). Painted once, on first use.
+inline constexpr int FormPictureCount = 8;
+const std::vector<QImage>& FormPictures();
+
 // A picture control: paints its picture scaled to its rectangle (nothing while it has none)
 // and reports a left click released over it.
 class TChallengePicture : public QWidget {

@@ -15,6 +15,7 @@
 #include "challenge/chuangguanF.h"
 #include "devserver/challenge/challengeProblems.h"
 #include "devserver/tests/scriptedPeer.h"
+#include "e2e/challengeSolve.h"
 #include "e2e/e2eFixture.h"
 #include "go/record/qipuText.h"
 #include "platform/net/httpClient.h"
@@ -106,31 +107,9 @@ protected:
             .value(QStringLiteral("stu3300"))
             .toString();
     }
-    // Solves the six problems of the small level open on the board with their first right
-    // lines, through the board's input; the board then tells the map "ok".
     void SolveTheBoard(int Daguan, int Xiaoguan)
     {
-        challenge::TcgBoardFrame& board = *Map->cgBoardFrame;
-        for (int tishu = 1; tishu <= 6; ++tishu) {
-            SCOPED_TRACE(tishu);
-            board.Timer1.Advance(1000);
-            const maproad::TChallengeProblem& p =
-                Problems[devserver::challenge::ChallengeProblemIndex(Problems, Daguan, Xiaoguan,
-                                                                     tishu)];
-            ASSERT_EQ(board.xBoard->BoardSize(), p.Size);
-            const QStringList moves = p.Right[0].Moves;
-            for (qsizetype k = 0; k < moves.size(); k += 2) {
-                const QString point = moves[k].section(u' ', 0, 0);
-                go::forzuoye::TvgWQBoard& b = *board.xBoard;
-                const QPointF c =
-                    b.Geometry().Centre(go::GetCorNumber(point[0]), go::GetCorNumber(point[1]));
-                b.MouseMove(0, float(c.x()), float(c.y()));
-                b.MouseUp(go::mbLeft, 0, float(c.x()), float(c.y()));
-            }
-            ASSERT_EQ(board.curTimuid, tishu + 1);
-            board.Timer5.Advance(3000);
-        }
-        board.Timer3.Advance(2000);
+        e2e::SolveChallengeBoard(*Map->cgBoardFrame, Problems, Daguan, Xiaoguan);
     }
 
     e2e::TPrivateHome Home;

@@ -156,6 +156,8 @@ QString BuiltProgram(const QString& Name)
         return testpaths::BuildPath(DEVSERVER_PROGRAM);
     if (Name == QLatin1String("addaccount"))
         return testpaths::BuildPath(ADDACCOUNT_PROGRAM);
+    if (Name == QLatin1String("Pindrel"))
+        return testpaths::BuildPath(PINDREL_PROGRAM);
     return QString();
 }
 

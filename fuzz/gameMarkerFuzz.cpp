@@ -1,0 +1,23 @@
+// The level challenge's marker file (system/opengame.txt, shared with the match client): the
+// input is the file's bytes, decoded as the running program decodes them; a record of four
+// fields is cut into the user name and the role. A name that was cut holds no field mark.
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+
+#include "challenge/chuangguan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    if (Size > size_t(challenge::MaxGameMarkerSize))
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    const QString text = challenge::DecodeGameMarker(bytes);
+    if (!challenge::IsOwnMarkerRecord(text))
+        return 0;
+    QString name;
+    int32_t role = 0;
+    if (challenge::CutLaunchRecord(text, name, role) && name.contains(u'`'))
+        __builtin_trap();
+    return 0;
+}
