@@ -4,9 +4,9 @@
 // of 1,000 records, 500 or all of them of the class shown, built, shown and laid out.
 #include <QApplication>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
@@ -131,7 +131,7 @@ void BM_DrawGGListOf1000(benchmark::State& state)
         b.State.AnnouncementList.Add(QString(), std::move(a));
     }
     TgonggaoFrame frame(b.State, b.Store.get(), b.Host);
-    frame.PackageFile = testpaths::BuildPath(QStringLiteral("chat/chat.dat"));
+    frame.PackageFile = testpaths::BuildPath(QStringLiteral(CHAT_ASSETS_DIR "/chat/chat.dat"));
     frame.theCurClassId = 1;
     frame.init();
     if (frame.PageText().isEmpty())

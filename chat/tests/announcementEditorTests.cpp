@@ -40,7 +40,7 @@ struct TEditorTool {
         State.SelfUser->Fid = 7;
         State.SelfUser->FSchoolId = 900;
         Frame = std::make_unique<TgonggaoFrame>(State, Store.get(), Host);
-        Frame->PackageFile = testpaths::BuildPath("chat/chat.dat");
+        Frame->PackageFile = testpaths::BuildPath(CHAT_ASSETS_DIR "/chat/chat.dat");
         Frame->theCurClassId = ClassId;
         MessageRecorder()->Clear();
         MessageRecorder()->DefaultAnswer = mrNone;

@@ -44,7 +44,7 @@ struct TLinkedTool {
         State.SelfUser->classidArray = {3};
         List = std::make_unique<chat::TGonggaoShowF>(State, Store.get(), Host);
         Editor = std::make_unique<chat::TgonggaoFrame>(State, Store.get(), Host);
-        Editor->PackageFile = testpaths::BuildPath("chat/chat.dat");
+        Editor->PackageFile = testpaths::BuildPath(CHAT_ASSETS_DIR "/chat/chat.dat");
         Editor->theCurClassId = 3;
         Roster = std::make_unique<chat::TUserListPanel>(State, Store.get(),
                                                         chat::TClassDataConfig{}, nullptr, false);

@@ -46,8 +46,9 @@ void append16(QByteArray& Out, uint16_t Value)
 
 std::span<const TModule> Modules()
 {
-    static const TModule modules[] = {RadizModule(),   TolquinModule(), SabruneModule(),
-                                      OstelinModule(), VelcaroModule(), PindrelModule()};
+    static const TModule modules[] = {RadizModule(),     TolquinModule(), SabruneModule(),
+                                      OstelinModule(),   VelcaroModule(), PindrelModule(),
+                                      HomeAssetsModule()};
     return modules;
 }
 

@@ -66,13 +66,16 @@ struct TNotMade {
     const char* Why;
 };
 
-// The files of one program folder.
+// The files of one program folder, or of the local platform server's folder of download files.
 struct TModule {
     const char* Program; // "radiz", "Sabrune", …: the folder under build/assets
     QRgb Accent;
     std::span<const TAssetRow> Files;
     std::span<const TPackageRow> Packages;
     std::span<const TNotMade> NotMade;
+    // Files the local server serves rather than files of an install: made only when named,
+    // into a folder of their own, never laid over an install folder.
+    bool Server = false;
 };
 
 // Every module, in the order they are made.

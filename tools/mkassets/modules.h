@@ -18,5 +18,7 @@ TModule OstelinModule();
 TModule VelcaroModule();
 // The level challenge's: the problem board's animations and sounds.
 TModule PindrelModule();
+// The local platform server's: the virtual home's picture packages its home module serves.
+TModule HomeAssetsModule();
 
 } // namespace mkassets

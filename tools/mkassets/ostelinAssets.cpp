@@ -1,6 +1,7 @@
 // The chat tool's files: the empty chat store of an install, chat/chat.db, which the tool
 // opens and never creates; the members' head pictures, the two tails of the message bubbles,
-// the roster's group icons and its open and closed arrows.
+// the roster's group icons and its open and closed arrows; the package of its page templates,
+// chat/chat.dat, from which the announcement editor shows its page.
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,6 +136,41 @@ constexpr TAssetRow Files[] = {
      .Text = "r"},
 };
 
+// A text file: the row's text, as it stands.
+QByteArray textFile(const TCall& C)
+{
+    return C.Text.toUtf8();
+}
+
+// The announcement editor's page: the tip on top, the toolbar, and the element "tcontent" the
+// editor fills with the table of the announcements.
+constexpr const char* AnnouncementPage = R"(<html>
+<head>
+<meta charset="utf-8">
+<style>
+body { font-family: "WenQuanYi Micro Hei"; font-size: 14px; background: #ffffff; }
+.hideDiv { display: none; }
+.tip { background: #fff8dc; }
+.toolbar { padding: 8px; }
+th { background: #dedede; }
+</style>
+</head>
+<body>
+<div id="tgonggao" class="tip">公告发布后会发送给对应班级的所有学生和老师。 <a href="quxiao">知道了</a></div>
+<div class="toolbar"><a href="fabu">发布公告</a></div>
+<div id="tcontent"></div>
+</body>
+</html>
+)";
+
+constexpr TAssetRow Templates[] = {
+    {.Name = "gonggao.htm", .Text = AnnouncementPage, .Data = textFile},
+};
+
+constexpr TPackageRow Packages[] = {
+    {"chat/chat.dat", 1, 6, Templates},
+};
+
 constexpr TNotMade NotMade[] = {
     {"touxiang/%1.png", "a new own head id loads its picture from outside chat/, where no "
                         "install holds one; the picture stays as it was"},
@@ -143,7 +179,7 @@ constexpr TNotMade NotMade[] = {
 
 TModule OstelinModule()
 {
-    return {"Ostelin", theme::AccentOstelin, ostelin::Files, {}, ostelin::NotMade};
+    return {"Ostelin", theme::AccentOstelin, ostelin::Files, ostelin::Packages, ostelin::NotMade};
 }
 
 } // namespace mkassets

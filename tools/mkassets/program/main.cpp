@@ -2,9 +2,9 @@
 //
 //   mkassets OUTPUT [PROGRAM...]
 //
-// writes the files of each program's module (all modules without PROGRAM) into
-// OUTPUT/<program>/, each folder emptied first, and says how many files it made and how long
-// it took.
+// writes the files of each program's module into OUTPUT/<program>/, each folder emptied first,
+// and says how many files it made and how long it took. Without PROGRAM it writes every module
+// an install holds; the local server's modules (homeassets) are written only when named.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     QList<const mkassets::TModule*> modules;
     if (args.size() == 1) {
         for (const mkassets::TModule& m : mkassets::Modules())
-            modules.append(&m);
+            if (!m.Server)
+                modules.append(&m);
     }
     for (const QString& name : args.mid(1)) {
         const mkassets::TModule* m = mkassets::FindModule(name);

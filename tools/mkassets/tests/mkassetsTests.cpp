@@ -204,6 +204,12 @@ TEST(AssetTable, PackagesReadBackWithEveryMemberAtItsSize)
                 for (const QString& name : ExpandedNames(row)) {
                     TMemoryStream stream;
                     ASSERT_TRUE(record->LoadFileFromPackage(name, stream)) << name.toStdString();
+                    // A member of another kind (a page template) is its maker's bytes.
+                    if (row.Data) {
+                        EXPECT_FALSE(stream.Bytes().isEmpty()) << name.toStdString();
+                        EXPECT_EQ(stream.Bytes(), MakeFile(m, row, row.First));
+                        continue;
+                    }
                     const QImage picture = QImage::fromData(stream.Bytes());
                     EXPECT_EQ(picture.size(), QSize(row.Width, row.Height)) << name.toStdString();
                 }

@@ -1,5 +1,6 @@
 // The chat tool's module: the empty chat store, the same bytes every time, which the chat
-// store opens as it opens an install's; the head pictures and the bubbles' tails.
+// store opens as it opens an install's; the head pictures and the bubbles' tails; the package
+// of the page templates.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "chat/chatStore.h"
+#include "common/zipPackage.h"
+#include "platform/rtl/streams.h"
 #include "tools/mkassets/assetTable.h"
 
 TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
@@ -14,8 +17,8 @@ TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
     const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
     ASSERT_TRUE(module);
     const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
-    // The store, 16 heads, 2 bubble tails, 7 group icons and 2 group arrows.
-    ASSERT_EQ(files.size(), 1 + 16 + 2 + 7 + 2);
+    // The store, 16 heads, 2 bubble tails, 7 group icons, 2 group arrows and the templates.
+    ASSERT_EQ(files.size(), 1 + 16 + 2 + 7 + 2 + 1);
     EXPECT_EQ(files[0].Name, QStringLiteral("chat/chat.db"));
     EXPECT_EQ(mkassets::MakeModule(*module)[0].Data, files[0].Data);
 
@@ -52,4 +55,22 @@ TEST(OstelinAssets, HeadPicturesAndTailsInTheBubblesColours)
     EXPECT_EQ(qAlpha(own.pixel(7, 1)), 0);
     EXPECT_EQ(other.pixel(6, 6), 0xFFD5F4A0);
     EXPECT_EQ(qAlpha(other.pixel(1, 1)), 0);
+}
+
+TEST(OstelinAssets, TheAnnouncementPageIsPackedWhereTheEditorReadsIt)
+{
+    const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
+    ASSERT_TRUE(module);
+    QTemporaryDir dir;
+    mkassets::WriteFiles(dir.filePath("Ostelin"), mkassets::MakeModule(*module));
+    std::unique_ptr<forzuoye::tZipRecord> record;
+    forzuoye::UpPackage(dir.filePath("Ostelin/chat/chat.dat"), record);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->version, 1);
+    TMemoryStream page;
+    ASSERT_TRUE(record->LoadFileFromPackage(QStringLiteral("gonggao.htm"), page));
+    const QString text = QString::fromUtf8(page.Bytes());
+    EXPECT_TRUE(text.startsWith(QLatin1String("<html>")));
+    EXPECT_TRUE(text.contains(QLatin1String("id=\"tcontent\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("发布公告")));
 }

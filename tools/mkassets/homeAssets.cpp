@@ -1,23 +1,20 @@
-// mkhomeassets OUT: paints the home's pictures and packs them into OUT: home1.dat to home3.dat
-// (a room, its goods list and the goods' pictures), public.dat (the home list and the frame's
-// buttons, panels and menus) and loading.dat (the loading screen).
+// The local platform server's download files: the virtual home's picture packages, which its
+// home module serves over the download link. home1.dat to home3.dat hold a room, its goods
+// list and the goods' pictures; public.dat the home list and the frame's buttons, panels and
+// menus; loading.dat the loading screen. Each package is one row whose maker paints and packs
+// its members, since a home's members follow from its goods list; a new picture of the frame
+// is one more add() in publicMembers().
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextStream>
-#include <cstdio>
+#include <algorithm>
 
 #include "common/zipPackage.h"
-#include "platform/rtl/exceptions.h"
-#include "tools/mkassets/theme.h"
+#include "tools/mkassets/modules.h"
 
-namespace {
+namespace mkassets {
 
-using namespace mkassets;
+namespace home {
 
 // The versions in the packages' trailers, as the local server's seed (home.json) lists them.
 constexpr int32_t HomeVersions[3] = {2, 1, 1};
@@ -147,7 +144,7 @@ QList<TKind> kinds(int Home)
     return out;
 }
 
-QList<TPackageMember> homePackage(int Home)
+QList<TPackageMember> homeMembers(int Home)
 {
     QList<TPackageMember> members{{QStringLiteral("bg.png"), png(room(Home))}};
     QString list;
@@ -183,7 +180,7 @@ QImage panel(QSize Size, QRgb Fill)
     return theme::Card(Size, QColor(Fill), QColor(theme::Line));
 }
 
-QList<TPackageMember> publicPackage()
+QList<TPackageMember> publicMembers()
 {
     const QColor accent(theme::AccentRadiz);
     QList<TPackageMember> m{{QStringLiteral("homelist.txt"), "1\r\n2\r\n3\r\n"}};
@@ -223,7 +220,7 @@ QList<TPackageMember> publicPackage()
     return m;
 }
 
-QList<TPackageMember> loadingPackage()
+QList<TPackageMember> loadingMembers()
 {
     QImage bg(1000, 600, QImage::Format_ARGB32_Premultiplied);
     bg.fill(theme::Background);
@@ -234,32 +231,36 @@ QList<TPackageMember> loadingPackage()
              png(theme::Bar(QSize(300, 24), QColor(theme::AccentRadiz), true))}};
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+QByteArray homePackage(const TCall& C)
 {
-    QGuiApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: mkhomeassets OUT\n");
-        return 2;
-    }
-    const QString out = args[1];
-    if (!QDir().mkpath(out)) {
-        std::fprintf(stderr, "mkhomeassets: cannot make %s\n", qPrintable(out));
-        return 1;
-    }
-    try {
-        for (int home = 1; home <= 3; ++home)
-            WritePackage(QDir(out).filePath(QStringLiteral("home%1.dat").arg(home)),
-                         homePackage(home), HomeVersions[home - 1]);
-        WritePackage(QDir(out).filePath(QStringLiteral("public.dat")), publicPackage(),
-                     PublicVersion);
-        WritePackage(QDir(out).filePath(QStringLiteral("loading.dat")), loadingPackage(),
-                     LoadingVersion);
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "mkhomeassets: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return BuildPackage(homeMembers(C.Number), HomeVersions[C.Number - 1]);
 }
+
+QByteArray publicPackage(const TCall&)
+{
+    return BuildPackage(publicMembers(), PublicVersion);
+}
+
+QByteArray loadingPackage(const TCall&)
+{
+    return BuildPackage(loadingMembers(), LoadingVersion);
+}
+
+constexpr TAssetRow Files[] = {
+    {.Name = "home%1.dat", .First = 1, .Last = 3, .Data = homePackage},
+    {.Name = "public.dat", .Data = publicPackage},
+    {.Name = "loading.dat", .Data = loadingPackage},
+};
+} // namespace home
+
+TModule HomeAssetsModule()
+{
+    return {.Program = "homeassets",
+            .Accent = theme::AccentRadiz,
+            .Files = home::Files,
+            .Packages = {},
+            .NotMade = {},
+            .Server = true};
+}
+
+} // namespace mkassets
