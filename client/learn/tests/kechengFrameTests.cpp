@@ -5,6 +5,7 @@
 
 #include "client/learn/playkecheng.h"
 #include "common/lessonFile.h"
+#include "updater/tests/updaterTestSupport.h"
 
 namespace kechengFrameTests {
 
@@ -294,6 +295,54 @@ TEST_F(KechengFrame, ABrokenLessonLoadsNothingPlayable)
         Frame->PlayClick();
         EXPECT_NE(Frame->CurrentStatus, TkechengFrame::tspPlaying);
     }
+}
+
+TEST_F(KechengFrame, DownloadsTheLessonThenPlaysIt)
+{
+    updatertest::TDownloadPeer peer;
+    peer.Files["lesson7.kc"] = newLesson({1000, 4000});
+    peer.ChunkSize = 300;
+    Settings.MainWebHost = QStringLiteral("127.0.0.1");
+    Settings.DownloadPort = peer.Port();
+    Reply.Ok = true;
+    Reply.Body = "lesson7.kc\r\n";
+    Frame = std::make_unique<TkechengFrame>(
+        nullptr, Settings,
+        [this] {
+            auto p = std::make_unique<media::TTestMediaPlayer>();
+            p->DurationSeconds = 12;
+            Player = p.get();
+            return p;
+        },
+        [this](const QString& Url, const QList<THttpFormField>& Fields, int32_t, int32_t) {
+            Posts.push_back({Url, Fields});
+            return Reply;
+        });
+    Frame->Timer1.SetManual();
+    Frame->Timer2.SetManual();
+    Frame->OnSendOut = [this](QString& Msg) { Words << Msg; };
+    Frame->Init();
+    Frame->DownloadKecheng(QStringLiteral("7"));
+    ASSERT_TRUE(updatertest::WaitUntil([&] { return Frame->DataPrepared; }, 5000));
+    EXPECT_EQ(peer.Requests, QStringList({"lesson7.kc"}));
+    EXPECT_TRUE(Frame->downloadPanel->isHidden());
+    EXPECT_TRUE(Frame->playPicture->isEnabled());
+    EXPECT_EQ(shown(), frameOfRecord(Boards[0]));
+    Frame->PlayClick();
+    at(4);
+    EXPECT_EQ(shown(), frameOfRecord(Boards[1]));
+    Frame->CheckStatus();
+    EXPECT_EQ(Words, QStringList({"status 2"}));
+
+    // The next lesson goes through the same thread.
+    peer.Files["lesson8.kc"] = newLesson({2000});
+    Reply.Body = "lesson8.kc";
+    updater::TDownloadThread* thread = Frame->theDownloadThread.get();
+    Frame->OperateStatus(2);
+    Frame->DownloadKecheng(QStringLiteral("8"));
+    ASSERT_TRUE(updatertest::WaitUntil([&] { return Frame->DataPrepared; }, 5000));
+    EXPECT_EQ(Frame->theDownloadThread.get(), thread);
+    EXPECT_EQ(peer.Requests, QStringList({"lesson7.kc", "lesson8.kc"}));
 }
 
 } // namespace kechengFrameTests
