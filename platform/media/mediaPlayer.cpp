@@ -238,7 +238,8 @@ void TFfmpegMediaPlayer::Pull(void* Self, uint8_t* Out, int Length)
             taken = std::min(wanted, p->FQueue.size() - p->FQueueRead);
             // Whole frames only, so the channels never swap.
             taken -= taken % size_t(p->FChannels);
-            std::memcpy(Out, p->FQueue.data() + p->FQueueRead, taken * sizeof(int16_t));
+            if (taken > 0)
+                std::memcpy(Out, p->FQueue.data() + p->FQueueRead, taken * sizeof(int16_t));
             p->FQueueRead += taken;
             p->FTaken += int64_t(taken) / p->FChannels;
             if (taken < wanted && p->FEof && p->FSeekTo < 0)
