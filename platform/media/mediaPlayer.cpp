@@ -114,7 +114,7 @@ bool TFfmpegMediaPlayer::IsPlaying() const
     if (!FOpen || !FPlaying)
         return false;
     if (FDevice != 0)
-        return !FEnded;
+        return true;
     const double ran =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FClockStart).count();
     return FBase + ran < FDuration;
@@ -242,8 +242,11 @@ void TFfmpegMediaPlayer::Pull(void* Self, uint8_t* Out, int Length)
                 std::memcpy(Out, p->FQueue.data() + p->FQueueRead, taken * sizeof(int16_t));
             p->FQueueRead += taken;
             p->FTaken += int64_t(taken) / p->FChannels;
-            if (taken < wanted && p->FEof && p->FSeekTo < 0)
+            // The end: playing stops there, and a later move does not start it again.
+            if (taken < wanted && p->FEof && p->FSeekTo < 0) {
                 p->FEnded = true;
+                p->FPlaying = false;
+            }
         }
         p->FWake.notify_all();
     }

@@ -156,6 +156,11 @@ void playThePlayer()
     p.SetPosition(59.8);
     EXPECT_TRUE(waitFor([&] { return !p.IsPlaying(); }));
     EXPECT_NEAR(p.Position(), 60, 0.05);
+    // After the end a move waits for play.
+    p.SetPosition(10);
+    EXPECT_FALSE(p.IsPlaying());
+    p.Play();
+    EXPECT_TRUE(waitFor([&] { return p.Position() > 10.1; }));
     p.Close();
     EXPECT_FALSE(p.IsOpen());
 
