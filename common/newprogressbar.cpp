@@ -2,14 +2,17 @@
 
 #include <cmath>
 
-TcustomProgressBar::TcustomProgressBar(QWidget* AOwner)
-    : QWidget(AOwner), TheContent(new TStyledControl(this))
+TSeekBarBase::TSeekBarBase(QWidget* AOwner) : QWidget(AOwner), TheContent(new TStyledControl(this))
 {
-    TheContent->OnApplyStyleLookup = [this] { LayoutStep(); };
-    TheContent->SetStyleLookup(QStringLiteral("newProgressbar"));
 }
 
-void TcustomProgressBar::Setmax(int32_t Value)
+void TSeekBarBase::UseStyle(const QString& Name)
+{
+    TheContent->OnApplyStyleLookup = [this] { LayoutStep(); };
+    TheContent->SetStyleLookup(Name);
+}
+
+void TSeekBarBase::Setmax(int32_t Value)
 {
     if (Value == Fmax)
         return;
@@ -17,25 +20,44 @@ void TcustomProgressBar::Setmax(int32_t Value)
     LayoutStep();
 }
 
-void TcustomProgressBar::Setvalue(int32_t Value)
+void TSeekBarBase::Setvalue(int32_t Value)
 {
-    if (NowStartPull || Value == Fvalue)
+    if (ValueHeld() || Value == Fvalue)
         return;
     Fvalue = Value;
     LayoutStep();
 }
 
-void TcustomProgressBar::Clear()
+void TSeekBarBase::Clear()
 {
     Fmax = 1200;
     Fvalue = 0;
     LayoutStep();
 }
 
-void TcustomProgressBar::resizeEvent(QResizeEvent*)
+void TSeekBarBase::resizeEvent(QResizeEvent*)
 {
     TheContent->setGeometry(rect());
     LayoutStep();
+}
+
+void TSeekBarBase::RouteTrack(TStyleObject* Track)
+{
+    Track->SetHitTest(true);
+    Track->OnMouseDown = [this](TMouseButton, TShiftState, float X, float) { TrackDown(X); };
+    Track->OnMouseMove = [this](TShiftState, float X, float) { TrackMove(X); };
+    Track->OnMouseUp = [this](TMouseButton, TShiftState, float X, float) { TrackUp(X); };
+    Track->OnMouseLeave = [this] { TrackLeave(); };
+}
+
+void TSeekBarBase::Send(QString Text)
+{
+    Raise(OnSendOut, Text);
+}
+
+TcustomProgressBar::TcustomProgressBar(QWidget* AOwner) : TSeekBarBase(AOwner)
+{
+    UseStyle(QStringLiteral("newProgressbar"));
 }
 
 double TcustomProgressBar::Ratio() const
@@ -52,11 +74,7 @@ void TcustomProgressBar::LayoutStep()
     const double p = Ratio();
     if (TStyleObject* track = TheContent->FindStyleResource(QStringLiteral("Image1"))) {
         track->SetHeight(24 * s);
-        track->SetHitTest(true);
-        track->OnMouseDown = [this](TMouseButton, TShiftState, float X, float) { TrackDown(X); };
-        track->OnMouseMove = [this](TShiftState, float X, float) { TrackMove(X); };
-        track->OnMouseUp = [this](TMouseButton, TShiftState, float, float) { TrackUp(); };
-        track->OnMouseLeave = [this] { TrackLeave(); };
+        RouteTrack(track);
     }
     const double k = std::min(std::max(p * 318 * s + 5 * s, 5 * s), width() - 29 * s);
     if (TStyleObject* knob = TheContent->FindStyleResource(QStringLiteral("Image2"))) {
@@ -109,8 +127,7 @@ bool TcustomProgressBar::OnKnob(float X) const
 
 void TcustomProgressBar::SendPosition()
 {
-    QString msg = QStringLiteral("pos ") + QString::number(Fvalue);
-    Raise(OnSendOut, msg);
+    Send(QStringLiteral("pos ") + QString::number(Fvalue));
 }
 
 void TcustomProgressBar::TrackDown(float X)
@@ -133,7 +150,7 @@ void TcustomProgressBar::TrackMove(float X)
     LayoutStep();
 }
 
-void TcustomProgressBar::TrackUp()
+void TcustomProgressBar::TrackUp(float)
 {
     if (!NowStartPull || !TheContent->FindStyleResource(QStringLiteral("Image2")))
         return;

@@ -14,14 +14,15 @@
 #include "common/BasicClass.h"
 #include "platform/ui/styledControl.h"
 
-class TcustomProgressBar : public QWidget {
+// What the seek bars share: the styled content that fills them and draws their parts, the
+// range and value in whole seconds, writers that redraw only on a change, and the routing of
+// the track part's mouse events to the bar. Each bar names its style and lays its parts out.
+class TSeekBarBase : public QWidget {
 public:
-    explicit TcustomProgressBar(QWidget* AOwner = nullptr);
-
-    // The end of the range; 60 at creation. A maximum of 0 is taken as 100.
+    // The end of the range; 60 at creation.
     int32_t max() const { return Fmax; }
     void Setmax(int32_t Value);
-    // The position; ignored while the knob is dragged. Sends nothing.
+    // The position; sends nothing.
     int32_t value() const { return Fvalue; }
     void Setvalue(int32_t Value);
     // max 1200, value 0.
@@ -29,19 +30,55 @@ public:
 
     // The styled button that fills the bar; its parts are the bar's look.
     TStyledControl* Content() const { return TheContent; }
+
+    TSendOut OnSendOut;
+
+protected:
+    explicit TSeekBarBase(QWidget* AOwner);
+    // Applies the bar's style from the style book; the bar lays out whenever it is applied.
+    // Called by the bar's own constructor, once its layout can run.
+    void UseStyle(const QString& Name);
+    void resizeEvent(QResizeEvent* Event) override;
+
+    // Sizes and places the parts for the current size, value and pointer.
+    virtual void LayoutStep() = 0;
+    // Whether Setvalue leaves the value alone now (a drag under way).
+    virtual bool ValueHeld() const { return false; }
+    // The track's mouse events, in the bar's units.
+    virtual void TrackDown(float X) = 0;
+    virtual void TrackMove(float X) = 0;
+    virtual void TrackUp(float X) = 0;
+    virtual void TrackLeave() = 0;
+    // Gives Track (the part that takes the mouse) the bar's handlers.
+    void RouteTrack(TStyleObject* Track);
+    // Sends Text through OnSendOut.
+    void Send(QString Text);
+
+    TStyledControl* TheContent; // owned through the Qt parent
+    int32_t Fmax = 60;
+    int32_t Fvalue = 0;
+};
+
+class TcustomProgressBar : public TSeekBarBase {
+public:
+    explicit TcustomProgressBar(QWidget* AOwner = nullptr);
+
+    // A maximum of 0 is taken as 100. Setvalue is ignored while the knob is dragged.
+
     // The knob is being dragged.
     bool Dragging() const { return NowStartPull; }
     // The pointer is over the knob.
     bool MouseOnKnob() const { return NowMouseIn; }
 
-    TSendOut OnSendOut; // receives "pos " and the value
-
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
+    void LayoutStep() override;
+    bool ValueHeld() const override { return NowStartPull; }
+    void TrackDown(float X) override;
+    void TrackMove(float X) override;
+    void TrackUp(float X) override;
+    void TrackLeave() override;
 
 private:
-    // Sizes and places the parts for the current width, value and pointer.
-    void LayoutStep();
     // The value a pointer at X on the track stands for.
     int32_t PositionFromX(float X) const;
     // Whether X on the track lies on the knob.
@@ -51,14 +88,6 @@ private:
     double Scale() const { return width() / 352.0; }
     void SendPosition();
 
-    void TrackDown(float X);
-    void TrackMove(float X);
-    void TrackUp();
-    void TrackLeave();
-
-    TStyledControl* TheContent; // owned through the Qt parent
-    int32_t Fmax = 60;
-    int32_t Fvalue = 0;
     bool NowStartPull = false; // the knob is being dragged
     bool NowMouseIn = false;   // the pointer is over the knob
 };

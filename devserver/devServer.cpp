@@ -18,6 +18,7 @@
 #include "devserver/historyPages.h"
 #include "devserver/home/homePages.h"
 #include "devserver/homework/homeworkPages.h"
+#include "devserver/lessonFiles.h"
 #include "devserver/lobby/announcementServer.h"
 #include "devserver/lobby/lobbyPages.h"
 #include "devserver/match/matchServer.h"
@@ -97,6 +98,7 @@ bool TDevServer::Start(QString& Fault)
         TDataFolder data = LoadDataFolder(FOptions.DataDir);
         if (!FOptions.ProgramPackages.isEmpty())
             AddProgramPackages(data, FOptions.ProgramPackages);
+        AddLessonFiles(data);
         c.State = TServerState(std::move(data));
         for (const auto& m : FModules)
             m->LoadData(c.State.Data());
@@ -123,6 +125,7 @@ bool TDevServer::Start(QString& Fault)
 
     AddPlatformPages(*FWeb, c);
     AddHistoryPages(*FWeb, c);
+    AddLessonPages(*FWeb);
     AddControlPages();
     for (const auto& m : FModules)
         m->AddPages(*FWeb);

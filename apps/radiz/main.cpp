@@ -9,6 +9,7 @@
 
 #include "client/history/historyF.h"
 #include "client/history/studentF.h"
+#include "client/learn/playkecheng.h"
 #include "client/learn/xitiF.h"
 #include "client/learn/zuoyeF.h"
 #include "client/shell/programBlock.h"
@@ -59,6 +60,24 @@ private:
     std::unique_ptr<learn::TxitiFrame> FFrame;
 };
 
+// The course lesson player in the user centre's lesson box.
+class TKechengFrameView : public TKechengView {
+public:
+    TKechengFrameView(QWidget* Parent, const TPlatformSettings& Settings)
+        : FFrame(std::make_unique<learn::TkechengFrame>(Parent, Settings))
+    {
+    }
+    QWidget* Widget() override { return FFrame.get(); }
+    void SetOnSendOut(TSendOut Handler) override { FFrame->OnSendOut = std::move(Handler); }
+    void Init() override { FFrame->Init(); }
+    void DownloadKecheng(const QString& Id) override { FFrame->DownloadKecheng(Id); }
+    void CheckStatus() override { FFrame->CheckStatus(); }
+    void OperateStatus(int32_t Status) override { FFrame->OperateStatus(Status); }
+
+private:
+    std::unique_ptr<learn::TkechengFrame> FFrame;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +98,9 @@ int main(int argc, char** argv)
         };
         TusercenterFrame::MakeXitiView = [Settings = Options.Settings](QWidget* Parent) {
             return std::make_unique<TXitiFrameView>(Parent, Settings);
+        };
+        TusercenterFrame::MakeKechengView = [Settings = Options.Settings](QWidget* Parent) {
+            return std::make_unique<TKechengFrameView>(Parent, Settings);
         };
         Options.Pages.History = [Settings = Options.Settings](QWidget* Parent) {
             return history::MakeHistoryFrame(Parent, Settings);

@@ -1,0 +1,445 @@
+#include "platform/media/mediaDecoder.h"
+
+#include "platform/media/wavHeader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace media {
+
+namespace {
+constexpr int IoBufferSize = 32 * 1024;
+constexpr int64_t RawChunkFrames = 2048;
+
+// The bytes libavformat reads, with the read position.
+struct TMemoryIo {
+    QByteArray Bytes;
+    int64_t Pos = 0;
+};
+
+int memoryRead(void* Opaque, uint8_t* Buf, int Size)
+{
+    auto* io = static_cast<TMemoryIo*>(Opaque);
+    const int64_t left = io->Bytes.size() - io->Pos;
+    if (left <= 0)
+        return AVERROR_EOF;
+    const int64_t n = std::min<int64_t>(left, Size);
+    std::memcpy(Buf, io->Bytes.constData() + io->Pos, size_t(n));
+    io->Pos += n;
+    return int(n);
+}
+
+int64_t memorySeek(void* Opaque, int64_t Offset, int Whence)
+{
+    auto* io = static_cast<TMemoryIo*>(Opaque);
+    const int64_t size = io->Bytes.size();
+    if (Whence & AVSEEK_SIZE)
+        return size;
+    int64_t to = 0;
+    switch (Whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        to = Offset;
+        break;
+    case SEEK_CUR:
+        to = io->Pos + Offset;
+        break;
+    case SEEK_END:
+        to = size + Offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    if (to < 0 || to > size)
+        return AVERROR(EINVAL);
+    io->Pos = to;
+    return to;
+}
+
+uint32_t le32(const char* P)
+{
+    return uint32_t(uint8_t(P[0])) | uint32_t(uint8_t(P[1])) << 8 | uint32_t(uint8_t(P[2])) << 16 |
+           uint32_t(uint8_t(P[3])) << 24;
+}
+} // namespace
+
+struct TMediaDecoder::TFfmpeg {
+    TMemoryIo Io;
+    AVIOContext* Avio = nullptr;
+    AVFormatContext* Format = nullptr;
+    AVCodecContext* Codec = nullptr;
+    SwrContext* Swr = nullptr;
+    AVPacket* Packet = nullptr;
+    AVFrame* Frame = nullptr;
+    int Stream = -1;
+    bool Drained = false;   // the decoder has given its last frame
+    bool FlushSent = false; // the end of the packets was sent
+    double DropBefore = -1; // samples before this time are dropped (after a seek)
+
+    ~TFfmpeg()
+    {
+        av_frame_free(&Frame);
+        av_packet_free(&Packet);
+        swr_free(&Swr);
+        avcodec_free_context(&Codec);
+        avformat_close_input(&Format);
+        if (Avio)
+            av_freep(&Avio->buffer);
+        avio_context_free(&Avio);
+    }
+};
+
+TMediaDecoder::TMediaDecoder() = default;
+TMediaDecoder::~TMediaDecoder() = default;
+
+bool FindWavSamples(const QByteArray& Bytes, int64_t& Offset, int64_t& End, TRawPcmForm& Form)
+{
+    TWavFormat wav;
+    if (!ReadWavFormat(Bytes, wav))
+        return false;
+    // Walks the chunks after "WAVE" to the data chunk.
+    int64_t at = 12;
+    const int64_t size = Bytes.size();
+    while (at + 8 <= size) {
+        const char* head = Bytes.constData() + at;
+        const int64_t length = le32(head + 4);
+        if (std::memcmp(head, "data", 4) == 0) {
+            Offset = at + 8;
+            End = (length == 0 || Offset + length > size) ? size : Offset + length;
+            Form = {wav.Bits, wav.Rate, wav.Channels};
+            return true;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return false;
+}
+
+bool TMediaDecoder::Open(const QByteArray& Bytes, TMediaFormat Format, const TRawPcmForm& Raw)
+{
+    // Damaged input is a return value here, not lines on the console.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    Close();
+    if (Format == TMediaFormat::Pcm)
+        return openRaw(Bytes, 0, Raw);
+    if (Format == TMediaFormat::Wav) {
+        int64_t offset = 0;
+        int64_t end = 0;
+        TRawPcmForm form;
+        // Plain PCM is read directly, so a header with wrong sizes still plays to the end.
+        if (FindWavSamples(Bytes, offset, end, form))
+            return openRaw(Bytes.left(qsizetype(end)), offset, form);
+    }
+    auto av = std::make_unique<TFfmpeg>();
+    av->Io.Bytes = Bytes;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(IoBufferSize));
+    if (!buffer)
+        return false;
+    av->Avio =
+        avio_alloc_context(buffer, IoBufferSize, 0, &av->Io, &memoryRead, nullptr, &memorySeek);
+    if (!av->Avio) {
+        av_free(buffer);
+        return false;
+    }
+    av->Format = avformat_alloc_context();
+    if (!av->Format)
+        return false;
+    av->Format->pb = av->Avio;
+    av->Format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    const char* demuxer = Format == TMediaFormat::Wav ? "wav" : "ogg";
+    av->Format->format_whitelist = av_strdup(demuxer);
+    const AVInputFormat* input = av_find_input_format(demuxer);
+    if (!input || avformat_open_input(&av->Format, nullptr, input, nullptr) < 0)
+        return false; // avformat_open_input frees the context on failure
+    if (avformat_find_stream_info(av->Format, nullptr) < 0)
+        return false;
+    const AVCodec* codec = nullptr;
+    av->Stream = av_find_best_stream(av->Format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (av->Stream < 0 || !codec)
+        return false;
+    AVStream* stream = av->Format->streams[av->Stream];
+    av->Codec = avcodec_alloc_context3(codec);
+    if (!av->Codec || avcodec_parameters_to_context(av->Codec, stream->codecpar) < 0 ||
+        avcodec_open2(av->Codec, codec, nullptr) < 0)
+        return false;
+    const int rate = av->Codec->sample_rate;
+    const int channels = av->Codec->ch_layout.nb_channels;
+    if (rate < 1 || rate > 384000 || channels < 1)
+        return false;
+    FRate = rate;
+    FChannels = channels >= 2 ? 2 : 1;
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, FChannels);
+    const int made =
+        swr_alloc_set_opts2(&av->Swr, &out, AV_SAMPLE_FMT_S16, rate, &av->Codec->ch_layout,
+                            av->Codec->sample_fmt, rate, 0, nullptr);
+    av_channel_layout_uninit(&out);
+    if (made < 0 || swr_init(av->Swr) < 0)
+        return false;
+    av->Packet = av_packet_alloc();
+    av->Frame = av_frame_alloc();
+    if (!av->Packet || !av->Frame)
+        return false;
+    if (av->Format->duration > 0)
+        FDuration = double(av->Format->duration) / AV_TIME_BASE;
+    else if (stream->duration > 0)
+        FDuration = double(stream->duration) * av_q2d(stream->time_base);
+    FAv = std::move(av);
+    FBytes = Bytes;
+    FOpen = true;
+    return true;
+}
+
+bool TMediaDecoder::openRaw(const QByteArray& Bytes, int64_t Offset, const TRawPcmForm& Raw)
+{
+    if ((Raw.Bits != 8 && Raw.Bits != 16) || Raw.Rate < 1 || Raw.Rate > 384000 ||
+        Raw.Channels < 1 || Raw.Channels > 8 || Offset > Bytes.size())
+        return false;
+    const int64_t frame = int64_t(Raw.Bits / 8) * Raw.Channels;
+    FBytes = Bytes;
+    FRaw = true;
+    FRawBits = Raw.Bits;
+    FRawSourceChannels = Raw.Channels;
+    FRawStart = Offset;
+    FRawEnd = Offset + (Bytes.size() - Offset) / frame * frame;
+    FRawPos = FRawStart;
+    FRate = Raw.Rate;
+    FChannels = Raw.Channels >= 2 ? 2 : 1;
+    FDuration = double((FRawEnd - FRawStart) / frame) / Raw.Rate;
+    FOpen = true;
+    return true;
+}
+
+bool TMediaDecoder::IsOpen() const
+{
+    return FOpen;
+}
+
+void TMediaDecoder::Close()
+{
+    FAv.reset();
+    FBytes.clear();
+    FOpen = false;
+    FRaw = false;
+    FRate = 0;
+    FChannels = 0;
+    FDuration = 0;
+}
+
+bool TMediaDecoder::Seek(double Seconds)
+{
+    if (!FOpen)
+        return false;
+    Seconds = std::max(0.0, Seconds);
+    if (FRaw) {
+        const int64_t frame = int64_t(FRawBits / 8) * FRawSourceChannels;
+        const int64_t frames = (FRawEnd - FRawStart) / frame;
+        const int64_t to = std::min<int64_t>(frames, int64_t(std::llround(Seconds * FRate)));
+        FRawPos = FRawStart + to * frame;
+        return true;
+    }
+    const int64_t target = int64_t(Seconds * AV_TIME_BASE);
+    if (avformat_seek_file(FAv->Format, -1, INT64_MIN, target, target, 0) < 0 &&
+        avformat_seek_file(FAv->Format, -1, INT64_MIN, target, INT64_MAX, 0) < 0)
+        return false;
+    avcodec_flush_buffers(FAv->Codec);
+    // Drops what the resampler still holds from before the seek.
+    swr_close(FAv->Swr);
+    swr_init(FAv->Swr);
+    FAv->Drained = false;
+    FAv->FlushSent = false;
+    FAv->DropBefore = Seconds;
+    return true;
+}
+
+bool TMediaDecoder::readRaw(std::vector<int16_t>& Out)
+{
+    const int64_t frame = int64_t(FRawBits / 8) * FRawSourceChannels;
+    const int64_t frames = std::min<int64_t>(RawChunkFrames, (FRawEnd - FRawPos) / frame);
+    if (frames <= 0)
+        return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(FBytes.constData() + FRawPos);
+    auto sample = [&](int64_t Index) -> int16_t {
+        if (FRawBits == 8)
+            return int16_t((int(p[Index]) - 128) * 256);
+        return int16_t(uint16_t(p[Index * 2]) | uint16_t(p[Index * 2 + 1]) << 8);
+    };
+    for (int64_t f = 0; f < frames; ++f) {
+        const int64_t base = f * FRawSourceChannels;
+        Out.push_back(sample(base));
+        if (FChannels == 2)
+            Out.push_back(sample(base + 1));
+    }
+    FRawPos += frames * frame;
+    return true;
+}
+
+bool TMediaDecoder::Read(std::vector<int16_t>& Out)
+{
+    if (!FOpen)
+        return false;
+    if (FRaw)
+        return readRaw(Out);
+    TFfmpeg& av = *FAv;
+    while (!av.Drained) {
+        const int got = avcodec_receive_frame(av.Codec, av.Frame);
+        if (got == 0) {
+            AVStream* stream = av.Format->streams[av.Stream];
+            int skip = 0;
+            if (av.DropBefore >= 0 && av.Frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+                const double at =
+                    double(av.Frame->best_effort_timestamp) * av_q2d(stream->time_base);
+                const double before = (av.DropBefore - at) * FRate;
+                // A whole frame before the point asked for is dropped.
+                if (before >= av.Frame->nb_samples) {
+                    av_frame_unref(av.Frame);
+                    continue;
+                }
+                skip = int(std::max(0.0, before));
+            }
+            av.DropBefore = -1;
+            const int count = av.Frame->nb_samples;
+            std::vector<int16_t> part(size_t(count + 64) * size_t(FChannels));
+            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(part.data())};
+            const int made =
+                swr_convert(av.Swr, outPlanes, count + 64,
+                            const_cast<const uint8_t**>(av.Frame->extended_data), count);
+            av_frame_unref(av.Frame);
+            if (made < 0)
+                return false;
+            const size_t from = size_t(std::min(skip, made)) * size_t(FChannels);
+            Out.insert(Out.end(), part.begin() + std::ptrdiff_t(from),
+                       part.begin() + std::ptrdiff_t(size_t(made) * size_t(FChannels)));
+            return true;
+        }
+        if (got == AVERROR_EOF) {
+            av.Drained = true;
+            break;
+        }
+        if (got != AVERROR(EAGAIN))
+            return false;
+        if (av.FlushSent) {
+            av.Drained = true;
+            break;
+        }
+        const int read = av_read_frame(av.Format, av.Packet);
+        if (read < 0) {
+            avcodec_send_packet(av.Codec, nullptr);
+            av.FlushSent = true;
+            continue;
+        }
+        if (av.Packet->stream_index == av.Stream)
+            avcodec_send_packet(av.Codec, av.Packet); // a damaged packet is skipped
+        av_packet_unref(av.Packet);
+    }
+    return false;
+}
+
+namespace {
+struct TOggWriter {
+    QByteArray Out;
+};
+
+int oggWrite(void* Opaque, uint8_t* Buf, int Size)
+{
+    static_cast<TOggWriter*>(Opaque)->Out.append(reinterpret_cast<const char*>(Buf), Size);
+    return Size;
+}
+} // namespace
+
+QByteArray EncodeOggTone(double Seconds, int32_t Rate, int32_t Hz)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLAC);
+    const AVOutputFormat* ogg = av_guess_format("ogg", nullptr, nullptr);
+    if (!codec || !ogg || Rate < 1 || Seconds < 0)
+        return {};
+    TOggWriter writer;
+    AVCodecContext* enc = avcodec_alloc_context3(codec);
+    AVFormatContext* fmt = nullptr;
+    AVIOContext* io = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool ok = false;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(IoBufferSize));
+    do {
+        if (!enc || !packet || !frame || !buffer)
+            break;
+        enc->sample_rate = Rate;
+        enc->sample_fmt = AV_SAMPLE_FMT_S16;
+        av_channel_layout_default(&enc->ch_layout, 1);
+        enc->time_base = AVRational{1, Rate};
+        if (avformat_alloc_output_context2(&fmt, ogg, nullptr, nullptr) < 0)
+            break;
+        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(enc, codec, nullptr) < 0)
+            break;
+        AVStream* stream = avformat_new_stream(fmt, nullptr);
+        if (!stream || avcodec_parameters_from_context(stream->codecpar, enc) < 0)
+            break;
+        stream->time_base = enc->time_base;
+        io = avio_alloc_context(buffer, IoBufferSize, 1, &writer, nullptr, &oggWrite, nullptr);
+        if (!io)
+            break;
+        buffer = nullptr;
+        fmt->pb = io;
+        fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+        if (avformat_write_header(fmt, nullptr) < 0)
+            break;
+        const int64_t total = int64_t(std::llround(Seconds * Rate));
+        const int perFrame = enc->frame_size > 0 ? enc->frame_size : 4608;
+        bool failed = false;
+        auto drain = [&] {
+            while (avcodec_receive_packet(enc, packet) == 0) {
+                av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+                packet->stream_index = stream->index;
+                if (av_interleaved_write_frame(fmt, packet) < 0)
+                    failed = true;
+            }
+        };
+        for (int64_t at = 0; at < total && !failed; at += perFrame) {
+            frame->nb_samples = int(std::min<int64_t>(perFrame, total - at));
+            frame->format = AV_SAMPLE_FMT_S16;
+            frame->sample_rate = Rate;
+            av_channel_layout_default(&frame->ch_layout, 1);
+            if (av_frame_get_buffer(frame, 0) < 0) {
+                failed = true;
+                break;
+            }
+            auto* s = reinterpret_cast<int16_t*>(frame->data[0]);
+            for (int i = 0; i < frame->nb_samples; ++i)
+                s[i] = int16_t(8000 * std::sin(2 * M_PI * Hz * double(at + i) / Rate));
+            frame->pts = at;
+            if (avcodec_send_frame(enc, frame) < 0)
+                failed = true;
+            av_frame_unref(frame);
+            drain();
+        }
+        avcodec_send_frame(enc, nullptr);
+        drain();
+        if (failed || av_write_trailer(fmt) < 0)
+            break;
+        avio_flush(io);
+        ok = true;
+    } while (false);
+    av_free(buffer);
+    if (io)
+        av_freep(&io->buffer);
+    avio_context_free(&io);
+    avformat_free_context(fmt);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&enc);
+    return ok ? writer.Out : QByteArray();
+}
+
+} // namespace media
