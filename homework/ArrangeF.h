@@ -38,6 +38,18 @@ class THomeworkDBHelper;
 class TWorkSeriesDBHelper;
 class TLibrarySystem;
 class TCMSLibrary;
+class THistoryWorkSeriesFrame;
+class TLocalWorkSeriesFrame;
+
+// The students' status of a submitted issue, as the arranging frame uses it: the frame that
+// shows it is made by the factory the program sets.
+class THomeworkStatusView {
+public:
+    virtual ~THomeworkStatusView() = default;
+    virtual void LoadDataToFrame(const THistoryWorkSeries& workSeries) = 0;
+    // The status view asks for the issue's problems.
+    std::function<void()> OnCallPreview;
+};
 
 enum class TOperateStatusType {
     osNone,
@@ -84,6 +96,42 @@ public:
 
     // From the preview: a file name, a blank and a source.
     void AnalysisAddMsgFromPreview(const QString& AMsg) override;
+    // From the preview: a viewed name, "|" and its source.
+    void AnalysisDeleteMsgFromPreview(const QString& AMsg) override;
+    void SubmitArrangedHomework() override;
+
+    // The name a viewed problem's record is shown under.
+    static QString ViewedStreamName(const TSingleHomeWork& Work);
+    // The problems of the current issue in its order: source, "`" and work id, joined by "|".
+    QString BuildIssueContent() const;
+    // The URL of a submission of the current issue with Content.
+    QString SubmitUrl(const QString& Content) const;
+
+    // The current issue's chosen problems.
+    void ViewIssueProblems();
+    void LoadLocalStreams();
+    void LoadHistoryStreams(const THistoryWorkSeries& workSeries);
+    const TObjectStringList<TMemoryStream>& HistoryWorkStreamList() const
+    {
+        return FHistoryWorkStreamList;
+    }
+
+    // The web service's replies: the kind, a blank and the body, or the kind and " error".
+    void OnArrangeReply(QString& Msg);
+    void LoadHistoryList();
+    void DeleteOneHistoryWorkSeries(const QString& id);
+    void img_historyArrangedClick();
+    void img_backClick();
+    // A submitted issue: its students' status, then its problems.
+    void OpenHistoryHomework(const THistoryWorkSeries* workSeries);
+    void OpenOneHistoryWorkSeries(const THistoryWorkSeries& workSeries);
+    THistoryWorkSeriesFrame* HistoryFrame() const { return FHistoryFrame; }
+    TLocalWorkSeriesFrame* LocalFrame() const { return FLocalFrame; }
+    const THistoryWorkSeries* OpenedHistorySeries() const { return FOpenedHistorySeries.get(); }
+    THomeworkStatusView* StatusView() const { return FStatusView.get(); }
+
+    // Makes the status view of a submitted issue inside Parent; none shows the problems at once.
+    std::function<std::unique_ptr<THomeworkStatusView>(QWidget* Parent)> StatusViewFactory;
 
     // The class names (web service kind 4); the reply fills the dialog's class box.
     void RequestClassNames();
@@ -223,6 +271,15 @@ private:
     TPreviewFrame* FPreviewFrame = nullptr;
     bool FGradesFilled = false;
     THttpThread* FGetClassroomThread = nullptr;
+    THttpThread* FLastRequest[5] = {};
+    void StartRequest(int32_t Kind, const QString& Url);
+    bool HandleArrangeReply(int32_t Kind, const QString& Body, bool& Changed);
+    int IndexOfViewedName(const QString& Name) const;
+    void ShowLocalWorkSeries();
+    THistoryWorkSeriesFrame* FHistoryFrame = nullptr;
+    TLocalWorkSeriesFrame* FLocalFrame = nullptr;
+    std::unique_ptr<THistoryWorkSeries> FOpenedHistorySeries;
+    std::unique_ptr<THomeworkStatusView> FStatusView;
     // Cleared when the frame goes, so a late reply does nothing.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
