@@ -11,6 +11,7 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/DBHelperForArrangeHomework.h"
 #include "homework/FrameTip.h"
+#include "homework/HistoryWorkSeriesF.h"
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
 #include "homework/imageData.h"
@@ -501,16 +502,7 @@ void TArrangeFrame::OnClassNamesReply(QString& Msg)
     }
     FClassroomList.Clear();
     FClassesKnown = true;
-    QString rest = body;
-    while (!rest.trimmed().isEmpty()) {
-        QString name, id;
-        trimmed::CutFirstField(rest, QLatin1Char('~'), name);
-        trimmed::CutFirstField(rest, QLatin1Char('~'), id);
-        auto room = std::make_unique<TClassRoomItem>();
-        room->ClassroomName = name;
-        room->ClassroomID = id;
-        FClassroomList.AddObject(id, std::move(room));
-    }
+    ParseClassRoomReply(body, FClassroomList);
     if (dialogShown) {
         comb_classRoom->clear();
         comb_classRoom->addItem(AllStudentsText);

@@ -49,6 +49,20 @@ bool ParseHistoryWorkSeries(const QString& Body,
     return true;
 }
 
+void ParseClassRoomReply(const QString& Body, TObjectStringList<TClassRoomItem>& Out)
+{
+    QString rest = Body;
+    while (!rest.trimmed().isEmpty()) {
+        QString name, id;
+        trimmed::CutFirstField(rest, QLatin1Char('~'), name);
+        trimmed::CutFirstField(rest, QLatin1Char('~'), id);
+        auto room = std::make_unique<TClassRoomItem>();
+        room->ClassroomName = name;
+        room->ClassroomID = id;
+        Out.AddObject(id, std::move(room));
+    }
+}
+
 namespace serieslist {
 
 void StyleList(TSkinListBox& List, const QString& Title, const QString& Grade,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "homework/BaseDataStructure.h"
+#include "homework/CommonUtils.h"
 #include "homework/skinList.h"
 
 namespace homework {
@@ -25,6 +26,10 @@ class TArrangeFrame;
 // not "yyyy-MM-dd": the parsing stops there and Out keeps the issues read before it.
 bool ParseHistoryWorkSeries(const QString& Body,
                             std::vector<std::unique_ptr<THistoryWorkSeries>>& Out);
+
+// Reads the teacher's classes: names and ids, all "~"-separated, name, id, name, id, …; each
+// pair becomes a class keyed by its id, in reply order.
+void ParseClassRoomReply(const QString& Body, TObjectStringList<TClassRoomItem>& Out);
 
 // What both lists share: the row labels (caption, detail, detail 1, detail 2 under the names
 // given), the open button drawn by the list, and a delete button on every row.
