@@ -246,8 +246,12 @@ TEST_F(HomeworkTeacherRoad, AnIssueIsViewedTrimmedSubmittedOpenedAndDeleted)
     ASSERT_NE(frame->StatusView(), nullptr);
     frame->StatusView()->OnCallPreview();
     EXPECT_EQ(frame->OperateStatus(), homework::TOperateStatusType::osCheckHistoryArrangedWork);
+    // The library's records come from the problem-library host.
+    ASSERT_TRUE(WaitUntil([&] { return frame->Timer1.Enabled(); }, 20000));
     frame->Timer1.Advance(2000);
     EXPECT_FALSE(frame->LoadingShown());
+    EXPECT_EQ(frame->HistoryWorkStreamList().Count(), 2);
+    EXPECT_EQ(frame->PreviewFrame()->UsedCells().size(), 2u);
     frame->img_backClick();
     EXPECT_EQ(loaded.size(), 2);
 

@@ -15,6 +15,7 @@
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
 #include "homework/imageData.h"
+#include "homework/uDHttpPool.h"
 #include "homework/uChessLibaraySystemF.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"

@@ -39,6 +39,7 @@ class TWorkSeriesDBHelper;
 class TLibrarySystem;
 class TCMSLibrary;
 class THistoryWorkSeriesFrame;
+class TDHttpPool;
 class TLocalWorkSeriesFrame;
 
 // The students' status of a submitted issue, as the arranging frame uses it: the frame that
@@ -110,7 +111,10 @@ public:
     // The current issue's chosen problems.
     void ViewIssueProblems();
     void LoadLocalStreams();
-    void LoadHistoryStreams(const THistoryWorkSeries& workSeries);
+    // A submitted issue's records: library problems are fetched as one batch while the
+    // loading overlay shows; Done runs once every record is in, in the issue's order.
+    void LoadHistoryStreams(const THistoryWorkSeries& workSeries, std::function<void()> Done);
+    bool FetchingRecords() const { return FFetchingRecords; }
     const TObjectStringList<TMemoryStream>& HistoryWorkStreamList() const
     {
         return FHistoryWorkStreamList;
@@ -280,6 +284,15 @@ private:
     TLocalWorkSeriesFrame* FLocalFrame = nullptr;
     std::unique_ptr<THistoryWorkSeries> FOpenedHistorySeries;
     std::unique_ptr<THomeworkStatusView> FStatusView;
+    // The records of a submitted issue being gathered, in its order.
+    struct THistorySlot {
+        QString Name;
+        std::unique_ptr<TMemoryStream> Stream;
+    };
+    std::vector<THistorySlot> FHistorySlots;
+    std::unique_ptr<TDHttpPool> FRecordPool;
+    bool FFetchingRecords = false;
+    void TakeHistorySlots();
     // Cleared when the frame goes, so a late reply does nothing.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

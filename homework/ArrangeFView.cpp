@@ -12,6 +12,7 @@
 #include "homework/LocalWorkSeriesF.h"
 #include "homework/LogUtils.h"
 #include "homework/uChessLibaraySystemF.h"
+#include "homework/uDHttpPool.h"
 #include "platform/net/httpClient.h"
 #include "platform/ui/messageBox.h"
 
@@ -53,6 +54,19 @@ void FillLayer(QWidget* Layer, QWidget* Child)
     }
     box->addWidget(Child);
 }
+
+// A library record: a short wait for the host, a longer one for the record itself.
+class TRecordFetchTask : public TDHttpTask {
+public:
+    void StartOnWorker(TDHttpWorker* AHttpWorker) override
+    {
+        if (AHttpWorker) {
+            AHttpWorker->ConnectionTimeout = 5000;
+            AHttpWorker->ResponseTimeout = 15000;
+        }
+        TDHttpTask::StartOnWorker(AHttpWorker);
+    }
+};
 
 std::unique_ptr<THistoryWorkSeries> CopySeries(const THistoryWorkSeries& From)
 {
@@ -179,29 +193,79 @@ int TArrangeFrame::IndexOfViewedName(const QString& Name) const
     return -1;
 }
 
-void TArrangeFrame::LoadHistoryStreams(const THistoryWorkSeries& workSeries)
+void TArrangeFrame::LoadHistoryStreams(const THistoryWorkSeries& workSeries,
+                                       std::function<void()> Done)
 {
+    if (FRecordPool)
+        FRecordPool->Stop(true);
     FHistoryWorkStreamList.Clear();
+    FHistorySlots.clear();
+    FHistorySlots.reserve(workSeries.FHomeworkManager.size());
+    QString library = FContext.LibraryUrl;
+    if (library.endsWith(u'/'))
+        library.chop(1);
+    int32_t fetches = 0;
     for (const auto& [id, work] : workSeries.FHomeworkManager) {
         if (!work)
             continue;
-        std::unique_ptr<TMemoryStream> stream;
+        THistorySlot slot;
+        slot.Name = ViewedStreamName(*work);
         if (work->FileSource == QLatin1String("1") || work->FileSource == QLatin1String("3")) {
             ::tZipRecord* package = GetPackage(work->PackageName);
-            stream = std::make_unique<TMemoryStream>();
-            if (!package ||
-                !package->LoadFileFromPackage(GetFileMainName(work->FileName), *stream) ||
-                stream->Size() == 0)
-                stream.reset();
+            auto stream = std::make_unique<TMemoryStream>();
+            if (package && package->LoadFileFromPackage(GetFileMainName(work->FileName), *stream) &&
+                stream->Size() > 0)
+                slot.Stream = std::move(stream);
+        } else if (work->FileSource == QLatin1String("2")) {
+            if (!FRecordPool)
+                FRecordPool = std::make_unique<TDHttpPool>();
+            auto task = std::make_unique<TRecordFetchTask>();
+            task->Url = library + QStringLiteral("/wxqipuku/student_getqipu.php?a=") +
+                        EncodeQueryValue(work->FileName);
+            const size_t index = FHistorySlots.size();
+            task->OnFinish = [this, index](TDHttpTask* Task, const QString&) {
+                if (index >= FHistorySlots.size() || Task->DataBytes().isEmpty())
+                    return;
+                FHistorySlots[index].Stream = std::make_unique<TMemoryStream>(Task->DataBytes());
+            };
+            const QString fileName = work->FileName;
+            task->OnOnError = [this, fileName](const QString& Message) {
+                TLogger::GetInstance().d(QStringLiteral("LoadHistoryStreams"), this,
+                                         fileName + QStringLiteral(": ") + Message);
+            };
+            FRecordPool->PushTask(std::move(task));
+            ++fetches;
         }
-        if (!stream)
-            continue;
-        const QString name = ViewedStreamName(*work);
-        if (IndexOfViewedName(name) >= 0)
-            continue;
-        stream->SetPosition(0);
-        FHistoryWorkStreamList.AddObject(name, std::move(stream));
+        FHistorySlots.push_back(std::move(slot));
     }
+    if (fetches == 0) {
+        TakeHistorySlots();
+        if (Done)
+            Done();
+        return;
+    }
+    FFetchingRecords = true;
+    FRecordPool->OnAllTaskFinish = [this, Done](const QString&) {
+        FRecordPool->Stop(true);
+        FFetchingRecords = false;
+        TakeHistorySlots();
+        if (Done)
+            Done();
+    };
+    FRecordPool->Start();
+}
+
+void TArrangeFrame::TakeHistorySlots()
+{
+    FHistoryWorkStreamList.Clear();
+    for (THistorySlot& slot : FHistorySlots) {
+        // A record that did not come is left out; a name seen before keeps its place.
+        if (!slot.Stream || IndexOfViewedName(slot.Name) >= 0)
+            continue;
+        slot.Stream->SetPosition(0);
+        FHistoryWorkStreamList.AddObject(slot.Name, std::move(slot.Stream));
+    }
+    FHistorySlots.clear();
 }
 
 // ----- removing a chosen problem
@@ -408,7 +472,7 @@ void TArrangeFrame::img_historyArrangedClick()
 
 void TArrangeFrame::OpenHistoryHomework(const THistoryWorkSeries* workSeries)
 {
-    if (!workSeries)
+    if (!workSeries || FFetchingRecords)
         return;
     FOpenedHistorySeries = CopySeries(*workSeries);
     if (!FStatusView && StatusViewFactory)
@@ -419,7 +483,7 @@ void TArrangeFrame::OpenHistoryHomework(const THistoryWorkSeries* workSeries)
     img_addHomework->hide();
     img_checkArranged->hide();
     auto callPreview = [this] {
-        if (!FOpenedHistorySeries)
+        if (!FOpenedHistorySeries || FFetchingRecords)
             return;
         lyt_classify->setEnabled(false);
         img_back->show();
@@ -443,8 +507,7 @@ void TArrangeFrame::OpenHistoryHomework(const THistoryWorkSeries* workSeries)
 void TArrangeFrame::OpenOneHistoryWorkSeries(const THistoryWorkSeries& workSeries)
 {
     lyt_historyArranged->hide();
-    LoadHistoryStreams(workSeries);
-    Timer1.Start();
+    LoadHistoryStreams(workSeries, [this] { Timer1.Start(); });
     ShowIssueHeader(workSeries.Title, workSeries.Grade, true,
                     workSeries.ArrangeDate.toString(QStringLiteral("yyyy-MM-dd")),
                     workSeries.ClassRoomName);

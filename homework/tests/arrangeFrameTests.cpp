@@ -859,8 +859,13 @@ TEST_F(ArrangeViewTest, SubmittedIssuesAreListedOpenedAndDeleted)
         return Req.get_param_value("a") == "S1" ? "ok" : "fail";
     });
     FPages.On("/dudizuzaduz/hezi/zuoye/getzuoyelist.php", [](const httplib::Request&) {
-        return QStringLiteral("A~25k-1d~2026-12-16~1`p1`1-2-a|1`p1`1-2-d~S1~7~9~"
-                              "B~1k-1k~2026-12-17~~S2~-1~9~");
+        return QStringLiteral("A~25k-1d~2026-12-16~1`p1`1-2-a|2`6`q.CTN|2`6`gone.CTN|1`p1`1-2-d"
+                              "~S1~7~9~B~1k-1k~2026-12-17~~S2~-1~9~");
+    });
+    // The library host answers one record and nothing for the other.
+    FContext.LibraryUrl = FPages.Host();
+    FPages.On("/wxqipuku/student_getqipu.php", [](const httplib::Request& Req) {
+        return Req.get_param_value("a") == "q.CTN" ? QStringLiteral("(;SZ[19])") : QString();
     });
     QString classes = QStringLiteral("4 一班~7");
     Frame->OnClassNamesReply(classes);
@@ -873,24 +878,35 @@ TEST_F(ArrangeViewTest, SubmittedIssuesAreListedOpenedAndDeleted)
     EXPECT_EQ(list->ulbox_historyArranged->LabelText(1, "ulab_classroom"), QStringLiteral("全部"));
     EXPECT_EQ(list->ulbox_historyArranged->LabelText(1, "ulab_date"), "2026-12-17");
 
-    // Opened without a status view: its problems straight away, read from the textbook.
+    // Opened without a status view: its problems straight away, the textbook's read at once,
+    // the library's fetched as one batch, shown in the issue's order when all are in.
     list->ulbox_historyArranged->ClickButton(0);
     EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osCheckHistoryArrangedWork);
+    EXPECT_TRUE(Frame->FetchingRecords());
+    EXPECT_TRUE(Frame->LoadingShown());
+    ASSERT_TRUE(loopback::WaitUntil([&] { return Frame->Timer1.Enabled(); }, 10000));
+    EXPECT_FALSE(Frame->FetchingRecords());
     Frame->Timer1.Advance(2000);
-    EXPECT_EQ(Frame->HistoryWorkStreamList().Count(), 2);
+    EXPECT_FALSE(Frame->LoadingShown());
+    QStringList names;
+    for (int i = 0; i < Frame->HistoryWorkStreamList().Count(); ++i)
+        names << Frame->HistoryWorkStreamList().Strings(i);
+    EXPECT_EQ(names, QStringList({"1|p1`1-2-a", "2|6.dat`6`q.CTN", "1|p1`1-2-d"}));
     EXPECT_FALSE(Frame->img_back->isHidden());
     Frame->img_backClick();
     EXPECT_TRUE(Frame->lyt_preview->isHidden());
 
     // Cancelled, refused, then done; the last row gone shows the empty text.
     MessageRecorder()->DefaultAnswer = mrCancel;
+    const int answered = FPages.Answered();
     list->SkinFMXButton1Click(1);
-    EXPECT_EQ(FPages.Answered(), 1);
+    EXPECT_EQ(FPages.Answered(), answered);
     MessageRecorder()->DefaultAnswer = mrOk;
     MessageRecorder()->Clear();
     list->SkinFMXButton1Click(1);
     ASSERT_TRUE(loopback::WaitUntil(
-        [&] { return FPages.Answered() >= 2 && MessageRecorder()->Texts().size() >= 2; }, 10000))
+        [&] { return FPages.Answered() > answered && MessageRecorder()->Texts().size() >= 2; },
+        10000))
         << FPages.Requests().join(" ").toStdString()
         << MessageRecorder()->Texts().join(" ").toStdString();
     EXPECT_EQ(list->ulbox_historyArranged->Count(), 2);
