@@ -162,6 +162,7 @@ public:
     {
         FLoaded << workSeries.SeriesNumber;
     }
+    void LoadDataToChessBoard(int32_t, TMemoryStream&) override {}
 
 private:
     QStringList& FLoaded;

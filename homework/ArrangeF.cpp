@@ -15,8 +15,8 @@
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
 #include "homework/imageData.h"
-#include "homework/uDHttpPool.h"
 #include "homework/uChessLibaraySystemF.h"
+#include "homework/uDHttpPool.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/stringList.h"
@@ -998,8 +998,12 @@ void TArrangeFrame::Timer1Timer()
         ShowPreviewArea();
         break;
     case TOperateStatusType::osCheckHistoryArrangedWork:
-    case TOperateStatusType::osCheckHomeworkStatus:
         FPreviewFrame->AddPreviewToFrame(&FHistoryWorkStreamList, false);
+        ShowPreviewArea();
+        break;
+    case TOperateStatusType::osCheckHomeworkStatus:
+        // The problems with the student's answers and marks.
+        FPreviewFrame->AddPreviewToFrame(&FHistoryWorkStreamList, FCurrentHomeworkStatus.get());
         ShowPreviewArea();
         break;
     case TOperateStatusType::osCheckLocalArrangedSeries:

@@ -48,8 +48,18 @@ class THomeworkStatusView {
 public:
     virtual ~THomeworkStatusView() = default;
     virtual void LoadDataToFrame(const THistoryWorkSeries& workSeries) = 0;
+    // Shows problem Index of the issue, whose record is Stream, on the view's board.
+    virtual void LoadDataToChessBoard(int32_t Index, TMemoryStream& Stream) = 0;
     // The status view asks for the issue's problems.
     std::function<void()> OnCallPreview;
+};
+
+// The board a previewed problem opens on, made by the factory the program sets.
+class THomeworkBoardView {
+public:
+    virtual ~THomeworkBoardView() = default;
+    // A record with the moves to play out (none: the record as it is).
+    virtual void LoadDataToFrame(TMemoryStream& Stream, const QString& StepStr) = 0;
 };
 
 enum class TOperateStatusType {
@@ -100,6 +110,11 @@ public:
     // From the preview: a viewed name, "|" and its source.
     void AnalysisDeleteMsgFromPreview(const QString& AMsg) override;
     void SubmitArrangedHomework() override;
+    // From the preview: a cell's board clicked.
+    void AnalysisPreviewMsgFromPreview(TMemoryStream* AStream) override;
+    void AnalysisShowBoardMsgFromPreview(const QString& AMsg) override;
+    // From the status view: one student's answers to the opened issue.
+    void AnalysisSingleHomeworkStatus(const TPreviewAnswers* tmpItem);
 
     // The name a viewed problem's record is shown under.
     static QString ViewedStreamName(const TSingleHomeWork& Work);
@@ -136,6 +151,9 @@ public:
 
     // Makes the status view of a submitted issue inside Parent; none shows the problems at once.
     std::function<std::unique_ptr<THomeworkStatusView>(QWidget* Parent)> StatusViewFactory;
+    // Makes the board a previewed problem opens on; none opens no board.
+    std::function<std::unique_ptr<THomeworkBoardView>(QWidget* Parent)> BoardViewFactory;
+    THomeworkBoardView* BoardView() const { return FBoardView.get(); }
 
     // The class names (web service kind 4); the reply fills the dialog's class box.
     void RequestClassNames();
@@ -284,6 +302,8 @@ private:
     TLocalWorkSeriesFrame* FLocalFrame = nullptr;
     std::unique_ptr<THistoryWorkSeries> FOpenedHistorySeries;
     std::unique_ptr<THomeworkStatusView> FStatusView;
+    std::unique_ptr<THomeworkBoardView> FBoardView;
+    std::unique_ptr<TPreviewAnswers> FCurrentHomeworkStatus;
     // The records of a submitted issue being gathered, in its order.
     struct THistorySlot {
         QString Name;

@@ -534,6 +534,55 @@ void TArrangeFrame::img_backClick()
     }
 }
 
+void TArrangeFrame::AnalysisSingleHomeworkStatus(const TPreviewAnswers* tmpItem)
+{
+    if (!tmpItem || !FOpenedHistorySeries || FFetchingRecords)
+        return;
+    img_back->show();
+    lyt_classify->setEnabled(false);
+    FCurrentHomeworkStatus = std::make_unique<TPreviewAnswers>(*tmpItem);
+    FOperateStatus = TOperateStatusType::osCheckHomeworkStatus;
+    ShowLoading(QStringLiteral("正在加载学生作业，请稍后..."));
+    OpenOneHistoryWorkSeries(*FOpenedHistorySeries);
+}
+
+// ----- boards opened from the preview
+
+void TArrangeFrame::AnalysisPreviewMsgFromPreview(TMemoryStream* AStream)
+{
+    if (!AStream)
+        return;
+    lyt_preview->hide();
+    lyt_historyArranged->show();
+    AStream->SetPosition(0);
+    if (!FBoardView && BoardViewFactory)
+        FBoardView = BoardViewFactory(lyt_HWStatus);
+    if (!FBoardView)
+        return;
+    lyt_HWStatus->show();
+    lyt_HWStatus->raise();
+    FBoardView->LoadDataToFrame(*AStream, QString());
+}
+
+void TArrangeFrame::AnalysisShowBoardMsgFromPreview(const QString& AMsg)
+{
+    if (!FStatusView)
+        return;
+    try {
+        const int index = IndexOfViewedName(AMsg);
+        if (index < 0)
+            return;
+        lyt_preview->hide();
+        lyt_historyArranged->show();
+        TMemoryStream* stream = FHistoryWorkStreamList.Objects(index);
+        stream->SetPosition(0);
+        FStatusView->LoadDataToChessBoard(index, *stream);
+    } catch (const std::exception& e) {
+        TLogger::GetInstance().d(QStringLiteral("Error In MsgFromPreview"), this,
+                                 QString::fromUtf8(e.what()));
+    }
+}
+
 // ----- the local issues
 
 void TArrangeFrame::ShowLocalWorkSeries()

@@ -964,5 +964,79 @@ TEST_F(ArrangeViewTest, LocalIssuesAreTheAccountsAndThoseWithoutCreator)
     EXPECT_EQ(StoredIssues()->Count(), 0);
 }
 
+// Status and board views that record what they are given.
+struct TViewRecord {
+    QStringList Loaded;
+    QList<int> Boards;
+    QList<qint64> Streams;
+};
+class TRecordingStatus : public THomeworkStatusView {
+public:
+    explicit TRecordingStatus(TViewRecord& R) : FR(R) {}
+    void LoadDataToFrame(const THistoryWorkSeries& workSeries) override
+    {
+        FR.Loaded << workSeries.SeriesNumber;
+    }
+    void LoadDataToChessBoard(int32_t Index, TMemoryStream&) override { FR.Boards << Index; }
+
+private:
+    TViewRecord& FR;
+};
+class TRecordingBoard : public THomeworkBoardView {
+public:
+    explicit TRecordingBoard(TViewRecord& R) : FR(R) {}
+    void LoadDataToFrame(TMemoryStream& Stream, const QString&) override
+    {
+        FR.Streams << Stream.Size();
+    }
+
+private:
+    TViewRecord& FR;
+};
+
+TEST_F(ArrangeViewTest, ASubmittedIssueOpensThroughItsStatusAndBoards)
+{
+    TViewRecord seen;
+    Frame->StatusViewFactory = [&](QWidget*) { return std::make_unique<TRecordingStatus>(seen); };
+    Frame->BoardViewFactory = [&](QWidget*) { return std::make_unique<TRecordingBoard>(seen); };
+    Frame->img_historyArrangedClick();
+    QString reply = QStringLiteral("1 A~25k-1d~2026-12-16~1`p1`1-2-a|1`p1`1-2-d~S1~7~9~");
+    Frame->OnArrangeReply(reply);
+    ASSERT_EQ(Frame->HistoryFrame()->ulbox_historyArranged->Count(), 1);
+    Frame->HistoryFrame()->SkinFMXButton2Click(0);
+    EXPECT_EQ(seen.Loaded, QStringList({"S1"}));
+    ASSERT_NE(Frame->StatusView(), nullptr);
+    Frame->StatusView()->OnCallPreview();
+    Frame->Timer1.Advance(2000);
+    ASSERT_EQ(Frame->HistoryWorkStreamList().Count(), 2);
+
+    // A board of the status view, and the previewed record's own board.
+    Frame->AnalysisShowBoardMsgFromPreview(Frame->HistoryWorkStreamList().Strings(1));
+    Frame->AnalysisShowBoardMsgFromPreview("absent");
+    EXPECT_EQ(seen.Boards, QList<int>({1}));
+    Frame->AnalysisPreviewMsgFromPreview(nullptr);
+    Frame->AnalysisPreviewMsgFromPreview(Frame->HistoryWorkStreamList().Objects(0));
+    ASSERT_EQ(seen.Streams.size(), 1);
+    EXPECT_GT(seen.Streams[0], 0);
+
+    // One student's answers: the problems with their marks.
+    TPreviewAnswers answers;
+    answers.FAnswerList = QStringList({"", ""});
+    answers.FResultList = QStringList({"1", "0"});
+    Frame->AnalysisSingleHomeworkStatus(nullptr);
+    EXPECT_NE(Frame->OperateStatus(), TOperateStatusType::osCheckHomeworkStatus);
+    Frame->AnalysisSingleHomeworkStatus(&answers);
+    EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osCheckHomeworkStatus);
+    EXPECT_TRUE(Frame->LoadingShown());
+    Frame->Timer1.Advance(2000);
+    EXPECT_EQ(Frame->PreviewFrame()->UseMode(), TPuLoadModeEnum::lmLoadHomeworkStatus);
+    EXPECT_FALSE(Frame->lyt_classify->isEnabled());
+
+    // Back: the menu again and the status view reloaded.
+    Frame->img_backClick();
+    EXPECT_TRUE(Frame->lyt_classify->isEnabled());
+    EXPECT_EQ(seen.Loaded, QStringList({"S1", "S1"}));
+}
+
 } // namespace
 } // namespace homework
