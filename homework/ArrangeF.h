@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "go/board/boardTimer.h"
 #include "homework/BaseDataStructure.h"
