@@ -1,6 +1,7 @@
 // The teacher's preview and sources: a page of 8 cells drawn from their records (target under
 // 30 ms), and the textbook tree of 2,000 nodes read from total.txt and filled into the source
-// view (target under 50 ms).
+// view (target under 50 ms), and the list of 500 submitted issues read from the service's reply
+// and shown in its rows (target under 50 ms).
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "common/zipPackage.h"
 #include "go/record/aliasQipu_fordead.h"
 #include "homework/ArrangeF.h"
+#include "homework/HistoryWorkSeriesF.h"
 #include "homework/PreviewF.h"
 #include "homework/homeworkContext.h"
 #include "platform/rtl/encoding.h"
@@ -88,6 +90,31 @@ void BM_FillTextbookTree2000(benchmark::State& state)
     state.counters["rows"] = frame.PuView()->Count();
 }
 BENCHMARK(BM_FillTextbookTree2000)->Unit(benchmark::kMillisecond);
+
+// 500 issues of three problems each, as the submitted-issue page answers them.
+QString fiveHundredIssues()
+{
+    QString text;
+    for (int i = 0; i < 500; ++i)
+        text +=
+            QStringLiteral("第%1期~25k-1d~2026-12-16~1`p1`1-2-a|1`p1`1-2-d|2`6`q%1.CTN~S%1~%2~9~")
+                .arg(i)
+                .arg(i % 7);
+    return text;
+}
+
+void BM_HistoryWorkSeries500(benchmark::State& state)
+{
+    const QString body = fiveHundredIssues();
+    homework::THistoryWorkSeriesFrame frame(nullptr, nullptr);
+    frame.resize(800, 500);
+    for (auto _ : state) {
+        const bool read = frame.LoadHistoryWorkSeries(body);
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["rows"] = frame.ulbox_historyArranged->Count();
+}
+BENCHMARK(BM_HistoryWorkSeries500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "e2e/e2eFixture.h"
 #include "homework/ArrangeF.h"
 #include "homework/DBHelperForArrangeHomework.h"
+#include "homework/HistoryWorkSeriesF.h"
 #include "homework/PreviewF.h"
 #include "homework/mainfrm.h"
 #include "platform/ui/messageBox.h"
@@ -65,6 +66,82 @@ protected:
         return dynamic_cast<TArrangeFrame*>(Form->TeacherFrame());
     }
 
+    // Composes the seeded teacher's issue "第一期" for the first class: two problems of a
+    // library and one of a category, in that order, kept in the homework store.
+    void composeIssue(TArrangeFrame*& frame, QString& serial)
+    {
+        frame = openTeacherFrame();
+        ASSERT_NE(frame, nullptr) << MessageRecorder()->Texts().join(u'|').toStdString();
+
+        // The dialog's class box comes from the class names page.
+        frame->img_createHomeworkClick();
+        ASSERT_TRUE(WaitUntil([&] { return frame->lyt_setDetail->isEnabled(); }, 20000));
+        ASSERT_EQ(frame->comb_classRoom->count(), 3);
+        EXPECT_EQ(frame->comb_classRoom->itemText(0), QStringLiteral("所有学生"));
+        EXPECT_EQ(frame->comb_classRoom->itemText(1), QStringLiteral("三年级一班"));
+        frame->sedit_workTitle->setText(QStringLiteral("第一期"));
+        frame->comb_classRoom->setCurrentIndex(1);
+        frame->img_arrangeClick();
+        ASSERT_TRUE(frame->lyt_arrangeConfig->isHidden())
+            << MessageRecorder()->Texts().join(u'|').toStdString();
+        serial = frame->CurrentWorkSeriesNumber();
+        ASSERT_EQ(serial.size(), 14);
+
+        // The library list arrives and the work area opens on the next tick.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return frame->FindRow(frame->PuView(),
+                                      QStringLiteral("自定义棋谱->我的习题库->死活题库")) !=
+                       nullptr;
+            },
+            20000));
+        frame->Timer1.Advance(2000);
+        EXPECT_FALSE(frame->LoadingShown());
+        homework::TSelfListItem_qipu* library =
+            frame->FindRow(frame->PuView(), QStringLiteral("自定义棋谱->我的习题库->死活题库"));
+        ASSERT_NE(library, nullptr);
+
+        // The library synced through the store shows in the preview; two of its problems added.
+        frame->PuItemMouseUp(library);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return frame->PreviewFrame() && !frame->PreviewFrame()->UsedCells().empty(); },
+            20000));
+        auto cells = frame->PreviewFrame()->UsedCells();
+        ASSERT_GE(cells.size(), 2u);
+        const QString first = cells[0]->FileName, second = cells[1]->FileName;
+        cells[0]->OperateIcon()->OnClick();
+        cells[1]->OperateIcon()->OnClick();
+
+        // A category of the downloaded category package.
+        ASSERT_GT(frame->CatagoryView()->Count(), 1);
+        homework::TSelfListItem_qipu* root = frame->CatagoryView()->Items(0);
+        ASSERT_GT(root->ChildrenCount(), 0);
+        homework::TSelfListItem_qipu* chosen = nullptr;
+        for (int i = 0; i < root->ChildrenCount() && !chosen; ++i) {
+            frame->PuItemMouseUp(root->Child(i));
+            if (!frame->PreviewFrame()->UsedCells().empty())
+                chosen = root->Child(i);
+        }
+        ASSERT_NE(chosen, nullptr) << "no category of the seed shows a problem";
+        cells = frame->PreviewFrame()->UsedCells();
+        const QString third = cells[0]->FileName;
+        cells[0]->OperateIcon()->OnClick();
+
+        // The store holds the three, in the order they were added.
+        auto stored =
+            homework::THomeworkDBHelper::GetInstance(Form->Context(), {}).SearchHomework(serial);
+        ASSERT_EQ(stored->Count(), 3);
+        ASSERT_EQ(frame->HistoryWorkList()->Count(), 3);
+        EXPECT_EQ(frame->HistoryWorkList()->Objects(0)->FileName, first);
+        EXPECT_EQ(frame->HistoryWorkList()->Objects(1)->FileName, second);
+        EXPECT_EQ(frame->HistoryWorkList()->Objects(2)->FileSource, "3");
+        EXPECT_TRUE(third.endsWith(frame->HistoryWorkList()->Objects(2)->FileName));
+        auto issues = homework::TWorkSeriesDBHelper::GetInstance(Form->Context(), {})
+                          .SearchWorkSeriesByDate(QString(), QStringLiteral("teacher1"));
+        ASSERT_EQ(issues->Count(), 1);
+        EXPECT_EQ(issues->Objects(0)->ClassRoomID, "301");
+    }
+
     QTemporaryDir Folder;
     TServerProcess Server;
     std::unique_ptr<TForm1> Form;
@@ -72,75 +149,121 @@ protected:
 
 TEST_F(HomeworkTeacherRoad, AnIssueIsComposedFromALibraryAndACategory)
 {
-    TArrangeFrame* frame = openTeacherFrame();
-    ASSERT_NE(frame, nullptr) << MessageRecorder()->Texts().join(u'|').toStdString();
+    TArrangeFrame* frame = nullptr;
+    QString serial;
+    composeIssue(frame, serial);
+}
 
-    // The dialog's class box comes from the class names page.
-    frame->img_createHomeworkClick();
-    ASSERT_TRUE(WaitUntil([&] { return frame->lyt_setDetail->isEnabled(); }, 20000));
-    ASSERT_EQ(frame->comb_classRoom->count(), 3);
-    EXPECT_EQ(frame->comb_classRoom->itemText(0), QStringLiteral("所有学生"));
-    EXPECT_EQ(frame->comb_classRoom->itemText(1), QStringLiteral("三年级一班"));
-    frame->sedit_workTitle->setText(QStringLiteral("第一期"));
-    frame->comb_classRoom->setCurrentIndex(1);
-    frame->img_arrangeClick();
-    ASSERT_TRUE(frame->lyt_arrangeConfig->isHidden())
-        << MessageRecorder()->Texts().join(u'|').toStdString();
-    const QString serial = frame->CurrentWorkSeriesNumber();
-    ASSERT_EQ(serial.size(), 14);
+// A status view that records what it is given.
+class TRecordingStatusView : public homework::THomeworkStatusView {
+public:
+    explicit TRecordingStatusView(QStringList& Loaded) : FLoaded(Loaded) {}
+    void LoadDataToFrame(const homework::THistoryWorkSeries& workSeries) override
+    {
+        FLoaded << workSeries.SeriesNumber;
+    }
+    void LoadDataToChessBoard(int32_t, TMemoryStream&) override {}
 
-    // The library list arrives and the work area opens on the next tick.
+private:
+    QStringList& FLoaded;
+};
+
+TEST_F(HomeworkTeacherRoad, AnIssueIsViewedTrimmedSubmittedOpenedAndDeleted)
+{
+    TArrangeFrame* frame = nullptr;
+    QString serial;
+    composeIssue(frame, serial);
+    if (HasFatalFailure())
+        return;
+    QStringList loaded;
+    frame->StatusViewFactory = [&loaded](QWidget*) {
+        return std::make_unique<TRecordingStatusView>(loaded);
+    };
+
+    // Viewed in the order added; the second removed.
+    frame->img_checkArrangedClick();
+    frame->Timer1.Advance(2000);
+    ASSERT_EQ(frame->HistoryWorkStreamList().Count(), 3);
+    const QString second = frame->HistoryWorkStreamList().Strings(1);
+    const int bar = second.indexOf(u'|');
+    frame->AnalysisDeleteMsgFromPreview(second.mid(bar + 1) + u'|' + second.left(bar));
+    ASSERT_EQ(frame->HistoryWorkList()->Count(), 2);
+    EXPECT_EQ(frame->HistoryWorkStreamList().Count(), 2);
+    const QString content = frame->BuildIssueContent();
+
+    // Refused by the service: the issue stays in the store.
+    ASSERT_EQ(
+        Server.Control(QStringLiteral("/_dev/fault?set=homework:refusesubmit@teacher1")).first,
+        200);
+    MessageRecorder()->Clear();
+    frame->SubmitArrangedHomework();
+    ASSERT_TRUE(WaitUntil([&] { return !MessageRecorder()->Texts().isEmpty(); }, 20000));
+    EXPECT_EQ(MessageRecorder()->Texts(),
+              QStringList({QStringLiteral("提交作业失败，请检查网络链接")}));
+    EXPECT_EQ(homework::TWorkSeriesDBHelper::GetInstance(Form->Context(), {})
+                  .SearchWorkSeriesByDate(QString(), QStringLiteral("teacher1"))
+                  ->Count(),
+              1);
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=all")).first, 200);
+
+    // Submitted: the store forgets it, the submitted list shows it.
+    MessageRecorder()->Clear();
+    frame->SubmitArrangedHomework();
     ASSERT_TRUE(WaitUntil(
-        [&] {
-            return frame->FindRow(frame->PuView(),
-                                  QStringLiteral("自定义棋谱->我的习题库->死活题库")) != nullptr;
-        },
-        20000));
+        [&] { return MessageRecorder()->Texts().contains(QStringLiteral("作业布置成功")); }, 20000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    EXPECT_EQ(homework::TWorkSeriesDBHelper::GetInstance(Form->Context(), {})
+                  .SearchWorkSeriesByDate(QString(), QStringLiteral("teacher1"))
+                  ->Count(),
+              0);
+    homework::THistoryWorkSeriesFrame* list = frame->HistoryFrame();
+    ASSERT_NE(list, nullptr);
+    auto rowOf = [&]() {
+        for (int i = 0; i < list->ulbox_historyArranged->Count(); ++i) {
+            if (list->ulbox_historyArranged->Item(i).Caption == QStringLiteral("第一期"))
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return rowOf() >= 0 && !frame->LoadingShown(); }, 20000));
+    const int row = rowOf();
+    EXPECT_EQ(list->ulbox_historyArranged->LabelText(row, QStringLiteral("ulab_classroom")),
+              QStringLiteral("三年级一班"));
+    const auto* issue =
+        static_cast<homework::THistoryWorkSeries*>(list->ulbox_historyArranged->Item(row).Data);
+    const QString submitted = issue->SeriesNumber;
+    EXPECT_EQ(int(issue->FHomeworkManager.size()), 2);
+    EXPECT_TRUE(
+        Server.Control(QStringLiteral("/_dev/homework/state")).second.contains(content.toUtf8()));
+    // The class's student sees it.
+    const QByteArray studentList =
+        Server.Control(QStringLiteral("/dudizuzaduz/hezi/zuoye/getzuoyelist_shb.php?f=stu3300"))
+            .second;
+    EXPECT_TRUE(studentList.contains(submitted.toUtf8())) << studentList.toStdString();
+
+    // Opened: the status view, then its problems.
+    list->SkinFMXButton2Click(row);
+    ASSERT_EQ(loaded, QStringList({submitted}));
+    ASSERT_NE(frame->StatusView(), nullptr);
+    frame->StatusView()->OnCallPreview();
+    EXPECT_EQ(frame->OperateStatus(), homework::TOperateStatusType::osCheckHistoryArrangedWork);
+    // The library's records come from the problem-library host.
+    ASSERT_TRUE(WaitUntil([&] { return frame->Timer1.Enabled(); }, 20000));
     frame->Timer1.Advance(2000);
     EXPECT_FALSE(frame->LoadingShown());
-    homework::TSelfListItem_qipu* library =
-        frame->FindRow(frame->PuView(), QStringLiteral("自定义棋谱->我的习题库->死活题库"));
-    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(frame->HistoryWorkStreamList().Count(), 2);
+    EXPECT_EQ(frame->PreviewFrame()->UsedCells().size(), 2u);
+    frame->img_backClick();
+    EXPECT_EQ(loaded.size(), 2);
 
-    // The library synced through the store shows in the preview; two of its problems added.
-    frame->PuItemMouseUp(library);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return frame->PreviewFrame() && !frame->PreviewFrame()->UsedCells().empty(); },
-        20000));
-    auto cells = frame->PreviewFrame()->UsedCells();
-    ASSERT_GE(cells.size(), 2u);
-    const QString first = cells[0]->FileName, second = cells[1]->FileName;
-    cells[0]->OperateIcon()->OnClick();
-    cells[1]->OperateIcon()->OnClick();
-
-    // A category of the downloaded category package.
-    ASSERT_GT(frame->CatagoryView()->Count(), 1);
-    homework::TSelfListItem_qipu* root = frame->CatagoryView()->Items(0);
-    ASSERT_GT(root->ChildrenCount(), 0);
-    homework::TSelfListItem_qipu* chosen = nullptr;
-    for (int i = 0; i < root->ChildrenCount() && !chosen; ++i) {
-        frame->PuItemMouseUp(root->Child(i));
-        if (!frame->PreviewFrame()->UsedCells().empty())
-            chosen = root->Child(i);
-    }
-    ASSERT_NE(chosen, nullptr) << "no category of the seed shows a problem";
-    cells = frame->PreviewFrame()->UsedCells();
-    const QString third = cells[0]->FileName;
-    cells[0]->OperateIcon()->OnClick();
-
-    // The store holds the three, in the order they were added.
-    auto stored =
-        homework::THomeworkDBHelper::GetInstance(Form->Context(), {}).SearchHomework(serial);
-    ASSERT_EQ(stored->Count(), 3);
-    ASSERT_EQ(frame->HistoryWorkList()->Count(), 3);
-    EXPECT_EQ(frame->HistoryWorkList()->Objects(0)->FileName, first);
-    EXPECT_EQ(frame->HistoryWorkList()->Objects(1)->FileName, second);
-    EXPECT_EQ(frame->HistoryWorkList()->Objects(2)->FileSource, "3");
-    EXPECT_TRUE(third.endsWith(frame->HistoryWorkList()->Objects(2)->FileName));
-    auto issues = homework::TWorkSeriesDBHelper::GetInstance(Form->Context(), {})
-                      .SearchWorkSeriesByDate(QString(), QStringLiteral("teacher1"));
-    ASSERT_EQ(issues->Count(), 1);
-    EXPECT_EQ(issues->Objects(0)->ClassRoomID, "301");
+    // Deleted on the server.
+    const int rows = list->ulbox_historyArranged->Count();
+    list->SkinFMXButton1Click(row);
+    ASSERT_TRUE(WaitUntil([&] { return list->ulbox_historyArranged->Count() == rows - 1; }, 20000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    EXPECT_FALSE(
+        Server.Control(QStringLiteral("/dudizuzaduz/hezi/zuoye/getzuoyelist.php?f=teacher1"))
+            .second.contains(submitted.toUtf8()));
 }
 
 } // namespace

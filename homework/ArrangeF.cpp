@@ -11,10 +11,12 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/DBHelperForArrangeHomework.h"
 #include "homework/FrameTip.h"
+#include "homework/HistoryWorkSeriesF.h"
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
 #include "homework/imageData.h"
 #include "homework/uChessLibaraySystemF.h"
+#include "homework/uDHttpPool.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/stringList.h"
@@ -184,6 +186,7 @@ void TArrangeFrame::BuildRegions()
     menu->addStretch();
     img_createHomework->OnClick = [this] { img_createHomeworkClick(); };
     img_localArranged->OnClick = [this] { img_localArrangedClick(); };
+    img_historyArranged->OnClick = [this] { img_historyArrangedClick(); };
     img_customedWork->OnClick = [this] { img_customedWorkClick(); };
     img_returnBack->OnClick = [this] { img_returnBackClick(); };
     {
@@ -203,6 +206,7 @@ void TArrangeFrame::BuildRegions()
     img_back = new QPushButton(QStringLiteral("返回"), lyt_preview);
     connect(img_addHomework, &QPushButton::clicked, this, [this] { img_addHomeworkClick(); });
     connect(img_checkArranged, &QPushButton::clicked, this, [this] { img_checkArrangedClick(); });
+    connect(img_back, &QPushButton::clicked, this, [this] { img_backClick(); });
     img_addHomework->hide();
     img_checkArranged->hide();
     img_back->hide();
@@ -477,22 +481,6 @@ QString TArrangeFrame::ServiceUrl(const QString& Page, const QString& Query) con
     return FContext.WebServiceUrl + Page + Query;
 }
 
-void TArrangeFrame::RequestClassNames()
-{
-    auto thread = std::make_unique<THttpThread>(
-        4, ServiceUrl(QStringLiteral("/dudizuzaduz/hezi/teachclass/getclassname.php"),
-                      QStringLiteral("?f=") + EncodeQueryValue(FContext.CurrentUserName)));
-    const std::weak_ptr<bool> alive = FAlive;
-    thread->OnSendOut = [this, alive](QString& Msg) {
-        const std::shared_ptr<bool> live = alive.lock();
-        if (!live || !*live)
-            return;
-        FGetClassroomThread = nullptr;
-        OnClassNamesReply(Msg);
-    };
-    FGetClassroomThread = THttpThread::StartFreeing(std::move(thread));
-}
-
 void TArrangeFrame::OnClassNamesReply(QString& Msg)
 {
     QString body = Msg, kind;
@@ -515,16 +503,7 @@ void TArrangeFrame::OnClassNamesReply(QString& Msg)
     }
     FClassroomList.Clear();
     FClassesKnown = true;
-    QString rest = body;
-    while (!rest.trimmed().isEmpty()) {
-        QString name, id;
-        trimmed::CutFirstField(rest, QLatin1Char('~'), name);
-        trimmed::CutFirstField(rest, QLatin1Char('~'), id);
-        auto room = std::make_unique<TClassRoomItem>();
-        room->ClassroomName = name;
-        room->ClassroomID = id;
-        FClassroomList.AddObject(id, std::move(room));
-    }
+    ParseClassRoomReply(body, FClassroomList);
     if (dialogShown) {
         comb_classRoom->clear();
         comb_classRoom->addItem(AllStudentsText);
@@ -1007,13 +986,28 @@ void TArrangeFrame::Timer1Timer()
     EnsurePreviewFrame();
     switch (FOperateStatus) {
     case TOperateStatusType::osArrange:
+        ShowPreviewArea();
+        break;
     case TOperateStatusType::osCheckLocalArrangedWork:
     case TOperateStatusType::osCheckLocalSubmitedWork:
+        // The stored issue's records, with delete buttons while it is not submitted.
+        LoadLocalStreams();
+        FPreviewFrame->AddPreviewToFrame(&FHistoryWorkStreamList,
+                                         FOperateStatus ==
+                                             TOperateStatusType::osCheckLocalArrangedWork);
+        ShowPreviewArea();
+        break;
     case TOperateStatusType::osCheckHistoryArrangedWork:
+        FPreviewFrame->AddPreviewToFrame(&FHistoryWorkStreamList, false);
+        ShowPreviewArea();
+        break;
     case TOperateStatusType::osCheckHomeworkStatus:
+        // The problems with the student's answers and marks.
+        FPreviewFrame->AddPreviewToFrame(&FHistoryWorkStreamList, FCurrentHomeworkStatus.get());
         ShowPreviewArea();
         break;
     case TOperateStatusType::osCheckLocalArrangedSeries:
+        ShowLocalWorkSeries();
         lyt_showArranged->show();
         lyt_showArranged->raise();
         lyt_preview->hide();
@@ -1064,21 +1058,6 @@ void TArrangeFrame::img_addHomeworkClick()
     img_addHomework->hide();
     img_back->hide();
     img_checkArranged->show();
-}
-
-void TArrangeFrame::img_checkArrangedClick()
-{
-    // Viewing the chosen problems is the frame's other half; until then the current issue's
-    // problems are read again and the work area shows them as chosen.
-    FOperateStatus = FCurrentWorkSeriesItem && FCurrentWorkSeriesItem->HasSubmit
-                         ? TOperateStatusType::osCheckLocalSubmitedWork
-                         : TOperateStatusType::osCheckLocalArrangedWork;
-    ReloadIssueProblems();
-    ShowLoading(QStringLiteral("正在加载已选题目,请稍后..."));
-    Timer1.Start();
-    img_addHomework->show();
-    img_checkArranged->hide();
-    img_back->hide();
 }
 
 void TArrangeFrame::img_localArrangedClick()

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "go/board/boardTimer.h"
 #include "homework/BaseDataStructure.h"
@@ -38,6 +39,29 @@ class THomeworkDBHelper;
 class TWorkSeriesDBHelper;
 class TLibrarySystem;
 class TCMSLibrary;
+class THistoryWorkSeriesFrame;
+class TDHttpPool;
+class TLocalWorkSeriesFrame;
+
+// The students' status of a submitted issue, as the arranging frame uses it: the frame that
+// shows it is made by the factory the program sets.
+class THomeworkStatusView {
+public:
+    virtual ~THomeworkStatusView() = default;
+    virtual void LoadDataToFrame(const THistoryWorkSeries& workSeries) = 0;
+    // Shows problem Index of the issue, whose record is Stream, on the view's board.
+    virtual void LoadDataToChessBoard(int32_t Index, TMemoryStream& Stream) = 0;
+    // The status view asks for the issue's problems.
+    std::function<void()> OnCallPreview;
+};
+
+// The board a previewed problem opens on, made by the factory the program sets.
+class THomeworkBoardView {
+public:
+    virtual ~THomeworkBoardView() = default;
+    // A record with the moves to play out (none: the record as it is).
+    virtual void LoadDataToFrame(TMemoryStream& Stream, const QString& StepStr) = 0;
+};
 
 enum class TOperateStatusType {
     osNone,
@@ -84,6 +108,53 @@ public:
 
     // From the preview: a file name, a blank and a source.
     void AnalysisAddMsgFromPreview(const QString& AMsg) override;
+    // From the preview: a viewed name, "|" and its source.
+    void AnalysisDeleteMsgFromPreview(const QString& AMsg) override;
+    void SubmitArrangedHomework() override;
+    // From the preview: a cell's board clicked.
+    void AnalysisPreviewMsgFromPreview(TMemoryStream* AStream) override;
+    void AnalysisShowBoardMsgFromPreview(const QString& AMsg) override;
+    // From the status view: one student's answers to the opened issue.
+    void AnalysisSingleHomeworkStatus(const TPreviewAnswers* tmpItem);
+
+    // The name a viewed problem's record is shown under.
+    static QString ViewedStreamName(const TSingleHomeWork& Work);
+    // The problems of the current issue in its order: source, "`" and work id, joined by "|".
+    QString BuildIssueContent() const;
+    // The URL of a submission of the current issue with Content.
+    QString SubmitUrl(const QString& Content) const;
+
+    // The current issue's chosen problems.
+    void ViewIssueProblems();
+    void LoadLocalStreams();
+    // A submitted issue's records: library problems are fetched as one batch while the
+    // loading overlay shows; Done runs once every record is in, in the issue's order.
+    void LoadHistoryStreams(const THistoryWorkSeries& workSeries, std::function<void()> Done);
+    bool FetchingRecords() const { return FFetchingRecords; }
+    const TObjectStringList<TMemoryStream>& HistoryWorkStreamList() const
+    {
+        return FHistoryWorkStreamList;
+    }
+
+    // The web service's replies: the kind, a blank and the body, or the kind and " error".
+    void OnArrangeReply(QString& Msg);
+    void LoadHistoryList();
+    void DeleteOneHistoryWorkSeries(const QString& id);
+    void img_historyArrangedClick();
+    void img_backClick();
+    // A submitted issue: its students' status, then its problems.
+    void OpenHistoryHomework(const THistoryWorkSeries* workSeries);
+    void OpenOneHistoryWorkSeries(const THistoryWorkSeries& workSeries);
+    THistoryWorkSeriesFrame* HistoryFrame() const { return FHistoryFrame; }
+    TLocalWorkSeriesFrame* LocalFrame() const { return FLocalFrame; }
+    const THistoryWorkSeries* OpenedHistorySeries() const { return FOpenedHistorySeries.get(); }
+    THomeworkStatusView* StatusView() const { return FStatusView.get(); }
+
+    // Makes the status view of a submitted issue inside Parent; none shows the problems at once.
+    std::function<std::unique_ptr<THomeworkStatusView>(QWidget* Parent)> StatusViewFactory;
+    // Makes the board a previewed problem opens on; none opens no board.
+    std::function<std::unique_ptr<THomeworkBoardView>(QWidget* Parent)> BoardViewFactory;
+    THomeworkBoardView* BoardView() const { return FBoardView.get(); }
 
     // The class names (web service kind 4); the reply fills the dialog's class box.
     void RequestClassNames();
@@ -223,6 +294,26 @@ private:
     TPreviewFrame* FPreviewFrame = nullptr;
     bool FGradesFilled = false;
     THttpThread* FGetClassroomThread = nullptr;
+    THttpThread* FLastRequest[5] = {};
+    void StartRequest(int32_t Kind, const QString& Url);
+    bool HandleArrangeReply(int32_t Kind, const QString& Body, bool& Changed);
+    int IndexOfViewedName(const QString& Name) const;
+    void ShowLocalWorkSeries();
+    THistoryWorkSeriesFrame* FHistoryFrame = nullptr;
+    TLocalWorkSeriesFrame* FLocalFrame = nullptr;
+    std::unique_ptr<THistoryWorkSeries> FOpenedHistorySeries;
+    std::unique_ptr<THomeworkStatusView> FStatusView;
+    std::unique_ptr<THomeworkBoardView> FBoardView;
+    std::unique_ptr<TPreviewAnswers> FCurrentHomeworkStatus;
+    // The records of a submitted issue being gathered, in its order.
+    struct THistorySlot {
+        QString Name;
+        std::unique_ptr<TMemoryStream> Stream;
+    };
+    std::vector<THistorySlot> FHistorySlots;
+    std::unique_ptr<TDHttpPool> FRecordPool;
+    bool FFetchingRecords = false;
+    void TakeHistorySlots();
     // Cleared when the frame goes, so a late reply does nothing.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -71,11 +71,12 @@ TWorkSeriesDBHelper::SearchWorkSeriesByDate(const QString& arrangeDate, const QS
     auto list = std::make_unique<TObjectStringList<TWorkSeries>>();
     if (arrangeDate.isEmpty())
         Search(QStringLiteral("select * from homework_series where creator_id is null or "
-                              "creator_id = :a order by id desc"),
+                              "creator_id = '' or creator_id = :a order by id desc"),
                {AUserID});
     else
-        Search(QStringLiteral("select * from homework_series where arrange_date = :a and "
-                              "(creator_id is null or creator_id = :b) order by id desc"),
+        Search(QStringLiteral(
+                   "select * from homework_series where arrange_date = :a and "
+                   "(creator_id is null or creator_id = '' or creator_id = :b) order by id desc"),
                {arrangeDate, AUserID});
     TSqlQuery& q = Query();
     for (q.First(); !q.Eof(); q.Next()) {

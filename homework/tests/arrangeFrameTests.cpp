@@ -7,12 +7,16 @@
 #include "go/record/aliasQipu_fordead.h"
 #include "homework/ArrangeF.h"
 #include "homework/DBHelperForArrangeHomework.h"
+#include "homework/HistoryWorkSeriesF.h"
+#include "homework/LocalWorkSeriesF.h"
 #include "homework/PreviewF.h"
 #include "homework/boardFit.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
+#include "homework/tests/scriptedPages.h"
 #include "homework/textbookTree.h"
 #include "homework/uChessLibaraySystemF.h"
+#include "platform/net/tests/loopback.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
 
@@ -637,6 +641,401 @@ TEST_F(ArrangeFrameTest, AnEmptyTextbookTreeIsReported)
     Frame->FillTextbookView();
     EXPECT_EQ(MessageRecorder()->Texts(), QStringList({QStringLiteral("数据不能为空")}));
     EXPECT_NE(Frame->FindRow(Frame->PuView(), QStringLiteral("自定义棋谱")), nullptr);
+}
+
+// ----- viewing, removing and submitting
+
+// Adds the textbook lesson's three problems in the order A (1-2-a), B (5-2-c), C (1-2-d).
+class ArrangeViewTest : public ArrangeFrameTest {
+protected:
+    void AddThree()
+    {
+        Frame->FillTextbookView();
+        Click(Frame->PuView(), QStringLiteral("一年级->第一单元->第1课"));
+        for (const char* name : {"1-2-a.CTN 1", "5-2-c.CTN 1", "1-2-d.CTN 1"}) {
+            Clock = Clock.addSecs(1);
+            Frame->AnalysisAddMsgFromPreview(name);
+        }
+    }
+    QStringList ViewedNames() const
+    {
+        QStringList names;
+        const auto& list = Frame->HistoryWorkStreamList();
+        for (int i = 0; i < list.Count(); ++i)
+            names << list.Strings(i);
+        return names;
+    }
+    // Waits until a reply of the pages was handled and the loading overlay went.
+    bool Settled(int Answered)
+    {
+        return loopback::WaitUntil(
+            [&] { return FPages.Answered() >= Answered && !Frame->LoadingShown(); }, 10000);
+    }
+
+    hwtest::TScriptedPages FPages;
+};
+
+TEST_F(ArrangeViewTest, ChosenProblemsAreViewedAndSentInTheirOrder)
+{
+    CreateIssue("T");
+    AddThree();
+    // B again, later: it moves to the end.
+    Clock = Clock.addSecs(1);
+    Frame->AnalysisAddMsgFromPreview("5-2-c.CTN 1");
+    EXPECT_EQ(Frame->BuildIssueContent(), "1`p1`1-2-a|1`p1`1-2-d|1`p1`5-2-c");
+
+    Frame->img_checkArrangedClick();
+    EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osCheckLocalArrangedWork);
+    EXPECT_TRUE(Frame->LoadingShown());
+    Frame->Timer1.Advance(2000);
+    EXPECT_FALSE(Frame->LoadingShown());
+    const QString lesson = QStringLiteral("1|一年级->第一单元->第1课->");
+    EXPECT_EQ(ViewedNames(), QStringList({lesson + QStringLiteral("第1题`p1`1-2-a"),
+                                          lesson + QStringLiteral("第3题`p1`1-2-d"),
+                                          lesson + QStringLiteral("第2题`p1`5-2-c")}));
+    EXPECT_EQ(Frame->PreviewFrame()->UsedCells().size(), 3u);
+
+    // Removing the middle one: from the view and the store; the others keep their order.
+    const QString middle = ViewedNames()[1].mid(2);
+    Frame->AnalysisDeleteMsgFromPreview(middle + "|1");
+    EXPECT_EQ(IssueProblems(), QStringList({"p1`1-2-a", "p1`5-2-c"}));
+    EXPECT_EQ(ViewedNames().size(), 2);
+    EXPECT_EQ(Frame->PreviewFrame()->UsedCells().size(), 2u);
+    // Gone already, or never there: nothing changes.
+    Frame->AnalysisDeleteMsgFromPreview(middle + "|1");
+    Frame->AnalysisDeleteMsgFromPreview("nothing");
+    EXPECT_EQ(IssueProblems(), QStringList({"p1`1-2-a", "p1`5-2-c"}));
+
+    // A library problem is named by its library.
+    TSingleHomeWork lib;
+    lib.FileSource = "2";
+    lib.Title = QStringLiteral("自定义题1");
+    lib.PackageName = QStringLiteral("库");
+    lib.WorkID = "6`q1.CTN";
+    EXPECT_EQ(TArrangeFrame::ViewedStreamName(lib), QStringLiteral("2|库`6`q1.CTN"));
+    lib.FileSource = "3";
+    lib.Title.clear();
+    EXPECT_EQ(TArrangeFrame::ViewedStreamName(lib), "3|6`q1.CTN");
+}
+
+TEST_F(ArrangeViewTest, SubmissionsKeepTheIssueUntilTheServiceTakesIt)
+{
+    FContext.WebServiceUrl = FPages.Host();
+    std::mutex lock;
+    std::map<std::string, std::string> sent;
+    QString answer = "fail";
+    FPages.On("/dudizuzaduz/hezi/zuoye/sczuoye.php", [&](const httplib::Request& Req) {
+        std::lock_guard<std::mutex> guard(lock);
+        sent.clear();
+        for (const auto& [key, value] : Req.params)
+            sent[key] = value;
+        return answer;
+    });
+    FPages.On("/dudizuzaduz/hezi/zuoye/getzuoyelist.php", [](const httplib::Request&) {
+        return QStringLiteral("T~25k-25k~2026-12-16~1`p1`1-2-a~20261216100000~-1~9~");
+    });
+    FPages.On("/dudizuzaduz/hezi/teachclass/getclassname.php",
+              [](const httplib::Request&) { return QStringLiteral("一班~7~二班~8"); });
+    const QString title = QStringLiteral("a&b c=第一期");
+    CreateIssue(title);
+    // The dialog's own class request, and the submitted list it opens.
+    ASSERT_TRUE(Settled(2));
+    MessageRecorder()->Clear();
+    // Nothing chosen yet: refused before any request.
+    Frame->SubmitArrangedHomework();
+    EXPECT_EQ(MessageRecorder()->Texts(),
+              QStringList({QStringLiteral("您尚未添加任何作业，请添加后提交！")}));
+    AddThree();
+
+    // Refused by the page, then answered: the issue stays until the service takes it.
+    for (const QString& reply : {QStringLiteral("fail"), QStringLiteral("ok")}) {
+        SCOPED_TRACE(reply.toStdString());
+        answer = reply;
+        MessageRecorder()->Clear();
+        const int answered = FPages.Answered();
+        Frame->SubmitArrangedHomework();
+        ASSERT_TRUE(loopback::WaitUntil(
+            [&] { return !MessageRecorder()->Texts().isEmpty() && !Frame->LoadingShown(); },
+            10000));
+        ASSERT_GE(FPages.Answered(), answered + 1);
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(QString::fromStdString(sent["a"]), title);
+        EXPECT_EQ(sent["b"], "25k-25k");
+        EXPECT_EQ(sent["c"], "2026-12-16");
+        EXPECT_EQ(sent["d"], "1`p1`1-2-a|1`p1`5-2-c|1`p1`1-2-d");
+        EXPECT_EQ(sent["f"], "teacher1");
+        EXPECT_EQ(sent["h"], "-1");
+    }
+    // The last one was taken: gone from the store, the submitted list shown.
+    EXPECT_EQ(StoredIssues()->Count(), 0);
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList({QStringLiteral("作业布置成功")}));
+    ASSERT_NE(Frame->HistoryFrame(), nullptr);
+    ASSERT_TRUE(loopback::WaitUntil([&] { return Frame->HistoryFrame()->Count() == 1; }, 10000));
+    EXPECT_FALSE(Frame->lyt_historyArranged->isHidden());
+}
+
+TEST_F(ArrangeViewTest, RefusedAndFailedSubmissionsKeepTheIssue)
+{
+    // An issue with no class is sent with 0; the answers that are not a submission.
+    CreateIssue("N", "", -1);
+    AddThree();
+    ASSERT_EQ(StoredIssues()->Count(), 1);
+    EXPECT_TRUE(Frame->SubmitUrl("c").endsWith("&h=0"));
+    for (const char* reply : {"3 error", "3 fail", "3  fail "}) {
+        SCOPED_TRACE(reply);
+        MessageRecorder()->Clear();
+        QString msg = reply;
+        Frame->OnArrangeReply(msg);
+        EXPECT_EQ(MessageRecorder()->Texts(),
+                  QStringList({QStringLiteral("提交作业失败，请检查网络链接")}));
+        EXPECT_EQ(StoredIssues()->Count(), 1);
+    }
+    // A reply of an unknown kind does nothing.
+    MessageRecorder()->Clear();
+    QString odd = "x ok";
+    Frame->OnArrangeReply(odd);
+    EXPECT_TRUE(MessageRecorder()->Texts().isEmpty());
+}
+
+TEST_F(ArrangeViewTest, TheClassBoxSelectsTheLastMatchOrNothing)
+{
+    const struct {
+        QString ClassId;
+        int Selected;
+    } cases[] = {{"8", 2}, {"9", -1}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ClassId.toStdString());
+        Frame->classId = c.ClassId;
+        Frame->img_createHomeworkClick();
+        QString reply = QStringLiteral("4 一班~7~二班~8");
+        Frame->OnClassNamesReply(reply);
+        ASSERT_EQ(Frame->comb_classRoom->count(), 3);
+        EXPECT_EQ(Frame->comb_classRoom->itemText(0), QStringLiteral("所有学生"));
+        EXPECT_EQ(Frame->comb_classRoom->currentIndex(), c.Selected);
+        Frame->img_closeDetailClick();
+    }
+}
+
+// ----- the lists of issues
+
+TEST(HistoryWorkSeries, SevenFieldsPerIssueAndTheProblemsOfEach)
+{
+    std::vector<std::unique_ptr<THistoryWorkSeries>> list;
+    ASSERT_TRUE(ParseHistoryWorkSeries(
+        QStringLiteral(" 第一期 ~25k-1d~2026-12-16~1`p1`a.CTN| 2`6`q.CTN |3`p2`b~S1~7~9~"
+                       "B~1k-1k~2026-12-17~~S2~-1~9~"),
+        list));
+    ASSERT_EQ(list.size(), 2u);
+    const THistoryWorkSeries& a = *list[0];
+    EXPECT_EQ(a.Title, QStringLiteral("第一期"));
+    EXPECT_EQ(a.Grade, "25k-1d");
+    EXPECT_EQ(a.ArrangeDate, QDate(2026, 12, 16));
+    EXPECT_EQ(a.SeriesNumber, "S1");
+    EXPECT_EQ(a.ClassRoomID, "7");
+    EXPECT_EQ(a.SchoolID, "9");
+    ASSERT_EQ(a.FHomeworkManager.size(), 3u);
+    const TSingleHomeWork* q = a.GetHomework("6`q.CTN");
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->FileSource, "2");
+    EXPECT_EQ(q->PackageName, "6.dat");
+    EXPECT_EQ(q->FileName, "q.CTN");
+    EXPECT_EQ(q->BelongTo, "S1");
+    EXPECT_TRUE(list[1]->FHomeworkManager.empty());
+
+    // A bad date stops the reading; what was read before it stays.
+    list.clear();
+    EXPECT_FALSE(ParseHistoryWorkSeries("A~g~2026-12-16~~S1~7~9~B~g~16.12.2026~~S2~7~9~", list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->SeriesNumber, "S1");
+    list.clear();
+    EXPECT_TRUE(ParseHistoryWorkSeries("  ", list));
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(ArrangeViewTest, SubmittedIssuesAreListedOpenedAndDeleted)
+{
+    FContext.WebServiceUrl = FPages.Host();
+    FPages.On("/dudizuzaduz/hezi/zuoye/delzuoye.php", [](const httplib::Request& Req) {
+        return Req.get_param_value("a") == "S1" ? "ok" : "fail";
+    });
+    FPages.On("/dudizuzaduz/hezi/zuoye/getzuoyelist.php", [](const httplib::Request&) {
+        return QStringLiteral("A~25k-1d~2026-12-16~1`p1`1-2-a|2`6`q.CTN|2`6`gone.CTN|1`p1`1-2-d"
+                              "~S1~7~9~B~1k-1k~2026-12-17~~S2~-1~9~");
+    });
+    // The library host answers one record and nothing for the other.
+    FContext.LibraryUrl = FPages.Host();
+    FPages.On("/wxqipuku/student_getqipu.php", [](const httplib::Request& Req) {
+        return Req.get_param_value("a") == "q.CTN" ? QStringLiteral("(;SZ[19])") : QString();
+    });
+    QString classes = QStringLiteral("4 一班~7");
+    Frame->OnClassNamesReply(classes);
+    Frame->img_historyArrangedClick();
+    THistoryWorkSeriesFrame* list = Frame->HistoryFrame();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Settled(1));
+    ASSERT_EQ(list->ulbox_historyArranged->Count(), 2);
+    EXPECT_EQ(list->ulbox_historyArranged->LabelText(0, "ulab_classroom"), QStringLiteral("一班"));
+    EXPECT_EQ(list->ulbox_historyArranged->LabelText(1, "ulab_classroom"), QStringLiteral("全部"));
+    EXPECT_EQ(list->ulbox_historyArranged->LabelText(1, "ulab_date"), "2026-12-17");
+
+    // Opened without a status view: its problems straight away, the textbook's read at once,
+    // the library's fetched as one batch, shown in the issue's order when all are in.
+    list->ulbox_historyArranged->ClickButton(0);
+    EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osCheckHistoryArrangedWork);
+    EXPECT_TRUE(Frame->FetchingRecords());
+    EXPECT_TRUE(Frame->LoadingShown());
+    ASSERT_TRUE(loopback::WaitUntil([&] { return Frame->Timer1.Enabled(); }, 10000));
+    EXPECT_FALSE(Frame->FetchingRecords());
+    Frame->Timer1.Advance(2000);
+    EXPECT_FALSE(Frame->LoadingShown());
+    QStringList names;
+    for (int i = 0; i < Frame->HistoryWorkStreamList().Count(); ++i)
+        names << Frame->HistoryWorkStreamList().Strings(i);
+    EXPECT_EQ(names, QStringList({"1|p1`1-2-a", "2|6.dat`6`q.CTN", "1|p1`1-2-d"}));
+    EXPECT_FALSE(Frame->img_back->isHidden());
+    Frame->img_backClick();
+    EXPECT_TRUE(Frame->lyt_preview->isHidden());
+
+    // Cancelled, refused, then done; the last row gone shows the empty text.
+    MessageRecorder()->DefaultAnswer = mrCancel;
+    const int answered = FPages.Answered();
+    list->SkinFMXButton1Click(1);
+    EXPECT_EQ(FPages.Answered(), answered);
+    MessageRecorder()->DefaultAnswer = mrOk;
+    MessageRecorder()->Clear();
+    list->SkinFMXButton1Click(1);
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] { return FPages.Answered() > answered && MessageRecorder()->Texts().size() >= 2; },
+        10000))
+        << FPages.Requests().join(" ").toStdString()
+        << MessageRecorder()->Texts().join(" ").toStdString();
+    EXPECT_EQ(list->ulbox_historyArranged->Count(), 2);
+    EXPECT_TRUE(
+        MessageRecorder()->Texts().contains(QStringLiteral("历史作业删除失败，请检查网络链接")));
+    list->SkinFMXButton1Click(0);
+    ASSERT_TRUE(
+        loopback::WaitUntil([&] { return list->ulbox_historyArranged->Count() == 1; }, 10000));
+    EXPECT_EQ(list->ulbox_historyArranged->Item(0).Caption, "B");
+    QString done = "2 ok";
+    list->SkinFMXButton1Click(0);
+    Frame->OnArrangeReply(done);
+    EXPECT_TRUE(list->ulbox_historyArranged->isHidden());
+    EXPECT_FALSE(list->txt_historyArranged->isHidden());
+    EXPECT_EQ(list->txt_historyArranged->text(), QStringLiteral("暂无布置历史作业"));
+
+    // A malformed list is a failed request; the issues read before the fault stay.
+    MessageRecorder()->Clear();
+    QString bad = "1 A~g~2026-12-16~~S1~7~9~B~g~x~~S2~7~9~";
+    Frame->OnArrangeReply(bad);
+    EXPECT_EQ(MessageRecorder()->Texts(),
+              QStringList({QStringLiteral("历史作业获取失败，请检查网络链接")}));
+    EXPECT_EQ(list->ulbox_historyArranged->Count(), 1);
+}
+
+TEST_F(ArrangeViewTest, LocalIssuesAreTheAccountsAndThoseWithoutCreator)
+{
+    auto& store = TWorkSeriesDBHelper::GetInstance(FContext, {});
+    const struct {
+        const char* Serial;
+        const char* Creator;
+    } issues[] = {{"S1", "teacher1"}, {"S2", "teacher2"}, {"S3", nullptr}};
+    for (const auto& i : issues) {
+        TWorkSeries s;
+        s.SeriesNumber = i.Serial;
+        s.Title = i.Serial;
+        s.ArrangeDate = QDate(2026, 12, 16);
+        s.ClassRoomID = "-1";
+        s.CreatorID = i.Creator ? QString::fromLatin1(i.Creator) : QString();
+        ASSERT_TRUE(store.InsertANewWorkSeries(s));
+    }
+    Frame->img_localArrangedClick();
+    Frame->Timer1.Advance(2000);
+    TLocalWorkSeriesFrame* list = Frame->LocalFrame();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->ulbx_showArranged->Count(), 2);
+    EXPECT_EQ(list->ulbx_showArranged->Item(0).Caption, "S3");
+    EXPECT_EQ(list->ulbx_showArranged->Item(1).Caption, "S1");
+    EXPECT_EQ(list->ulbx_showArranged->LabelText(0, "ulab_lArrangedClassroom"),
+              QStringLiteral("全部"));
+    list->SkinFMXButton1Click(0);
+    list->SkinFMXButton1Click(0);
+    EXPECT_TRUE(list->ulbx_showArranged->isHidden());
+    EXPECT_EQ(list->txt_showArranged->text(), QStringLiteral("暂无已选题目"));
+    EXPECT_EQ(StoredIssues()->Count(), 0);
+}
+
+// Status and board views that record what they are given.
+struct TViewRecord {
+    QStringList Loaded;
+    QList<int> Boards;
+    QList<qint64> Streams;
+};
+class TRecordingStatus : public THomeworkStatusView {
+public:
+    explicit TRecordingStatus(TViewRecord& R) : FR(R) {}
+    void LoadDataToFrame(const THistoryWorkSeries& workSeries) override
+    {
+        FR.Loaded << workSeries.SeriesNumber;
+    }
+    void LoadDataToChessBoard(int32_t Index, TMemoryStream&) override { FR.Boards << Index; }
+
+private:
+    TViewRecord& FR;
+};
+class TRecordingBoard : public THomeworkBoardView {
+public:
+    explicit TRecordingBoard(TViewRecord& R) : FR(R) {}
+    void LoadDataToFrame(TMemoryStream& Stream, const QString&) override
+    {
+        FR.Streams << Stream.Size();
+    }
+
+private:
+    TViewRecord& FR;
+};
+
+TEST_F(ArrangeViewTest, ASubmittedIssueOpensThroughItsStatusAndBoards)
+{
+    TViewRecord seen;
+    Frame->StatusViewFactory = [&](QWidget*) { return std::make_unique<TRecordingStatus>(seen); };
+    Frame->BoardViewFactory = [&](QWidget*) { return std::make_unique<TRecordingBoard>(seen); };
+    Frame->img_historyArrangedClick();
+    QString reply = QStringLiteral("1 A~25k-1d~2026-12-16~1`p1`1-2-a|1`p1`1-2-d~S1~7~9~");
+    Frame->OnArrangeReply(reply);
+    ASSERT_EQ(Frame->HistoryFrame()->ulbox_historyArranged->Count(), 1);
+    Frame->HistoryFrame()->SkinFMXButton2Click(0);
+    EXPECT_EQ(seen.Loaded, QStringList({"S1"}));
+    ASSERT_NE(Frame->StatusView(), nullptr);
+    Frame->StatusView()->OnCallPreview();
+    Frame->Timer1.Advance(2000);
+    ASSERT_EQ(Frame->HistoryWorkStreamList().Count(), 2);
+
+    // A board of the status view, and the previewed record's own board.
+    Frame->AnalysisShowBoardMsgFromPreview(Frame->HistoryWorkStreamList().Strings(1));
+    Frame->AnalysisShowBoardMsgFromPreview("absent");
+    EXPECT_EQ(seen.Boards, QList<int>({1}));
+    Frame->AnalysisPreviewMsgFromPreview(nullptr);
+    Frame->AnalysisPreviewMsgFromPreview(Frame->HistoryWorkStreamList().Objects(0));
+    ASSERT_EQ(seen.Streams.size(), 1);
+    EXPECT_GT(seen.Streams[0], 0);
+
+    // One student's answers: the problems with their marks.
+    TPreviewAnswers answers;
+    answers.FAnswerList = QStringList({"", ""});
+    answers.FResultList = QStringList({"1", "0"});
+    Frame->AnalysisSingleHomeworkStatus(nullptr);
+    EXPECT_NE(Frame->OperateStatus(), TOperateStatusType::osCheckHomeworkStatus);
+    Frame->AnalysisSingleHomeworkStatus(&answers);
+    EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osCheckHomeworkStatus);
+    EXPECT_TRUE(Frame->LoadingShown());
+    Frame->Timer1.Advance(2000);
+    EXPECT_EQ(Frame->PreviewFrame()->UseMode(), TPuLoadModeEnum::lmLoadHomeworkStatus);
+    EXPECT_FALSE(Frame->lyt_classify->isEnabled());
+
+    // Back: the menu again and the status view reloaded.
+    Frame->img_backClick();
+    EXPECT_TRUE(Frame->lyt_classify->isEnabled());
+    EXPECT_EQ(seen.Loaded, QStringList({"S1", "S1"}));
 }
 
 } // namespace
