@@ -11,6 +11,7 @@
 #include "client/history/studentF.h"
 #include "client/learn/xitiF.h"
 #include "client/learn/zuoyeF.h"
+#include "client/match/bisaiF.h"
 #include "client/shell/programBlock.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv)
         };
         Options.Pages.Homework = [Settings = Options.Settings](QWidget* Parent) {
             return learn::MakeZuoyeFrame(Parent, Settings);
+        };
+        Options.Pages.SchoolMatch = [Settings = Options.Settings](QWidget* Parent) {
+            return school::MakeBisaiFrame(Parent, Settings);
         };
     };
     return RunProgramBlock(block);
