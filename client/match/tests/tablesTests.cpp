@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client/match/tests/schoolFixture.h"
+#include "match/frame/tests/webPeer.h"
 
 namespace school_test {
 namespace {
@@ -232,6 +233,85 @@ TEST_F(SchoolFrameTest, ACardOfALiveGameAsksToWatchIt)
     const qsizetype before = Sent().size();
     Frame->TableCardClick(*Table(0));
     EXPECT_EQ(Sent().size(), before);
+}
+
+} // namespace
+} // namespace school_test
+
+namespace school_test {
+namespace {
+
+// The frame with the record it was given to show.
+class TRecordFrame : public TTestFrame {
+public:
+    using TTestFrame::TTestFrame;
+    void ShowTableRecord(const QString& Record) override { Shown << Record; }
+    QStringList Shown;
+};
+
+TEST(SchoolRecordPage, AResultCardAsksTheRecordPageWithEncodedValues)
+{
+    TMessageRecorder messages;
+    SetMessageService(&messages);
+    frame_test::TWebPeer web;
+    web.Reply(QStringLiteral("/dudizuzaduz/getbisaiqipu.php"), QStringLiteral("(;GM[1]黑)"));
+    TPlatformSettings settings;
+    settings.WebServiceHost = QStringLiteral("127.0.0.1");
+    settings.WebPort = web.Port();
+    auto script = std::make_shared<connectortest::TScript>();
+    {
+        TRecordFrame frame(settings);
+        frame.SetManualTimers();
+        frame.SocketFactory = [script] {
+            return std::make_unique<connectortest::TScriptedConnectorSocket>(script);
+        };
+        frame.RandomDigit = [] { return 7; };
+        frame.Init();
+        frame.SetGameid(12);
+        frame.SetLunci(3);
+        frame.SetServerInfo(QStringLiteral("127.0.0.1"), 8005, QStringLiteral("me"), QString());
+        for (const char* line :
+             {"210003 --start--", "210003 --stop--", "210007 a&b 甲 5200 小 乙 5200 5 3"}) {
+            QString text = QString::fromUtf8(line);
+            frame.TreatMatchCommand(text);
+        }
+        frame.TableCardClick(*frame.Lists.AllTables[0]);
+        EXPECT_EQ(frame.Shown, QStringList{QStringLiteral("(;GM[1]黑)")});
+    }
+    EXPECT_EQ(web.Asked(), QStringList{QStringLiteral(
+                               "/dudizuzaduz/getbisaiqipu.php?a=%E5%B0%8F&b=a%26b&c=12&d=3")});
+    SetMessageService(nullptr);
+}
+
+// A message box's own event loop must not let the pump treat further lines.
+class TPumpingRecorder : public TMessageRecorder {
+public:
+    TModalResult Show(const TMessageRecord& Message) override
+    {
+        if (Frame)
+            Frame->AdvanceTimers(250);
+        return TMessageRecorder::Show(Message);
+    }
+    school::TbisaiFrame* Frame = nullptr;
+};
+
+TEST_F(SchoolFrameTest, NoLineIsTreatedWhileAMessageBoxIsOpen)
+{
+    Script->Reads.push_back("200004\r");
+    Frame->AdvanceTimers(50); // logged in: lines reach the frame whole
+    TPumpingRecorder pumping;
+    SetMessageService(&pumping);
+    pumping.Frame = Frame.get();
+    Begin();
+    Line("210007 opp 对手 5200 me 我 5200 0 0");
+    Script->Reads.push_back("260001 later\r");
+    Line("210107 opp 对手 5200 me 我 5200 8 0"); // the forfeit message
+    EXPECT_EQ(pumping.Messages.size(), 1);
+    EXPECT_TRUE(Chat().isEmpty());
+    for (int i = 0; i < 4; ++i)
+        Frame->AdvanceTimers(25);
+    EXPECT_EQ(Chat(), QStringList{QStringLiteral("[系统公告]：later")});
+    SetMessageService(&Messages);
 }
 
 } // namespace
