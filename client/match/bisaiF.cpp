@@ -116,7 +116,9 @@ void TbisaiFrame::CreateControls()
 
     auto* column = new QWidget(TabItem1);
     column->setFixedWidth(ColumnWidth);
-    column->setStyleSheet(QStringLiteral("background: #2e8b57; border-radius: 6px;"));
+    column->setObjectName(QStringLiteral("column"));
+    column->setAttribute(Qt::WA_StyledBackground);
+    column->setStyleSheet(QStringLiteral("#column { background: #2e8b57; border-radius: 6px; }"));
     hall->addWidget(column);
     auto* right = new QVBoxLayout(column);
     right->setContentsMargins(4, 4, 4, 4);
@@ -158,7 +160,8 @@ void TbisaiFrame::CreateControls()
     box->addWidget(Panel5);
     right->addWidget(white, 1);
     Button1 = new QPushButton(QStringLiteral("退出比赛"), column);
-    Button1->setStyleSheet(QStringLiteral("color: crimson; background: white;"));
+    Button1->setFont(fontOf(12));
+    Button1->setStyleSheet(QStringLiteral("color: crimson;"));
     right->addWidget(Button1);
 
     Panel8 = new QWidget(TabItem1);
