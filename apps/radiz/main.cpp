@@ -12,6 +12,7 @@
 #include "client/learn/playkecheng.h"
 #include "client/learn/xitiF.h"
 #include "client/learn/zuoyeF.h"
+#include "client/match/bisaiF.h"
 #include "client/shell/programBlock.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv)
         };
         Options.Pages.Homework = [Settings = Options.Settings](QWidget* Parent) {
             return learn::MakeZuoyeFrame(Parent, Settings);
+        };
+        Options.Pages.SchoolMatch = [Settings = Options.Settings](QWidget* Parent) {
+            return school::MakeBisaiFrame(Parent, Settings);
         };
     };
     return RunProgramBlock(block);

@@ -1,0 +1,118 @@
+// The school-match frame: a pairing block of 128 tables (256 listed users; "--start--", one
+// row a table, "--stop--" rebuilding the grid) given straight to the dispatcher, apart from the
+// link's pacing; and the grid of 128 cards rebuilt and the frame's first paint at 1001 x 666
+// (offscreen, the cards' pictures in place).
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "client/match/bisaiF.h"
+#include "platform/rtl/paths.h"
+#include "platform/ui/messageBox.h"
+
+namespace {
+
+const TPlatformSettings& benchSettings()
+{
+    static const TPlatformSettings settings;
+    return settings;
+}
+
+void treat(school::TbisaiFrame& Frame, const QString& Text)
+{
+    QString line = Text;
+    Frame.TreatMatchCommand(line);
+}
+
+// A frame of the user u0 with 256 users listed.
+std::unique_ptr<school::TbisaiFrame> schoolFrame()
+{
+    auto frame = std::make_unique<school::TbisaiFrame>(benchSettings());
+    frame->SetManualTimers();
+    frame->RandomDigit = [] { return 6; };
+    frame->Init();
+    treat(*frame, QStringLiteral("210003 --start--"));
+    for (int i = 0; i < 256; ++i)
+        treat(*frame, QStringLiteral("210003 u%1 名%1 5200 x 1 1 23 bj 1_0 0_0 1 x 1").arg(i));
+    treat(*frame, QStringLiteral("210003 --stop--"));
+    frame->resize(1001, 666);
+    frame->show();
+    return frame;
+}
+
+QStringList pairingBlock()
+{
+    QStringList lines{QStringLiteral("210007 --start--")};
+    for (int t = 0; t < 128; ++t)
+        lines << QStringLiteral("210007 u%1 名%1 5200 u%2 名%2 5100 %3 0")
+                     .arg(2 * t)
+                     .arg(2 * t + 1)
+                     .arg(t % 4);
+    lines << QStringLiteral("210007 --stop--");
+    return lines;
+}
+
+void BM_SchoolPairingBlock128(benchmark::State& State)
+{
+    const QStringList lines = pairingBlock();
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto frame = schoolFrame();
+        State.ResumeTiming();
+        for (const QString& line : lines)
+            treat(*frame, line);
+        State.PauseTiming();
+        frame.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SchoolPairingBlock128)->Unit(benchmark::kMillisecond);
+
+void BM_SchoolRefreshAndFirstPaint128(benchmark::State& State)
+{
+    auto frame = schoolFrame();
+    for (const QString& line : pairingBlock())
+        treat(*frame, line);
+    QImage image(frame->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : State) {
+        frame->RefreshTables();
+        frame->render(&image);
+    }
+}
+BENCHMARK(BM_SchoolRefreshAndFirstPaint128)->Unit(benchmark::kMillisecond);
+
+void writeCardPictures(const QString& Folder)
+{
+    QDir(Folder).mkpath(QStringLiteral("radiz"));
+    const auto picture = [&Folder](const QString& Name, int Width, int Height, QColor Colour) {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Colour);
+        image.save(Folder + QStringLiteral("/radiz/") + Name);
+    };
+    picture(QStringLiteral("room.bmp"), 184, 214, QColor(240, 240, 240));
+    for (int n = 1; n <= 6; ++n)
+        picture(QStringLiteral("ban%1.bmp").arg(n), 70, 70, QColor(220, 180, 120));
+    for (int n = 1; n <= 5; ++n)
+        picture(QStringLiteral("gs%1.bmp").arg(n), 19, 19, QColor(60, 160, 90));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    SetProgramFolder(folder.path());
+    writeCardPictures(folder.path());
+    TMessageRecorder messages;
+    SetMessageService(&messages);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SetMessageService(nullptr);
+    return 0;
+}
