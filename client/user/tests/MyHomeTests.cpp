@@ -47,7 +47,7 @@ QByteArray myHomePackage(int Goods, int Gap = -1)
     return BuildPackage(members, 1);
 }
 
-QByteArray myHomePublic(int Homes)
+QByteArray myHomePublic(int Homes, const char* Missing = "")
 {
     QByteArray homes;
     QList<TPackageMember> m;
@@ -62,7 +62,8 @@ QByteArray myHomePublic(int Homes)
           "tools_4.png", "up1.png", "up2.png", "rightBj.png", "up.png", "down.png",
           "rightlight.png", "footer_left.png", "footer_right.png", "f1.png", "f2.png", "gold1.png",
           "gold2.png"})
-        m << TPackageMember{QString::fromLatin1(name), myHomePng({4, 4}, Qt::blue)};
+        if (qstrcmp(name, Missing) != 0)
+            m << TPackageMember{QString::fromLatin1(name), myHomePng({4, 4}, Qt::blue)};
     return BuildPackage(m, 1);
 }
 
@@ -93,11 +94,12 @@ protected:
     void SetUp() override { MessageRecorder()->Clear(); }
     void TearDown() override { MessageRecorder()->Clear(); }
 
-    std::unique_ptr<TMyHomeFrame1> Make(TUse Use, int Goods = 12, int Homes = 3, int Gap = -1)
+    std::unique_ptr<TMyHomeFrame1> Make(TUse Use, int Goods = 12, int Homes = 3, int Gap = -1,
+                                        const char* Missing = "")
     {
         for (int h = 1; h <= 2; ++h)
             Folder.Write(QStringLiteral("myhome/home%1.dat").arg(h), myHomePackage(Goods, Gap));
-        Folder.Write(QStringLiteral("myhome/public.dat"), myHomePublic(Homes));
+        Folder.Write(QStringLiteral("myhome/public.dat"), myHomePublic(Homes, Missing));
         auto f = std::make_unique<TMyHomeFrame1>(
             Shared, nullptr,
             [this](const QString& Url, const QList<THttpFormField>&, int32_t, int32_t) {
@@ -182,6 +184,33 @@ TEST_F(MyHome, CompositionOfTheFourUses)
         EXPECT_EQ(Words, c.Words);
         f->Timer1.Advance(500);
         EXPECT_EQ(Words, c.Words);
+    }
+}
+
+TEST_F(MyHome, AMissingPictureStopsTheBuildWithItsMessageOnce)
+{
+    struct TCase {
+        const char* Missing;
+        QString Message;
+        QStringList Keys; // what stays
+    };
+    const TCase cases[] = {
+        {"tools_3.png", QStringLiteral("DrawTools error"), {"0", "rigthBtn"}},
+        {"left2.png", QStringLiteral("DrawBj error"), {"0"}},
+        {"bg_light01.png",
+         QStringLiteral("DrawPlacedBj error"),
+         {"0", "rigthBtn", "t1", "t2", "t3", "t4"}},
+        {"up2.png",
+         QStringLiteral("DrawMenu error"),
+         {"0", "b3", "rigthBtn", "t1", "t2", "t3", "t4"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Missing);
+        MessageRecorder()->Clear();
+        auto f = Make(TUse::Own, 12, 3, -1, c.Missing);
+        EXPECT_EQ(MessageRecorder()->Texts(), QStringList{c.Message});
+        EXPECT_EQ(Keys(f->theImgStreamList), c.Keys);
+        EXPECT_FALSE(f->Timer1.Enabled());
     }
 }
 
