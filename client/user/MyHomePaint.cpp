@@ -261,8 +261,8 @@ void TMyHomeFrame1::DrawRightHomeItems()
                 continue;
             }
             const float y = (S + 5) * float(i - 1) + 60;
-            auto s = sprite(true, kind->goodsName + QStringLiteral("-1.png"), (rightWidth - S) / 2,
-                            y, S, S, true);
+            auto s = sprite(true, QStringLiteral("%1-1.png").arg(kind->goodsName),
+                            (rightWidth - S) / 2, y, S, S, true);
             s->ImgId = goodsId;
             s->ImgName = kind->goodsName;
             theRightListStream.Add(kind->goodsName, std::move(s));
