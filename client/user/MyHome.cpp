@@ -179,6 +179,7 @@ THomeFileHooks TMyHomeFrame1::fileHooks()
         downloadText->setText(Percent);
         const TDownloadBarLayout bar = THomeFiles::LayoutDownloadBar(size());
         downloadLayout->setGeometry(bar.Geometry);
+        downloadText->setGeometry(downloadLayout->rect());
         downloadLayout->show();
         downloadLayout->raise();
     };

@@ -386,6 +386,39 @@ TEST_F(MyHome, GoldBarShowsTheLedgerAndSitsRightOfTheIcon)
     EXPECT_FALSE(f->Layout5->isVisibleTo(f->Layout6));
 }
 
+TEST_F(MyHome, BannerBackButtonAndStatusStripFollowTheScale)
+{
+    auto f = Make(TUse::Other);
+    f->resize(500, 500);
+    f->HomeFrameClientWidth = 500;
+    f->HomeFrameClientHeight = 500;
+    f->SetRatio(500, 500); // ratio 0.5, the scene at (0, 100)
+    f->ViewNickName = QStringLiteral("小明");
+    f->SetViewName();
+    EXPECT_FALSE(f->Layout9->isHidden());
+    EXPECT_EQ(f->Layout9->geometry(), QRect(168, 115, 165, 25));
+    EXPECT_EQ(f->Layout9->Text, QStringLiteral("小明的房间"));
+    EXPECT_DOUBLE_EQ(f->Layout9->FontSize, 15);
+    f->HideViewName();
+    EXPECT_TRUE(f->Layout9->isHidden());
+    f->DrawBackButton();
+    EXPECT_EQ(f->Image2->geometry(), QRect(10, 105, 64, 53));
+    EXPECT_FALSE(f->Image2->isHidden());
+    f->SetSSFrameText(QStringLiteral("请稍候"));
+    EXPECT_EQ(f->ssLayout->size(), QSize(216, 29));
+    EXPECT_FALSE(f->Layout2->isHidden());
+    EXPECT_FALSE(f->Layout1->isEnabled());
+    EXPECT_EQ(f->ssFrame->tishiText(), QStringLiteral("请稍候"));
+    f->SetSSFrameText(QString());
+    EXPECT_EQ(f->ssFrame->tishiText(), QStringLiteral("请稍候"));
+    f->HideSSFrame();
+    EXPECT_TRUE(f->Layout2->isHidden());
+    EXPECT_TRUE(f->Layout1->isEnabled());
+    // Another user's home: no shop, no gold bar.
+    EXPECT_TRUE(f->Layout6->isHidden());
+    EXPECT_EQ(f->theRightListStream.Count(), 0);
+}
+
 TEST_F(MyHome, ReloadHomeShowsTheOtherHomeAndHidesTheStripLater)
 {
     auto f = Make(TUse::Own);
