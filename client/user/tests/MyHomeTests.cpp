@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QStringEncoder>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -472,15 +473,23 @@ TEST_F(MyHome, DrawingThreadAsksForRepaintsUnlessPaused)
         return cond();
     };
     EXPECT_TRUE(until([&] { return t.Repaints() >= 2; }));
-    t.Drawpause = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    QCoreApplication::processEvents();
-    const int paused = t.Repaints();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(t.Repaints(), paused);
-    t.Drawpause = false;
-    EXPECT_TRUE(until([&] { return t.Repaints() > paused; }));
+    // Paused, a scene being painted, the paint box cleared: no request reaches the box.
+    const std::function<void(bool)> holds[] = {
+        [&](bool On) { t.Drawpause = On; },
+        [&](bool On) { painting = On; },
+        [&](bool On) { t.thePaintBox = On ? nullptr : &box; },
+    };
+    for (const auto& hold : holds) {
+        hold(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        QCoreApplication::processEvents();
+        const int held = t.Repaints();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.Repaints(), held);
+        hold(false);
+        EXPECT_TRUE(until([&] { return t.Repaints() > held; }));
+    }
     t.Stop();
     const int stopped = t.Repaints();
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
