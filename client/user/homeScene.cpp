@@ -1,6 +1,7 @@
 #include "client/user/homeScene.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 
 #include "platform/rtl/streams.h"
@@ -10,6 +11,12 @@ TImgLoader* TSpriteList::Add(const QString& Key, std::unique_ptr<TImgLoader> Spr
 {
     FItems.emplace_back(Key, std::move(Sprite));
     return FItems.back().second.get();
+}
+
+TImgLoader* TSpriteList::Insert(int Index, const QString& Key, std::unique_ptr<TImgLoader> Sprite)
+{
+    Index = std::clamp(Index, 0, Count());
+    return FItems.emplace(FItems.begin() + Index, Key, std::move(Sprite))->second.get();
 }
 
 namespace {

@@ -28,6 +28,8 @@ struct THomePoint {
 class TSpriteList {
 public:
     TImgLoader* Add(const QString& Key, std::unique_ptr<TImgLoader> Sprite);
+    // Puts the sprite in at Index (kept within the list), the later ones moving on.
+    TImgLoader* Insert(int Index, const QString& Key, std::unique_ptr<TImgLoader> Sprite);
     int Count() const { return int(FItems.size()); }
     const QString& Key(int Index) const { return FItems[size_t(Index)].first; }
     TImgLoader* Sprite(int Index) const { return FItems[size_t(Index)].second.get(); }

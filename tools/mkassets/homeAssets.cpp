@@ -217,6 +217,9 @@ QList<TPackageMember> publicMembers()
     add("f1.png", theme::Badge(QSize(102, 99), QColor(theme::Gold), theme::TGlyph::Medal));
     add("f2.png",
         theme::Badge(QSize(102, 99), QColor(theme::Gold).lighter(120), theme::TGlyph::Star));
+    // The gold counter's two pictures, under the gold number.
+    add("gold1.png", panel(QSize(117, 99), 0xFFFFF1B8));
+    add("gold2.png", panel(QSize(117, 99), 0xFFFFE08A));
     return m;
 }
 

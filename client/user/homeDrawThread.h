@@ -1,0 +1,45 @@
+#pragma once
+// The home scene's drawing thread: every 20 ms it asks the UI thread to repaint the scene's
+// paint box, unless the paint box was cleared, the thread is paused or a scene is being
+// painted. It never paints itself. Its owner clears the paint box, sets Finished and joins it
+// (the destructor does all three) before freeing anything the repaint could reach.
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/ui/paintBox.h"
+
+class THomeDrawThread {
+public:
+    // ScenePainting is the program-wide "a scene is being painted" flag.
+    explicit THomeDrawThread(std::atomic<bool>& ScenePainting);
+    ~THomeDrawThread();
+    THomeDrawThread(const THomeDrawThread&) = delete;
+    THomeDrawThread& operator=(const THomeDrawThread&) = delete;
+
+    static constexpr int32_t Cadence = 20; // milliseconds between repaint requests
+
+    std::atomic<TPaintBox*> thePaintBox{nullptr};
+    std::atomic<bool> Finished{false};
+    std::atomic<bool> Drawpause{false};
+
+    // Starts the loop (once).
+    void Start();
+    // Sets Finished, clears the paint box and waits for the loop to end.
+    void Stop();
+    bool Running() const { return FThread.joinable(); }
+    // Repaints that reached the paint box on the UI thread.
+    int32_t Repaints() const { return FRepaints; }
+
+private:
+    void execute();
+    // The UI thread's half of a request.
+    void repaint();
+
+    std::atomic<bool>& FScenePainting;
+    QObject FContext; // lives on the UI thread; a request still queued dies with it
+    std::thread FThread;
+    int32_t FRepaints = 0;
+};
