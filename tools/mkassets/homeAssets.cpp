@@ -256,6 +256,17 @@ constexpr TAssetRow Files[] = {
 };
 } // namespace home
 
+QStringList HomePackageMemberNames()
+{
+    QList<TPackageMember> members = home::publicMembers() + home::loadingMembers();
+    for (int n = 1; n <= 3; ++n)
+        members += home::homeMembers(n);
+    QStringList names;
+    for (const TPackageMember& m : members)
+        names << m.Name;
+    return names;
+}
+
 TModule HomeAssetsModule()
 {
     return {.Program = "homeassets",

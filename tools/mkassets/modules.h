@@ -2,6 +2,8 @@
 // The modules of the asset tool, one per program folder it fills. A program that loads files
 // of its own adds its module here and to Modules().
 
+#include <QStringList>
+
 #include "tools/mkassets/assetTable.h"
 
 namespace mkassets {
@@ -20,5 +22,8 @@ TModule VelcaroModule();
 TModule PindrelModule();
 // The local platform server's: the virtual home's picture packages its home module serves.
 TModule HomeAssetsModule();
+// The names of the members of those packages, which the home frames read from the packages
+// they downloaded.
+QStringList HomePackageMemberNames();
 
 } // namespace mkassets

@@ -21,6 +21,7 @@
 #include "platform/rtl/streams.h"
 #include "platform/ui/testmain/testPaths.h"
 #include "tools/mkassets/assetTable.h"
+#include "tools/mkassets/modules.h"
 
 namespace {
 
@@ -92,9 +93,10 @@ QRegularExpression LiteralPattern(const QString& Literal)
 
 TEST(AssetTable, EveryNameTheCodeFormsIsMadeOrSaidWhyNot)
 {
-    // Every file made, the members of the packages by their own names, and the names the
-    // tables say are not made.
-    QStringList made = MadeFiles().keys();
+    // Every file made, the members of the packages by their own names (also those of the
+    // packages the local server hands out, which a program reads from the package it
+    // downloaded), and the names the tables say are not made.
+    QStringList made = MadeFiles().keys() + HomePackageMemberNames();
     QStringList notMade;
     for (const TModule& m : Modules()) {
         for (const TPackageRow& package : m.Packages)
