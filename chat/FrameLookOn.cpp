@@ -358,9 +358,15 @@ void TGameLookOnFrame::ReadGameInfo(TMemoryStream& inData)
     tiziLabel_Black->setText(TiziBlack);
     tiziLabel_White->setText(TiziWhite);
 
+    // A move text that raises, or that is not blank and gives no move, did not load.
+    bool loaded = true;
     try {
         xBoard->LoadFromString(StepsBuffer);
+        loaded = StepsBuffer.trimmed().isEmpty() || selfPu->GetTotalSteps() > 0;
     } catch (const Exception&) {
+        loaded = false;
+    }
+    if (!loaded) {
         // What was read before the fault is not shown half-way.
         xBoard->Clear();
         selfPu->ClearAll();

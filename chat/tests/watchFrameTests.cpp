@@ -139,6 +139,24 @@ TEST(WatchFrame, AGameNotAvailableOrTruncatedIsToldOrShownAsFarAsItGoes)
     EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
 }
 
+TEST(WatchFrame, MovesThatDoNotLoadAreToldAndTheRulesStay)
+{
+    for (const char* moves : {"garbage", "B[", ";;;x"}) {
+        SCOPED_TRACE(moves);
+        TWatch t;
+        t.Info(GameInfo(8, 0, 3, QString::fromLatin1(moves)));
+        EXPECT_EQ(MessageRecorder()->Texts(), QStringList{QStringLiteral("加载棋谱出错")});
+        EXPECT_EQ(t.Frame.GameInfoLabel->text(), QStringLiteral("让3子 黑贴半目"));
+        EXPECT_EQ(t.Frame.BlackNameLabel->text(), QStringLiteral("黑方"));
+        EXPECT_EQ(t.Frame.Record()->GetTotalSteps(), 0);
+    }
+    // No moves yet: the game has just begun, nothing to tell.
+    TWatch t;
+    t.Info(GameInfo(8, 0, 0, QString()));
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
+    EXPECT_EQ(t.Frame.StepCountLabel->text(), QStringLiteral("第0手"));
+}
+
 TEST(WatchFrame, MovesOfTheWatchedGameOnlyArePlaced)
 {
     TWatch t;
