@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "chat/FrameGonggaoShow.h"
+#include "chat/FrameGroupList.h"
 #include "chat/FrameLookOn.h"
+#include "chat/chatStore.h"
 #include "chat/localClient.h"
 #include "chat/relayDispatch.h"
 #include "chat/tests/chatEntriesSupport.h"
@@ -23,7 +25,7 @@ using chat::test::Hex;
 using chat::test::RelayFrame;
 using chat::test::TBody;
 
-namespace {
+namespace relaydispatch_test {
 
 struct TDispatch : chat::test::TRosterFixture {
     chat::test::TRecordingHost Host;
@@ -91,7 +93,9 @@ struct TServiceSwap {
     ~TServiceSwap() { SetMessageService(Old); }
 };
 
-} // namespace
+} // namespace relaydispatch_test
+
+using namespace relaydispatch_test;
 
 TEST(RelayDispatch, FramesArrivingTogetherAreHandledOneATickInOrder)
 {
@@ -322,4 +326,28 @@ TEST(RelayDispatch, RosterWordsReachTheDetailPane)
     t.Dispatcher.TreatChatViewWord(1, QString()); // no chat view: nothing
     t.Dispatcher.TreatChatViewWord(2, QString());
     EXPECT_EQ(t.Host.Calls, QStringList{"userinfo 5"});
+}
+
+TEST(RelayDispatch, TheChatViewAtItsTopAsksForOlderMessagesOfItsChat)
+{
+    chat::test::TChatTool tool;
+    for (int i = 1; i <= 25; ++i)
+        ASSERT_GT(tool.Store->InsertGroupMessage(5, 7, QDateTime(QDate(2024, 3, 1), QTime(8, i)),
+                                                 "g" + QString::number(i), 1, 1, 12, 900, "x", "1"),
+                  0);
+    chat::TGroupChatFrame groups(tool.State, *tool.Conversations, tool.Host);
+    chat::TUserListPanel roster(tool.State, tool.Store.get(), chat::TClassDataConfig{}, nullptr,
+                                false);
+    roster.Conversations = tool.Conversations.get();
+    TRelayDispatcher dispatcher(tool.State, tool.Host);
+    dispatcher.Roster = &roster;
+    dispatcher.ChatView = tool.View.get();
+    dispatcher.GroupList = &groups;
+    groups.ShowChatInfo(12);
+    ASSERT_EQ(tool.Shown().size(), 20);
+    dispatcher.TreatChatViewWord(2, QString());
+    EXPECT_EQ(tool.Shown().size(), 20);
+    dispatcher.TreatChatViewWord(1, QString());
+    EXPECT_EQ(tool.Shown().size(), 25);
+    EXPECT_EQ(tool.Shown().first(), "2g1");
 }

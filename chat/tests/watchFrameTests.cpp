@@ -17,7 +17,7 @@
 using chat::TGameLookOnFrame;
 using chat::test::TBody;
 
-namespace {
+namespace watchframe_test {
 
 // A game-info frame's body (behind the type byte) for server 3, game Game.
 QByteArray GameInfo(int16_t Game, uint8_t Type, uint8_t Handicap, const QString& Moves,
@@ -85,7 +85,9 @@ QString Point(char Colour, int Column, int Row)
 const QString ThreeMoves =
     Point('B', 3, 4) + u';' + Point('W', 16, 3) + u';' + Point('B', 15, 16) + u';';
 
-} // namespace
+} // namespace watchframe_test
+
+using namespace watchframe_test;
 
 TEST(WatchFrame, GameInfoShowsRulesNamesAndTheLastMove)
 {
