@@ -1,5 +1,6 @@
 #include "chat/FrameLookOn.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -146,9 +147,10 @@ bool wholeNumber(const QString& Text, int32_t& Value)
 TGameLookOnFrame::TGameLookOnFrame(QWidget* AOwner) : QWidget(AOwner)
 {
     buildForm();
-    if (AOwner)
+    if (AOwner) {
         setGeometry(AOwner->rect());
-    else
+        AOwner->installEventFilter(this);
+    } else
         resize(FrameWidth, FrameHeight);
     show();
 
@@ -282,6 +284,13 @@ void TGameLookOnFrame::resizeEvent(QResizeEvent* Event)
     for (QWidget* panel : {GameEndPanel, tishiPanel})
         if (panel->isVisible())
             centre(panel);
+}
+
+bool TGameLookOnFrame::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == parentWidget() && Event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TGameLookOnFrame::centre(QWidget* Panel)

@@ -122,6 +122,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    // Follows the owner's size: the frame fills it.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void buildForm();

@@ -290,6 +290,18 @@ TEST(WatchFrame, BrowseButtonsMoveThroughTheGame)
     EXPECT_FALSE(t.Frame.Board()->WriteCount());
 }
 
+TEST(WatchFrame, FillsItsOwnerAsItResizes)
+{
+    QWidget owner;
+    owner.resize(700, 600);
+    TGameLookOnFrame frame(&owner);
+    owner.show();
+    EXPECT_EQ(frame.geometry(), QRect(0, 0, 700, 600));
+    owner.resize(900, 700);
+    EXPECT_EQ(frame.geometry(), QRect(0, 0, 900, 700));
+    EXPECT_EQ(frame.Board()->geometry(), QRect((900 - 596) / 2, 2, 596, 596));
+}
+
 TEST(WatchFrame, ResizeRulesAtTwoSizes)
 {
     TWatch t;
