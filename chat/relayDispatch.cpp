@@ -20,7 +20,8 @@ namespace chat {
 
 namespace relaydispatch {
 
-// Enables the timer again when the handling ends, however it ends, unless Keep says no.
+// Disables the timer for the handling and enables it again when the handling ends, however
+// it ends, unless the program has ended meanwhile.
 class TTimerHold {
 public:
     TTimerHold(go::TBoardTimer& Timer, const bool& Ended)
