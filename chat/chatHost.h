@@ -25,6 +25,17 @@ public:
     virtual void ManageAnnouncements(TSelfUserObj& Group) = 0;
     // The dialog that adds a class.
     virtual void AddANewClass() = 0;
+
+    // What the relay dispatcher asks. A host without a detail pane or a window of its own
+    // (a test, a benchmark) may leave them as they are.
+    // The window in front: raised, activated, and shown normal when it was minimised.
+    virtual void BringToFront() {}
+    // The program ends through the window's normal close (the store saved, the link stopped).
+    virtual void EndProgram() {}
+    // The detail pane's "观看对局" button shown or hidden.
+    virtual void SetLookOnButtonVisible(bool Visible) { (void)Visible; }
+    // A member's details have arrived: the detail pane shows them.
+    virtual void ShowUserInfo(TSelfUserObj& Member) { (void)Member; }
 };
 
 } // namespace chat

@@ -38,6 +38,16 @@ public:
         Calls << QStringLiteral("announce %1:%2").arg(Group.FType).arg(Group.Fid);
     }
     void AddANewClass() override { Calls << "add class"; }
+    void BringToFront() override { Calls << "front"; }
+    void EndProgram() override { Calls << "end"; }
+    void SetLookOnButtonVisible(bool Visible) override
+    {
+        Calls << QStringLiteral("lookon %1").arg(int(Visible));
+    }
+    void ShowUserInfo(TSelfUserObj& Member) override
+    {
+        Calls << QStringLiteral("userinfo %1").arg(Member.Fid);
+    }
 
     QStringList Calls;
 };

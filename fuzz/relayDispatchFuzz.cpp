@@ -1,0 +1,80 @@
+// The relay dispatcher over frames of any type and body, with the real roster, announcement
+// list and watching frame behind it: the input is a run of frames, each [u8 type][u16 length]
+// [body], handed to DispatchRelayFrame in order, then a tick for the roster's lines.
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "chat/FrameGonggaoShow.h"
+#include "chat/FrameLookOn.h"
+#include "chat/chatHost.h"
+#include "chat/chatState.h"
+#include "chat/common.h"
+#include "chat/relayDispatch.h"
+#include "chat/userlist.h"
+#include "fuzz/fuzzSupport.h"
+#include "platform/rtl/streams.h"
+
+namespace {
+class TQuietDispatchHost : public chat::TChatHost {
+public:
+    void SetChatTitle(const QString&) override {}
+    void ShowChatArea() override {}
+    void ShowRightLayout(chat::TSelfUserObj&) override {}
+    void HideAnnouncementArea() override {}
+    void HideLoadingLayout() override {}
+    void ManageAnnouncements(chat::TSelfUserObj&) override {}
+    void AddANewClass() override {}
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    chat::TChatState state;
+    state.SelfUser = std::make_unique<chat::TSelfUserObj>();
+    state.SelfUser->Fid = 7;
+    state.SelfUser->classidArray = {1, 2};
+    auto member = std::make_unique<chat::TSelfUserObj>();
+    member->Fid = 5;
+    member->FType = 1;
+    state.ShownNode = &state.SchoolUserList.Add(QStringLiteral("5"), std::move(member));
+    TQuietDispatchHost host;
+    chat::TUserListPanel roster(state, nullptr, chat::TClassDataConfig{}, nullptr, false);
+    chat::TGonggaoShowF list(state, nullptr, host);
+    list.OpenUrl = [](const QUrl&) {};
+    chat::TGameLookOnFrame watch;
+    chat::TRelayDispatcher dispatcher(state, host);
+    dispatcher.Timer1.SetManual();
+    dispatcher.RegisterTimer.SetManual();
+    dispatcher.Roster = &roster;
+    dispatcher.AnnouncementList = &list;
+    dispatcher.WatchFrame = &watch;
+    roster.OnSendOut = [&dispatcher](const chat::TSendOutSender& Sender, const QString& Msg) {
+        dispatcher.TreatRosterWord(Sender, Msg);
+    };
+
+    size_t at = 0;
+    while (at + 3 <= Size) {
+        const uint8_t type = Data[at];
+        const size_t length = size_t(Data[at + 1]) | size_t(Data[at + 2]) << 8;
+        at += 3;
+        const size_t taken = std::min(length, Size - at);
+        QByteArray frame(3, '\0');
+        frame[0] = char((taken + 1) & 0xFF);
+        frame[1] = char((taken + 1) >> 8);
+        frame[2] = char(type);
+        frame.append(reinterpret_cast<const char*>(Data + at), qsizetype(taken));
+        at += taken;
+        TMemoryStream stream(frame);
+        dispatcher.DispatchRelayFrame(stream);
+    }
+    for (int k = 0; k < 4; ++k)
+        dispatcher.Timer1Timer();
+    dispatcher.RegisterTimer.Advance(chat::TRelayDispatcher::RegisterInterval);
+    fuzz::ForgetMessages();
+    return 0;
+}
