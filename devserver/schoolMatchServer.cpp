@@ -294,6 +294,17 @@ void TSchoolMatchServer::AddPages(TWebPages& Pages)
             return TPageReply::Text(QStringLiteral("ok"));
         },
         true, true);
+    // A finished table's game: a and b the two logins, c the match, d the round.
+    Pages.Add(QStringLiteral("/dudizuzaduz/getbisaiqipu.php"), [this](const TPageRequest& R) {
+        bool ok = false;
+        const int32_t id = R.Value(QStringLiteral("c")).toInt(&ok);
+        bool roundOk = false;
+        const int round = R.Value(QStringLiteral("d")).toInt(&roundOk);
+        const schoolmatch::TMatchPlay* m = ok && roundOk ? Match(id) : nullptr;
+        return TPageReply::Text(
+            m ? m->RecordPage(R.Value(QStringLiteral("a")), R.Value(QStringLiteral("b")), round)
+              : QString());
+    });
     Pages.Add(
         QStringLiteral("/_dev/schoolmatch/state"),
         [this](const TPageRequest&) { return TPageReply::Json(QJsonDocument(StateJson())); }, true,

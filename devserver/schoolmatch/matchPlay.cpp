@@ -417,6 +417,7 @@ void TMatchPlay::RobotTurn(TRoom& R)
 void TMatchPlay::EndGame(TRoom& R, const QString& Result)
 {
     R.Over = true;
+    R.EndCode = Result;
     R.BrokenTimer.reset();
     R.RobotTimer.reset();
     ToAll(QStringLiteral("240004 %1 %2").arg(R.Game->Id()).arg(Result));
@@ -622,6 +623,31 @@ void TMatchPlay::Line(TMatchMember& M, const QString& Code, const QString& Rest)
     } else {
         // Kept on the state page; no answer is defined.
     }
+}
+
+QString TMatchPlay::RecordPage(const QString& North, const QString& South, int Round) const
+{
+    if (Round != FConfig.Round)
+        return {};
+    for (const auto& [id, room] : FRooms) {
+        const TGameRoom& g = *room.Game;
+        const bool pair = (g.Player(Black) == North && g.Player(White) == South) ||
+                          (g.Player(Black) == South && g.Player(White) == North);
+        if (!room.Over || !pair)
+            continue;
+        const auto side = [&](uint8_t Colour) {
+            const TAccount* a = FFindAccount(g.Player(Colour));
+            return QStringList{g.Player(Colour), a ? a->ShownName : g.Player(Colour),
+                               QString::number(a ? a->School : 0)};
+        };
+        const QString terms = FConfig.Kind == 3 ? QStringLiteral("吃%1子").arg(FConfig.Target)
+                                                : QString::number(FConfig.Handicap);
+        QStringList fields{QString::number(id), QString::number(game::BoardSize(g.Terms().Kind)),
+                           terms, QString(), room.EndCode};
+        fields << side(Black) << side(White) << g.Moves();
+        return fields.join(u'`');
+    }
+    return {};
 }
 
 QJsonObject TMatchPlay::StateJson() const

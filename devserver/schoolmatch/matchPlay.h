@@ -67,6 +67,11 @@ public:
 
     QJsonObject StateJson() const;
     const QList<TMatchTable>& Tables() const { return FTables; }
+    // The record page's reply for the finished table of North and South (either order) in
+    // Round: twelve fields cut by "`" (record id, board size, handicap or capture text, an
+    // unused field, the result, black's login, shown name and school, white's, the moves);
+    // empty when there is none.
+    QString RecordPage(const QString& North, const QString& South, int Round) const;
     // The lines of the catch-up a member gets after the login.
     QStringList CatchUp(const QString& Login) const;
 
@@ -75,6 +80,7 @@ private:
         std::unique_ptr<game::TGameRoom> Game;
         int Table = -1;
         bool Over = false;
+        QString EndCode; // the result code of 240004
         std::array<bool, 2> AskedCount{};
         std::unique_ptr<TClockTimer> BrokenTimer;
         std::unique_ptr<TClockTimer> RobotTimer;

@@ -198,6 +198,18 @@ TEST_F(SchoolMatchPlay, ResignationAndAbandonedCounting)
     ASSERT_TRUE(white.Send("350007 1"));
     EXPECT_EQ(black.Next("240004"), "240004 1 0");
     EXPECT_EQ(white.Next("210107"), "210107 stu3300 小明 3300 stu3350 小红 3350 5 3");
+    // The finished table's record, either seat first; nothing for another round or pair.
+    const auto record = [&](const char* Query) {
+        return AnsiToString(
+            HttpGet(LoopbackHost(), FServer.Port("web"),
+                    QStringLiteral("/dudizuzaduz/getbisaiqipu.php?") + QLatin1String(Query))
+                .Body);
+    };
+    EXPECT_EQ(record("a=stu3350&b=stu3300&c=1&d=1"),
+              QStringLiteral("1`19`0``0`stu3300`小明`101`stu3350`小红`101`"));
+    EXPECT_EQ(record("a=stu3300&b=stu3350&c=1&d=2"), QString());
+    EXPECT_EQ(record("a=stu3300&b=idle01&c=1&d=1"), QString());
+    EXPECT_EQ(record("a=stu3300&b=stu3350&c=x&d=1"), QString());
     // A finished game takes no more moves.
     ASSERT_TRUE(black.Send("350001 1 QD"));
     EXPECT_TRUE(white.Quiet());
