@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "common/userlist.h"
+#include "devserver/game/gameHall.h"
 
 namespace devserver::schoolmatch {
 
@@ -547,10 +548,44 @@ void TMatchPlay::Line(TMatchMember& M, const QString& Code, const QString& Rest)
         if (other && other->Kind == TAccountKind::Robot)
             r->Game->Result(game::Opponent(colour)) = f[1];
         if (r->Game->Result(Black) == r->Game->Result(White)) {
-            // "68.5:65:+3.5": the margin is the last field.
-            const QString margin = f[1].section(u':', -1);
-            EndGame(*r, margin);
+            EndGame(*r, game::ResultMargin(f[1]));
         }
+    } else if (Code == QLatin1String("350005")) {
+        TRoom* r = f.size() >= 1 ? RoomOf(M, f[0], true) : nullptr;
+        if (!r)
+            return;
+        r->Game->Sync(FClock.Now());
+        const uint8_t toMove = r->Game->ToMove();
+        if (r->Game->Stage() == TGameRoom::TStage::Playing && r->Game->RunOut(toMove)) {
+            EndGame(*r, toMove == White ? QStringLiteral("3") : QStringLiteral("4"));
+            return;
+        }
+        ToPlayers(*r, QStringLiteral("250005 %1 %2").arg(r->Game->Id()).arg(Clocks(*r)));
+    } else if (Code == QLatin1String("360002") || Code == QLatin1String("360003") ||
+               Code == QLatin1String("350011")) {
+        TRoom* r = f.size() >= 2 ? RoomOf(M, f[0], false) : nullptr;
+        if (!r || r->Over || r->Game->ColourOf(login) != 0)
+            return;
+        // Only a teacher of either player's school, or the platform's staff, may judge.
+        bool judge = role == 2 || role == 3;
+        for (const uint8_t c : {Black, White}) {
+            const TAccount* p = FFindAccount(r->Game->Player(c));
+            if (role == 1 && p && p->School == M.Account().School)
+                judge = true;
+        }
+        if (!judge) {
+            M.Log(QStringLiteral("%1 from one who may not judge: ignored").arg(Code));
+            return;
+        }
+        QString result;
+        if (Code == QLatin1String("350011") && f[1] == QLatin1String("1"))
+            result = QStringLiteral("5");
+        else if (Code == QLatin1String("360002"))
+            result = f[1] == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1");
+        else if (Code == QLatin1String("360003"))
+            result = game::ResultMargin(f[1]);
+        if (!result.isEmpty())
+            EndGame(*r, result);
     } else if (Code == QLatin1String("380002")) {
         TRoom* r = f.size() >= 1 ? RoomOf(M, f[0], true) : nullptr;
         if (!r)

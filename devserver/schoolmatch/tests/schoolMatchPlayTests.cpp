@@ -215,6 +215,21 @@ TEST_F(SchoolMatchPlay, ResignationAndAbandonedCounting)
     EXPECT_TRUE(white.Quiet());
 }
 
+TEST_F(SchoolMatchPlay, VerdictsComeOnlyFromTheSchoolsTeachersAndStaff)
+{
+    TSchoolMatchPeer black, white, outsider, teacher;
+    StartGame(black, white);
+    ASSERT_FALSE(outsider.Enter(Port(), "stu2500", "pass2500").isEmpty());
+    ASSERT_FALSE(teacher.Enter(Port(), "teacher1", "teach001").isEmpty());
+    ASSERT_TRUE(outsider.Send("360002 1 0"));
+    ASSERT_TRUE(black.Send("360002 1 0"));
+    ASSERT_TRUE(black.Send("350005 1"));
+    EXPECT_EQ(black.Next("250005"), "250005 1 1200 1200");
+    EXPECT_FALSE(FServer.Log().filter("360002 from one who may not judge").isEmpty());
+    ASSERT_TRUE(teacher.Send("350011 1 1"));
+    EXPECT_EQ(outsider.Next("240004"), "240004 1 5");
+}
+
 TEST_F(SchoolMatchPlay, UnreadyPlayersForfeitAndTheRobotGetsReady)
 {
     TSchoolMatchPeer peer;
