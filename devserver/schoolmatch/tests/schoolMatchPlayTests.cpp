@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "common/handshake.h"
 #include "common/matchlist.h"
@@ -150,7 +151,27 @@ TEST_F(SchoolMatchPlay, AGameMovesCountsAndEndsByTheAgreedResult)
 {
     TSchoolMatchPeer black, white, watcher;
     StartGame(black, white);
-    ASSERT_FALSE(watcher.Enter(Port(), "teacher1", "teach001").isEmpty());
+    const QStringList catchUp = watcher.Enter(Port(), "teacher1", "teach001");
+    // A late login lists the game, read back by the older row's reader.
+    QList<TSingleUser*> users;
+    const QStringList rows = catchUp.filter(QRegularExpression("^210003 \\S+ "));
+    for (const QString& row : rows) {
+        if (row.contains("--"))
+            continue;
+        users.append(new TSingleUser);
+        ASSERT_TRUE(users.last()->ReadFromString_old(row.mid(7)));
+    }
+    const QStringList games = catchUp.filter("210004 1 ");
+    ASSERT_EQ(games.size(), 1);
+    TSingleMatch game;
+    EXPECT_TRUE(game.ReadFromString_old(games[0].mid(7), users));
+    EXPECT_EQ(game.id, 1);
+    ASSERT_TRUE(game.blackPlayer && game.whitePlayer);
+    EXPECT_EQ(game.blackPlayer->username, "stu3300");
+    EXPECT_EQ(game.whitePlayer->username, "stu3350");
+    EXPECT_EQ(game.komi, "7.5");
+    EXPECT_EQ(game.freeTime, 1200);
+    qDeleteAll(users);
     ASSERT_TRUE(watcher.Send("350019 1"));
     EXPECT_EQ(watcher.Next("250019"), "250019 1 1200 1200 ");
     EXPECT_EQ(black.Next("240006"), "240006 teacher1 1");
