@@ -1,8 +1,10 @@
 #include "devserver/schoolMatchServer.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpSocket>
 
 #include "common/handshake.h"
 #include "devserver/serverContext.h"
@@ -33,9 +35,11 @@ TSchoolMatchLine ReadSchoolMatchLine(const QByteArray& Raw)
 
 class TSchoolMatchHandler : public TLinkHandler, public schoolmatch::TMatchMember {
 public:
-    TSchoolMatchHandler(TSchoolMatchServer& Server, TSession& Session)
+    // Match: the match of the port the session came in on (none: the module's own).
+    TSchoolMatchHandler(TSchoolMatchServer& Server, TSession& Session,
+                        schoolmatch::TMatchPlay* Match = nullptr)
         : FServer(Server), FSession(Session), FLines(LineLimit),
-          FRecord(Server.NewRecord(Session.Id()))
+          FRecord(Server.NewRecord(Session.Id())), FPortMatch(Match)
     {
         FServer.FHandlers.append(this);
     }
@@ -179,7 +183,7 @@ private:
         FAccount = *account;
         SendLine(QStringLiteral("200004"));
         FSilenceable = true;
-        FMatch = FServer.Served();
+        FMatch = FPortMatch ? FPortMatch : FServer.Served();
         if (FMatch)
             FMatch->Join(*this);
     }
@@ -195,6 +199,7 @@ private:
     // Past the login's last line: "silent" holds back everything from here on.
     bool FSilenceable = false;
     TAccount FAccount;
+    schoolmatch::TMatchPlay* FPortMatch;
     schoolmatch::TMatchPlay* FMatch = nullptr;
 };
 
@@ -220,6 +225,36 @@ void TSchoolMatchServer::LoadData(const TDataFolder& Data)
     for (const auto& c : configs) {
         FMatches.push_back(std::make_unique<schoolmatch::TMatchPlay>(
             c, [&state](const QString& Name) { return state.FindAccount(Name); }, FContext.Clock));
+    }
+}
+
+void TSchoolMatchServer::Listening()
+{
+    const schoolmatch::TMatchPlay* served = Served();
+    for (const auto& m : FMatches) {
+        if (m.get() == served)
+            continue;
+        const int wanted = Port() == DefaultPort() ? m->Config().Port : 0;
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress(FContext.ServiceHost()), quint16(wanted))) {
+            FContext.Log.Line(Link(), QStringLiteral("match %1 cannot listen on port %2: %3")
+                                          .arg(m->Config().Id)
+                                          .arg(wanted)
+                                          .arg(server->errorString()));
+            continue;
+        }
+        QTcpServer* s = server.get();
+        schoolmatch::TMatchPlay* match = m.get();
+        QObject::connect(s, &QTcpServer::newConnection, s, [this, s, match] {
+            while (QTcpSocket* socket = s->nextPendingConnection()) {
+                auto* session = new TSession(FContext, socket, Link(), 0, s);
+                session->SetHandler(std::make_unique<TSchoolMatchHandler>(*this, *session, match));
+                session->Start();
+            }
+        });
+        FContext.Ports.insert(QStringLiteral("schoolmatch-%1").arg(m->Config().Id),
+                              s->serverPort());
+        FMatchListeners.push_back(std::move(server));
     }
 }
 

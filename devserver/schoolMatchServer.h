@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     bool HasHandshake() const override { return true; }
     void AddPages(TWebPages& Pages) override;
     void LoadData(const TDataFolder& Data) override;
+    // Every match but the one on the module's port gets a port of its own: its "port" when
+    // the module is on its default port, else a free one; each is named
+    // "schoolmatch-ID" among the ports.
+    void Listening() override;
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
 
     QJsonObject StateJson() const;
@@ -78,6 +83,8 @@ private:
     QList<TSchoolMatchHandler*> FHandlers;
     std::deque<std::shared_ptr<TSchoolMatchRecord>> FConnections;
     std::vector<std::unique_ptr<schoolmatch::TMatchPlay>> FMatches;
+    // The further matches' listeners; their sessions are their children, so they go first.
+    std::vector<std::unique_ptr<QTcpServer>> FMatchListeners;
 };
 
 } // namespace devserver

@@ -321,6 +321,29 @@ TEST_F(SchoolMatchPlay, ALostLinkStopsTheGameUntilTheReturnOrTheAllowance)
     EXPECT_EQ(black.Next("240004"), "240004 1 0");
 }
 
+TEST_F(SchoolMatchPlay, TheCaptureMatchOnItsOwnPortPlaysTheRobot)
+{
+    const int port = FServer.Port("schoolmatch-2");
+    ASSERT_GT(port, 0);
+    TSchoolMatchPeer peer;
+    const QStringList lines = peer.Enter(port, "stu3300", "pass3300");
+    EXPECT_TRUE(lines.contains("210007 PAIRNO 1"));
+    EXPECT_TRUE(lines.contains("520001 30"));
+    ASSERT_TRUE(peer.Send("310006"));
+    FServer.Advance(1000);
+    EXPECT_EQ(peer.Next("210006 robot1"), "210006 robot1");
+    FServer.Advance(29000);
+    EXPECT_EQ(peer.Next("231004"), "231004 1 B 600 5 robot1 stu3300");
+    EXPECT_TRUE(peer.Next("241003").startsWith("241003 1 robot1 stu3300 5 0.0 "));
+    ASSERT_TRUE(peer.Send("350001 1 AA"));
+    EXPECT_TRUE(peer.Next("250001").endsWith(" B[AA]"));
+    FServer.Advance(1000);
+    EXPECT_TRUE(peer.Next("250001").contains(" W["));
+    ASSERT_TRUE(peer.Send("350019 1"));
+    EXPECT_TRUE(
+        peer.Next("251019").startsWith("251019 1 599 600 5 B[GG];W[GH];B[HH];W[HG];B[AA];W["));
+}
+
 TEST_F(SchoolMatchPlay, SilentSendsNothingAfterTheLogin)
 {
     ASSERT_TRUE(FServer.SetFault(QStringLiteral("schoolmatch:silent")));
