@@ -344,6 +344,25 @@ TEST_F(SchoolMatchPlay, TheCaptureMatchOnItsOwnPortPlaysTheRobot)
         peer.Next("251019").startsWith("251019 1 599 600 5 B[GG];W[GH];B[HH];W[HG];B[AA];W["));
 }
 
+TEST_F(SchoolMatchPlay, TheGeneralSwitchesHoldForTheMatchLines)
+{
+    // Byte by byte, and slowed: the catch-up still arrives whole and in order.
+    ASSERT_TRUE(FServer.SetFault(QStringLiteral("schoolmatch:split=1@stu2500")));
+    TSchoolMatchPeer split;
+    const QStringList lines = split.Enter(Port(), "stu2500", "pass2500");
+    EXPECT_TRUE(lines.contains("210007 PAIRNO 4"));
+    ASSERT_TRUE(FServer.SetFault(QStringLiteral("schoolmatch:slow=50@teacher1")));
+    TSchoolMatchPeer slow;
+    EXPECT_TRUE(slow.Enter(Port(), "teacher1", "teach001").contains("212008 120"));
+
+    // A player dropped by the switch in a game: the others are told as for a lost link.
+    TSchoolMatchPeer black, white;
+    StartGame(black, white);
+    ASSERT_TRUE(FServer.SetFault(QStringLiteral("schoolmatch:drop@stu3350")));
+    EXPECT_EQ(black.Next("250021"), "250021 1");
+    EXPECT_EQ(split.Next("240005"), "240005 1 3000");
+}
+
 TEST_F(SchoolMatchPlay, SilentSendsNothingAfterTheLogin)
 {
     ASSERT_TRUE(FServer.SetFault(QStringLiteral("schoolmatch:silent")));
