@@ -220,7 +220,7 @@ void TSchoolMatchServer::LoadData(const TDataFolder& Data)
     if (!f.open(QIODevice::ReadOnly))
         throw EDataError(file, 0, QStringLiteral("cannot be read"));
     const QList<schoolmatch::TSchoolMatchConfig> configs =
-        schoolmatch::ParseSchoolMatches(f.readAll(), file, Data.Accounts);
+        schoolmatch::ParseSchoolMatches(f.readAll(), file, Data.Accounts, Data.Dir);
     TServerState& state = FContext.State;
     for (const auto& c : configs) {
         FMatches.push_back(std::make_unique<schoolmatch::TMatchPlay>(

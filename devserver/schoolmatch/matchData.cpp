@@ -1,14 +1,58 @@
 #include "devserver/schoolmatch/matchData.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
 #include "devserver/jsonFields.h"
+#include "go/record/aliasQipu.h"
+#include "go/record/qipuText.h"
+#include "go/record/sgfImporter.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
 
 namespace devserver::schoolmatch {
 
+namespace {
+// Row codes from here on name no point (passes, handicaps).
+constexpr uint8_t RecordFirstCode = 250;
+} // namespace
+
+QString ReadRecordMoves(const QByteArray& Sgf, const QString& File, int& BoardSize)
+{
+    go::TAliasQipu qipu;
+    try {
+        TMemoryStream sgf(Sgf);
+        QStringList header;
+        QString markup;
+        go::ConvertSgfToQipu(sgf, header, markup);
+        bool ok = false;
+        BoardSize = header.value(0).toInt(&ok);
+        if (!ok || BoardSize < 2 || BoardSize > 19)
+            throw EDataError(File, 0, QStringLiteral("the board must have 2 to 19 lines"));
+        qipu.BoardSize = BoardSize;
+        qipu.LoadFromString(markup);
+    } catch (const Exception& e) {
+        throw EDataError(File, 0, QStringLiteral("is not a game record: %1").arg(e.what()));
+    }
+    qipu.SwitchToMain();
+    const go::TSubSteps* top = qipu.GetContent();
+    const go::TSteps* main = top ? top->CurrentSub : nullptr;
+    QString moves;
+    for (const go::TStepNode* n = main ? main->HeadNode : nullptr; n; n = n->nextNode) {
+        const QString point =
+            n->y < RecordFirstCode && n->x >= 1
+                ? go::GetCorLetter(uint8_t(n->x)) + go::GetCorLetter(uint8_t(n->y))
+                : QStringLiteral("WW");
+        moves += (n->sColor == 2 ? QStringLiteral("W[") : QStringLiteral("B[")) + point +
+                 QStringLiteral("];");
+    }
+    return moves;
+}
+
 QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QString& File,
-                                             const QList<TAccount>& Accounts)
+                                             const QList<TAccount>& Accounts, const QString& Dir)
 {
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
@@ -23,7 +67,8 @@ QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QStr
         const QJsonObject o = list[i].toObject();
         const TJsonFields f(o, path, lines, File);
         f.OnlyKeys({"id", "name", "school", "port", "round", "start", "kind", "target", "freeTime",
-                    "handicap", "forfeit", "maxBrokenTime", "entrants", "tables", "rules"});
+                    "handicap", "forfeit", "maxBrokenTime", "entrants", "tables", "rules",
+                    "records"});
         TSchoolMatchConfig m;
         m.Line = lines.value(path);
         m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
@@ -82,6 +127,33 @@ QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QStr
                 seated.insert(name);
             }
             m.Tables.append({a, b});
+        }
+        const QJsonValue records = o.value(QStringLiteral("records"));
+        if (!records.isUndefined() && !records.isArray())
+            f.Fail("records", QStringLiteral("\"records\" must be a list"));
+        const QJsonArray recordList = records.toArray();
+        for (int r = 0; r < recordList.size(); ++r) {
+            const TJsonFields rf(recordList[r].toObject(),
+                                 path + QStringLiteral("/records/%1").arg(r), lines, File);
+            rf.OnlyKeys({"black", "white", "round", "result", "sgf"});
+            TSchoolMatchRecord rec;
+            rec.Black = rf.Text("black", true);
+            rec.White = rf.Text("white", true);
+            for (const QString& name : {rec.Black, rec.White}) {
+                if (!entrants.contains(name))
+                    rf.Fail("black", QStringLiteral("\"%1\" is not an entrant").arg(name));
+            }
+            rec.Round = int(rf.Int("round", 1, 255, false, m.Round));
+            rec.Result = rf.Text("result", true);
+            const QString sgf = rf.Text("sgf", true);
+            // Inside the data folder only.
+            if (sgf.isEmpty() || QDir::isAbsolutePath(sgf) || sgf.split(u'/').contains(u".."))
+                rf.Fail("sgf", QStringLiteral("\"sgf\" must be a path inside the data folder"));
+            QFile file(Dir + u'/' + sgf);
+            if (!file.open(QIODevice::ReadOnly))
+                rf.Fail("sgf", QStringLiteral("the record \"%1\" cannot be read").arg(sgf));
+            rec.Moves = ReadRecordMoves(file.readAll(), sgf, rec.BoardSize);
+            m.Records.append(rec);
         }
         matches.append(m);
     }

@@ -37,6 +37,27 @@ int KindDigit(int Kind)
     return Kind == 3 ? 1 : Kind == 2 ? 2 : Kind == 4 ? 3 : 0;
 }
 
+// The table's result code for a game's result code; FirstBlack: player 1 played black.
+int TableResult(const QString& Result, bool FirstBlack)
+{
+    int first = 11;
+    if (Result == QLatin1String("0"))
+        return FirstBlack ? 3 : 4; // black wins
+    if (Result == QLatin1String("1"))
+        return FirstBlack ? 4 : 3;
+    if (Result == QLatin1String("3"))
+        return FirstBlack ? 6 : 7; // white lost on time
+    if (Result == QLatin1String("4"))
+        return FirstBlack ? 7 : 6;
+    if (Result == QLatin1String("5"))
+        return 8;
+    if (Result.startsWith(u'+'))
+        first = FirstBlack ? 10 : 9; // white wins by count
+    else if (Result.startsWith(u'-'))
+        first = FirstBlack ? 9 : 10;
+    return first;
+}
+
 QString KindCode(int Base, int Digit)
 {
     return QString::number(Base + Digit * 1000);
@@ -63,6 +84,13 @@ TMatchPlay::TMatchPlay(const TSchoolMatchConfig& Config, TFindAccount FindAccoun
         if (IsBye(a) || IsBye(b)) {
             t.State = IsBye(a) ? tablestate::FirstForfeit : tablestate::SecondForfeit;
             t.Result = IsBye(a) ? 0 : 1;
+        }
+        for (const TSchoolMatchRecord& r : FConfig.Records) {
+            if (r.Round == FConfig.Round &&
+                ((r.Black == a && r.White == b) || (r.Black == b && r.White == a))) {
+                t.State = tablestate::Finished;
+                t.Result = TableResult(r.Result, r.Black == a);
+            }
         }
         FTables.append(t);
     }
@@ -422,22 +450,7 @@ void TMatchPlay::EndGame(TRoom& R, const QString& Result)
     R.BrokenTimer.reset();
     R.RobotTimer.reset();
     ToAll(QStringLiteral("240004 %1 %2").arg(R.Game->Id()).arg(Result));
-    // The table's result code, player 1 being black.
-    int result = 11;
-    if (Result == QLatin1String("0"))
-        result = 3;
-    else if (Result == QLatin1String("1"))
-        result = 4;
-    else if (Result == QLatin1String("3"))
-        result = 6;
-    else if (Result == QLatin1String("4"))
-        result = 7;
-    else if (Result == QLatin1String("5"))
-        result = 8;
-    else if (Result.startsWith(u'+'))
-        result = 10;
-    else if (Result.startsWith(u'-'))
-        result = 9;
+    const int result = TableResult(Result, true);
     SetState(R.Table, tablestate::Finished, result);
 }
 
@@ -680,6 +693,24 @@ QString TMatchPlay::RecordPage(const QString& North, const QString& South, int R
         QStringList fields{QString::number(id), QString::number(game::BoardSize(g.Terms().Kind)),
                            terms, QString(), room.EndCode};
         fields << side(Black) << side(White) << g.Moves();
+        return fields.join(u'`');
+    }
+    for (int i = 0; i < FConfig.Records.size(); ++i) {
+        const TSchoolMatchRecord& r = FConfig.Records[i];
+        const bool pair =
+            (r.Black == North && r.White == South) || (r.Black == South && r.White == North);
+        if (r.Round != Round || !pair)
+            continue;
+        const auto side = [&](const QString& Login) {
+            const TAccount* a = FFindAccount(Login);
+            return QStringList{Login, a ? a->ShownName : Login, QString::number(a ? a->School : 0)};
+        };
+        const QString terms = FConfig.Kind == 3 ? QStringLiteral("吃%1子").arg(FConfig.Target)
+                                                : QString::number(FConfig.Handicap);
+        // Seeded records are numbered after the match, apart from the games of this run.
+        QStringList fields{QString::number(FConfig.Id * 1000 + i + 1), QString::number(r.BoardSize),
+                           terms, QString(), r.Result};
+        fields << side(r.Black) << side(r.White) << r.Moves;
         return fields.join(u'`');
     }
     return {};

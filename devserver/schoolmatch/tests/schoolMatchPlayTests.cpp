@@ -363,6 +363,25 @@ TEST_F(SchoolMatchPlay, TheGeneralSwitchesHoldForTheMatchLines)
     EXPECT_EQ(split.Next("240005"), "240005 1 3000");
 }
 
+TEST_F(SchoolMatchPlay, AFinishedMatchShowsItsTableAndServesItsRecord)
+{
+    TSchoolMatchPeer peer;
+    const QStringList lines = peer.Enter(FServer.Port("schoolmatch-3"), "stu3350", "pass3350");
+    EXPECT_TRUE(lines.contains("210007 stu3300 小明 3300 stu3350 小红 3350 5 3"));
+    EXPECT_TRUE(lines.filter("520001").isEmpty());
+    const QString record =
+        AnsiToString(HttpGet(LoopbackHost(), FServer.Port("web"),
+                             "/dudizuzaduz/getbisaiqipu.php?a=stu3350&b=stu3300&c=3&d=1")
+                         .Body);
+    const QStringList fields = record.split(u'`');
+    ASSERT_EQ(fields.size(), 12) << record.toStdString();
+    EXPECT_EQ(fields.mid(0, 11), (QStringList{"3001", "19", "0", "", "0", "stu3300", "小明", "101",
+                                              "stu3350", "小红", "101"}));
+    // The record's first moves, "B[ba];W[da]" in the file, as the rooms write them.
+    EXPECT_TRUE(fields[11].startsWith("B[BA];W[DA];B[BB];")) << fields[11].toStdString();
+    EXPECT_EQ(fields[11].count(u';'), 20);
+}
+
 TEST_F(SchoolMatchPlay, SilentSendsNothingAfterTheLogin)
 {
     ASSERT_TRUE(FServer.SetFault(QStringLiteral("schoolmatch:silent")));
@@ -400,6 +419,14 @@ TEST(SchoolMatchData, FaultsNameTheFileAndLine)
              TCase{R"({"matches": [{"id": 1, "name": "m", "school": 1, "kind": 1,
                        "entrants": ["a"], "tables": [["a"]]}]})",
                    "pair"},
+             TCase{R"({"matches": [{"id": 1, "name": "m", "school": 1, "kind": 1,
+                       "entrants": ["a", "b"], "records": [{"black": "a", "white": "b",
+                       "result": "0", "sgf": "../a.sgf"}]}]})",
+                   "inside the data folder"},
+             TCase{R"({"matches": [{"id": 1, "name": "m", "school": 1, "kind": 1,
+                       "entrants": ["a", "b"], "records": [{"black": "a", "white": "b",
+                       "result": "0", "sgf": "none.sgf"}]}]})",
+                   "cannot be read"},
          }) {
         try {
             schoolmatch::ParseSchoolMatches(c.Json, "schoolmatches.json", accounts);
