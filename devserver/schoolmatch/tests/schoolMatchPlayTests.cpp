@@ -67,6 +67,7 @@ public:
         return lines.isEmpty() ? QString() : lines.last();
     }
     bool Quiet(int Ms = 300) { return FPeer.Quiet(Ms); }
+    bool WaitClosed() { return FPeer.WaitClosed(); }
     void Close() { FPeer.Close(); }
 
 private:
@@ -380,6 +381,14 @@ TEST_F(SchoolMatchPlay, AFinishedMatchShowsItsTableAndServesItsRecord)
     // The record's first moves, "B[ba];W[da]" in the file, as the rooms write them.
     EXPECT_TRUE(fields[11].startsWith("B[BA];W[DA];B[BB];")) << fields[11].toStdString();
     EXPECT_EQ(fields[11].count(u';'), 20);
+}
+
+TEST_F(SchoolMatchPlay, ALineBeyondFourKilobytesCloses)
+{
+    TSchoolMatchPeer peer;
+    ASSERT_FALSE(peer.Enter(Port(), "stu3300", "pass3300").isEmpty());
+    ASSERT_TRUE(peer.Send("330006 stu3350 " + QString(4100, u'x')));
+    EXPECT_TRUE(peer.WaitClosed());
 }
 
 TEST_F(SchoolMatchPlay, SilentSendsNothingAfterTheLogin)
