@@ -299,21 +299,26 @@ void TMatchPlay::Leave(TMatchMember& M)
         const uint8_t colour = room.Game->ColourOf(login);
         if (room.Over || colour == 0)
             continue;
-        room.Game->SetGone(colour, true, FClock.Now());
-        if (TMatchMember* other = Member(room.Game->Player(game::Opponent(colour))))
-            other->SendLine(QStringLiteral("250021 %1").arg(id));
-        ToAll(QStringLiteral("240005 %1 %2").arg(id).arg(PhaseBroken));
-        SetState(room.Table, colour == Black ? tablestate::FirstBroken : tablestate::SecondBroken);
-        const int32_t gameId = id;
-        room.BrokenTimer = std::make_unique<TClockTimer>(FClock);
-        room.BrokenTimer->Start(int64_t(FConfig.MaxBrokenTime) * 1000, [this, gameId, colour] {
-            auto it = FRooms.find(gameId);
-            if (it == FRooms.end() || it->second.Over)
-                return;
-            // The wait ran out: the one who stayed wins.
-            EndGame(it->second, colour == Black ? QStringLiteral("1") : QStringLiteral("0"));
-        });
+        MarkGone(room, colour);
     }
+}
+
+void TMatchPlay::MarkGone(TRoom& Room, uint8_t Colour)
+{
+    const int32_t id = Room.Game->Id();
+    Room.Game->SetGone(Colour, true, FClock.Now());
+    if (TMatchMember* other = Member(Room.Game->Player(game::Opponent(Colour))))
+        other->SendLine(QStringLiteral("250021 %1").arg(id));
+    ToAll(QStringLiteral("240005 %1 %2").arg(id).arg(PhaseBroken));
+    SetState(Room.Table, Colour == Black ? tablestate::FirstBroken : tablestate::SecondBroken);
+    Room.BrokenTimer = std::make_unique<TClockTimer>(FClock);
+    Room.BrokenTimer->Start(int64_t(FConfig.MaxBrokenTime) * 1000, [this, id, Colour] {
+        auto it = FRooms.find(id);
+        if (it == FRooms.end() || it->second.Over)
+            return;
+        // The wait ran out: the one who stayed wins.
+        EndGame(it->second, Colour == Black ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 void TMatchPlay::SetState(int Table, int State, int Result)
@@ -414,7 +419,7 @@ void TMatchPlay::TryStart(int Table)
     for (const uint8_t c : {Black, White}) {
         const TAccount* a = FFindAccount(room.Game->Player(c));
         if (!Member(room.Game->Player(c)) && a && a->Kind != TAccountKind::Robot)
-            room.Game->SetGone(c, true, FClock.Now());
+            MarkGone(room, c);
     }
     RobotTurn(room);
 }

@@ -102,6 +102,9 @@ private:
     void Forfeits();
     void TryStart(int Table);
     void EndGame(TRoom& R, const QString& Code);
+    // Colour's player is away: the clocks stop, the others are told, and he loses when he
+    // is not back within the allowance.
+    void MarkGone(TRoom& Room, uint8_t Colour);
     void Move(TMatchMember& M, const QStringList& F);
     void RobotTurn(TRoom& R);
     int64_t SecondsToStart() const;

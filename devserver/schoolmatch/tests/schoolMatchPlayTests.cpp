@@ -391,6 +391,25 @@ TEST_F(SchoolMatchPlay, ALineBeyondFourKilobytesCloses)
     EXPECT_TRUE(peer.WaitClosed());
 }
 
+TEST_F(SchoolMatchPlay, AReadyPlayerAwayAtTheStartLosesAfterTheAllowance)
+{
+    TSchoolMatchPeer black, white;
+    ASSERT_FALSE(black.Enter(Port(), "stu3300", "pass3300").isEmpty());
+    ASSERT_FALSE(white.Enter(Port(), "stu3350", "pass3350").isEmpty());
+    ASSERT_TRUE(white.Send("310006"));
+    ASSERT_FALSE(black.Next("210006 stu3350").isEmpty());
+    white.Close();
+    ASSERT_FALSE(black.Next("240002 stu3350").isEmpty());
+    ASSERT_TRUE(black.Send("310006"));
+    ASSERT_FALSE(black.Next("210006 stu3300").isEmpty());
+    FServer.Advance(60000);
+    EXPECT_EQ(black.Next("230004"), "230004 1 B 1200 0 0 0 stu3350 stu3300");
+    EXPECT_EQ(black.Next("250021"), "250021 1");
+    EXPECT_EQ(black.Next("240005"), "240005 1 3000");
+    FServer.Advance(120000);
+    EXPECT_EQ(black.Next("240004"), "240004 1 0");
+}
+
 TEST_F(SchoolMatchPlay, SilentSendsNothingAfterTheLogin)
 {
     ASSERT_TRUE(FServer.SetFault(QStringLiteral("schoolmatch:silent")));
