@@ -5,10 +5,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "devserver/linkModule.h"
+#include "devserver/schoolmatch/matchPlay.h"
 
 namespace devserver {
 
@@ -39,11 +42,15 @@ struct TSchoolMatchRecord {
 // code page. It sends "200001 " and a challenge, checks "300001 " and the answer by the
 // school-match rule (a wrong one closes), asks "200002" for the account ("300002 " + name) and
 // "200003" for its password ("300003 " + password, checked against the data folder; a wrong
-// one, or the switch "refuse", closes), and sends "200004". From then on it records the
-// client's subscription lines and answers the keep-alive "360008" with "910005". Own switch:
-// "nokeepalive" (the keep-alive goes unanswered). With "coalesce" the challenge and "200002"
-// go out in one write. Control pages: /_dev/schoolmatch?user=NAME&line=TEXT sends one line to
-// that user's sessions; /_dev/schoolmatch/state shows what every connection sent.
+// one, or the switch "refuse", closes), and sends "200004". From then on it records every
+// line and answers the keep-alive "360008" with "910005"; when the data folder holds school
+// matches (schoolmatches.json), the session takes part in the match the port serves: it gets
+// the match's lists and pairing and plays through the match's line table. Own switches:
+// "nokeepalive" (the keep-alive goes unanswered), "silent" (nothing more is sent after the
+// login). With "coalesce" the challenge and "200002" go out in one write. Control pages:
+// /_dev/schoolmatch?user=NAME&line=TEXT sends one line to that user's sessions, and
+// ?match=ID&line=TEXT to every session of a match; /_dev/schoolmatch/state shows the matches
+// and what every connection sent.
 class TSchoolMatchServer : public TLinkModule {
 public:
     using TLinkModule::TLinkModule;
@@ -54,11 +61,19 @@ public:
     QList<TSwitchDecl> OwnSwitches() const override;
     bool HasHandshake() const override { return true; }
     void AddPages(TWebPages& Pages) override;
+    void LoadData(const TDataFolder& Data) override;
+    // Every match but the one on the module's port gets a port of its own: its "port" when
+    // the module is on its default port, else a free one; each is named
+    // "schoolmatch-ID" among the ports.
+    void Listening() override;
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
 
     QJsonObject StateJson() const;
     // Sends Line to every session of User past its account line; answers how many got it.
     int SendToUser(const QString& User, const QString& Line);
+    // The match served on the module's port (nothing when the data folder holds none).
+    schoolmatch::TMatchPlay* Served();
+    schoolmatch::TMatchPlay* Match(int32_t Id);
 
 private:
     friend class TSchoolMatchHandler;
@@ -67,6 +82,9 @@ private:
 
     QList<TSchoolMatchHandler*> FHandlers;
     std::deque<std::shared_ptr<TSchoolMatchRecord>> FConnections;
+    std::vector<std::unique_ptr<schoolmatch::TMatchPlay>> FMatches;
+    // The further matches' listeners; their sessions are their children, so they go first.
+    std::vector<std::unique_ptr<QTcpServer>> FMatchListeners;
 };
 
 } // namespace devserver

@@ -187,7 +187,10 @@ protected:
 
 TEST_F(SchoolMatchRoad, TheLinkLogsInGetsAControlLineAndGivesUpOnAnUnansweredKeepAlive)
 {
-    const QString data = devserver::test::SeedDir();
+    // The link alone: the seed without its school matches, whose lines would follow the login.
+    devserver::test::TDataDir dataDir;
+    dataDir.Remove(QStringLiteral("schoolmatches.json"));
+    const QString data = dataDir.Path();
     ASSERT_TRUE(QDir().mkpath(Install.File(QStringLiteral("configs"))));
     ASSERT_TRUE(
         Server.Start(data, Install.SettingsFile(), Install.File(QStringLiteral("devserver.log"))))

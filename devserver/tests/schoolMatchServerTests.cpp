@@ -16,8 +16,15 @@ using namespace devserver::test;
 
 namespace {
 
+// The link alone: the seed without its school matches.
+struct TNoMatchesDir : TDataDir {
+    TNoMatchesDir() { Remove(QStringLiteral("schoolmatches.json")); }
+};
+
 class SchoolMatchServer : public ::testing::Test {
 protected:
+    SchoolMatchServer() : FServer(FData.Path()) {}
+
     void SetUp() override { ASSERT_TRUE(FServer.Started()) << FServer.StartFault().toStdString(); }
 
     // Connects and reads the challenge; empty when none came.
@@ -49,6 +56,7 @@ protected:
             .object();
     }
 
+    TNoMatchesDir FData;
     TServerFixture FServer;
 };
 

@@ -272,6 +272,7 @@ TEST_F(GameLink, ListsArePlainAndInPartsOfAtMost8KB)
         data.Remove(chatFile);
     data.Write("games.json", "{\"games\": []}\n");
     data.Write("matches.json", "{\"matches\": []}\n");
+    data.Remove("schoolmatches.json");
     data.Write("lobby.json", "{}\n");
     TServerFixture server(data.Path(), {"game_compress=0"});
     ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();

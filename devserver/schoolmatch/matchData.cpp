@@ -1,0 +1,163 @@
+#include "devserver/schoolmatch/matchData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include "devserver/jsonFields.h"
+#include "go/record/aliasQipu.h"
+#include "go/record/qipuText.h"
+#include "go/record/sgfImporter.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/streams.h"
+
+namespace devserver::schoolmatch {
+
+namespace {
+// Row codes from here on name no point (passes, handicaps).
+constexpr uint8_t RecordFirstCode = 250;
+} // namespace
+
+QString ReadRecordMoves(const QByteArray& Sgf, const QString& File, int& BoardSize)
+{
+    go::TAliasQipu qipu;
+    try {
+        TMemoryStream sgf(Sgf);
+        QStringList header;
+        QString markup;
+        go::ConvertSgfToQipu(sgf, header, markup);
+        bool ok = false;
+        BoardSize = header.value(0).toInt(&ok);
+        if (!ok || BoardSize < 2 || BoardSize > 19)
+            throw EDataError(File, 0, QStringLiteral("the board must have 2 to 19 lines"));
+        qipu.BoardSize = BoardSize;
+        qipu.LoadFromString(markup);
+    } catch (const Exception& e) {
+        throw EDataError(File, 0, QStringLiteral("is not a game record: %1").arg(e.what()));
+    }
+    qipu.SwitchToMain();
+    const go::TSubSteps* top = qipu.GetContent();
+    const go::TSteps* main = top ? top->CurrentSub : nullptr;
+    QString moves;
+    for (const go::TStepNode* n = main ? main->HeadNode : nullptr; n; n = n->nextNode) {
+        const QString point =
+            n->y < RecordFirstCode && n->x >= 1
+                ? go::GetCorLetter(uint8_t(n->x)) + go::GetCorLetter(uint8_t(n->y))
+                : QStringLiteral("WW");
+        moves += (n->sColor == 2 ? QStringLiteral("W[") : QStringLiteral("B[")) + point +
+                 QStringLiteral("];");
+    }
+    return moves;
+}
+
+QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QString& File,
+                                             const QList<TAccount>& Accounts, const QString& Dir)
+{
+    QHash<QString, int> lines;
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("matches"), lines, File);
+    QSet<QString> accounts;
+    for (const TAccount& a : Accounts)
+        accounts.insert(a.Name);
+    QList<TSchoolMatchConfig> matches;
+    QSet<int32_t> ids;
+    for (int i = 0; i < list.size(); ++i) {
+        const QString path = QStringLiteral("/matches/%1").arg(i);
+        const QJsonObject o = list[i].toObject();
+        const TJsonFields f(o, path, lines, File);
+        f.OnlyKeys({"id", "name", "school", "port", "round", "start", "kind", "target", "freeTime",
+                    "handicap", "forfeit", "maxBrokenTime", "entrants", "tables", "rules",
+                    "records"});
+        TSchoolMatchConfig m;
+        m.Line = lines.value(path);
+        m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
+        if (ids.contains(m.Id))
+            f.Fail("id", QStringLiteral("the match id %1 is taken twice").arg(m.Id));
+        ids.insert(m.Id);
+        m.Name = f.Text("name", true).trimmed();
+        if (m.Name.isEmpty() || m.Name.contains(u'\r') || m.Name.contains(u'\n'))
+            f.Fail("name", QStringLiteral("the name must be one line of text"));
+        m.School = int(f.Int("school", 0, INT32_MAX, true));
+        m.Port = int(f.Int("port", 0, 65535, false, 0));
+        m.Round = int(f.Int("round", 1, 255, false, 1));
+        const QString start = f.Text("start", false, QStringLiteral("at=0"));
+        bool ok = start.startsWith(QLatin1String("at="));
+        const qint64 seconds = ok ? start.mid(3).toLongLong(&ok) : 0;
+        if (!ok || seconds < 0 || seconds > 30 * 24 * 3600)
+            f.Fail("start", QStringLiteral("\"start\" must be \"at=S\", seconds after the start"));
+        m.StartMs = seconds * 1000;
+        m.Kind = int(f.Int("kind", 1, 4, true));
+        m.Target = int(f.Int("target", 1, 99, m.Kind == 3, 0));
+        m.FreeTime = int32_t(f.Int("freeTime", 0, 24 * 3600, false, 1200));
+        m.Handicap = int(f.Int("handicap", 0, 9, false, 0));
+        m.Forfeit = int(f.Int("forfeit", 1, 24 * 3600, false, 300));
+        m.MaxBrokenTime = int(f.Int("maxBrokenTime", 0, 24 * 3600, false, 120));
+        m.Rules = f.Text("rules", false);
+        m.Entrants = f.TextList("entrants");
+        QSet<QString> entrants;
+        for (const QString& name : m.Entrants) {
+            if (!accounts.contains(name))
+                f.Fail("entrants",
+                       QStringLiteral("the entrant \"%1\" is not an account").arg(name));
+            if (entrants.contains(name))
+                f.Fail("entrants", QStringLiteral("the entrant \"%1\" is listed twice").arg(name));
+            entrants.insert(name);
+        }
+        const QJsonValue tables = o.value(QStringLiteral("tables"));
+        if (!tables.isUndefined() && !tables.isArray())
+            f.Fail("tables", QStringLiteral("\"tables\" must be a list of pairs"));
+        QSet<QString> seated;
+        for (const QJsonValue& t : tables.toArray()) {
+            const QJsonArray pair = t.toArray();
+            if (!t.isArray() || pair.size() != 2 || !pair[0].isString() || !pair[1].isString())
+                f.Fail("tables", QStringLiteral("a table must be a pair of two account names"));
+            const QString a = pair[0].toString(), b = pair[1].toString();
+            if (a == QLatin1String("-") && b == QLatin1String("-"))
+                f.Fail("tables", QStringLiteral("a table needs at least one player"));
+            for (const QString& name : {a, b}) {
+                if (name == QLatin1String("-"))
+                    continue;
+                if (!entrants.contains(name))
+                    f.Fail("tables", QStringLiteral("\"%1\" sits at a table but is not an "
+                                                    "entrant")
+                                         .arg(name));
+                if (seated.contains(name))
+                    f.Fail("tables", QStringLiteral("\"%1\" sits at two tables").arg(name));
+                seated.insert(name);
+            }
+            m.Tables.append({a, b});
+        }
+        const QJsonValue records = o.value(QStringLiteral("records"));
+        if (!records.isUndefined() && !records.isArray())
+            f.Fail("records", QStringLiteral("\"records\" must be a list"));
+        const QJsonArray recordList = records.toArray();
+        for (int r = 0; r < recordList.size(); ++r) {
+            const TJsonFields rf(recordList[r].toObject(),
+                                 path + QStringLiteral("/records/%1").arg(r), lines, File);
+            rf.OnlyKeys({"black", "white", "round", "result", "sgf"});
+            TSchoolMatchRecord rec;
+            rec.Black = rf.Text("black", true);
+            rec.White = rf.Text("white", true);
+            for (const QString& name : {rec.Black, rec.White}) {
+                if (!entrants.contains(name))
+                    rf.Fail("black", QStringLiteral("\"%1\" is not an entrant").arg(name));
+            }
+            rec.Round = int(rf.Int("round", 1, 255, false, m.Round));
+            rec.Result = rf.Text("result", true);
+            const QString sgf = rf.Text("sgf", true);
+            // Inside the data folder only.
+            if (sgf.isEmpty() || QDir::isAbsolutePath(sgf) || sgf.split(u'/').contains(u".."))
+                rf.Fail("sgf", QStringLiteral("\"sgf\" must be a path inside the data folder"));
+            QFile file(Dir + u'/' + sgf);
+            if (!file.open(QIODevice::ReadOnly))
+                rf.Fail("sgf", QStringLiteral("the record \"%1\" cannot be read").arg(sgf));
+            rec.Moves = ReadRecordMoves(file.readAll(), sgf, rec.BoardSize);
+            m.Records.append(rec);
+        }
+        matches.append(m);
+    }
+    return matches;
+}
+
+} // namespace devserver::schoolmatch
