@@ -636,6 +636,8 @@ TEST_F(ArrangeFrameTest, AnEmptyTextbookTreeIsReported)
     WritePackage(FContext.DataFolder() + "homework.dat", {{"total.txt", ""}}, 1);
     Frame = std::make_unique<TArrangeFrame>(FContext, nullptr);
     Frame->Timer1.SetManual();
+    // The frame's clock is the test's, as in the fixture: the issue is dated the test's day.
+    Frame->Now = [this] { return Clock; };
     CreateIssue("E");
     MessageRecorder()->Clear();
     Frame->FillTextbookView();
