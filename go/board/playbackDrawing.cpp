@@ -75,7 +75,9 @@ TDrawingList ReadList(TRecordReader& In, int32_t n)
         uint8_t method = 0;
         int32_t L = 0;
         TDrawPoint d;
-        if (!In.Byte(method) || !In.Int32(L) || L <= 0 || !In.Points(L, d.Data))
+        // A drawing that would reach past the list's own bytes ends the list.
+        if (!In.Byte(method) || !In.Int32(L) || L <= 0 || L > end - In.Pos() ||
+            !In.Points(L, d.Data))
             break;
         d.DrawMethod = TDrawingType(method);
         list.append(d);
