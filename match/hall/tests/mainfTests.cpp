@@ -547,7 +547,9 @@ TEST(MarveskStart, AMarkerRecordTakesItsPasswordFromTheMainClientsSocket)
         },
         20000))
         << fileBytes(folder + QStringLiteral("m.log")).constData();
-    EXPECT_TRUE(pipe.Answered());
+    // The pipe counts its answer once it has handled the end of the exchange, which may come
+    // after the program is already on its way to the new server.
+    EXPECT_TRUE(loopback::WaitUntil([&] { return pipe.Answered(); }, 5000));
     EXPECT_EQ(pipe.Refused(), 0);
 
     // The login on the new link carries the socket's password.
