@@ -73,15 +73,15 @@ private:
         if (refuse->isEmpty())
             return true;
         TServerContext& c = FSession.Context();
-        TFaultSpec spec{Link(), QStringLiteral("refuse"), QString(), FSession.User()};
+        TFaultSpec rule{Link(), QStringLiteral("refuse"), QString(), FSession.User()};
         const int64_t left = refuse->toLongLong();
         if (left <= 1) {
-            c.Switches.Clear(spec);
+            c.Switches.Clear(rule);
             return left == 1;
         }
-        spec.Value = QString::number(left - 1);
+        rule.Value = QString::number(left - 1);
         QString fault;
-        c.Switches.Set(spec, fault);
+        c.Switches.Set(rule, fault);
         return true;
     }
     static QString Link() { return QStringLiteral("download"); }

@@ -63,8 +63,8 @@ protected:
         bool ok = false;
         QString why;
         Server->Run([&](devserver::TDevServer& S) {
-            devserver::TFaultSpec spec;
-            ok = devserver::ParseFaultSpec(Spec, spec, why) && S.Context().Switches.Set(spec, why);
+            devserver::TFaultSpec rule;
+            ok = devserver::ParseFaultSpec(Spec, rule, why) && S.Context().Switches.Set(rule, why);
         });
         ASSERT_TRUE(ok) << why.toStdString();
     }
