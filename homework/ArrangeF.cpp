@@ -14,6 +14,7 @@
 #include "homework/HistoryWorkSeriesF.h"
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
+#include "homework/historyboardF.h"
 #include "homework/imageData.h"
 #include "homework/uChessLibaraySystemF.h"
 #include "homework/uDHttpPool.h"
@@ -120,6 +121,8 @@ TArrangeFrame::TArrangeFrame(THomeworkContext& Context, QWidget* AOwner)
 TArrangeFrame::~TArrangeFrame()
 {
     *FAlive = false;
+    if (historyBoardFrame)
+        historyBoardFrame->OnSendOut = nullptr;
     Timer1.Stop();
     Timer2.Stop();
     Timer1.OnTimer = nullptr;
@@ -351,9 +354,8 @@ void TArrangeFrame::Prepare()
 
 void TArrangeFrame::SetPos(int inLeft, int inTop)
 {
-    // The library board editor, once it exists, takes the position.
-    (void)inLeft;
-    (void)inTop;
+    if (historyBoardFrame)
+        historyBoardFrame->SetFormPos(inLeft, inTop);
 }
 
 // ----- the issue dialog
@@ -1096,7 +1098,33 @@ void TArrangeFrame::img_customedWorkClick()
 {
     if (LoadingShown())
         return;
-    // The library board editor comes with its own frame.
+    xitiLayout->setGeometry(rect());
+    xitiLayout->show();
+    xitiLayout->raise();
+    if (!historyBoardFrame) {
+        historyBoardFrame = new ThistoryboardFrame(FContext, xitiLayout);
+        auto* fill = new QVBoxLayout(xitiLayout);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(historyBoardFrame);
+        historyBoardFrame->OnSendOut = [this](QString& Msg) { OnBoardEditorWord(Msg); };
+    }
+    historyBoardFrame->show();
+    historyBoardFrame->InitBoard();
+    historyBoardFrame->SetFormPos(x(), y());
+}
+
+void TArrangeFrame::OnBoardEditorWord(QString& Msg)
+{
+    if (Msg == u"back") {
+        xitiLayout->hide();
+        // The libraries may have changed: the problem sources are read again.
+        if (!lyt_homeworkAdd->isHidden())
+            img_addHomeworkClick();
+    } else if (Msg == u"pos") {
+        QString word = QStringLiteral("pos");
+        if (OnSendOut)
+            OnSendOut(word);
+    }
 }
 
 void TArrangeFrame::img_returnBackClick()

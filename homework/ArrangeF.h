@@ -42,6 +42,7 @@ class TCMSLibrary;
 class THistoryWorkSeriesFrame;
 class TDHttpPool;
 class TLocalWorkSeriesFrame;
+class ThistoryboardFrame;
 
 // The students' status of a submitted issue, as the arranging frame uses it: the frame that
 // shows it is made by the factory the program sets.
@@ -149,6 +150,10 @@ public:
     TLocalWorkSeriesFrame* LocalFrame() const { return FLocalFrame; }
     const THistoryWorkSeries* OpenedHistorySeries() const { return FOpenedHistorySeries.get(); }
     THomeworkStatusView* StatusView() const { return FStatusView.get(); }
+    // The library board editor, made on the first "自定义习题" inside xitiLayout; null before.
+    ThistoryboardFrame* historyBoardFrame = nullptr;
+    // The editor's words: "back" closes its layer, "pos" goes on to this frame's host.
+    void OnBoardEditorWord(QString& Msg);
 
     // Makes the status view of a submitted issue inside Parent; none shows the problems at once.
     std::function<std::unique_ptr<THomeworkStatusView>(QWidget* Parent)> StatusViewFactory;

@@ -26,14 +26,6 @@ QLabel* NewStonePicture(const QString& Name, bool Black, QWidget* Parent)
     return label;
 }
 
-QLabel* NewText(const QString& Name, const QString& Text, QWidget* Parent)
-{
-    auto* label = new QLabel(Text, Parent);
-    label->setObjectName(Name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 } // namespace
 
 ThistoryboardFrame::ThistoryboardFrame(QWidget* Parent)

@@ -29,14 +29,6 @@ constexpr std::array<int32_t, 7> NewBoardSizes = {4, 9, 11, 13, 15, 17, 19};
 // The side of a picture button.
 constexpr int ButtonSide = 30;
 
-QPushButton* NewPushButton(const QString& Name, const QString& Caption, QWidget* Parent)
-{
-    auto* b = new QPushButton(Caption, Parent);
-    b->setObjectName(Name);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 bool DigitsOnly(const QString& Text)
 {
     if (Text.isEmpty())
@@ -90,10 +82,12 @@ TPictureButton* THistoryboardBase::NewButton(QWidget* Parent, const QString& Bas
 {
     auto* b = new TPictureButton(Base, Hint, Kind, Parent, Caption);
     b->setFixedSize(ButtonSide, ButtonSide);
-    if (!Hint.isEmpty()) {
-        b->OnEnter = [this, Hint] { ShowHint(Hint); };
-        b->OnLeave = [this] { HideHint(); };
-    }
+    // The hint is read when the pointer enters: a form may give the tool its own.
+    b->OnEnter = [this, b] {
+        if (!b->Hint().isEmpty())
+            ShowHint(b->Hint());
+    };
+    b->OnLeave = [this] { HideHint(); };
     return b;
 }
 
@@ -132,8 +126,10 @@ void THistoryboardBase::BuildForm()
     connect(Button41, &QPushButton::clicked, this, [this] { OpenStudy(); });
     buttons->addWidget(Button41);
     RightColumn->addWidget(ButtonRow);
-    RightColumn->addWidget(BuildMoveBlock(), 3);
-    RightColumn->addWidget(BuildCommentBlock(), 1);
+    MoveBlock = BuildMoveBlock();
+    CommentBlock = BuildCommentBlock();
+    RightColumn->addWidget(MoveBlock, 3);
+    RightColumn->addWidget(CommentBlock, 1);
 
     TreeView2 = new QTreeWidget(rightLayout);
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
@@ -465,6 +461,23 @@ QWidget* THistoryboardBase::NewOverlay(const QString& Name, QWidget* Parent)
     return w;
 }
 
+QPushButton* THistoryboardBase::NewPushButton(const QString& Name, const QString& Caption,
+                                              QWidget* Parent)
+{
+    auto* b = new QPushButton(Caption, Parent);
+    b->setObjectName(Name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel* THistoryboardBase::NewText(const QString& Name, const QString& Text, QWidget* Parent)
+{
+    auto* label = new QLabel(Text, Parent);
+    label->setObjectName(Name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 QWidget* THistoryboardBase::NewBox(QWidget* Parent, const QString& Name, bool Vertical, int Spacing)
 {
     auto* w = new QWidget(Parent);
@@ -585,6 +598,10 @@ void THistoryboardBase::InitBoard()
     xBoard->SetIndicator(Indicator, 9, 9);
     xBoard->NowShowMoveIndicator = true;
 
+    // A later preparation empties the frame first: no row and no board keeps a move of the
+    // record that goes.
+    if (selfPu)
+        ClearFrame();
     std::unique_ptr<TAliasQipu> old = std::move(selfPu);
     selfPu = NewRecord();
     selfPu->OnSendOut = [this](QString& Msg) { Getqipumsg(Msg); };
@@ -607,6 +624,7 @@ void THistoryboardBase::SetBoardSize(int32_t boardsize)
 
 void THistoryboardBase::ClearFrame()
 {
+    CurrentMoveChanged();
     ResetTools();
     TreeView2->clear();
     jieshuoItem = biaojiItem = quyuItem = nullptr;
@@ -631,6 +649,8 @@ void THistoryboardBase::ShowLoadedRecord()
     selfPu->MatchTime = Gamedate;
     selfPu->BoardSize = xBoard->BoardSize();
     xBoard->GotoStep(rcLast);
+    // A record that stands at its initial position has no row to select: its number is 0.
+    Edit1->setText(QString::number(selfPu->GetCurrentSteps()));
     ChangeTreeSelected();
 }
 
@@ -780,6 +800,7 @@ void THistoryboardBase::ReplayButton(int32_t Code)
 {
     if (!xBoard || !selfPu)
         return;
+    CurrentMoveChanged();
     ResetTools();
     if (Code == rcForward && canPlayWav) {
         const TStepNode* node = selfPu->GetCurrentStep();
@@ -803,6 +824,7 @@ void THistoryboardBase::GoToEditNumber()
     TStepNode* node = selfPu->GetCurrentStepNode(n);
     if (!node)
         return;
+    CurrentMoveChanged();
     TSelfListItem_qipu* row = locateTheTreeNode(node);
     if (!row)
         return;
@@ -850,14 +872,7 @@ void THistoryboardBase::msgfromboard(QString& Msg)
         if (Msg == u"1") {
             ChangeTreeSelected();
         } else if (Msg.startsWith(u"STEP ")) {
-            const QString point = Msg.mid(Msg.indexOf(u' ') + 1);
-            if (xBoard && xBoard->BoardType() == taBTLocal) {
-                const int32_t colour = CurHeibai == 1   ? 1
-                                       : CurHeibai == 2 ? 2
-                                                        : xBoard->GetCurrentColor();
-                ReceiveStep((colour == 1 ? QStringLiteral("B[") : QStringLiteral("W[")) + point +
-                            u']');
-            }
+            StepFromBoard(Msg.mid(Msg.indexOf(u' ') + 1));
         } else if (Msg == u"changed") {
             RebuildNodeTree();
         } else if (Msg.startsWith(u"deletegraph ")) {
@@ -869,6 +884,19 @@ void THistoryboardBase::msgfromboard(QString& Msg)
     } catch (const std::exception&) {
         ShowMessage(QStringLiteral("error in msgfromboard"));
     }
+}
+
+void THistoryboardBase::StepFromBoard(const QString& Point)
+{
+    if (!xBoard || xBoard->BoardType() != taBTLocal)
+        return;
+    const int32_t colour = CurHeibai == 1 ? 1 : CurHeibai == 2 ? 2 : xBoard->GetCurrentColor();
+    ReceiveStep(MoveText(colour, Point));
+}
+
+QString THistoryboardBase::MoveText(int32_t Colour, const QString& Point)
+{
+    return (Colour == 1 ? QStringLiteral("B[") : QStringLiteral("W[")) + Point + u']';
 }
 
 void THistoryboardBase::ReceiveStep(const QString& inStep)
@@ -918,6 +946,7 @@ void THistoryboardBase::UndoMove()
 {
     if (!xBoard)
         return;
+    CurrentMoveChanged();
     xBoard->Undo();
     xBoard->GotoStep(rcStay);
     ApplyWriteCountRule();
@@ -1039,10 +1068,8 @@ void THistoryboardBase::msgfromResearchBoard(QString& Msg)
         if (Msg == u"1") {
             ChangeTreeSelected();
         } else if (Msg.startsWith(u"STEP ") && rsBoard && rsBoard->BoardType() == taBTLocal) {
-            const QString point = Msg.mid(Msg.indexOf(u' ') + 1);
             rsBoard->ReceiveStep(
-                (rsBoard->GetCurrentColor() == 1 ? QStringLiteral("B[") : QStringLiteral("W[")) +
-                point + u']');
+                MoveText(rsBoard->GetCurrentColor(), Msg.mid(Msg.indexOf(u' ') + 1)));
         }
     } catch (const std::exception&) {
         ShowMessage(QStringLiteral("error in msgfromboard"));
@@ -1068,7 +1095,8 @@ void THistoryboardBase::OpenRecordFileNamed(const QString& FileName)
         Inform(QStringLiteral("文件不存在!"));
         return;
     }
-    if (info.suffix().toUpper() != u"CTN") {
+    // No record file is that large: a larger one is refused before it is read.
+    if (info.suffix().toUpper() != u"CTN" || info.size() > MaxRecordFileBytes) {
         Inform(QStringLiteral("不能识别的文件格式!"));
         return;
     }
@@ -1101,13 +1129,17 @@ void THistoryboardBase::ShowHint(const QString& Hint)
     SendOut(QStringLiteral("pos"));
     HintPoint = QCursor::pos();
     int x = HintPoint.x() - CurFormX;
-    const int y = HintPoint.y() - CurFormY - 30;
+    int y = HintPoint.y() - CurFormY - 30;
     hintText->setText(Hint);
     const int w = QFontMetrics(hintText->font()).horizontalAdvance(Hint) + 10;
+    constexpr int h = 26;
     if (x + w >= width())
         x = width() - w;
-    hintLayout->setGeometry(x, y, w, 26);
-    hintText->setGeometry(0, 0, w, 26);
+    // The bubble stays inside the frame, also with a position the host did not refresh.
+    x = std::max(0, x);
+    y = std::clamp(y, 0, std::max(0, height() - h));
+    hintLayout->setGeometry(x, y, w, h);
+    hintText->setGeometry(0, 0, w, h);
     hintLayout->show();
     hintLayout->raise();
 }

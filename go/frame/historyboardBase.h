@@ -57,6 +57,9 @@ enum TReplayCode : int32_t {
     rcBackTen = -7,
 };
 
+// The largest record file the frame opens: larger files are refused unread.
+inline constexpr int64_t MaxRecordFileBytes = 4 * 1024 * 1024;
+
 // The auto-play speeds of the speed menu, in its order, in milliseconds.
 inline constexpr std::array<int32_t, 5> AutoPlaySpeeds = {300, 600, 1000, 2000, 5000};
 
@@ -111,6 +114,9 @@ public:
     void AutoPlayTick();
     // The main board's words.
     virtual void msgfromboard(QString& Msg);
+    // A click of the main board on an empty point (its two letters): the move's colour from
+    // the stone mode, then ReceiveStep.
+    virtual void StepFromBoard(const QString& Point);
     // Enters a move text ("B[dd]") on the main board, unless the frame is locked or it is a
     // pass.
     virtual void ReceiveStep(const QString& inStep);
@@ -160,8 +166,8 @@ public:
     void NextVariation();
     // "返回主谱".
     void BackToMainLine();
-    // "删除变化" on the selected variation group.
-    void DeleteVariation();
+    // "删除变化" on the selected variation group; false when nothing was deleted.
+    virtual bool DeleteVariation();
     // Shows the move numbers while the current move lies in a variation, else as the user
     // chose.
     void ApplyWriteCountRule();
@@ -175,9 +181,9 @@ public:
     void DeleteSelectedShape();
     // The Delete key on an entry of the node tree.
     void NodeTreeDeleteKey(QTreeWidgetItem* Item);
-    // "删除标记" and "清除所有标记" of the mark menu.
-    void DeleteMarkAtCor();
-    void DeleteAllMarks();
+    // "删除标记" and "清除所有标记" of the mark menu; false without a board.
+    virtual bool DeleteMarkAtCor();
+    virtual bool DeleteAllMarks();
     // A drawing tool (0 free hand, 1 rectangle, 2 circle, 3 line) or a marking tool (0 circle,
     // 1 square, 2 cross, 3 plus, 4 triangle, 5 letters); the active one turns itself off.
     void SelectDrawingTool(int32_t Tool);
@@ -239,6 +245,8 @@ public:
     QWidget* rightLayout;     // the right panel
     QVBoxLayout* RightColumn; // its layout, where each form puts its own blocks
     QWidget* ButtonRow;       // the row of the panel's buttons (Button41 and each form's)
+    QWidget* MoveBlock;       // the move list with its buttons and the replay row
+    QWidget* CommentBlock;    // the comment buttons and "解说"
     QPushButton* Button41;    // "对局研究"
     QPushButton* Button2;     // "返回主谱"
     QPushButton* Button12;    // "下一变化"
@@ -306,12 +314,35 @@ protected:
     int32_t StudyCountStart(const QString& Moves) const;
     // Whether the first move of a variation gets a group row (the plain moves).
     virtual bool IsPlainVariationHead(const TStepNode& M) const;
+    // A new, empty row of the move list (the form's row kind).
+    virtual std::unique_ptr<TSelfListItem_qipu> MakeRow() const;
+    // A word of the record that failed in the move list's handler.
+    virtual void RecordWordFailed();
+    // The user moved to another move (a replay button, "Go", a take-back, a row of the move
+    // list, a variation walked or deleted) or the frame was cleared.
+    virtual void CurrentMoveChanged() {}
+    // The move text of Colour (1 black, 2 white) at Point ("dd"): "B[dd]" or "W[dd]".
+    static QString MoveText(int32_t Colour, const QString& Point);
+    // A picture button of the tool column or the replay row.
+    TPictureButton* NewButton(QWidget* Parent, const QString& Base, const QString& Hint,
+                              TPictureButton::TKind Kind, const QString& Caption = {});
+    // A marker button on a board: the move indicator that follows the pointer (Hover) or the
+    // last-move indicator.
+    static QAbstractButton* NewMarker(QWidget* Board, bool Hover);
+    // Edit1 := the current move number; the memo := the current comment.
+    void ShowCurrentNumberAndComment();
+    // Fits a square board into its area (the main board into Rectangle1, the study board
+    // into rsRectangle).
+    static void FitBoard(QWidget* Board, const QWidget* Area);
     // A panel shown over the work area on purpose: a box of its own colour, hidden at start.
     static QWidget* NewOverlay(const QString& Name, QWidget* Parent);
     // A named container with a box layout without margins: from the top when Vertical, else
     // from the left; BoxOf gives its layout.
     static QWidget* NewBox(QWidget* Parent, const QString& Name, bool Vertical, int Spacing = 2);
     static QBoxLayout* BoxOf(QWidget* Box);
+    // A named push button that takes no focus, and a named label of plain text.
+    static QPushButton* NewPushButton(const QString& Name, const QString& Caption, QWidget* Parent);
+    static QLabel* NewText(const QString& Name, const QString& Text, QWidget* Parent);
     // The tool column's, the replay row's and the study row's buttons, for the picture folder.
     QList<TPictureButton*> PictureButtons() const;
 
@@ -326,17 +357,8 @@ private:
     QWidget* BuildCommentBlock();
     void BuildOverlays();
     void BuildMenus();
-    // A picture button of the tool column or the replay row.
-    TPictureButton* NewButton(QWidget* Parent, const QString& Base, const QString& Hint,
-                              TPictureButton::TKind Kind, const QString& Caption = {});
     // Loads the hidden pictures (stones and glyphs) from the picture folder.
     void LoadFramePictures();
-    // Fits a square board into its area (the main board into Rectangle1, the study board
-    // into rsRectangle).
-    static void FitBoard(QWidget* Board, const QWidget* Area);
-    // A marker button on a board: the move indicator that follows the pointer (Hover) or the
-    // last-move indicator.
-    static QAbstractButton* NewMarker(QWidget* Board, bool Hover);
     // After a load: the header from the game data, the last move shown, its row selected.
     void ShowLoadedRecord();
     // Creates the study board and its record on first use.
@@ -347,8 +369,6 @@ private:
     void PlaceOverlays();
     // The memo shows Comment.
     void ShowComment(const QString& Comment);
-    // Edit1 := the current move number; the memo := the current comment.
-    void ShowCurrentNumberAndComment();
     // The main board's settings of stone placing with stone mode Mode.
     void BoardStonePlacing(uint8_t Mode);
     // The buttons of a tool state's groups (null for none).

@@ -90,9 +90,14 @@ bool THistoryboardBase::IsPlainVariationHead(const TStepNode& M) const
     return M.selfType == ttNormal;
 }
 
+std::unique_ptr<TSelfListItem_qipu> THistoryboardBase::MakeRow() const
+{
+    return std::make_unique<TSelfListItem_qipu>();
+}
+
 std::unique_ptr<TSelfListItem_qipu> THistoryboardBase::NewRow(const QString& Text, TStepNode* Move)
 {
-    auto row = std::make_unique<TSelfListItem_qipu>();
+    std::unique_ptr<TSelfListItem_qipu> row = MakeRow();
     row->SetFWidth(float(t1->width()));
     row->SetFHeight(RowHeight);
     row->SetFText(Text);
@@ -235,8 +240,13 @@ void THistoryboardBase::Getqipumsg(QString& Msg)
         ApplyWriteCountRule();
         t1->Repaint();
     } catch (const std::exception&) {
-        ShowMessage(QStringLiteral("error in Getqipumsg"));
+        RecordWordFailed();
     }
+}
+
+void THistoryboardBase::RecordWordFailed()
+{
+    ShowMessage(QStringLiteral("error in Getqipumsg"));
 }
 
 void THistoryboardBase::ApplyWriteCountRule()
@@ -331,6 +341,7 @@ void THistoryboardBase::RowMouseUp(TListObject* Sender, Qt::MouseButton Button)
     if (t1->Selected)
         t1->BringItemInView(t1->Selected);
     if (auto* move = static_cast<TStepNode*>(row->Data())) {
+        CurrentMoveChanged();
         selfPu->SetCurrentStep(move);
         ResetTools();
         xBoard->GotoStep(rcStay);
@@ -347,6 +358,7 @@ void THistoryboardBase::NextVariation()
     auto* move = row ? static_cast<TStepNode*>(row->Data()) : nullptr;
     if (!move)
         return;
+    CurrentMoveChanged();
     selfPu->SetCurrentStep(move);
     ResetTools();
     xBoard->GotoStep(rcStay);
@@ -366,6 +378,7 @@ void THistoryboardBase::BackToMainLine()
     auto* move = static_cast<TStepNode*>(t1->Selected->Data());
     while (TStepNode* b = move->BranchNode())
         move = b;
+    CurrentMoveChanged();
     selfPu->SetCurrentStep(move);
     ResetTools();
     xBoard->GotoStep(rcStay);
@@ -374,19 +387,20 @@ void THistoryboardBase::BackToMainLine()
     ApplyWriteCountRule();
 }
 
-void THistoryboardBase::DeleteVariation()
+bool THistoryboardBase::DeleteVariation()
 {
     if (!selfPu || !xBoard || !t1)
-        return;
+        return false;
     auto* group = static_cast<TSelfListItem_qipu*>(t1->Selected);
     if (!group || group->Data() || group->text() != VariationText())
-        return;
+        return false;
     // The rows go one by one with the take-backs below, each taking its own height off the
     // list; none is marked JustDelete, which would keep the heights of rows already gone.
     TSelfListItem_qipu* first = group->GetFirstChild();
     auto* head = first ? static_cast<TStepNode*>(first->Data()) : nullptr;
     if (!head)
-        return;
+        return false;
+    CurrentMoveChanged();
     selfPu->SetCurrentStep(head);
     const int32_t count = selfPu->DeleteCurrentSub(head);
     for (int32_t i = 0; i <= count; ++i)
@@ -395,6 +409,7 @@ void THistoryboardBase::DeleteVariation()
     t1->SelectItem(selfPu->GetCurrentStep());
     t1->Repaint();
     ApplyWriteCountRule();
+    return true;
 }
 
 // ----- the node tree
@@ -500,20 +515,22 @@ void THistoryboardBase::NodeTreeDeleteKey(QTreeWidgetItem* Item)
     }
 }
 
-void THistoryboardBase::DeleteMarkAtCor()
+bool THistoryboardBase::DeleteMarkAtCor()
 {
     if (!xBoard)
-        return;
+        return false;
     xBoard->DeleteGraphOnCor(CurrentDeleteCor);
     xBoard->GotoStep(rcStay);
+    return true;
 }
 
-void THistoryboardBase::DeleteAllMarks()
+bool THistoryboardBase::DeleteAllMarks()
 {
     if (!xBoard)
-        return;
+        return false;
     xBoard->DeleteGraphOnCor(QStringLiteral("allgraph"));
     xBoard->GotoStep(rcStay);
+    return true;
 }
 
 // ----- the tools

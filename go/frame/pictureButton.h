@@ -41,6 +41,8 @@ public:
 
     TKind Kind() const { return FKind; }
     const QString& Hint() const { return FHint; }
+    // A form of the frame whose tool says something else.
+    void SetHint(const QString& Hint) { FHint = Hint; }
     // The file name of the picture shown ("a31-1.png"); empty while none was loaded.
     const QString& Shown() const { return FShown; }
 

@@ -9,15 +9,6 @@ namespace history_test {
 
 namespace {
 
-// The texts of a row's children.
-QStringList ChildTexts(const TCustomSelfListItem* Row)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < Row->ChildrenCount(); ++i)
-        texts << static_cast<const TSelfListItem_qipu*>(Row->Child(i))->text();
-    return texts;
-}
-
 go::TRealPoint P(float X, float Y)
 {
     return {X, Y};
