@@ -150,4 +150,28 @@ inline QStringList MoveTexts(const TGame& Game)
     return moves;
 }
 
+// The record text of the first Main moves of the rules game of Seed, in which every Every-th
+// move (the Every-th first) carries a variation of Length moves along the first line, Count
+// variations in all, each column by turn.
+inline QString GameWithVariations(int Main, uint32_t Seed, int Every, int Count, int Length)
+{
+    const QStringList moves = MoveTexts(RulesGame(Main, Seed));
+    QString text;
+    int variations = 0;
+    for (qsizetype k = 0; k < moves.size(); ++k) {
+        text += moves[k];
+        if (k % Every == Every - 1 && variations < Count) {
+            const QString col = go::GetCorLetter(uint8_t(variations % 19 + 1));
+            text += QStringLiteral("<V ");
+            for (int v = 0; v < Length; ++v)
+                text += QString((k + v) % 2 == 0 ? "W[" : "B[") + col +
+                        go::GetCorLetter(uint8_t(v + 1)) + QStringLiteral("];");
+            text += QStringLiteral("/V>");
+            ++variations;
+        }
+        text += u';';
+    }
+    return text;
+}
+
 } // namespace bench

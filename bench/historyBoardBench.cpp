@@ -15,30 +15,6 @@
 
 namespace {
 
-// The game's record text: every sixth move of the first 300 carries a variation of three
-// moves along the first line.
-QString GameWithVariations()
-{
-    const QStringList moves = bench::MoveTexts(bench::RulesGame(300, 3));
-    QString text;
-    int variations = 0;
-    for (qsizetype k = 0; k < moves.size(); ++k) {
-        text += moves[k];
-        if (k % 6 == 5 && variations < 50) {
-            const int c = variations % 19 + 1;
-            const QString col = go::GetCorLetter(uint8_t(c));
-            text += QStringLiteral("<V ");
-            for (int v = 0; v < 3; ++v)
-                text += QString((k + v) % 2 == 0 ? "W[" : "B[") + col +
-                        go::GetCorLetter(uint8_t(v + 1)) + QStringLiteral("];");
-            text += QStringLiteral("/V>");
-            ++variations;
-        }
-        text += u';';
-    }
-    return text;
-}
-
 struct TFrame {
     TSoundRecorder Sounds;
     TMessageRecorder Messages;
@@ -55,7 +31,7 @@ struct TFrame {
         Frame.SetUserInfo(1, QStringLiteral("teacher1"));
         Frame.SetQipuInfo(QStringLiteral("1001`黑方`白方`对局`黑胜`2015-01-01`"));
         Frame.SetBoardSize(19);
-        Frame.SetQipu(GameWithVariations());
+        Frame.SetQipu(bench::GameWithVariations(300, 3, 6, 50, 3));
     }
     ~TFrame()
     {

@@ -203,6 +203,11 @@ protected:
     void Inform(const QString& Text) override;
     // The move tree's rows say nothing when their end fails.
     std::unique_ptr<::TSelfListItem_qipu> MakeRow() const override;
+    // The hint stands at the pointer mapped into the frame (the host's position only tells
+    // where its window lies).
+    QPoint HintOrigin() const override { return mapToGlobal(QPoint(0, 0)); }
+    // The editor has no node tree.
+    bool HasNodeTree() const override { return false; }
     // Failures of the record's words are ignored.
     void RecordWordFailed() override {}
     // The memory of the last move entered ends when the current move changes.

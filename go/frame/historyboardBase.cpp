@@ -1128,8 +1128,9 @@ void THistoryboardBase::ShowHint(const QString& Hint)
 {
     SendOut(QStringLiteral("pos"));
     HintPoint = QCursor::pos();
-    int x = HintPoint.x() - CurFormX;
-    int y = HintPoint.y() - CurFormY - 30;
+    const QPoint origin = HintOrigin();
+    int x = HintPoint.x() - origin.x();
+    int y = HintPoint.y() - origin.y() - 30;
     hintText->setText(Hint);
     const int w = QFontMetrics(hintText->font()).horizontalAdvance(Hint) + 10;
     constexpr int h = 26;

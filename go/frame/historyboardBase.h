@@ -314,6 +314,10 @@ protected:
     int32_t StudyCountStart(const QString& Moves) const;
     // Whether the first move of a variation gets a group row (the plain moves).
     virtual bool IsPlainVariationHead(const TStepNode& M) const;
+    // The screen point the hint bubble is placed from: the host's window position.
+    virtual QPoint HintOrigin() const { return {CurFormX, CurFormY}; }
+    // Whether the form shows the node tree (TreeView2) beside the move list.
+    virtual bool HasNodeTree() const { return true; }
     // A new, empty row of the move list (the form's row kind).
     virtual std::unique_ptr<TSelfListItem_qipu> MakeRow() const;
     // A word of the record that failed in the move list's handler.

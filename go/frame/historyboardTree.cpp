@@ -424,6 +424,11 @@ TStepNode* THistoryboardBase::ShownNode() const
 
 void THistoryboardBase::RebuildNodeTree()
 {
+    // A form without the node tree shows the comment alone.
+    if (!HasNodeTree()) {
+        ShowComment(selfPu ? selfPu->GetCurrentComment() : QString());
+        return;
+    }
     TreeView2->setUpdatesEnabled(false);
     TreeView2->clear();
     jieshuoItem = new QTreeWidgetItem(TreeView2, {QStringLiteral("解说")});

@@ -3,6 +3,7 @@
 // move, the memory of the last move, right and wrong answers in the move tree, its prompts,
 // and its end; then the road from the arranging frame through the editor and back.
 #include <QApplication>
+#include <QCursor>
 
 #include "common/zipPackage.h"
 #include "homework/ArrangeF.h"
@@ -205,6 +206,20 @@ TEST_F(LibraryEditor, ThePanelsAndTheToolsOfTheEditor)
         EXPECT_TRUE(windowfit::Fits(*Frame));
         Frame->Button1->click();
     }
+}
+
+TEST_F(LibraryEditor, TheHintStandsAboveThePointer)
+{
+    Frame->show();
+    Frame->move(40, 50);
+    QCursor::setPos(Frame->mapToGlobal(QPoint(200, 300)));
+    if (Frame->mapFromGlobal(QCursor::pos()) != QPoint(200, 300))
+        GTEST_SKIP() << "the platform does not move the pointer";
+    FormX = 7; // the host's window position does not move the bubble
+    Frame->ShowHint(QStringLiteral("悔棋"));
+    EXPECT_EQ(Words, QStringList({QStringLiteral("pos")}));
+    EXPECT_EQ(Frame->CurFormX, 7);
+    EXPECT_EQ(Frame->hintLayout->pos(), QPoint(200, 270));
 }
 
 TEST_F(LibraryEditor, ExitWarnsWhileProblemsWaitForUpload)

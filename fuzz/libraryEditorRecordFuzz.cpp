@@ -1,0 +1,103 @@
+// The library board editor's readers of records: the input is shown as a record stream (the
+// host's SetQipu) and opened as a ".CTN" file, in one editor kept for the run, which holds a
+// small problem with a variation before each input. Nothing may crash, and the editor must
+// still work afterwards: its record and its move tree agree on the move shown, a move is
+// entered, a line's last move is marked and a variation deleted.
+#include <QFile>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "homework/FrameTip.h"
+#include "homework/historyboardF.h"
+#include "homework/homeworkContext.h"
+#include "platform/media/sound.h"
+#include "platform/rtl/streams.h"
+#include "qtFuzzEnvironment.h"
+
+namespace {
+
+struct TEditor {
+    TSoundRecorder Sounds;
+    homework::THomeworkContext Context;
+    homework::TTipFrame Tip;
+    homework::ThistoryboardFrame* Frame = nullptr;
+    QString File;
+
+    explicit TEditor(const QString& Folder) : File(Folder + QStringLiteral("/input.CTN"))
+    {
+        SetSoundRecorder(&Sounds);
+        Context.ProgramFolder = Folder + u'/';
+        Context.CurrentUserName = QStringLiteral("teacher1");
+        Context.TipFrame = &Tip;
+        Tip.Timer1.SetManual();
+        Frame = new homework::ThistoryboardFrame(Context);
+        Frame->resize(1000, 700);
+        Frame->InitBoard();
+    }
+};
+
+// The move the editor shows on its main line has its row selected in the move tree.
+bool Agrees(homework::ThistoryboardFrame& F)
+{
+    const go::TStepNode* shown = F.selfPu->GetCurrentStep();
+    if (!shown || F.t1->Count() == 0 || F.selfPu->checkIfInBranch())
+        return true;
+    return F.t1->Selected && F.t1->Selected->Data() == shown;
+}
+
+// The editor is still usable: a move, a line's end marked, a variation walked and deleted.
+void StillWorks(homework::ThistoryboardFrame& F)
+{
+    F.ReplayButton(go::rcFirst);
+    F.ReplayButton(go::rcLast);
+    QString step = QStringLiteral("STEP SS");
+    F.msgfromboard(step);
+    if (F.t1->Count() > 0) {
+        auto* last = static_cast<TSelfListItem_qipu*>(F.t1->Items(F.t1->Count() - 1));
+        F.SetLineEnd(go::tneSolve);
+        F.t1->Selected = last;
+        F.RowMouseUp(last, Qt::LeftButton);
+    }
+    F.NextVariation();
+    if (F.t1->Selected && F.t1->Selected->parent && !F.t1->Selected->parent->Data()) {
+        F.t1->Selected = F.t1->Selected->parent;
+        F.DeleteVariation();
+    }
+    if (!Agrees(F))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
+    static TEditor* editor = new TEditor(env->Folder.path());
+    env->Recorder.Clear();
+    homework::ThistoryboardFrame& f = *editor->Frame;
+    const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
+
+    f.SetBoardSize(19);
+    f.SetQipu(QStringLiteral("B[DD];W[PP]<V B[QQ];W[QR];/V>;B[DP];"));
+    TMemoryStream stream(bytes);
+    f.SetQipu(stream);
+    if (!Agrees(f))
+        std::abort();
+    StillWorks(f);
+
+    {
+        QFile file(editor->File);
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        file.write(bytes);
+    }
+    f.OpenRecordFileNamed(editor->File);
+    if (!Agrees(f))
+        std::abort();
+    StillWorks(f);
+    f.NewBoard(6);
+    if (f.selfPu->GetCurrentStep() != nullptr || f.t1->Count() != 0)
+        std::abort();
+    return 0;
+}
