@@ -37,13 +37,18 @@ struct TEditor {
     }
 };
 
-// The move the editor shows on its main line has its row selected in the move tree.
+// The move the editor shows on its main line has its row selected in the move tree (a
+// problem's solution and reference lines, where a load leaves the record, have no rows).
 bool Agrees(homework::ThistoryboardFrame& F)
 {
     const go::TStepNode* shown = F.selfPu->GetCurrentStep();
-    if (!shown || F.t1->Count() == 0 || F.selfPu->checkIfInBranch())
+    if (!shown || F.selfPu->checkIfInBranch())
         return true;
-    return F.t1->Selected && F.t1->Selected->Data() == shown;
+    for (int32_t i = 0; i < F.t1->Count(); ++i) {
+        if (F.t1->Items(i)->Data() == shown)
+            return F.t1->Selected == F.t1->Items(i);
+    }
+    return true;
 }
 
 // The editor is still usable: a move, a line's end marked, a variation walked and deleted.

@@ -31,9 +31,11 @@ constexpr QSize UploadSize(360, 140);
 // The problem list's header band and its four columns, as parts of the list's width.
 constexpr float QuestionHeaderHeight = 30;
 constexpr std::array<double, 4> QuestionColumns = {0.15, 0.15, 0.40, 0.30};
-// The text of the library panel's title before a library name and after it.
-const QString LibraryTitleHead = QStringLiteral("当前习题库: [ ");
-const QString LibraryTitleTail = QStringLiteral(" ]");
+// The library panel's title for the open library Name.
+QString LibraryTitle(const QString& Name)
+{
+    return QStringLiteral("当前习题库: [ ") + Name + QStringLiteral(" ]");
+}
 
 QRadioButton* NewRadio(const QString& Name, const QString& Caption, QWidget* Parent)
 {
@@ -53,8 +55,6 @@ void SetFontSize(QWidget* W, double Size)
 }
 
 } // namespace historyboardF
-
-using namespace historyboardF;
 
 ThistoryboardFrame::ThistoryboardFrame(THomeworkContext& Context, QWidget* AOwner)
     : go::THistoryboardBase(AOwner), FContext(Context)
@@ -153,10 +153,10 @@ void ThistoryboardFrame::BuildEditPanel()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* g = new QVBoxLayout(GroupBox1);
     g->setContentsMargins(4, 2, 4, 4);
-    RadioButton1 =
-        NewRadio(QStringLiteral("RadioButton1"), QStringLiteral("答题时电脑自动应手"), GroupBox1);
-    RadioButton2 =
-        NewRadio(QStringLiteral("RadioButton2"), QStringLiteral("答题时不自动应手"), GroupBox1);
+    RadioButton1 = historyboardF::NewRadio(QStringLiteral("RadioButton1"),
+                                           QStringLiteral("答题时电脑自动应手"), GroupBox1);
+    RadioButton2 = historyboardF::NewRadio(QStringLiteral("RadioButton2"),
+                                           QStringLiteral("答题时不自动应手"), GroupBox1);
     RadioButton1->setChecked(true);
     g->addWidget(RadioButton1);
     g->addWidget(RadioButton2);
@@ -174,8 +174,10 @@ void ThistoryboardFrame::BuildEditPanel()
 
     // Who plays first: a group of its own.
     QWidget* first = NewBox(firstLayout, QStringLiteral("firstPlayerRow"), false, 12);
-    RadioButton5 = NewRadio(QStringLiteral("RadioButton5"), QStringLiteral("黑先"), first);
-    RadioButton6 = NewRadio(QStringLiteral("RadioButton6"), QStringLiteral("白先"), first);
+    RadioButton5 =
+        historyboardF::NewRadio(QStringLiteral("RadioButton5"), QStringLiteral("黑先"), first);
+    RadioButton6 =
+        historyboardF::NewRadio(QStringLiteral("RadioButton6"), QStringLiteral("白先"), first);
     RadioButton5->setChecked(true);
     BoxOf(first)->addWidget(RadioButton5);
     BoxOf(first)->addWidget(RadioButton6);
@@ -198,7 +200,7 @@ void ThistoryboardFrame::BuildLibraryPanel()
 {
     secondLayout = NewBox(rightLayout, QStringLiteral("secondLayout"), true, 4);
     QBoxLayout* v = BoxOf(secondLayout);
-    Text6 = NewText(QStringLiteral("Text6"), LibraryTitleHead + LibraryTitleTail, secondLayout);
+    Text6 = NewText(QStringLiteral("Text6"), historyboardF::LibraryTitle(QString()), secondLayout);
     v->addWidget(Text6);
     Panel1 = new QWidget(secondLayout);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -250,7 +252,7 @@ void ThistoryboardFrame::BuildOverlays()
     BoxOf(npButtons)->addWidget(Button4);
     BoxOf(npButtons)->addWidget(Button5);
     np->addWidget(npButtons);
-    NewPrjPanel->setFixedSize(NewPrjPanel->sizeHint().expandedTo(NewPrjSize));
+    NewPrjPanel->setFixedSize(NewPrjPanel->sizeHint().expandedTo(historyboardF::NewPrjSize));
     connect(Button5, &QPushButton::clicked, this, [this] {
         NewPrjPanel->hide();
         Image42Click();
@@ -274,14 +276,14 @@ void ThistoryboardFrame::BuildOverlays()
     BoxOf(opButtons)->addWidget(Button6);
     BoxOf(opButtons)->addWidget(Button7);
     op->addWidget(opButtons);
-    OpenPrjPanel->setFixedSize(OpenPrjSize);
+    OpenPrjPanel->setFixedSize(historyboardF::OpenPrjSize);
     connect(Button7, &QPushButton::clicked, this, [this] { OpenPrjPanel->hide(); });
 
     uploadPanel = NewOverlay(QStringLiteral("uploadPanel"), this);
     auto* up = new QVBoxLayout(uploadPanel);
     up->addWidget(title(QStringLiteral("上传习题库"), uploadPanel));
     up->addStretch(1);
-    uploadPanel->setFixedSize(UploadSize);
+    uploadPanel->setFixedSize(historyboardF::UploadSize);
 
     // The busy overlay: a veil over the frame with the spinning indicator over the board.
     AniBkgRect = new QWidget(this);
@@ -346,7 +348,7 @@ void ThistoryboardFrame::CreateQuestionList()
     QipuListView->SetFVScrollBar(ScrollBar1);
     QipuListView->OnHeaderPaint = [this](TListObject*, QPainter& Canvas, const QRectF& DST,
                                          float&) { DrawQuestionHeader(Canvas, DST); };
-    QipuListView->SetFHeaderHeight(QuestionHeaderHeight);
+    QipuListView->SetFHeaderHeight(historyboardF::QuestionHeaderHeight);
     QipuListView->OnChange = [this](TListObject*) { QipuListView->Repaint(); };
 }
 
@@ -360,8 +362,8 @@ void ThistoryboardFrame::DrawQuestionHeader(QPainter& Canvas, const QRectF& DST)
     const QStringList titles = {QStringLiteral("编号"), QStringLiteral("难度"),
                                 QStringLiteral("自动应手"), QStringLiteral("状态")};
     double x = DST.left();
-    for (size_t k = 0; k < QuestionColumns.size(); ++k) {
-        const double w = DST.width() * QuestionColumns[k];
+    for (size_t k = 0; k < historyboardF::QuestionColumns.size(); ++k) {
+        const double w = DST.width() * historyboardF::QuestionColumns[k];
         Canvas.drawText(QRectF(x, DST.top(), w, DST.height()), Qt::AlignLeft | Qt::AlignVCenter,
                         titles[qsizetype(k)]);
         x += w;
@@ -569,7 +571,7 @@ void ThistoryboardFrame::Button40Click()
         return;
     }
     CurrentLibName.clear();
-    Text6->setText(LibraryTitleHead + CurrentLibName + LibraryTitleTail);
+    Text6->setText(historyboardF::LibraryTitle(CurrentLibName));
     lyt_splash->hide();
     ClearFrame();
     SendOut(QStringLiteral("back"));
@@ -738,10 +740,10 @@ void ThistoryboardFrame::ScaleSplash()
 void ThistoryboardFrame::ScaleTipTexts()
 {
     const double k = lyt_tipContainer->width() / 600.0;
-    SetFontSize(txt_title, 30 * k);
-    SetFontSize(txt_helpContainer, 20 * k);
-    SetFontSize(ubtn_nextTip, 16 * k);
-    SetFontSize(ubtn_close, 16 * k);
+    historyboardF::SetFontSize(txt_title, 30 * k);
+    historyboardF::SetFontSize(txt_helpContainer, 20 * k);
+    historyboardF::SetFontSize(ubtn_nextTip, 16 * k);
+    historyboardF::SetFontSize(ubtn_close, 16 * k);
 }
 
 void ThistoryboardFrame::PlaceOverlays()

@@ -10,6 +10,7 @@
 #include "homework/spinIndicator.h"
 #include "homework/tests/historyboardForms.h"
 #include "homework/uChessLibaraySystemF.h"
+#include "platform/ui/testmain/testPaths.h"
 #include "platform/ui/testmain/windowFit.h"
 
 namespace historyboardForms {
@@ -109,6 +110,22 @@ TEST_F(LibraryEditor, WithoutATipToShowTheQuestionComesAtOnce)
             EXPECT_EQ(Frame->ubtn_nextTip->text(), QStringLiteral("没有下一个了"));
             EXPECT_FALSE(Frame->ubtn_nextTip->isEnabled());
         }
+    }
+}
+
+TEST_F(LibraryEditor, TheShippedTipsShowOneTipEach)
+{
+    const QString made = testpaths::BuildPath("assets/Velcaro/qmvr/tip.dat");
+    if (!QFile::exists(made))
+        GTEST_SKIP() << "the asset tool's output is not built (target assets)";
+    QDir(Folder.path()).mkpath(QStringLiteral("qmvr"));
+    ASSERT_TRUE(QFile::copy(made, Folder.filePath(QStringLiteral("qmvr/tip.dat"))));
+    MakeFrame();
+    ASSERT_FALSE(Hidden(Frame->lyt_splash));
+    ASSERT_GT(Frame->FTipList.size(), 1);
+    for (qsizetype k = 0; k < Frame->FTipList.size(); ++k) {
+        EXPECT_FALSE(Frame->GetTipText(int32_t(k)).isEmpty()) << k;
+        EXPECT_FALSE(Frame->GetTipText(int32_t(k)).contains(u'|')) << k;
     }
 }
 

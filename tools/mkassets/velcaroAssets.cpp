@@ -1,6 +1,7 @@
 // The homework program's files: the practice frame's right-or-wrong effect pictures and its
-// sounds. Its picture lists are painted by the program itself; a picture file under images/
-// only replaces one of them when an install brings it.
+// sounds, and the library board editor's tips package. Its picture lists are painted by the
+// program itself; a picture file under images/ only replaces one of them when an install
+// brings it.
 #include <QPainter>
 #include <cmath>
 
@@ -114,6 +115,29 @@ constexpr TAssetRow Files[] = {
 
 #undef VELCARO_EFFECT
 
+// The library board editor's tips, one a line: a number, "|" and the tip. The text carries
+// its byte-order mark, so the editor reads it as UTF-8.
+constexpr const char* Tips =
+    "1|先在棋盘上摆出题目的棋形，再摆出答案的每一条变化。\r\n"
+    "2|选择\"白先\"后，题目的第一手为白棋；黑子、白子工具总是下出它们的颜色。\r\n"
+    "3|在棋谱树中右击一条变化的最后一手，可以把它设为正解或错解。\r\n"
+    "4|在棋谱树中右击\"变化\"，可以删除整条变化。\r\n"
+    "5|点击\"对局研究\"可以在另一块棋盘上试下，不会改动题目。\r\n"
+    "6|\"悔棋\"撤销一条变化的最后一手。\r\n";
+
+QByteArray tipsText(const TCall& C)
+{
+    return QByteArray("\xEF\xBB\xBF") + C.Text.toUtf8();
+}
+
+constexpr TAssetRow TipMembers[] = {
+    {.Name = "tip.txt", .Text = Tips, .Data = tipsText},
+};
+
+constexpr TPackageRow Packages[] = {
+    {"qmvr/tip.dat", 1, 6, TipMembers},
+};
+
 constexpr TNotMade NotMade[] = {
     {"images/%1/%2.png", "the picture lists are painted by the program; a file only replaces "
                          "a painted picture"},
@@ -122,7 +146,7 @@ constexpr TNotMade NotMade[] = {
 
 TModule VelcaroModule()
 {
-    return {"Velcaro", theme::AccentVelcaro, velcaro::Files, {}, velcaro::NotMade};
+    return {"Velcaro", theme::AccentVelcaro, velcaro::Files, velcaro::Packages, velcaro::NotMade};
 }
 
 } // namespace mkassets
