@@ -130,8 +130,11 @@ function(radiz_folder target)
         file(RELATIVE_PATH data_dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
         target_compile_definitions(${target}_tests PRIVATE TEST_DATA_DIR="${data_dir}")
         radiz_check_headers(${target}_tests ${CMAKE_CURRENT_SOURCE_DIR} TESTS)
+        # Listing a program's tests takes a fraction of a second, but on a loaded machine its
+        # start can wait many seconds for a core; the default of 5 s then fails the whole folder.
         gtest_discover_tests(${target}_tests
             DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
             PROPERTIES TIMEOUT 120
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
     endif()

@@ -2,7 +2,7 @@
 # ./test and ./run, so both install from one list.
 
 radiz_packages=(
-    cmake ninja-build g++ ccache pkg-config
+    cmake ninja-build g++ ccache pkg-config lld
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
     zlib1g-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev
