@@ -145,7 +145,9 @@ bool TForm2::OpenChatStore()
 {
     if (DBConnected)
         return true;
-    const QString path = SafeJoin(ProgramFolder(), QStringLiteral("chat/chat.db"));
+    const QString path = FSetup.StoreFile.isEmpty()
+                             ? SafeJoin(ProgramFolder(), QStringLiteral("chat/chat.db"))
+                             : FSetup.StoreFile;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         ShowMessage(QString::fromUtf16(NoStoreText));
         return false;

@@ -103,6 +103,9 @@ struct TChatMainSetup {
     std::function<int64_t(const QString& Folder, const QString& Name, const QStringList& Arguments,
                           const QString& Secret)>
         StartWithSecret;
+    // The chat store; chat/chat.db of the program folder when empty (two tools of one test
+    // process keep a store each).
+    QString StoreFile;
     // Starts the class-data fetch and the panel's timer; tests of the window alone may not.
     bool StartRosterTimer = true;
 };

@@ -1,0 +1,167 @@
+// The chat tool's window road against the local platform server: main clients logged in in
+// this process, each with its local link on a free port, and one chat window on each link.
+// The start-up (hello, registration, own information, class data, the roster of school 101,
+// the announcements synchronised, the tabs unlocked, the held messages' badge), a private
+// chat between two tools that both stores keep, and the main client's close, which ends the
+// tool through frame 99 before the client itself ends.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <memory>
+
+#include "chat/chatMain.h"
+#include "chat/chatPane.h"
+#include "chat/chatStore.h"
+#include "chat/conversations.h"
+#include "chat/userlist.h"
+#include "devserver/tests/scriptedPeer.h"
+#include "e2e/e2eFixture.h"
+
+namespace {
+
+using namespace e2e;
+
+// The frames the hall has received from User's connection, each in hex.
+QStringList ToolHallFrames(const TServerProcess& Server, const QString& User)
+{
+    QStringList out;
+    for (const QJsonValue& s : Server.State().value(QStringLiteral("sessions")).toArray()) {
+        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
+            s[QStringLiteral("user")].toString() != User)
+            continue;
+        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
+            out << f[QStringLiteral("hex")].toString();
+    }
+    return out;
+}
+
+class ChatWindowRoad : public testing::Test {
+protected:
+    TPrivateHome Home;
+    TInstall Install;
+    TServerProcess Server;
+    std::vector<std::unique_ptr<TClient>> Clients;
+    std::vector<std::unique_ptr<chat::TForm2>> Tools;
+
+    void SetUp() override
+    {
+        const QString data = devserver::test::SeedDir();
+        ASSERT_TRUE(Install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
+        ASSERT_TRUE(Server.Start(data, Install.SettingsFile(),
+                                 Install.File(QStringLiteral("devserver.log"))))
+            << Server.StartFault().toStdString();
+        QDir(Install.Path()).mkpath(QStringLiteral("chat"));
+    }
+    void TearDown() override
+    {
+        Tools.clear();
+        Clients.clear();
+    }
+    std::vector<TClient*> pumped() const
+    {
+        std::vector<TClient*> out;
+        for (const auto& c : Clients)
+            out.push_back(c.get());
+        return out;
+    }
+    // A main client logged in as Account, and a chat window on its local link with a store
+    // of its own.
+    chat::TForm2& Start(const QString& Account, const QString& Shown)
+    {
+        Clients.push_back(std::make_unique<TClient>(Install.Path(), Server.Settings()));
+        TClient& client = *Clients.back();
+        EXPECT_TRUE(client.Login(Account));
+        EXPECT_TRUE(WaitPumping(pumped(), [&] { return client.Form().Hall.SelfInfo.UserId > 0; }))
+            << Server.Log().constData();
+        chat::TChatMainSetup setup;
+        setup.Record = chat::TLaunchRecord::Parse(Account + QStringLiteral("`实验小学`") + Shown);
+        setup.Settings = Server.Settings();
+        setup.Settings.LocalPort = client.Form().LocalServer.Port();
+        setup.StoreFile = Install.File(QStringLiteral("chat/") + Account + QStringLiteral(".db"));
+        chat::WriteEmptyChatStore(setup.StoreFile);
+        Tools.push_back(std::make_unique<chat::TForm2>(std::move(setup)));
+        return *Tools.back();
+    }
+    bool Loaded(chat::TForm2& Tool, int BoundMs = 20000)
+    {
+        return WaitPumping(pumped(), [&] { return Tool.isLoadOverDate; }, BoundMs);
+    }
+};
+
+} // namespace
+
+TEST_F(ChatWindowRoad, TheStartUpLoadsTheSchoolTheAnnouncementsAndTheHeldMessages)
+{
+    chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    ASSERT_TRUE(Loaded(tool)) << tool.Text1->text().toStdString() << Server.Log().constData();
+    EXPECT_TRUE(tool.loadingLayout->isHidden());
+    const chat::TChatState& s = tool.State;
+    EXPECT_EQ(s.SelfUser->Fid, 1001);
+    EXPECT_EQ(s.SelfUser->FSchoolId, 101);
+    ASSERT_TRUE(s.SchoolUserList.Find(QStringLiteral("1002")));
+    EXPECT_TRUE(s.SchoolUserList.Find(QStringLiteral("1005")));
+    EXPECT_EQ(s.SchoolUserList.Find(QStringLiteral("1003")), nullptr); // another school
+    EXPECT_TRUE(s.GroupObjList.Find(QStringLiteral("ss101")));
+    EXPECT_FALSE(s.AnnouncementList.Empty());
+    // The three messages stu3350 left are held for the tool: its badge.
+    EXPECT_TRUE(WaitPumping(pumped(), [&] {
+        const chat::TSelfUserObj* m = s.SchoolUserList.Find(QStringLiteral("1002"));
+        return m && m->UnreadNumber == 3;
+    })) << int(s.SchoolUserList.Find(QStringLiteral("1002"))->UnreadNumber);
+    // The tabs are unlocked.
+    tool.SkinFMXRadioButton2Click();
+    EXPECT_TRUE(tool.SkinFMXRadioButton2->isChecked());
+    EXPECT_FALSE(tool.Layout1->isHidden());
+}
+
+TEST_F(ChatWindowRoad, APrivateChatReachesThePartnerAndBothStoresKeepIt)
+{
+    chat::TForm2& a = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    chat::TForm2& b = Start(QStringLiteral("stu3350"), QStringLiteral("小红"));
+    ASSERT_TRUE(Loaded(a)) << Server.Log().constData();
+    ASSERT_TRUE(Loaded(b)) << Server.Log().constData();
+    chat::TSelfUserObj* partner = a.State.SchoolUserList.Find(QStringLiteral("1002"));
+    ASSERT_TRUE(partner);
+    a.theUserListView->OpenPrivateChat(*partner);
+    a.ChatPane->InputMemo->setPlainText(QStringLiteral("你好"));
+    a.ChatPane->Image5Click();
+    const auto stored = [](chat::TForm2& Tool, int32_t Own, int32_t Partner) {
+        QStringList out;
+        for (const chat::TStoredMessage& m : Tool.Store->NewestMessages(Own, Partner))
+            out.prepend(m.fcontent);
+        return out;
+    };
+    EXPECT_TRUE(stored(a, 1001, 1002).contains(QStringLiteral("你好")));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return stored(b, 1002, 1001).contains(QStringLiteral("你好"));
+    }, 15000)) << Server.Log().constData();
+    // The answer comes back the same way.
+    chat::TSelfUserObj* self = b.State.SchoolUserList.Find(QStringLiteral("1001"));
+    ASSERT_TRUE(self);
+    b.theUserListView->OpenPrivateChat(*self);
+    b.ChatPane->InputMemo->setPlainText(QStringLiteral("你也好"));
+    b.ChatPane->Image5Click();
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return stored(a, 1001, 1002).contains(QStringLiteral("你也好"));
+    }, 15000));
+    const QStringList inA = stored(a, 1001, 1002);
+    EXPECT_LT(inA.indexOf(QStringLiteral("你好")), inA.indexOf(QStringLiteral("你也好")));
+    const QStringList inB = stored(b, 1002, 1001);
+    EXPECT_LT(inB.indexOf(QStringLiteral("你好")), inB.indexOf(QStringLiteral("你也好")));
+}
+
+TEST_F(ChatWindowRoad, TheMainClientsCloseEndsTheToolFirst)
+{
+    chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    TClient& client = *Clients.back();
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return client.Form().ChatToolOnline.load(); }, 15000));
+    client.Form().FormCloseQuery();
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return tool.Destroyed(); }, 10000));
+    EXPECT_TRUE(WaitPumping(pumped(), [&] { return client.Terminations() == 1; }, 10000));
+    EXPECT_TRUE(WaitPumping(pumped(), [&] {
+        return ToolHallFrames(Server, QStringLiteral("stu3300")).contains(QLatin1String("01002f"));
+    }));
+}
