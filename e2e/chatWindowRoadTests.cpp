@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <memory>
 
+#include "chat/FrameGonggaoShow.h"
 #include "chat/chatMain.h"
 #include "chat/chatPane.h"
 #include "chat/chatStore.h"
@@ -46,12 +47,17 @@ protected:
     std::vector<std::unique_ptr<TClient>> Clients;
     std::vector<std::unique_ptr<chat::TForm2>> Tools;
 
-    void SetUp() override
+    void SetUp() override { Serve(); }
+    // The server with the faults of Faults ("classdata:badproof", …).
+    void Serve(const QStringList& Faults = {})
     {
         const QString data = devserver::test::SeedDir();
         ASSERT_TRUE(Install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
+        QStringList extra;
+        for (const QString& fault : Faults)
+            extra << QStringLiteral("--fault") << fault;
         ASSERT_TRUE(Server.Start(data, Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log"))))
+                                 Install.File(QStringLiteral("devserver.log")), extra))
             << Server.StartFault().toStdString();
         QDir(Install.Path()).mkpath(QStringLiteral("chat"));
     }
@@ -91,7 +97,53 @@ protected:
     }
 };
 
+// The start-up road with a fault of the class-data server, of its page or of the hall.
+class ChatWindowFaultRoad : public ChatWindowRoad {
+protected:
+    void SetUp() override {}
+};
+
 } // namespace
+
+TEST_F(ChatWindowFaultRoad, ARefusedProofLeavesTheToolOnItsOverlay)
+{
+    // The class-data server refuses the proof with a result of 0: the roster waits, the
+    // tabs stay locked and the overlay stays up (an event 2 other than "1" does nothing).
+    Serve({QStringLiteral("classdata:badproof")});
+    chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return Server.Log().contains("proof right"); }, 15000))
+        << Server.Log().constData();
+    WaitPumping(pumped(), [] { return false; }, 500);
+    EXPECT_FALSE(tool.isLoadOverDate);
+    EXPECT_FALSE(tool.loadingLayout->isHidden());
+    EXPECT_EQ(tool.State.SchoolUserList.Count(), 0);
+}
+
+TEST_F(ChatWindowFaultRoad, ADeadAddressOfThePageIsPassedOver)
+{
+    Serve({QStringLiteral("classdata:deadaddress")});
+    chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    ASSERT_TRUE(Loaded(tool)) << tool.Text1->text().toStdString() << Server.Log().constData();
+    EXPECT_TRUE(tool.State.SchoolUserList.Find(QStringLiteral("1002")));
+}
+
+TEST_F(ChatWindowFaultRoad, ALostChunkUnlocksTheTabsWhenTheListGivesUpWaiting)
+{
+    Serve({QStringLiteral("hall:chunkloss")});
+    chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    // The list asked for the announcements and waits for a chunk that never comes.
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return tool.GongGaoShowF && tool.GongGaoShowF->LoadTimer.isActive() &&
+               Server.Log().contains("the last one lost");
+    }, 15000)) << Server.Log().constData();
+    EXPECT_FALSE(tool.isLoadOverDate);
+    // Its 10 s on the test's clock.
+    tool.GongGaoShowF->LoadTimerTimer();
+    EXPECT_TRUE(tool.isLoadOverDate);
+    EXPECT_TRUE(tool.loadingLayout->isHidden());
+    tool.SkinFMXRadioButton2Click();
+    EXPECT_TRUE(tool.SkinFMXRadioButton2->isChecked());
+}
 
 TEST_F(ChatWindowRoad, TheStartUpLoadsTheSchoolTheAnnouncementsAndTheHeldMessages)
 {
