@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <memory>
@@ -216,4 +218,47 @@ TEST_F(ChatWindowRoad, TheMainClientsCloseEndsTheToolFirst)
     EXPECT_TRUE(WaitPumping(pumped(), [&] {
         return ToolHallFrames(Server, QStringLiteral("stu3300")).contains(QLatin1String("01002f"));
     }));
+}
+
+TEST_F(ChatWindowRoad, AClassAndASchoolMessageReachTheOthersAndWaitForTheAbsent)
+{
+    chat::TForm2& a = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    chat::TForm2& b = Start(QStringLiteral("stu3350"), QStringLiteral("小红"));
+    ASSERT_TRUE(Loaded(a)) << Server.Log().constData();
+    ASSERT_TRUE(Loaded(b)) << Server.Log().constData();
+    const auto stored = [](chat::TForm2& Tool, int32_t ClassId) {
+        QStringList out;
+        for (const chat::TStoredGroupMessage& m : Tool.Store->NewestGroupMessages(ClassId, 101))
+            out << m.fcontent;
+        return out;
+    };
+    const auto send = [](chat::TForm2& Tool, int32_t Group, const QString& Text) {
+        Tool.Conversations->OpenGroupChat(Group);
+        Tool.ChatPane->InputMemo->setPlainText(Text);
+        Tool.ChatPane->Image5Click();
+    };
+    // Messages held by the server for a user who is not online.
+    const auto heldFor = [&](const QString& User) {
+        const auto [status, body] = Server.Control(QStringLiteral("/_dev/chat/state"));
+        const QJsonObject state = QJsonDocument::fromJson(body).object();
+        int n = 0;
+        for (const QJsonValue& m : state[QStringLiteral("held")].toObject()[User].toArray())
+            n += m[QStringLiteral("kind")].toString() == QLatin1String("class");
+        return status == 200 ? n : -1;
+    };
+    const int idleBefore = heldFor(QStringLiteral("idle01"));
+    const int presentBefore = heldFor(QStringLiteral("stu3350"));
+    send(a, 1, QStringLiteral("一班的同学好"));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return stored(b, 1).contains(QStringLiteral("一班的同学好"));
+    }, 15000)) << Server.Log().constData();
+    // idle01 of class 1 is not online: the server holds it for him; stu3350 got it live.
+    EXPECT_EQ(heldFor(QStringLiteral("idle01")), idleBefore + 1);
+    EXPECT_EQ(heldFor(QStringLiteral("stu3350")), presentBefore);
+    send(a, 0, QStringLiteral("全校好"));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return stored(b, 0).contains(QStringLiteral("全校好"));
+    }, 15000)) << Server.Log().constData();
+    EXPECT_TRUE(stored(a, 0).contains(QStringLiteral("全校好")));
+    EXPECT_TRUE(stored(a, 1).contains(QStringLiteral("一班的同学好")));
 }
