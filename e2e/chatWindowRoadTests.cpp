@@ -10,11 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <memory>
 
 #include "chat/FrameGonggaoShow.h"
+#include "chat/FrameLookOn.h"
 #include "chat/chatMain.h"
 #include "chat/chatPane.h"
 #include "chat/chatStore.h"
@@ -261,4 +264,42 @@ TEST_F(ChatWindowRoad, AClassAndASchoolMessageReachTheOthersAndWaitForTheAbsent)
     }, 15000)) << Server.Log().constData();
     EXPECT_TRUE(stored(a, 0).contains(QStringLiteral("全校好")));
     EXPECT_TRUE(stored(a, 1).contains(QStringLiteral("一班的同学好")));
+}
+
+TEST_F(ChatWindowRoad, AGameOfAClassmateIsWatchedFromHisDetailPane)
+{
+    Install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("teacher1")});
+    chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    ASSERT_TRUE(Loaded(tool)) << Server.Log().constData();
+    for (const char* account : {"stu3350", "teacher1"}) {
+        Clients.push_back(std::make_unique<TClient>(Install.Path(), Server.Settings()));
+        TClient& c = *Clients.back();
+        ASSERT_TRUE(c.Login(QString::fromLatin1(account))) << account;
+        ASSERT_TRUE(WaitPumping(pumped(), [&] { return c.Form().Hall.SelfInfo.UserId > 0; }))
+            << account;
+    }
+    const auto [status, body] =
+        Server.Control(QStringLiteral("/_dev/start?black=stu3350&white=teacher1"));
+    ASSERT_EQ(status, 200) << body.constData();
+    chat::TSelfUserObj* player = tool.State.SchoolUserList.Find(QStringLiteral("1002"));
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return player->FNowGameID > 0; }, 10000))
+        << Server.Log().constData();
+    tool.isLoadUserInfo = true;
+    tool.ShowRightLayout(*player);
+    EXPECT_FALSE(tool.LookOnBtn->isHidden());
+    EXPECT_EQ(tool.LookOnBtn->text(), QStringLiteral("观看对局"));
+    tool.LookOnBtnClick();
+    ASSERT_TRUE(tool.WatchFrame);
+    EXPECT_EQ(tool.Text2->text(), QStringLiteral("观战室"));
+    // The game's information and its moves so far (frame 57).
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return tool.WatchFrame->FNowGameID == player->FNowGameID;
+    }, 10000)) << Server.Log().constData();
+    EXPECT_FALSE(tool.WatchFrame->BlackNameLabel->text().isEmpty());
+    tool.ReturnButtonClick();
+    EXPECT_TRUE(tool.BoardLayout->isHidden());
+    EXPECT_TRUE(WaitPumping(pumped(), [&] {
+        return Server.Log().contains("kind 46: the watch of the game");
+    }, 10000));
 }
