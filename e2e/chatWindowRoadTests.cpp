@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,12 +22,14 @@
 #include "chat/FrameGonggaoShow.h"
 #include "chat/FrameLookOn.h"
 #include "chat/chatMain.h"
+#include "chat/gonggaoF.h"
 #include "chat/chatPane.h"
 #include "chat/chatStore.h"
 #include "chat/conversations.h"
 #include "chat/userlist.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
+#include "platform/ui/testmain/testPaths.h"
 
 namespace {
 
@@ -302,4 +307,42 @@ TEST_F(ChatWindowRoad, AGameOfAClassmateIsWatchedFromHisDetailPane)
     EXPECT_TRUE(WaitPumping(pumped(), [&] {
         return Server.Log().contains("kind 46: the watch of the game");
     }, 10000));
+}
+
+TEST_F(ChatWindowRoad, ATeachersAnnouncementIsPublishedAndReachesTheClass)
+{
+    Install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("teacher1")});
+    // The editor's page package, as the asset tool makes it.
+    ASSERT_TRUE(QFile::copy(testpaths::BuildPath(QStringLiteral("assets/Ostelin/chat/chat.dat")),
+                            Install.File(QStringLiteral("chat/chat.dat"))));
+    chat::TForm2& student = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    chat::TForm2& teacher = Start(QStringLiteral("teacher1"), QStringLiteral("王老师"));
+    ASSERT_TRUE(Loaded(student)) << Server.Log().constData();
+    ASSERT_TRUE(Loaded(teacher)) << Server.Log().constData();
+    chat::TSelfUserObj* group = teacher.State.GroupObjList.Find(QStringLiteral("1"));
+    ASSERT_TRUE(group);
+    teacher.ShowRightLayout(*group);
+    teacher.ManageAnnouncements(*group);
+    ASSERT_TRUE(teacher.GongGaoF);
+    EXPECT_EQ(teacher.GongGaoF->theCurClassId, 1);
+    teacher.GongGaoF->HtPanel1UrlClick(QUrl(QStringLiteral("fabu")));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return teacher.GongGaoF->CurGGStatus == 1; }));
+    teacher.GongGaoF->Edit1->setText(QStringLiteral("周末练习"));
+    teacher.GongGaoF->Memo1->setPlainText(QStringLiteral("周六上午九点到校。"));
+    teacher.GongGaoF->Button1Click();
+    EXPECT_TRUE(teacher.GongGaoF->TableText().contains(QStringLiteral("发送中")));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return teacher.GongGaoF->TableText().contains(QStringLiteral("成功"));
+    }, 15000)) << Server.Log().constData();
+    // The student's list holds it once it is in line with the server again.
+    const auto holds = [&](chat::TForm2& Tool) {
+        for (int i = 0; i < Tool.State.AnnouncementList.Count(); ++i)
+            if (Tool.State.AnnouncementList[i].ftitle == u"周末练习")
+                return true;
+        return false;
+    };
+    student.GongGaoShowF->isLoadGG = false;
+    student.GongGaoShowF->AddGGList();
+    EXPECT_TRUE(WaitPumping(pumped(), [&] { return holds(student); }, 15000))
+        << Server.Log().constData();
 }
