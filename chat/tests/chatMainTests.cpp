@@ -284,6 +284,7 @@ TEST(ChatMainWindow, ClosingSavesTheChatListsCountsBeforeTheStoreCloses)
         ASSERT_TRUE(f.Store->InsertChatEntry(900, 7, 9, 3)); // updated, not doubled
         f.close();
         EXPECT_TRUE(f.Destroyed());
+        EXPECT_TRUE(MessageTexts().isEmpty()); // the link's own stop is no loss
         EXPECT_EQ(f.Store, nullptr);
         EXPECT_EQ(f.State.theLocalClient, nullptr);
     }
