@@ -335,14 +335,46 @@ TEST_F(ChatWindowRoad, ATeachersAnnouncementIsPublishedAndReachesTheClass)
         return teacher.GongGaoF->TableText().contains(QStringLiteral("成功"));
     }, 15000)) << Server.Log().constData();
     // The student's list holds it once it is in line with the server again.
-    const auto holds = [&](chat::TForm2& Tool) {
+    const auto holds = [&](chat::TForm2& Tool, const char16_t* Title) {
         for (int i = 0; i < Tool.State.AnnouncementList.Count(); ++i)
-            if (Tool.State.AnnouncementList[i].ftitle == u"周末练习")
+            if (Tool.State.AnnouncementList[i].ftitle == Title)
                 return true;
         return false;
     };
-    student.GongGaoShowF->isLoadGG = false;
-    student.GongGaoShowF->AddGGList();
-    EXPECT_TRUE(WaitPumping(pumped(), [&] { return holds(student); }, 15000))
+    const auto resync = [&] {
+        student.GongGaoShowF->isLoadGG = false;
+        student.GongGaoShowF->AddGGList();
+    };
+    resync();
+    EXPECT_TRUE(WaitPumping(pumped(), [&] { return holds(student, u"周末练习"); }, 15000))
         << Server.Log().constData();
+
+    // The teacher edits it: the student's next synchronisation brings the new title.
+    const auto fidOf = [](chat::TForm2& Tool, const char16_t* Title) {
+        for (int i = 0; i < Tool.State.AnnouncementList.Count(); ++i)
+            if (Tool.State.AnnouncementList[i].ftitle == Title)
+                return Tool.State.AnnouncementList[i].fid;
+        return 0;
+    };
+    const int32_t fid = fidOf(teacher, u"周末练习");
+    ASSERT_GT(fid, 0);
+    teacher.GongGaoF->HtPanel1UrlClick(QUrl(QStringLiteral("xiugai?tid=%1").arg(fid)));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return teacher.GongGaoF->CurGGStatus == 2; }));
+    teacher.GongGaoF->Edit1->setText(QStringLiteral("周末练习改期"));
+    teacher.GongGaoF->Button1Click();
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return Server.Log().contains("kind 34 for the announcement");
+    }, 15000)) << Server.Log().constData();
+    resync();
+    EXPECT_TRUE(WaitPumping(pumped(), [&] { return holds(student, u"周末练习改期"); }, 15000))
+        << Server.Log().constData();
+
+    // And deletes it (the question answered OK): the next synchronisation drops it.
+    teacher.GongGaoF->HtPanel1UrlClick(QUrl(QStringLiteral("shanchu?tid=%1").arg(fid)));
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return fidOf(teacher, u"周末练习改期") == 0; }));
+    WaitPumping(pumped(), [] { return false; }, 1000);
+    resync();
+    EXPECT_TRUE(WaitPumping(pumped(), [&] {
+        return student.GongGaoShowF->isLoadGG && !holds(student, u"周末练习改期");
+    }, 15000)) << Server.Log().constData();
 }
