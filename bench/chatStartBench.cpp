@@ -9,6 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -65,6 +70,71 @@ void BM_ChatWindowShown(benchmark::State& State)
 }
 BENCHMARK(BM_ChatWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Copies folder From into To, whole.
+bool copyFolder(const QString& From, const QString& To)
+{
+    QDir().mkpath(To);
+    const QDir from(From);
+    for (const QFileInfo& e : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = To + u'/' + e.fileName();
+        if (e.isDir() ? !copyFolder(e.filePath(), target) : !QFile::copy(e.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// The seed with school 101 grown to Members more students and Announcements more
+// announcements for the whole school.
+bool writeGrownSeed(const QString& Folder, int Members, int Announcements)
+{
+    if (!copyFolder(devserver::test::SeedDir(), Folder))
+        return false;
+    const auto edit = [&](const QString& File, const QString& Key,
+                          const std::function<QJsonObject(int)>& Make, int Count) {
+        QFile f(Folder + u'/' + File);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QJsonArray list = root[Key].toArray();
+        for (int i = 0; i < Count; ++i)
+            list.append(Make(i));
+        root[Key] = list;
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               f.write(QJsonDocument(root).toJson()) > 0;
+    };
+    return edit(QStringLiteral("accounts.json"), QStringLiteral("accounts"),
+                [](int i) {
+                    return QJsonObject{{"name", QStringLiteral("gen%1").arg(i)},
+                                       {"password", QStringLiteral("p%1").arg(i)},
+                                       {"id", 20000 + i},
+                                       {"shownName", QStringLiteral("学生%1").arg(i)},
+                                       {"place", "北京"},
+                                       {"role", 0},
+                                       {"school", 101},
+                                       {"rating", 1000 + i % 5000},
+                                       {"picture", i % 16},
+                                       {"classes", QJsonArray{1 + i % 2}},
+                                       {"kind", "idle"}};
+                },
+                Members) &&
+           edit(QStringLiteral("announcements.json"), QStringLiteral("announcements"),
+                [](int i) {
+                    return QJsonObject{{"id", 1000 + i},
+                                       {"school", 101},
+                                       {"class", -1},
+                                       {"publisher", "admin1"},
+                                       {"version", 1},
+                                       {"order", 10 + i % 200},
+                                       {"time", "2026-12-01 08:00:00"},
+                                       {"title", QStringLiteral("通知%1").arg(i)},
+                                       {"content", QStringLiteral("第%1条通知的内容。").arg(i)},
+                                       {"link", ""}};
+                },
+                Announcements);
+}
+
+// Range 0: the seeded school; 1: grown by 2,000 members and 200 announcements.
 void BM_ChatStartUpToUnlockedTabs(benchmark::State& State)
 {
     App();
@@ -73,7 +143,16 @@ void BM_ChatStartUpToUnlockedTabs(benchmark::State& State)
     {
         e2e::TPrivateHome home;
         e2e::TInstall install;
-        const QString data = devserver::test::SeedDir();
+        QTemporaryDir grown;
+        QString data = devserver::test::SeedDir();
+        if (State.range(0) == 1) {
+            data = grown.filePath(QStringLiteral("data"));
+            if (!writeGrownSeed(data, 2000, 200)) {
+                State.SkipWithError("the grown seed could not be written");
+                SetMessageService(nullptr);
+                return;
+            }
+        }
         e2e::TServerProcess server;
         if (!install.AddAccounts(data, {QStringLiteral("stu3300")}) ||
             !server.Start(data, install.SettingsFile(), install.File(QStringLiteral("s.log")))) {
@@ -113,7 +192,12 @@ void BM_ChatStartUpToUnlockedTabs(benchmark::State& State)
     }
     SetMessageService(nullptr);
 }
-BENCHMARK(BM_ChatStartUpToUnlockedTabs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ChatStartUpToUnlockedTabs)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 
