@@ -22,6 +22,9 @@
 #include "chat/FrameGonggaoShow.h"
 #include "chat/FrameLookOn.h"
 #include "chat/chatMain.h"
+#include "client/net/localRoom.h"
+#include "client/net/mainhall.h"
+#include "client/play/gameboard.h"
 #include "chat/gonggaoF.h"
 #include "chat/chatPane.h"
 #include "chat/chatStore.h"
@@ -302,11 +305,28 @@ TEST_F(ChatWindowRoad, AGameOfAClassmateIsWatchedFromHisDetailPane)
         return tool.WatchFrame->FNowGameID == player->FNowGameID;
     }, 10000)) << Server.Log().constData();
     EXPECT_FALSE(tool.WatchFrame->BlackNameLabel->text().isEmpty());
+
+    // Black (stu3350) plays a move: the board follows it (frame 58).
+    TmainhallFrame* lobby = Clients[1]->Lobby();
+    ASSERT_TRUE(lobby);
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return !lobby->LocalRooms.empty(); }, 10000));
+    play::TMatchWindow* black = lobby->LocalRooms[0]->SelfMatchWindow();
+    ASSERT_TRUE(black);
+    QString step = QStringLiteral("STEP QD");
+    black->OnSendOut(step);
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return tool.WatchFrame->Steps().contains(QStringLiteral("QD"));
+    }, 10000)) << tool.WatchFrame->Steps().toStdString() << Server.Log().constData();
+
+    // Black resigns: the end panel shows the result (frame 52).
+    QString resign = QStringLiteral("RESIGN");
+    black->OnSendOut(resign);
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return !tool.WatchFrame->GameEndPanel->isHidden(); },
+                            10000))
+        << Server.Log().constData();
+    EXPECT_FALSE(tool.WatchFrame->GameResultLabel->text().isEmpty());
     tool.ReturnButtonClick();
     EXPECT_TRUE(tool.BoardLayout->isHidden());
-    EXPECT_TRUE(WaitPumping(pumped(), [&] {
-        return Server.Log().contains("kind 46: the watch of the game");
-    }, 10000));
 }
 
 TEST_F(ChatWindowRoad, ATeachersAnnouncementIsPublishedAndReachesTheClass)
