@@ -2,7 +2,7 @@
 // argument, as UTF-8) and the three page replies of a person's details (code page 936), read
 // as the tool reads them. The first byte chooses the reader. Every reader must keep its
 // invariants: a record's password is everything after the third backquote, the levels are
-// numbers, a record line gives three fields without blanks at their ends.
+// numbers, a record line gives three fields without blanks or control characters at their ends.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         lines.SetText(AnsiToString(rest).trimmed());
         for (int i = 0; i < lines.Count(); ++i) {
             const chat::TPlayRecordDay day = chat::ParsePlayRecordLine(lines[i]);
+            // The cutter trims the control characters and the blank, as the runtime's Trim.
             for (const QString* f : {&day.Label, &day.Wins, &day.Losses})
-                if (*f != f->trimmed())
+                if (!f->isEmpty() && (f->front() <= u' ' || f->back() <= u' '))
                     std::abort();
         }
         break;
