@@ -66,20 +66,34 @@ bool TSingleLocalClient::ExchangeData()
 {
     if (FReader.Broken())
         return false;
-    if (!theSocket.Connected())
+    if (!theSocket.Connected()) {
+        reportDropped();
         return true;
+    }
     if (OnGetSendData) {
         AStream.Clear();
         OnGetSendData(AStream);
-        if (AStream.Size() > 0 && !theSocket.Write(AStream.Bytes()))
+        if (AStream.Size() > 0 && !theSocket.Write(AStream.Bytes())) {
+            reportDropped();
             return false;
+        }
     }
     theData.clear();
     // One byte more than the buffer can take shows bytes that would not fit.
     theSocket.ReadUntilSilent(theData, FReader.ReadLimit());
-    if (theData.isEmpty())
-        return true;
-    return ReceiveBytes(theData);
+    const bool ok = theData.isEmpty() || ReceiveBytes(theData);
+    if (ok && !theSocket.Connected())
+        reportDropped();
+    return ok;
+}
+
+void TSingleLocalClient::reportDropped()
+{
+    // Not when the owner is ending the link, and once only.
+    if (FTerminated || FDropReported.exchange(true))
+        return;
+    if (OnLinkDropped)
+        OnLinkDropped();
 }
 
 bool TSingleLocalClient::ReceiveBytes(const QByteArray& Bytes)
@@ -101,7 +115,8 @@ void TSingleLocalClient::endBroken()
         OnLinkLost();
 }
 
-bool StartRelayLink(TChatState& State, int32_t Port, const TRelayLinkFailed& OnFailed)
+bool StartRelayLink(TChatState& State, int32_t Port, const TRelayLinkFailed& OnFailed,
+                    const TRelayLinkFailed& OnDropped)
 {
     StopRelayLink(State);
     auto client = std::make_unique<TSingleLocalClient>();
@@ -110,6 +125,7 @@ bool StartRelayLink(TChatState& State, int32_t Port, const TRelayLinkFailed& OnF
     client->OnDataOut = [&State](TMemoryStream& Frame) { StoreIncomingFrame(State, Frame); };
     client->OnGetSendData = [&State](TMemoryStream& Frame) { TakeOutgoingFrame(State, Frame); };
     client->OnLinkLost = OnFailed;
+    client->OnLinkDropped = OnDropped;
     try {
         client->ConnectTo();
     } catch (const ERelayLinkError&) {

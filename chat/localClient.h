@@ -70,6 +70,9 @@ public:
     // Raised once, on the link thread, when a broken stream ends the link; the owner hands it
     // on to its UI thread (a queued call) and must not touch windows from it.
     TRelayLinkFailed OnLinkLost;
+    // Raised once, on the link thread, when the connection ends otherwise after the start: the
+    // main client closed it or a write failed. Not raised while the link is being stopped.
+    TRelayLinkFailed OnLinkDropped;
 
     // Connects without starting the thread, for tests that drive ExchangeData themselves.
     // False, and nothing done, when ServerIP is empty or ServerPort is -1; raises
@@ -104,6 +107,7 @@ public:
 private:
     void Execute();
     void endBroken();
+    void reportDropped();
 
     TTcpClient theSocket;
     TMemoryStream AStream;     // the frame sent in this pass
@@ -112,6 +116,7 @@ private:
     bool FAnyRead = false;     // a read has brought bytes
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FFinished{false};
+    std::atomic<bool> FDropReported{false};
     std::mutex FWaitLock;
     std::condition_variable FWake;
     std::thread FThread;
@@ -123,8 +128,10 @@ private:
 // with the two handlers below, connects and starts it. When the connection is not made
 // within 2000 ms, OnFailed is raised at once, on the caller's thread, no thread is left
 // running, and the answer is false. Later, a broken stream raises OnFailed once more, on
-// the link thread (TSingleLocalClient::OnLinkLost).
-bool StartRelayLink(TChatState& State, int32_t Port, const TRelayLinkFailed& OnFailed);
+// the link thread (TSingleLocalClient::OnLinkLost); a connection the main client closes, or a
+// failed write, raises OnDropped once, on the link thread.
+bool StartRelayLink(TChatState& State, int32_t Port, const TRelayLinkFailed& OnFailed,
+                    const TRelayLinkFailed& OnDropped = {});
 // Under FrameListLock: empties inData and moves the first frame of SendFrameList into it.
 void TakeOutgoingFrame(TChatState& State, TMemoryStream& inData);
 // Under FrameListLock: appends a copy of the whole of OutStream to ReceiveFrameList.

@@ -293,6 +293,27 @@ TEST(RelayLink, StopWorksWithoutAStartAndAfterTheStandInClosed)
     EXPECT_EQ(failed, 0);
 }
 
+TEST(RelayLink, AConnectionTheMainClientClosesIsReportedOnceButAStopIsNot)
+{
+    for (const bool closeIt : {true, false}) {
+        TRelayPeer peer;
+        TChatState state;
+        std::atomic<int> dropped{0}, failed{0};
+        ASSERT_TRUE(StartRelayLink(
+            state, peer.Port(), [&] { ++failed; }, [&] { ++dropped; }));
+        ASSERT_TRUE(WaitFor([&] { return Received(state).size() == 1; }));
+        if (closeIt) {
+            peer.CloseConnection();
+            ASSERT_TRUE(WaitFor([&] { return dropped.load() == 1; }));
+            SendCmd(state, 9); // a later write fails: told no more
+            WaitFor([] { return false; }, 150);
+        }
+        StopRelayLink(state);
+        EXPECT_EQ(dropped.load(), closeIt ? 1 : 0) << closeIt;
+        EXPECT_EQ(failed.load(), 0);
+    }
+}
+
 TEST(RelayLink, AFailedWriteEndsTheThreadAndStopStillWorks)
 {
     TRelayPeer peer;

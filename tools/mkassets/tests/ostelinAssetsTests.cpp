@@ -17,8 +17,9 @@ TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
     const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
     ASSERT_TRUE(module);
     const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
-    // The store, 16 heads, 2 bubble tails, 7 group icons, 2 group arrows and the templates.
-    ASSERT_EQ(files.size(), 1 + 16 + 2 + 7 + 2 + 1);
+    // The store, 16 heads, the teachers', classes' and school's pictures, 2 bubble tails, 7
+    // group icons, 2 group arrows and the templates.
+    ASSERT_EQ(files.size(), 1 + 16 + 3 + 2 + 7 + 2 + 1);
     EXPECT_EQ(files[0].Name, QStringLiteral("chat/chat.db"));
     EXPECT_EQ(mkassets::MakeModule(*module)[0].Data, files[0].Data);
 
@@ -44,7 +45,9 @@ TEST(OstelinAssets, HeadPicturesAndTailsInTheBubblesColours)
         return QImage();
     };
     for (const QString& name :
-         {QStringLiteral("chat/touxiang/0.png"), QStringLiteral("chat/touxiang/15.png")})
+         {QStringLiteral("chat/touxiang/0.png"), QStringLiteral("chat/touxiang/15.png"),
+          QStringLiteral("chat/touxiang/shi.png"), QStringLiteral("chat/touxiang/banji.png"),
+          QStringLiteral("chat/touxiang/shisheng.png")})
         EXPECT_EQ(picture(name).size(), QSize(36, 36)) << name.toStdString();
     const QImage own = picture("chat/liaotian/xiaosanjiao.png");
     const QImage other = picture("chat/liaotian/xiaosanjiao2.png");

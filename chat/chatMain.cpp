@@ -1,0 +1,376 @@
+#include "chat/chatMain.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <exception>
+
+#include "chat/FrameChatShow.h"
+#include "chat/FrameGonggaoShow.h"
+#include "chat/FrameGroupList.h"
+#include "chat/FrameLookOn.h"
+#include "chat/FrameMemberShow.h"
+#include "chat/chatPane.h"
+#include "chat/chatStore.h"
+#include "chat/common.h"
+#include "chat/conversations.h"
+#include "chat/gonggaoF.h"
+#include "chat/localClient.h"
+#include "chat/relayDispatch.h"
+#include "chat/traceFile.h"
+#include "chat/userListchatFra.h"
+#include "chat/userlist.h"
+#include "platform/os/process.h"
+#include "platform/rtl/paths.h"
+#include "platform/ui/messageBox.h"
+
+namespace chat {
+
+TLaunchRecord TLaunchRecord::Parse(const QString& Text)
+{
+    TLaunchRecord r;
+    QString rest = Text;
+    CutField(rest, u'`', r.UserName);
+    CutField(rest, u'`', r.SchoolName);
+    CutField(rest, u'`', r.ShownName);
+    r.Password = rest.trimmed();
+    return r;
+}
+
+TForm2::TForm2(TChatMainSetup Setup, QWidget* Parent) : QWidget(Parent), FSetup(std::move(Setup))
+{
+    if (!FSetup.GetPage)
+        FSetup.GetPage = [](const QString& Url) { return HttpGet(Url, 5000, 5000); };
+    if (!FSetup.ProgramRunning)
+        FSetup.ProgramRunning = [](const QString& Name) { return IsProgramRunning(Name); };
+    if (!FSetup.StartWithSecret)
+        FSetup.StartWithSecret = [](const QString& Folder, const QString& Name,
+                                    const QStringList& Arguments, const QString& Secret) {
+            return StartProgramWithSecret(Folder, Name, Arguments, Secret);
+        };
+    setWindowTitle(QString::fromUtf16(ApplicationTitle));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    UserInfoTimer.setSingleShot(true);
+    UserInfoTimer.setInterval(UserInfoTimeout);
+    connect(&UserInfoTimer, &QTimer::timeout, this, [this] { UserInfoTimerTimer(); });
+    buildForm();
+    FormCreate();
+}
+
+TForm2::~TForm2()
+{
+    if (!FDestroyed)
+        FormDestroy();
+}
+
+void TForm2::FormCreate()
+{
+    // 1. The loading overlay.
+    State.ClientKind = 4;
+    loadingLayout->show();
+    loadingLayout->raise();
+    // 2. The own record from the launch record.
+    State.SelfUser = std::make_unique<TSelfUserObj>();
+    State.SelfUser->fUsername = FSetup.Record.UserName;
+    State.SelfUser->FSchoolName = FSetup.Record.SchoolName;
+    State.SelfUser->FName = FSetup.Record.ShownName;
+    State.SelfUser->Fpassword = FSetup.Record.Password;
+    RSchoolName->setText(FSetup.Record.SchoolName);
+    AliasNameLabel->setText(FSetup.Record.ShownName);
+    // 3. The chat store.
+    OpenChatStore();
+    // 4. The lists of the class pane.
+    CurrentTeacherList.clear();
+    CurrentStudentList.clear();
+    // 5. The relay link; without it the start-up ends here.
+    Conversations = std::make_unique<TConversations>(State, Store.get());
+    Dispatcher = std::make_unique<TRelayDispatcher>(State, *this);
+    if (!StartRelayLink())
+        return;
+    // 6. The paged data gathers in State.UnreadPageStream, which the state owns.
+    State.UnreadPageStream.clear();
+    // 7. The roster panel.
+    auto* roster = new TUserListPanel(
+        State, Store.get(), TClassDataConfig{FSetup.Settings, FSetup.Settings.WebServiceHost},
+        Layout1, FSetup.StartRosterTimer);
+    roster->setGeometry(Layout1->rect());
+    roster->Conversations = Conversations.get();
+    roster->OnSendOut = [this](const TSendOutSender& Sender, const QString& Msg) {
+        if (Dispatcher)
+            Dispatcher->TreatRosterWord(Sender, Msg);
+    };
+    theUserListView = roster;
+    fillRosterHooks();
+    roster->show();
+    Dispatcher->Roster = roster;
+    // 8. The message view, the member tiles and the chat list, each once.
+    if (!ChatView) {
+        ChatView = new TChatFrame(ChatShowLayout);
+        ChatView->setGeometry(ChatShowLayout->rect());
+        ChatView->SetOnSendOut([this](int32_t Head, const QString& Msg) {
+            if (Dispatcher)
+                Dispatcher->TreatChatViewWord(Head, Msg);
+        });
+        Conversations->ChatView = ChatView;
+        Dispatcher->ChatView = ChatView;
+    }
+    if (!MemberTiles) {
+        MemberTiles = new TMemberShowFrame(ChatShowLayout);
+        MemberTiles->setGeometry(ChatShowLayout->rect());
+        MemberTiles->show();
+        // The tiles of a class chat lie under the messages until a class fills them.
+        MemberTiles->lower();
+    }
+    if (!ChatListFrame) {
+        ChatListFrame = new TchatListFrame(State, Store.get(), *Conversations, *this, Layout10);
+        ChatListFrame->setGeometry(Layout10->rect());
+        ChatListFrame->show();
+    }
+    ChatPane = new TChatPane(State, Store.get(), *Conversations, ChatLayout);
+    ChatPane->setGeometry(0, ChatShowLayout->height(), ChatLayout->width(),
+                          ChatLayout->height() - ChatShowLayout->height());
+    ChatPane->ChatList = ChatListFrame;
+    ChatPane->show();
+    // 9. The class pages' host.
+    ServerName = FSetup.Settings.AdminWebHost;
+}
+
+bool TForm2::OpenChatStore()
+{
+    if (DBConnected)
+        return true;
+    const QString path = FSetup.StoreFile.isEmpty()
+                             ? SafeJoin(ProgramFolder(), QStringLiteral("chat/chat.db"))
+                             : FSetup.StoreFile;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        ShowMessage(QString::fromUtf16(NoStoreText));
+        return false;
+    }
+    try {
+        Store = std::make_unique<TChatStore>(path);
+        DBConnected = true;
+    } catch (const std::exception& e) {
+        // A file that is no chat store is as good as none.
+        qCWarning(ChatDebugLog, "the chat store could not be opened: %s", e.what());
+        ShowMessage(QString::fromUtf16(NoStoreText));
+    }
+    return DBConnected;
+}
+
+bool TForm2::StartRelayLink()
+{
+    isLoadOverDate = false;
+    isLoadUserInfo = true;
+    // Later losses come on the link thread: handed to the window's thread, and dropped once
+    // the window is gone.
+    const auto lost = [this] {
+        QMetaObject::invokeMethod(this, [this] { linkLost(); }, Qt::QueuedConnection);
+    };
+    const auto failed = [this, lost] {
+        if (QThread::currentThread() == thread() && !FLinkUp) {
+            // No connection at start: the caller's thread, before the link is up.
+            Text1->setText(QStringLiteral("连接服务器失败！"));
+            ShowMessage(QString::fromUtf16(LinkFailedText));
+            return;
+        }
+        lost();
+    };
+    const bool started = chat::StartRelayLink(State, FSetup.Settings.LocalPort, failed, lost);
+    if (!started)
+        return false;
+    FLinkUp = true;
+    Dispatcher->Timer1.Start();
+    return true;
+}
+
+void TForm2::linkLost()
+{
+    if (FDestroyed || LinkLostShown)
+        return;
+    LinkLostShown = true;
+    ShowMessage(QString::fromUtf16(LinkFailedText));
+}
+
+void TForm2::FormDestroy()
+{
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    // 1. The link ended (its thread joined) and the frames' timer off.
+    StopRelayLink(State);
+    if (Dispatcher) {
+        Dispatcher->Timer1.Stop();
+        Dispatcher->RegisterTimer.Stop();
+    }
+    UserInfoTimer.stop();
+    // 2. The chat list's unread counts, in one transaction.
+    if (Store && State.SelfUser && !State.ChatEntryList.empty()) {
+        std::vector<TChatEntryCount> entries;
+        entries.reserve(State.ChatEntryList.size());
+        for (const TSelfUserObj* entry : State.ChatEntryList)
+            if (entry)
+                entries.push_back({entry->Fid, entry->UnreadNumber, entry->FType});
+        if (!Store->SaveChatEntries(State.SelfUser->Fid, entries))
+            qCWarning(ChatDebugLog, "the chat list could not be saved: %s",
+                      qUtf8Printable(Store->LastError()));
+    }
+    // 3 and 4. The components, then the stores they use.
+    delete ChatPane.data();
+    delete ChatListFrame.data();
+    delete GroupListFrame.data();
+    delete theUserListView.data();
+    delete ChatView.data();
+    delete MemberTiles.data();
+    delete GongGaoShowF.data();
+    delete GongGaoF.data();
+    delete WatchFrame.data();
+    State.ChatEntryList.clear();
+    State.ShownNode = nullptr;
+    CurentUser = nullptr;
+    CurrentShowClass = nullptr;
+    Conversations.reset();
+    Store.reset();
+    DBConnected = false;
+    State.SchoolUserList.Clear();
+    State.PrivateMsgList.Clear();
+    State.GroupMsgList.Clear();
+    State.AnnouncementList.Clear();
+    State.GroupObjList.Clear();
+    CurrentTeacherList.clear();
+    CurrentStudentList.clear();
+}
+
+void TForm2::closeEvent(QCloseEvent* Event)
+{
+    FormDestroy();
+    Event->accept();
+}
+
+void TForm2::fillRosterHooks()
+{
+    TUserListHooks& h = theUserListView->Hooks;
+    h.SetStatusText = [this](const QString& Text) { setStatusText(Text); };
+    h.LoadOwnPicture = [this](const QString& File) { loadOwnPicture(File); };
+    h.ShowMessage = [](const QString& Text) { ShowMessage(Text); };
+    h.RestoreGroupChatList = [this] {
+        if (ChatListFrame)
+            ChatListFrame->GetLocalDBGroupChatList();
+    };
+    h.ShowAnnouncementList = [this] {
+        SkinFMXRadioButton5->setChecked(true);
+        showGonggao();
+    };
+    h.ShowRightLayout = [this](TSelfUserObj& Member) { ShowRightLayout(Member); };
+    h.OpenHistoryGameExe = [this](const QString& UserName, const QString& RoleId,
+                                  const QString& SchoolId, const QString& AliaName,
+                                  const QString& Level, const QString& ClassId) {
+        OpenHistoryGameExe(UserName, RoleId, SchoolId, AliaName, Level, ClassId);
+    };
+}
+
+void TForm2::setStatusText(const QString& Text)
+{
+    Text1->setText(Text);
+}
+
+void TForm2::loadOwnPicture(const QString& File)
+{
+    QString relative = File;
+    if (!relative.startsWith(QLatin1String("chat/")))
+        relative.prepend(QStringLiteral("chat/"));
+    const QString path = SafeJoin(ProgramFolder(), relative);
+    QPixmap picture;
+    if (!path.isEmpty() && picture.load(path))
+        HeadImage->setPixmap(picture.scaled(HeadImage->size(), Qt::KeepAspectRatio,
+                                            Qt::SmoothTransformation));
+}
+
+// ----- the host of the components
+
+void TForm2::SetChatTitle(const QString& Title)
+{
+    Text2->setText(Title);
+}
+
+void TForm2::ShowChatArea()
+{
+    RightLayout->hide();
+    RLayout2->hide();
+    ChatLayout->show();
+    ChatLayout->raise();
+    RightArea->show();
+    RightArea->raise();
+}
+
+void TForm2::HideAnnouncementArea()
+{
+    gonggaoLayout->hide();
+}
+
+void TForm2::HideLoadingLayout()
+{
+    isLoadOverDate = true;
+    loadingLayout->hide();
+}
+
+void TForm2::ManageAnnouncements(TSelfUserObj& Group)
+{
+    if (!State.ShownNode)
+        return;
+    if (!GongGaoF) {
+        GongGaoF = new TgonggaoFrame(State, Store.get(), *this, gonggaoLayout);
+        GongGaoF->setGeometry(gonggaoLayout->rect());
+        Dispatcher->AnnouncementEditor = GongGaoF;
+    }
+    GongGaoF->theCurClassId = Group.FType == 3 ? -1 : Group.Fid;
+    GongGaoF->init();
+    GongGaoF->show();
+    gonggaoLayout->show();
+    gonggaoLayout->raise();
+}
+
+void TForm2::AddANewClass()
+{
+    if (PaneHooks.AddANewClass)
+        PaneHooks.AddANewClass();
+}
+
+void TForm2::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm2::EndProgram()
+{
+    // Through the event loop: the dispatcher's tick that asked for it ends first.
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TForm2::SetLookOnButtonVisible(bool Visible)
+{
+    LookOnBtn->setVisible(Visible);
+}
+
+void TForm2::log(const QString& Line) const
+{
+    if (Log)
+        Log(Line);
+    else
+        qCInfo(ChatDebugLog, "%s", qUtf8Printable(Line));
+}
+
+bool TForm2::selfIsTeacher() const
+{
+    return State.SelfUser && State.SelfUser->RoleId == 1;
+}
+
+} // namespace chat

@@ -1,0 +1,379 @@
+// The main window's form and its navigation: the tabs and their gate, the hints, the search
+// bar, the title bar's drag, minimise and close.
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+
+#include "chat/FrameGonggaoShow.h"
+#include "chat/FrameGroupList.h"
+#include "chat/chatMain.h"
+#include "chat/chatPane.h"
+#include "chat/relayDispatch.h"
+#include "chat/userlist.h"
+
+namespace chat {
+
+namespace {
+const QString NavFill = QStringLiteral("background-color: #2b3a4a; color: white;");
+const QString TitleFill = QStringLiteral("background-color: #f2f4f6;");
+
+QWidget* area(QWidget* Parent, int X, int Y, int W, int H, const QString& Style = QString())
+{
+    auto* w = new QWidget(Parent);
+    w->setGeometry(X, Y, W, H);
+    if (!Style.isEmpty()) {
+        w->setAttribute(Qt::WA_StyledBackground);
+        w->setStyleSheet(Style);
+    }
+    return w;
+}
+
+QLabel* label(QWidget* Parent, const QString& Text, int X, int Y, int W, int H)
+{
+    auto* l = new QLabel(Text, Parent);
+    l->setGeometry(X, Y, W, H);
+    return l;
+}
+} // namespace
+
+void TForm2::buildForm()
+{
+    buildNavigation();
+    buildMiddle();
+    buildRight();
+    buildDetailPane();
+    buildOverlays();
+}
+
+void TForm2::buildNavigation()
+{
+    NavLayout = area(this, 0, 0, NavWidth, ClientHeight, NavFill);
+    Rectangle1 = area(NavLayout, 0, 0, NavWidth, ClientHeight);
+    Rectangle1->installEventFilter(this);
+    HeadImage = label(NavLayout, QString(), 8, 10, 40, 40);
+    AliasNameLabel = label(NavLayout, QString(), 0, 54, NavWidth, 20);
+    AliasNameLabel->setAlignment(Qt::AlignCenter);
+    const auto tab = [this](int Y, const QString& Name) {
+        auto* b = new QRadioButton(NavLayout);
+        b->setObjectName(Name);
+        b->setGeometry(8, Y, 40, 40);
+        // The window decides whether a click checks the tab: the gate and the checked tab.
+        b->setAutoExclusive(false);
+        b->installEventFilter(this);
+        return b;
+    };
+    SkinFMXRadioButton2 = tab(106, QStringLiteral("SkinFMXRadioButton2"));
+    SkinFMXRadioButton3 = tab(160, QStringLiteral("SkinFMXRadioButton3"));
+    SkinFMXRadioButton5 = tab(220, QStringLiteral("SkinFMXRadioButton5"));
+    SkinFMXButton35 = new QPushButton(NavLayout);
+    SkinFMXButton35->setObjectName(QStringLiteral("SkinFMXButton35"));
+    SkinFMXButton35->setGeometry(8, 280, 40, 40);
+    SkinFMXButton35->installEventFilter(this);
+    const auto clicked = [this](QAbstractButton* Button, void (TForm2::*Handler)()) {
+        connect(Button, &QAbstractButton::clicked, this, [this, Button, Handler](bool Checked) {
+            if (Button->isCheckable())
+                Button->setChecked(!Checked); // undone: the handler checks it when it may
+            (this->*Handler)();
+        });
+    };
+    clicked(SkinFMXRadioButton2, &TForm2::SkinFMXRadioButton2Click);
+    clicked(SkinFMXRadioButton3, &TForm2::SkinFMXRadioButton3Click);
+    clicked(SkinFMXRadioButton5, &TForm2::SkinFMXRadioButton5Click);
+    clicked(SkinFMXButton35, &TForm2::SkinFMXButton35Click);
+    VersionLabel = label(NavLayout, QStringLiteral("V  1.3.0"), 0, ClientHeight - 24, NavWidth, 20);
+    VersionLabel->setAlignment(Qt::AlignCenter);
+}
+
+void TForm2::buildMiddle()
+{
+    ItemShowLayout = area(this, NavWidth, 0, MiddleWidth, ClientHeight,
+                          QStringLiteral("background-color: #e2e4e6;"));
+    SearchLayout = area(ItemShowLayout, 0, 0, MiddleWidth, TitleHeight);
+    SearchEdit = new QLineEdit(SearchLayout);
+    SearchEdit->setGeometry(10, 8, MiddleWidth - 70, 26);
+    connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChangeTracking(); });
+    Image6 = label(SearchLayout, QStringLiteral("×"), MiddleWidth - 84, 8, 20, 26);
+    Image6->hide();
+    Image6->installEventFilter(this);
+    SearchButton = new QPushButton(QStringLiteral("搜索"), SearchLayout);
+    SearchButton->setGeometry(MiddleWidth - 56, 8, 46, 26);
+    const int listHeight = ClientHeight - TitleHeight;
+    Layout1 = area(ItemShowLayout, 0, TitleHeight, MiddleWidth, listHeight);
+    Layout9 = area(ItemShowLayout, 0, TitleHeight, MiddleWidth, listHeight);
+    Layout10 = area(ItemShowLayout, 0, TitleHeight, MiddleWidth, listHeight);
+    // At start the middle column shows the chat list; the tabs bring the others in front.
+    Layout1->hide();
+    Layout9->hide();
+}
+
+void TForm2::buildRight()
+{
+    RightArea = area(this, NavWidth + MiddleWidth, 0, RightWidth, ClientHeight,
+                     QStringLiteral("background-color: white;"));
+    Layout3 = area(RightArea, 0, 0, RightWidth, TitleHeight, TitleFill);
+    Layout3->installEventFilter(this);
+    ReturnButton = new QPushButton(QStringLiteral("返回"), Layout3);
+    ReturnButton->setGeometry(8, 8, 50, 26);
+    ReturnButton->hide();
+    connect(ReturnButton, &QPushButton::clicked, this, [this] { ReturnButtonClick(); });
+    Text2 = label(Layout3, QString(), 64, 0, RightWidth - 160, TitleHeight);
+    Image2 = label(Layout3, QStringLiteral("—"), RightWidth - 64, 8, 26, 26);
+    Image4 = label(Layout3, QStringLiteral("✕"), RightWidth - 32, 8, 26, 26);
+    Image2->installEventFilter(this);
+    Image4->installEventFilter(this);
+    const int h = ClientHeight - TitleHeight;
+    ChatLayout = area(RightArea, 0, TitleHeight, RightWidth, h);
+    ChatShowLayout = area(ChatLayout, 0, 0, RightWidth, h - TChatPane::InputHeight);
+    ChatLayout->hide();
+    RightLayout = area(RightArea, 0, TitleHeight, RightWidth, h, QStringLiteral("background: white;"));
+    gonggaoLayout = area(RightArea, 0, TitleHeight, RightWidth, h, QStringLiteral("background: white;"));
+    gonggaoLayout->hide();
+    BoardLayout = area(RightArea, 0, TitleHeight, RightWidth, h, QStringLiteral("background: white;"));
+    BoardLayout->hide();
+}
+
+void TForm2::buildOverlays()
+{
+    ggLayoutShow = area(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight,
+                        QStringLiteral("background-color: white;"));
+    ggLayoutShow->hide();
+    CoverLayout = area(this, 0, 0, ClientWidth, ClientHeight,
+                       QStringLiteral("background-color: rgba(0, 0, 0, 96);"));
+    CoverLayout->hide();
+    loadingLayout = area(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight,
+                         QStringLiteral("background-color: white;"));
+    Text1 = label(loadingLayout, QStringLiteral("非常努力登录中，请稍等片刻..."), 0, 0,
+                  loadingLayout->width(), loadingLayout->height());
+    Text1->setAlignment(Qt::AlignCenter);
+    hintLayout = area(this, 0, 0, 60, 26, QStringLiteral("background-color: #333333; color: white;"));
+    hintText = label(hintLayout, QString(), 0, 0, 60, 26);
+    hintText->setAlignment(Qt::AlignCenter);
+    hintLayout->hide();
+}
+
+bool TForm2::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::Enter || type == QEvent::Leave) {
+        struct THint {
+            QObject* Control;
+            int Y;
+            const char16_t* Text;
+        };
+        const THint hints[] = {{SkinFMXRadioButton2, 126, u"所有师生"},
+                               {SkinFMXRadioButton3, 180, u"班级"},
+                               {SkinFMXRadioButton5, 240, u"公告"},
+                               {SkinFMXButton35, 300, u"历史对局"}};
+        for (const THint& h : hints)
+            if (Watched == h.Control) {
+                if (type == QEvent::Enter)
+                    ShowNavHint(45, h.Y, QString::fromUtf16(h.Text));
+                else
+                    HideNavHint();
+            }
+    } else if (type == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->button() == Qt::LeftButton && (Watched == Layout3 || Watched == Rectangle1)) {
+            StartWindowMove();
+            return true;
+        }
+    } else if (type == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (Watched == Image2) {
+                Image2Click();
+                return true;
+            }
+            if (Watched == Image4) {
+                Image4Click();
+                return true;
+            }
+            if (Watched == Image6) {
+                Image6Click();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// ----- the tabs
+
+namespace {
+void checkOnly(QRadioButton* Chosen, std::initializer_list<QRadioButton*> Tabs)
+{
+    for (QRadioButton* t : Tabs)
+        t->setChecked(t == Chosen);
+}
+} // namespace
+
+void TForm2::SkinFMXRadioButton2Click()
+{
+    if (!isLoadOverDate || SkinFMXRadioButton2->isChecked())
+        return;
+    checkOnly(SkinFMXRadioButton2, {SkinFMXRadioButton2, SkinFMXRadioButton3, SkinFMXRadioButton5});
+    SearchLayout->show();
+    SearchEdit->show();
+    SearchButton->show();
+    SearchLayout->raise();
+    if (theUserListView)
+        theUserListView->RepaintUserList();
+    Layout1->show();
+    Layout1->raise();
+    Layout9->hide();
+    ggLayoutShow->hide();
+    SchoolLayout->hide();
+    ClassLayout->hide();
+    ChatLayout->hide();
+    RLayout2->setVisible(State.ShownNode && State.ShownNode->FType == 1);
+    gonggaoLayout->hide();
+    ItemShowLayout->show();
+    RightArea->show();
+    RightLayout->show();
+    // A watched game goes on behind the right pane.
+    RightLayout->raise();
+}
+
+void TForm2::SkinFMXRadioButton3Click()
+{
+    if (!isLoadOverDate || SkinFMXRadioButton3->isChecked())
+        return;
+    checkOnly(SkinFMXRadioButton3, {SkinFMXRadioButton2, SkinFMXRadioButton3, SkinFMXRadioButton5});
+    Layout1->hide();
+    Layout9->show();
+    Layout9->raise();
+    SearchLayout->show();
+    SearchEdit->show();
+    SearchButton->show();
+    SearchLayout->raise();
+    BoardLayout->hide();
+    ggLayoutShow->hide();
+    ReturnButtonClick();
+    Text2->setText(QStringLiteral("学校班级"));
+    ChatLayout->hide();
+    RLayout2->hide();
+    ItemShowLayout->show();
+    RightArea->show();
+    RightLayout->show();
+    RightLayout->raise();
+    if (!GroupListFrame) {
+        GroupListFrame = new TGroupChatFrame(State, *Conversations, *this, Layout9);
+        GroupListFrame->setGeometry(Layout9->rect());
+        GroupListFrame->OnSendOut = [this](int32_t Head, const QString& Msg) {
+            if (Dispatcher)
+                Dispatcher->TreatChatViewWord(Head, Msg);
+        };
+        GroupListFrame->show();
+        Dispatcher->GroupList = GroupListFrame;
+    }
+}
+
+void TForm2::SkinFMXRadioButton5Click()
+{
+    // A watched game stops even while the tabs are locked.
+    BoardLayout->hide();
+    ReturnButtonClick();
+    if (!isLoadOverDate || SkinFMXRadioButton5->isChecked())
+        return;
+    SearchEdit->hide();
+    SearchButton->hide();
+    Text2->setText(QStringLiteral("公告"));
+    checkOnly(SkinFMXRadioButton5, {SkinFMXRadioButton2, SkinFMXRadioButton3, SkinFMXRadioButton5});
+    showGonggao();
+}
+
+void TForm2::showGonggao()
+{
+    Text2->setText(QStringLiteral("学校公告"));
+    if (!GongGaoShowF) {
+        GongGaoShowF = new TGonggaoShowF(State, Store.get(), *this, ggLayoutShow);
+        GongGaoShowF->setGeometry(ggLayoutShow->rect());
+        Dispatcher->AnnouncementList = GongGaoShowF;
+    }
+    ItemShowLayout->hide();
+    ggLayoutShow->show();
+    ggLayoutShow->raise();
+    hintLayout->raise();
+    GongGaoShowF->DrawGGType = 1;
+    GongGaoShowF->show();
+    GongGaoShowF->AddGGList();
+}
+
+void TForm2::SkinFMXButton35Click()
+{
+    if (!isLoadOverDate || !State.SelfUser)
+        return;
+    const TSelfUserObj& self = *State.SelfUser;
+    const QString role = QString::number(self.RoleId);
+    const QString school = QString::number(self.FSchoolId);
+    if (self.RoleId == 1)
+        OpenHistoryGameExe(QString(), role, school, QString(), QString(), QStringLiteral("-1"));
+    else
+        OpenHistoryGameExe(self.fUsername, role, school, self.FName, self.fLevel,
+                           QStringLiteral("-1"));
+}
+
+// ----- hints, search, title bar
+
+void TForm2::ShowNavHint(int X, int Y, const QString& Text)
+{
+    QFont font = hintText->font();
+    font.setPixelSize(16);
+    hintText->setFont(font);
+    hintText->setText(Text);
+    const int w = QFontMetrics(font).horizontalAdvance(Text) + 10;
+    int x = X;
+    if (x + w > width())
+        x = width() - w;
+    hintLayout->setGeometry(x, Y - 30, w, hintLayout->height());
+    hintText->setGeometry(0, 0, w, hintLayout->height());
+    hintLayout->show();
+    hintLayout->raise();
+}
+
+void TForm2::HideNavHint()
+{
+    hintLayout->hide();
+}
+
+void TForm2::SearchEditChangeTracking()
+{
+    const QString text = SearchEdit->text().trimmed();
+    Image6->setVisible(!text.isEmpty());
+    if (theUserListView)
+        theUserListView->SearchAUser(text);
+}
+
+void TForm2::Image6Click()
+{
+    {
+        const QSignalBlocker block(SearchEdit);
+        SearchEdit->clear();
+    }
+    if (theUserListView)
+        theUserListView->SearchAUser(QString());
+    Image6->hide();
+}
+
+void TForm2::Image2Click()
+{
+    showMinimized();
+}
+
+void TForm2::Image4Click()
+{
+    close();
+}
+
+void TForm2::StartWindowMove()
+{
+    if (QWindow* window = windowHandle())
+        window->startSystemMove();
+}
+
+} // namespace chat
