@@ -25,7 +25,7 @@ struct TCentreBench {
         hall.OwnGold = &Gold;
         Frame = std::make_unique<matchcentre::TMatchF>(nullptr, hall);
         Frame->SetManualTimers();
-        Frame->resize(1014, 660);
+        Frame->resize(1010, 649); // the list: 1000 x 600
         Frame->show();
         Frame->Init();
     }
