@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -23,7 +24,6 @@ struct THallLog {
 struct TModuleState {
     std::unique_ptr<tZipRecord> ImagePackage;        // the lesson pictures
     std::unique_ptr<TStringList> SchoolLines;        // the lines of system/newschool.txt
-    std::unique_ptr<TMatchClassList> MatchClassList; // created by the match centre
     THallLog HallLog;                                // the hall log, found on first use
 };
 
@@ -250,11 +250,6 @@ const TStringList* SchoolLines()
     return state().SchoolLines.get();
 }
 
-std::unique_ptr<TMatchClassList>& MatchClassList()
-{
-    return state().MatchClassList;
-}
-
 QString GetSchoolInfo(int32_t SchoolID, int32_t Kind)
 {
     const TStringList* lines = SchoolLines();
@@ -272,21 +267,40 @@ QString GetSchoolInfo(int32_t SchoolID, int32_t Kind)
     return QStringLiteral("NULL");
 }
 
-TMatchClass* FindMatchClass(int32_t MatchIndexNumber)
+void TMatchClassKeyedList::Add(const QString& Key, std::unique_ptr<TMatchClass> Match)
 {
-    const auto& list = MatchClassList();
-    if (!list)
-        return nullptr;
-    for (const auto& m : *list) {
-        if (m && m->MatchIndexNumber == MatchIndexNumber)
-            return m.get();
-    }
-    return nullptr;
+    FEntries.push_back(TEntry{Key, std::move(Match)});
 }
 
-bool IsMatchClassListed(int32_t MatchIndexNumber)
+bool TMatchClassKeyedList::Remove(int32_t Id)
 {
-    return FindMatchClass(MatchIndexNumber) != nullptr;
+    for (auto it = FEntries.begin(); it != FEntries.end(); ++it) {
+        if (it->Match && it->Match->MatchIndexNumber == Id) {
+            FEntries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMatchClassKeyedList::SortByKeyDescending()
+{
+    const auto number = [](const QString& Key) {
+        bool ok = false;
+        const qlonglong v = Key.trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    };
+    std::stable_sort(FEntries.begin(), FEntries.end(), [&](const TEntry& A, const TEntry& B) {
+        return number(A.Key) > number(B.Key);
+    });
+}
+
+TMatchClass* TMatchClassKeyedList::FindMatchClass(int32_t Id) const
+{
+    for (const TEntry& e : FEntries)
+        if (e.Match && e.Match->MatchIndexNumber == Id)
+            return e.Match.get();
+    return nullptr;
 }
 
 void WriteHallLog(const QString& Text)

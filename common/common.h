@@ -116,8 +116,29 @@ public:
     int32_t CurrentUserNum = 0;
 };
 
-// The process-wide list of match classes; entries may hold none.
-using TMatchClassList = std::vector<std::unique_ptr<TMatchClass>>;
+// The match classes the hall lists, each kept under its sort key text; the list owns them.
+// The main client's hall side keeps one and the match centre shows it.
+class TMatchClassKeyedList {
+public:
+    struct TEntry {
+        QString Key;
+        std::unique_ptr<TMatchClass> Match;
+    };
+    void Add(const QString& Key, std::unique_ptr<TMatchClass> Match);
+    void Clear() { FEntries.clear(); }
+    // Frees the first record with that id; answers whether there was one.
+    bool Remove(int32_t Id);
+    // Orders the entries by their keys as whole numbers, largest first (a key that is not a
+    // number counts as 0); entries of equal keys keep their order.
+    void SortByKeyDescending();
+    bool IsMatchClassListed(int32_t Id) const { return FindMatchClass(Id) != nullptr; }
+    TMatchClass* FindMatchClass(int32_t Id) const;
+    int Count() const { return int(FEntries.size()); }
+    const TEntry& operator[](int Index) const { return FEntries[size_t(Index)]; }
+
+private:
+    std::vector<TEntry> FEntries;
+};
 
 // Sets up the module: the lesson pictures of "vexa/imagesource_student.dat" and the school
 // lines of "system/newschool.txt" under the program folder. Without the package it shows
@@ -127,15 +148,10 @@ void InitCommonResources();
 tZipRecord* ImagePackage();
 // The lines of "system/newschool.txt" as InitCommonResources loaded them; none before.
 const TStringList* SchoolLines();
-// The match-class list; none until the match centre creates it.
-std::unique_ptr<TMatchClassList>& MatchClassList();
 
 // From the school line that begins with SchoolID and a blank: the school name for Kind 1,
 // for other kinds the rest of the line after the name; "NULL" without such a line.
 QString GetSchoolInfo(int32_t SchoolID, int32_t Kind);
-// Whether, and which, listed match class has MatchIndexNumber.
-bool IsMatchClassListed(int32_t MatchIndexNumber);
-TMatchClass* FindMatchClass(int32_t MatchIndexNumber);
 
 // Appends the local time and "::" + Text to "./HallLog.txt" (in the working folder).
 void WriteHallLog(const QString& Text);

@@ -745,10 +745,15 @@ void TCustomSelfListView::EmptyData(const void* inData)
         return;
     for (TCustomSelfListItem* row : AllItems) {
         if (row && row->Data() == inData) {
-            row->SetData(nullptr);
+            EmptyRow(row);
             return;
         }
     }
+}
+
+void TCustomSelfListView::EmptyRow(TCustomSelfListItem* Row)
+{
+    Row->SetData(nullptr);
 }
 
 TCustomSelfListItem* TCustomSelfListView::SelectItem(const void* inData)
@@ -962,7 +967,7 @@ void TCustomSelfListView::DrawRows(QPainter& Canvas)
     for (TCustomSelfListItem* row : AllItems) {
         if (!row || row->parent)
             continue;
-        if (!row->Data()) {
+        if (!row->Data() && !DrawsRowsWithoutData()) {
             start += RoomWithoutData(row);
             continue;
         }
@@ -1054,11 +1059,22 @@ void TCustomSelfListView::ClickRow(TMouseButton Button, TShiftState Shift, float
     const uint64_t removals = FRemovals;
     NotifyChange();
     Marker = QStringLiteral("777");
-    // Called once: a handler that raises is not run a second time. The host's OnChange may
-    // have freed the row.
+    // Called once unless the form retries: a handler that raises is not run a second time by
+    // default. The host's OnChange may have freed the row.
     if (StillThere(row, removals) && row->OnMouseUp) {
         const auto handler = row->OnMouseUp;
-        handler(row, Button, Shift, X, Y);
+        if (!RetriesFailedClick()) {
+            handler(row, Button, Shift, X, Y);
+            return;
+        }
+        const uint64_t before = FRemovals;
+        try {
+            handler(row, Button, Shift, X, Y);
+        } catch (...) {
+            // The failing handler may have freed its row: then there is nothing to retry.
+            if (StillThere(row, before))
+                handler(row, Button, Shift, X, Y);
+        }
     }
 }
 

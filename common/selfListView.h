@@ -209,7 +209,7 @@ public:
     virtual void ClearAll();
     TIndexData IndexOf(const TCustomSelfListItem* inItem) const;
     TIndexData IndexOfByData(const void* inData) const;
-    // The first row showing inData shows nothing from then on.
+    // The first row showing inData shows nothing from then on (EmptyRow).
     void EmptyData(const void* inData);
     // Selects the first row showing inData (not null) and answers it, or null; raises nothing.
     TCustomSelfListItem* SelectItem(const void* inData);
@@ -292,6 +292,12 @@ protected:
     virtual QColor BufferColor() const { return Qt::white; }
     // Draws the top-level rows that have data.
     virtual void DrawRows(QPainter& Canvas);
+    // What EmptyData does to the row it found: by default the row loses its data.
+    virtual void EmptyRow(TCustomSelfListItem* Row);
+    // Whether top-level rows without data are drawn like the others (not by default).
+    virtual bool DrawsRowsWithoutData() const { return false; }
+    // Whether a newly selected row's click handler that fails is called once more.
+    virtual bool RetriesFailedClick() const { return false; }
     // The room a top-level row without data keeps when the rows are drawn (none by default:
     // the rows after it move up).
     virtual float RoomWithoutData(const TCustomSelfListItem*) const { return 0; }

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "devserver/chat/chatRelay.h"
+#include "devserver/matchcentre/matchDesk.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 #include "devserver/wire.h"
@@ -28,8 +29,8 @@ constexpr int HelloBytes = 8;
 
 class THallHandler : public TLinkHandler {
 public:
-    THallHandler(TSession& Session, chat::TChatRelay& Relay)
-        : FSession(Session), FRelay(Relay), FFrames(TFrameReader::TLength::I16, 32767),
+    THallHandler(TSession& Session, chat::TChatRelay& Relay, matchcentre::TMatchDesk& Desk)
+        : FSession(Session), FRelay(Relay), FDesk(Desk), FFrames(TFrameReader::TLength::I16, 32767),
           FHelloTimer(Session.Context().Clock), FLimitTimer(Session.Context().Clock)
     {
     }
@@ -118,6 +119,8 @@ private:
             HelloAnswer(ReadHelloAnswer(F.Body));
         } else if (F.Type == TakenKind) {
             FSession.Log(QStringLiteral("kind 4 (self information taken)"));
+        } else if (FDesk.Frame(FSession, F.Type, F.Body)) {
+            FSession.Log(QStringLiteral("kind %1 answered by the match desk").arg(F.Type));
         } else if (!FRelay.Frame(FSession, F.Type, F.Body)) {
             FSession.Log(
                 QStringLiteral("unhandled kind %1 (%2 bytes)").arg(F.Type).arg(F.Body.size()));
@@ -227,6 +230,7 @@ private:
 
     TSession& FSession;
     chat::TChatRelay& FRelay;
+    matchcentre::TMatchDesk& FDesk;
     TLineReader FLines;
     TFrameReader FFrames;
     QString FChallenge;
@@ -243,7 +247,8 @@ private:
 } // namespace
 
 THallServer::THallServer(TServerContext& Context)
-    : TLinkModule(Context), FRelay(std::make_unique<chat::TChatRelay>(Context))
+    : TLinkModule(Context), FRelay(std::make_unique<chat::TChatRelay>(Context)),
+      FDesk(std::make_unique<matchcentre::TMatchDesk>(Context))
 {
     Context.Settings.Declare(QStringLiteral("hall_hello_ms"), QStringLiteral("5000"),
                              QStringLiteral("the hall's hello interval"));
@@ -264,7 +269,17 @@ QList<TSwitchDecl> THallServer::OwnSwitches() const
 
 std::unique_ptr<TLinkHandler> THallServer::NewHandler(TSession& Session)
 {
-    return std::make_unique<THallHandler>(Session, *FRelay);
+    return std::make_unique<THallHandler>(Session, *FRelay, *FDesk);
+}
+
+void THallServer::LoadData(const TDataFolder& Data)
+{
+    FDesk->Load(Data);
+}
+
+QJsonObject THallServer::StatePart() const
+{
+    return QJsonObject{{"matches", FDesk->StateJson()}};
 }
 
 void THallServer::Listening()
@@ -299,6 +314,7 @@ void THallServer::AddPages(TWebPages& Pages)
             return TPageReply::Text(QString::number(sent));
         },
         true, true);
+    FDesk->AddPages(Pages);
     chat::TChatRelay* relay = FRelay.get();
     Pages.Add(
         QStringLiteral("/_dev/chat/state"),

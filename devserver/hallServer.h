@@ -8,14 +8,17 @@
 namespace devserver::chat {
 class TChatRelay;
 }
+namespace devserver::matchcentre {
+class TMatchDesk;
+}
 
 namespace devserver {
 
 // The hall: a text challenge, then frames [i16 N][u8 kind][N - 1 bytes]. It asks for the
 // login, answers it with the account's self information (and the seeded announcement and
 // game-entry flag), sends hellos at the set interval and closes a client that leaves one
-// unanswered past the limit. Frames of later parts (classrooms, match centre, chat relay)
-// are logged and ignored. Every frame a logged-in connection sends is kept (the last
+// unanswered past the limit. The match centre's kinds are the match desk's
+// (matchcentre/matchDesk.h); frames of other later parts are logged and ignored. Every frame a logged-in connection sends is kept (the last
 // HallFramesKept, kind and whole frame in hex) in its entry of "/_dev/state"; the control
 // page "/_dev/hall?user=NAME&frame=HEX" sends one raw frame to that user's hall connection.
 // Switches: "nohello" (no more hellos); "refuse" closes on login.
@@ -35,10 +38,14 @@ public:
     void AddPages(TWebPages& Pages) override;
     void Listening() override;
 
+    void LoadData(const TDataFolder& Data) override;
+    QJsonObject StatePart() const override;
+
     chat::TChatRelay& Relay() { return *FRelay; }
 
 private:
     std::unique_ptr<chat::TChatRelay> FRelay;
+    std::unique_ptr<matchcentre::TMatchDesk> FDesk;
 };
 
 // How many of a connection's last frames the hall keeps.

@@ -13,6 +13,7 @@
 #include "client/learn/xitiF.h"
 #include "client/learn/zuoyeF.h"
 #include "client/match/bisaiF.h"
+#include "client/match/uMatchListUnit.h"
 #include "client/shell/programBlock.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
         Options.Pages.Homework = [Settings = Options.Settings](QWidget* Parent) {
             return learn::MakeZuoyeFrame(Parent, Settings);
         };
+        Options.Pages.MatchCentre = matchcentre::MakeMatchCentreFrame;
         Options.Pages.SchoolMatch = [Settings = Options.Settings](QWidget* Parent) {
             return school::MakeBisaiFrame(Parent, Settings);
         };

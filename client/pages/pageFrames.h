@@ -13,6 +13,7 @@
 #include "common/BasicClass.h"
 
 class QWidget;
+class TMatchClassKeyedList;
 class TMemoryStream;
 
 namespace pages {
@@ -69,8 +70,19 @@ public:
     virtual void SetMoney(int32_t Money) = 0;
 };
 
-// The match centre (page 8). Its list is the hall's match-class list, which the frame reaches
-// through its own binding.
+// What the match centre is given of the hall side when it is made: the hall's keyed match
+// list, which the shell keeps and the frame shows, and the user's level score and gold of the
+// hall's own-user message (the frame writes the gold after a registration), and the address
+// of a web page. None of them is owned.
+struct TMatchCentreHall {
+    TMatchClassKeyedList* MatchClassList = nullptr;
+    const int32_t* OwnLevelScore = nullptr;
+    int32_t* OwnGold = nullptr;
+    // The address of a page (a path from "/" with its query) on the web host in use.
+    std::function<QString(const QString& Path)> PageUrl;
+};
+
+// The match centre (page 8).
 class TMatchCentrePage : public TPageFrame {
 public:
     virtual void Init() = 0;
@@ -155,7 +167,8 @@ struct TPageFactories {
     TPageFactory<THistoryPage> History;
     TPageFactory<THomeworkPage> Homework;
     TPageFactory<TUserCentrePage> UserCentre;
-    TPageFactory<TMatchCentrePage> MatchCentre;
+    std::function<std::unique_ptr<TMatchCentrePage>(QWidget* Parent, const TMatchCentreHall& Hall)>
+        MatchCentre;
     TPageFactory<TClassroomPage> Classroom;
     TPageFactory<THomePage> Home;
     TPageFactory<TSchoolMatchFrame> SchoolMatch;

@@ -74,19 +74,6 @@ THallSelfInfo THallSelfInfo::Read(TMemoryStream& Data)
     return i;
 }
 
-void TMatchClassKeyedList::Add(const QString& Key, std::unique_ptr<TMatchClass> Match)
-{
-    FEntries.push_back(TEntry{Key, std::move(Match)});
-}
-
-TMatchClass* TMatchClassKeyedList::FindMatchClass(int32_t Id) const
-{
-    for (const TEntry& e : FEntries)
-        if (e.Match && e.Match->MatchIndexNumber == Id)
-            return e.Match.get();
-    return nullptr;
-}
-
 std::optional<QString> DispatchAnswerLine(const QString& Rest, const TPlatformSettings& Settings)
 {
     QString text = Rest, first, second;

@@ -62,24 +62,6 @@ struct THallSelfInfo {
     static THallSelfInfo Read(TMemoryStream& Data);
 };
 
-// The match classes the hall lists, each kept under its sort key text; the list owns them.
-class TMatchClassKeyedList {
-public:
-    struct TEntry {
-        QString Key;
-        std::unique_ptr<TMatchClass> Match;
-    };
-    void Add(const QString& Key, std::unique_ptr<TMatchClass> Match);
-    void Clear() { FEntries.clear(); }
-    bool IsMatchClassListed(int32_t Id) const { return FindMatchClass(Id) != nullptr; }
-    TMatchClass* FindMatchClass(int32_t Id) const;
-    int Count() const { return int(FEntries.size()); }
-    const TEntry& operator[](int Index) const { return FEntries[size_t(Index)]; }
-
-private:
-    std::vector<TEntry> FEntries;
-};
-
 // A dispatch service's challenge line "200001 a b" after its code: the answer line
 // "300001 x y" and a carriage return, or nothing when a field is not a number.
 std::optional<QString> DispatchAnswerLine(const QString& Rest, const TPlatformSettings& Settings);

@@ -522,8 +522,20 @@ pages::TUserCentrePage* TForm2::MakeUserCentrePage()
 pages::TMatchCentrePage* TForm2::MakeMatchCentrePage()
 {
     const bool made = theMatchFrame != nullptr;
+    pages::TPageFactory<pages::TMatchCentrePage> factory;
+    if (FOptions.Pages.MatchCentre)
+        factory = [this](QWidget* Parent) {
+            pages::TMatchCentreHall hall;
+            hall.MatchClassList = &Hall.MatchClassList;
+            hall.OwnLevelScore = &Hall.SelfInfo.Score;
+            hall.OwnGold = &Hall.SelfInfo.Gold;
+            hall.PageUrl = [this](const QString& Path) {
+                return FOptions.Settings.WebUrl(WebServerName(), Path);
+            };
+            return FOptions.Pages.MatchCentre(Parent, hall);
+        };
     pages::TMatchCentrePage* frame =
-        MakePageFrame(FOptions.Pages.MatchCentre, theMatchFrame, MatchLayout,
+        MakePageFrame(factory, theMatchFrame, MatchLayout,
                       [this](QWidget* W) { FillPageLayout(MatchLayout, W); });
     if (frame && !made)
         frame->SetOnSendOut([this](QString& Text) { TreatMatchCentreCommand(Text); });

@@ -291,18 +291,33 @@ TEST_F(ModuleFiles, ResourcesSchoolsAndMatchClasses)
     r.ReadFromString(Head + "`0`0`s`h`80`12`n`1`x`y`pw");
     EXPECT_EQ(r.SchoolName, "Right");
 
-    EXPECT_FALSE(IsMatchClassListed(5));
-    MatchClassList() = std::make_unique<TMatchClassList>();
-    MatchClassList()->push_back(nullptr);
-    auto m = std::make_unique<TMatchClass>();
-    m->MatchIndexNumber = 5;
-    TMatchClass* five = m.get();
-    MatchClassList()->push_back(std::move(m));
-    EXPECT_TRUE(IsMatchClassListed(5));
-    EXPECT_EQ(FindMatchClass(5), five);
-    EXPECT_EQ(FindMatchClass(6), nullptr);
-    MatchClassList().reset();
     SetProgramFolder({});
+}
+
+TEST(MatchClassKeyedList, FindsRemovesAndSortsByKeyAsANumber)
+{
+    TMatchClassKeyedList list;
+    const auto add = [&](const QString& Key, int32_t Id) {
+        auto m = std::make_unique<TMatchClass>();
+        m->MatchIndexNumber = Id;
+        list.Add(Key, std::move(m));
+    };
+    add("5000", 1);
+    add("100000", 2);
+    add("x", 3); // not a number: 0
+    add("5000", 4);
+    add("905000", 5);
+    EXPECT_TRUE(list.IsMatchClassListed(3));
+    EXPECT_EQ(list.FindMatchClass(6), nullptr);
+    list.SortByKeyDescending();
+    QList<int32_t> order;
+    for (int i = 0; i < list.Count(); ++i)
+        order << list[i].Match->MatchIndexNumber;
+    EXPECT_EQ(order, QList<int32_t>({5, 2, 1, 4, 3})) << "text order would put 905000 after 5000";
+    EXPECT_TRUE(list.Remove(1));
+    EXPECT_FALSE(list.Remove(1));
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.FindMatchClass(1), nullptr);
 }
 
 TEST_F(ModuleFiles, HallLogGrowsLineByLine)

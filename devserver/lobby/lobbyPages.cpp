@@ -110,10 +110,13 @@ void TLobbyModule::AddPages(TWebPages& Pages)
               [this, value](const TPageRequest& R) {
                   return TPageReply::Text(cancellation(value(R, "mid"), value(R, "myid")));
               });
+    // Matches the lobby does not hold go on to the hall's announced ones.
+    const TPage infoBefore = Pages.Page(QStringLiteral("/dudizuzaduz/yhzx/bisaixinxi.php"));
     Pages.Add(QStringLiteral("/dudizuzaduz/yhzx/bisaixinxi.php"),
-              [this, value](const TPageRequest& R) {
-                  const THotMatch* m = findMatch(value(R, "id"));
-                  return TPageReply::Text(m ? m->Description : QString());
+              [this, value, infoBefore](const TPageRequest& R) {
+                  if (const THotMatch* m = findMatch(value(R, "id")))
+                      return TPageReply::Text(m->Description);
+                  return infoBefore ? infoBefore(R) : TPageReply::Text(QString());
               });
     Pages.Add(QStringLiteral("/dudizuzaduz/match/matchbaoming.php"),
               [this, value](const TPageRequest& R) {

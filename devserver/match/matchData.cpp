@@ -14,7 +14,9 @@ QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
 {
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
-    const QJsonArray list = JsonTopList(top, QStringLiteral("matches"), lines, File);
+    // The hall's announced matches share the file (devserver/matchcentre).
+    TJsonFields(top, QString(), lines, File).OnlyKeys({"matches", "announced"});
+    const QJsonArray list = JsonObjectList(top, QStringLiteral("matches"), lines, File);
     QSet<QString> accounts;
     for (const TAccount& a : Accounts)
         accounts.insert(a.Name);

@@ -54,7 +54,7 @@ struct MainWindow : TShellFixture {
             return o;
         o.Pages.History = [this](QWidget* P) { return Keep(History, P); };
         o.Pages.UserCentre = [this](QWidget* P) { return Keep(Centre, P); };
-        o.Pages.MatchCentre = [this](QWidget* P) { return Keep(Match, P); };
+        o.Pages.MatchCentre = [this](QWidget* P, const pages::TMatchCentreHall&) { return Keep(Match, P); };
         o.Pages.Classroom = [this](QWidget* P) { return Keep(Classroom, P); };
         o.Pages.Home = [this](QWidget* P) { return Keep(Home, P); };
         o.Pages.SchoolMatch = [this](QWidget* P) {

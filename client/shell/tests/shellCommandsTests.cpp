@@ -36,7 +36,7 @@ struct ShellWords : TShellFixture {
         o.Pages.History = [this](QWidget* P) { return KeepWordsDouble(History, P); };
         o.Pages.Homework = [this](QWidget* P) { return KeepWordsDouble(Homework, P); };
         o.Pages.UserCentre = [this](QWidget* P) { return KeepWordsDouble(Centre, P); };
-        o.Pages.MatchCentre = [this](QWidget* P) { return KeepWordsDouble(Match, P); };
+        o.Pages.MatchCentre = [this](QWidget* P, const pages::TMatchCentreHall&) { return KeepWordsDouble(Match, P); };
         o.Pages.Home = [this](QWidget* P) { return KeepWordsDouble(Home, P); };
         o.Pages.SchoolMatch = [this](QWidget* P) {
             auto frame = std::make_unique<TRecordingSchoolMatch>(P);

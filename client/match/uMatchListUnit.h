@@ -1,0 +1,233 @@
+#pragma once
+// The match centre (page 8 of the main window): the frame TMatchF with the tab "比赛中心",
+// which lists the matches the hall announces, shows their rules and results, registers and
+// cancels, and enters a match through the shell; and the tab "比赛控制中心" of teachers,
+// which the teacher's units fill. The frame opens no socket: whatever needs the hall leaves
+// it as a word (OnSendOut) and the shell answers by calling it. Rules and results are web
+// pages read with a blocking GET on the UI thread.
+//
+// A row carries the id of its match, never the record: the hall frees records when a new full
+// list comes or a match is withdrawn, and a row found without its record draws nothing and
+// takes no click.
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "client/match/selfListView_match.h"
+#include "client/pages/pageFrames.h"
+#include "platform/net/httpClient.h"
+
+class QFontMetricsF;
+class QLabel;
+class QPlainTextEdit;
+class QTableWidget;
+class QTabWidget;
+class TMatchClass;
+class TScrollBar;
+namespace go {
+class TBoardTimer;
+}
+
+namespace matchcentre {
+
+// ----- texts every tab of the centre uses
+
+// The level of a level score: Score div 200.
+int32_t LevelIndex(int32_t Score);
+// "25级" .. "1级", "1段" .. "6段", "顶阶" from 6200 on; below 0 "25级".
+QString LevelTextShort(int32_t Score);
+// As LevelTextShort up to "1级", then "1段" .. "9段", "初段" .. "八段", "九段" from 8400 on.
+QString LevelTextFull(int32_t Score);
+// Text shortened from its end, with ".." appended, until it is no wider than Width; a text
+// shorter than two characters, one that fits, and one of which no shortening of at least two
+// characters fits, come back whole.
+QString FitText(const QString& Text, const QFontMetricsF& Metrics, qreal Width);
+// Two texts as whole numbers (a text that is not one counts as 0): below 0 when A comes first,
+// the larger first; 0 for equal numbers.
+int CompareNumberStrings(const QString& A, const QString& B);
+
+// ----- what the centre reads of its peers
+
+// The rest of the first line of Cache whose first "`" field is Id as a number.
+std::optional<QString> FindCachedResults(const QStringList& Cache, int32_t Id);
+// The games of a results page: one entry per line that holds text, its first three "`"
+// fields (black, white, result), missing ones empty.
+QList<QStringList> ResultRows(const QString& Reply);
+
+// A registration result of the hall: the match, the kind (1 registration, 0 cancellation),
+// the result code and the user's gold after it.
+struct TBaomingInfo {
+    int32_t Id = 0;
+    int32_t Kind = 0;
+    int32_t Code = 0;
+    int32_t Gold = 0;
+};
+// Four whole numbers separated by blanks; nothing for any other text.
+std::optional<TBaomingInfo> ParseBaomingInfo(const QString& Text);
+// What a result shows: nothing for a kind other than 0 and 1, an empty text for an unknown
+// code of those kinds.
+std::optional<QString> BaomingMessage(int32_t Kind, int32_t Code);
+
+// The status link of a match for a user of Role and level score OwnLevelScore; Underlined
+// tells whether it is a link.
+QString MatchStatusText(const TMatchClass& Match, int32_t Role, int32_t OwnLevelScore,
+                        bool& Underlined);
+
+// ----- the frame
+
+class TMatchF : public QWidget, public pages::TMatchCentrePage {
+public:
+    using THttpGet = std::function<THttpReply(const QString& Url, int32_t Connect, int32_t Read)>;
+
+    // Hall gives the shell's match list, the user's own values and the web host; Get fetches
+    // the pages (HttpGet when none).
+    TMatchF(QWidget* Parent, const pages::TMatchCentreHall& Hall, THttpGet Get = {});
+    ~TMatchF() override;
+
+    // ----- what the shell calls
+    QWidget* Widget() override { return this; }
+    void SetOnSendOut(TSendOut Handler) override { FOnSendOut = std::move(Handler); }
+    void Init() override;
+    void SetUserInfo(const QString& inUsername, int32_t inUserid, int32_t inRoleId,
+                     int32_t inSchoolid) override;
+    void SetMyScore(int32_t inScore) override { mySCore = inScore; }
+    void SetEnterGame(bool inbool) override { NowEnterGame = inbool; }
+    void ShowLoading(bool inValue) override;
+    void FillAllMatch() override;
+    void AddANewMatch(int32_t inID) override;
+    void MatchStatusChanges(int32_t inID) override;
+    void MatchTotalStatusChange(int32_t) override {}
+    void DeleteAMatch(int32_t inID) override;
+    void ReceiveBaomingInfo(const QString& inStr) override;
+    void ReadPaireData(TMemoryStream&, int16_t, int16_t, int32_t) override {}
+    // Enters the next registered match under way that this run has not entered yet.
+    void StartEnterGame();
+
+    // ----- the parts tests and the later tabs reach
+    matchcentre::TSelfListView* GameListView() const { return gameListView; }
+    TScrollBar* GameListBar() const { return FGameBar; }
+    // The rows of the match list in display order.
+    const std::vector<matchcentre::TSelfListItem*>& GameItems() const { return gameItemList; }
+    // The match a row shows, or none once its record is gone.
+    TMatchClass* MatchOf(const TCustomSelfListItem* Row) const;
+    // The click on a row of the match list (the column under the pointer decides).
+    void HandleMatchClick(TCustomSelfListItem* Row);
+    // The column of the match list at x (list coordinates), -1 outside.
+    int32_t GameColumnAt(float X) const;
+    // The teacher's tab, which the teacher's units fill.
+    QWidget* TeacherTab() const { return TabSheet2; }
+    bool TeacherTabShown() const;
+
+    // Switches every timer to the hand-driven clock and moves it on (tests).
+    void SetManualTimers();
+    void AdvanceTimers(int32_t Milliseconds);
+
+    QLabel* GoldLine() const { return FGoldLine; }
+    QLabel* NoMatchNotice() const { return FNoMatch; }
+    QLabel* LoadingIndicator() const { return FLoading; }
+    QLabel* HintStrip() const { return FHint; }
+    QWidget* RulesPanel() const { return FRulesPanel; }
+    QLabel* RulesTitle() const { return FRulesTitle; }
+    QPlainTextEdit* RulesMemo() const { return FRulesMemo; }
+    QWidget* ResultsPanel() const { return FResultsPanel; }
+    QLabel* ResultsTitle() const { return FResultsTitle; }
+    QTableWidget* ResultsGrid() const { return FResultsGrid; }
+    const QStringList& ResultsCache() const { return gameJieguoList; }
+    bool AutoEnterRunning() const;
+    bool CountdownRunning() const;
+    bool UpdateRunning() const;
+
+    // The user as SetUserInfo gave it.
+    QString selfUsername;
+    int32_t selfuserid = 0;
+    int32_t selfRoleId = 0;
+    int32_t selfSchoolid = 0;
+    int32_t mySCore = 0;
+    int32_t CurGameColumnSelect = -1; // column under the pointer in the match list
+    bool NowEnterGame = false;        // auto-enter asked for by the shell
+    QStringList NowEnterGameId;       // matches the current auto-enter run entered
+    QString ProgramFolder;            // ends with "/"
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // A row's host record: the match it shows, by id.
+    struct TGameRow {
+        int32_t Id = 0;
+    };
+
+    void BuildTabs();
+    // The list area has a new size: the list fills it and each row is its width less 14.
+    void GameAreaResized();
+    void BuildOverlays();
+    // Makes the list control in its panel, or empties it.
+    void PrepareList(QPointer<matchcentre::TSelfListView>& List, QWidget* Panel, TScrollBar* Bar,
+                     bool WithHeader);
+    // Empties the rows and adds one per record in the list's present order.
+    void AddAllUserToListView();
+    void AddGameRows();
+    void SendOut(const QString& Word);
+    int32_t OwnLevelScore() const;
+    int32_t OwnGold() const;
+    void SetOwnGold(int32_t Gold);
+    QString PageUrl(const QString& Path) const;
+    // A page's trimmed text, or nothing when the fetch failed.
+    std::optional<QString> FetchPage(const QString& Path);
+    void ShowRules(TMatchClass& Match);
+    void ShowResults(TMatchClass& Match);
+    void Register(TMatchClass& Match);
+    void ShowHint(const QString& Text);
+    void PaintHeader(QPainter& Canvas, const QRectF& DST);
+    void PaintGameRow(TCustomSelfListItem* Row, QPainter& Canvas, const QRectF& DST);
+    void GameRowMouseMove(TCustomSelfListItem* Row, float X);
+    void CountdownTick();
+
+    pages::TMatchCentreHall FHall;
+    THttpGet FGet;
+    TSendOut FOnSendOut;
+
+    QTabWidget* PageControl = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QLabel* FGoldLine = nullptr;
+    QLabel* FHeadHint = nullptr;
+    QLabel* FBack = nullptr;
+    QWidget* FGamePanel = nullptr;
+    TScrollBar* FGameBar = nullptr;
+    QPointer<matchcentre::TSelfListView> gameListView;
+    std::vector<matchcentre::TSelfListItem*> gameItemList;
+    std::vector<std::unique_ptr<TGameRow>> FGameRows; // the rows' records
+    int32_t FHoveredId = -1;                          // the match of the row last hovered
+    QLabel* FNoMatch = nullptr;
+    QLabel* FLoading = nullptr;
+    QLabel* FHint = nullptr;
+    QWidget* FRulesPanel = nullptr;
+    QLabel* FRulesTitle = nullptr;
+    QPlainTextEdit* FRulesMemo = nullptr;
+    QWidget* FResultsPanel = nullptr;
+    QLabel* FResultsTitle = nullptr;
+    QTableWidget* FResultsGrid = nullptr;
+    QImage FRowPicture; // tb/b2.png of the program folder, when there
+
+    QStringList gameJieguoList; // the results cache: id "`" reply, one line a match
+
+    std::unique_ptr<go::TBoardTimer> CountdownTimer; // 1000 ms
+    std::unique_ptr<go::TBoardTimer> UpdateTimer;    // 10000 ms: "Update"
+    std::unique_ptr<go::TBoardTimer> EnterTimer;     // 1000 ms: auto-enter
+    std::unique_ptr<go::TBoardTimer> HintTimer;      // 2000 ms, one shot: hides the hint
+};
+
+// The frame as the main window's page 8.
+std::unique_ptr<pages::TMatchCentrePage> MakeMatchCentreFrame(QWidget* Parent,
+                                                              const pages::TMatchCentreHall& Hall);
+
+} // namespace matchcentre
