@@ -4,6 +4,7 @@
 
 #include "homework/PreviewF.h"
 #include "homework/homeworkContext.h"
+#include "homework/spinIndicator.h"
 #include "platform/ui/messageBox.h"
 
 namespace homework {
@@ -16,6 +17,10 @@ THomeworkStatusFrame::THomeworkStatusFrame(THomeworkContext& Context, QWidget* A
       FContext(Context)
 {
     setObjectName(QStringLiteral("HomeworkStatusFrame"));
+    // The waiting layer and its spinner.
+    Image4->setObjectName(QStringLiteral("UiWaiting"));
+    AniIndicator1->setObjectName(QStringLiteral("WaitingAni"));
+    ulbx_list->setObjectName(QStringLiteral("StatusList"));
     Text3->setText(QStringLiteral("正在加载中，请稍后..."));
     txt_statusList = new QLabel(QStringLiteral("暂无学生提交作业"), this);
     txt_statusList->setAlignment(Qt::AlignCenter);
