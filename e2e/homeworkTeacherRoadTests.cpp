@@ -10,9 +10,14 @@
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
 #include "homework/ArrangeF.h"
+#include "homework/CompleteRankF.h"
 #include "homework/DBHelperForArrangeHomework.h"
+#include "homework/FrameChessBoard.h"
+#include "homework/FrameHomeworkStatus.h"
 #include "homework/HistoryWorkSeriesF.h"
+#include "homework/PlatformHomeworkF.h"
 #include "homework/PreviewF.h"
+#include "homework/StudentFinishF.h"
 #include "homework/mainfrm.h"
 #include "platform/ui/messageBox.h"
 
@@ -264,6 +269,116 @@ TEST_F(HomeworkTeacherRoad, AnIssueIsViewedTrimmedSubmittedOpenedAndDeleted)
     EXPECT_FALSE(
         Server.Control(QStringLiteral("/dudizuzaduz/hezi/zuoye/getzuoyelist.php?f=teacher1"))
             .second.contains(submitted.toUtf8()));
+}
+
+// The program's own status and board frames in the arranging frame.
+void BindTeacherViews(TArrangeFrame& Frame, homework::THomeworkContext& Context)
+{
+    Frame.StatusViewFactory = [&Context](QWidget* Layer) {
+        return std::make_unique<homework::THomeworkStatusFrame>(Context, Layer);
+    };
+    Frame.BoardViewFactory = [](QWidget* Layer) {
+        return std::make_unique<homework::TChessBoardFrame>(Layer);
+    };
+}
+
+TEST_F(HomeworkTeacherRoad, ASubmittedIssuesStudentIsFollowedToAProblemInStudentMode)
+{
+    TArrangeFrame* frame = openTeacherFrame();
+    ASSERT_NE(frame, nullptr) << MessageRecorder()->Texts().join(u'|').toStdString();
+    BindTeacherViews(*frame, Form->Context());
+    frame->Timer1.Advance(2000);
+
+    frame->img_historyArrangedClick();
+    homework::THistoryWorkSeriesFrame* list = frame->HistoryFrame();
+    ASSERT_NE(list, nullptr);
+    auto rowOf = [&](const QString& Title) {
+        for (int i = 0; i < list->ulbox_historyArranged->Count(); ++i) {
+            if (list->ulbox_historyArranged->Item(i).Caption == Title)
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] { return rowOf(QStringLiteral("吃子练习（二）")) >= 0 && !frame->LoadingShown(); },
+        20000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    list->SkinFMXButton2Click(rowOf(QStringLiteral("吃子练习（二）")));
+
+    // The students' status, as the service reports it.
+    auto* status = dynamic_cast<homework::THomeworkStatusFrame*>(frame->StatusView());
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return status->StatusList()->Count() == 5; }, 20000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_TRUE(status->StatusList()->Item(0).Detail[1].endsWith(QStringLiteral("分")));
+
+    // A student: the issue's problems with the student's marks.
+    status->StatusListItemClick(0);
+    const homework::THomeworkStatusItem* student = status->ClickedItem();
+    ASSERT_NE(student, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return frame->Timer1.Enabled(); }, 20000));
+    frame->Timer1.Advance(2000);
+    EXPECT_EQ(frame->OperateStatus(), homework::TOperateStatusType::osCheckHomeworkStatus);
+    EXPECT_EQ(frame->PreviewFrame()->UseMode(), homework::TPuLoadModeEnum::lmLoadHomeworkStatus);
+    ASSERT_EQ(frame->HistoryWorkStreamList().Count(), 3);
+
+    // Its first problem on the board, in "学生模式" with the student's moves.
+    frame->AnalysisShowBoardMsgFromPreview(frame->HistoryWorkStreamList().Strings(0));
+    auto* board = dynamic_cast<homework::TChessBoardFrame*>(frame->BoardView());
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->isHidden());
+    EXPECT_EQ(board->CurrentMode(), QStringLiteral("学生模式"));
+    EXPECT_EQ(board->AnswerMoves(), student->AswerList.value(0));
+    board->img_returnClick();
+    EXPECT_FALSE(frame->lyt_preview->isHidden());
+}
+
+TEST_F(HomeworkTeacherRoad, ThePlatformsIssueIsFollowedOverItsPagesAndTheRanking)
+{
+    TArrangeFrame* frame = openTeacherFrame();
+    ASSERT_NE(frame, nullptr) << MessageRecorder()->Texts().join(u'|').toStdString();
+    frame->Timer1.Advance(2000);
+    frame->img_platformHomeworkClick();
+    homework::TPlatformHomeworkFrame* platform = frame->PlatformFrame();
+    ASSERT_NE(platform, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return platform->ulbx_list->Count() == 6; }, 20000));
+    EXPECT_EQ(platform->ulbx_list->LabelText(0, QStringLiteral("ulab_name")),
+              QStringLiteral("三年级一班第一期"));
+
+    // One issue's completion: the first page, then two more pulled, then an empty one.
+    platform->ubtn_observeClick(0);
+    homework::TStudentFinishFrame* finish = platform->FinishFrame();
+    ASSERT_NE(finish, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return finish->ulbx_list->Count() > 0; }, 20000));
+    EXPECT_GE(finish->Manager().TotalPage, 3);
+    QList<int> counts{finish->ulbx_list->Count()};
+    for (int page = 2; page <= 4; ++page) {
+        finish->StartPull();
+        EXPECT_EQ(finish->CurrentPage(), page);
+        ASSERT_TRUE(WaitUntil([&] { return !finish->Pulling(); }, 20000));
+        counts << finish->ulbx_list->Count();
+    }
+    EXPECT_LT(counts[0], counts[1]);
+    EXPECT_LT(counts[1], counts[2]);
+    EXPECT_EQ(counts[2], counts[3]) << "the page past the last adds nothing";
+
+    // The school's ranking.
+    platform->img_finishSituationClick();
+    homework::TCompleteRankFrame* rank = platform->RankFrame();
+    ASSERT_NE(rank, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return rank->ulbx_list->Count() > 0; }, 20000));
+    const QString rate = rank->ulbx_list->Item(0).Detail[4];
+    EXPECT_TRUE(rate.endsWith(u'%') || rate == QStringLiteral("---")) << rate.toStdString();
+
+    // The issue's problems from the completion frame, in the preview.
+    finish->Text4Click();
+    ASSERT_TRUE(WaitUntil([&] { return frame->Timer1.Enabled(); }, 20000))
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+    frame->Timer1.Advance(2000);
+    EXPECT_EQ(frame->PreviewFrame()->UseMode(), homework::TPuLoadModeEnum::lmLoadPlatformHomework);
+    ASSERT_NE(frame->PlatformWorkManager(), nullptr);
+    EXPECT_GT(frame->PlatformWorkManager()->PlatformHomework->FWorkCount, 0);
 }
 
 } // namespace

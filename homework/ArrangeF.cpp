@@ -14,6 +14,7 @@
 #include "homework/HistoryWorkSeriesF.h"
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
+#include "homework/PlatformHomeWorkUnit.h"
 #include "homework/historyboardF.h"
 #include "homework/imageData.h"
 #include "homework/uChessLibaraySystemF.h"
@@ -192,6 +193,7 @@ void TArrangeFrame::BuildRegions()
     img_historyArranged->OnClick = [this] { img_historyArrangedClick(); };
     img_customedWork->OnClick = [this] { img_customedWorkClick(); };
     img_returnBack->OnClick = [this] { img_returnBackClick(); };
+    img_platformHomework->OnClick = [this] { img_platformHomeworkClick(); };
     {
         QImage back(120, 40, QImage::Format_ARGB32_Premultiplied);
         back.fill(QColor(0x2D, 0x8A, 0xBE));
@@ -1016,6 +1018,9 @@ void TArrangeFrame::Timer1Timer()
         lyt_historyArranged->hide();
         break;
     case TOperateStatusType::osCheckPlatformHomework:
+        // The platform homework's problems, four by two.
+        if (FPlatformWorkManager)
+            FPreviewFrame->AddPreviewToFrame(FPlatformWorkManager->PlatformHomework.get());
         ShowPreviewArea();
         lyt_platformWork->hide();
         break;

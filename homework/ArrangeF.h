@@ -24,6 +24,7 @@
 #include "homework/PreviewF.h"
 #include "homework/mainfrm.h"
 #include "homework/selfListView1.h"
+#include "homework/teacherViews.h"
 #include "homework/textbookTree.h"
 
 class TScrollBar;
@@ -43,26 +44,8 @@ class THistoryWorkSeriesFrame;
 class TDHttpPool;
 class TLocalWorkSeriesFrame;
 class ThistoryboardFrame;
-
-// The students' status of a submitted issue, as the arranging frame uses it: the frame that
-// shows it is made by the factory the program sets.
-class THomeworkStatusView {
-public:
-    virtual ~THomeworkStatusView() = default;
-    virtual void LoadDataToFrame(const THistoryWorkSeries& workSeries) = 0;
-    // Shows problem Index of the issue, whose record is Stream, on the view's board.
-    virtual void LoadDataToChessBoard(int32_t Index, TMemoryStream& Stream) = 0;
-    // The status view asks for the issue's problems.
-    std::function<void()> OnCallPreview;
-};
-
-// The board a previewed problem opens on, made by the factory the program sets.
-class THomeworkBoardView {
-public:
-    virtual ~THomeworkBoardView() = default;
-    // A record with the moves to play out (none: the record as it is).
-    virtual void LoadDataToFrame(TMemoryStream& Stream, const QString& StepStr) = 0;
-};
+class TPlatformHomeworkFrame;
+class TPlatformWorkManager;
 
 enum class TOperateStatusType {
     osNone,
@@ -117,6 +100,14 @@ public:
     void AnalysisShowBoardMsgFromPreview(const QString& AMsg) override;
     // From the status view: one student's answers to the opened issue.
     void AnalysisSingleHomeworkStatus(const TPreviewAnswers* tmpItem);
+    // From the preview of a platform homework: its problem AWorkSeq on the board.
+    void AnalysisHomeworkBoardMsgFromPreview(int32_t AWorkSeq) override;
+    // The platform homework entry of the menu.
+    void img_platformHomeworkClick();
+    // One platform homework's problems, from the completion frame.
+    void CheckOnePlatformHomework(const QString& AWorkID);
+    TPlatformHomeworkFrame* PlatformFrame() const { return FPlatformFrame; }
+    TPlatformWorkManager* PlatformWorkManager() const { return FPlatformWorkManager.get(); }
 
     // The name a viewed problem's record is shown under.
     static QString ViewedStreamName(const TSingleHomeWork& Work);
@@ -160,6 +151,8 @@ public:
     // Makes the board a previewed problem opens on; none opens no board.
     std::function<std::unique_ptr<THomeworkBoardView>(QWidget* Parent)> BoardViewFactory;
     THomeworkBoardView* BoardView() const { return FBoardView.get(); }
+    // The board, made by the factory on first use; null without a factory.
+    THomeworkBoardView* EnsureBoardView();
 
     // The class names (web service kind 4); the reply fills the dialog's class box.
     void RequestClassNames();
@@ -310,6 +303,8 @@ private:
     std::unique_ptr<THomeworkStatusView> FStatusView;
     std::unique_ptr<THomeworkBoardView> FBoardView;
     std::unique_ptr<TPreviewAnswers> FCurrentHomeworkStatus;
+    TPlatformHomeworkFrame* FPlatformFrame = nullptr;
+    std::unique_ptr<TPlatformWorkManager> FPlatformWorkManager;
     // The records of a submitted issue being gathered, in its order.
     struct THistorySlot {
         QString Name;

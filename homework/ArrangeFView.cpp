@@ -1,6 +1,6 @@
 // The arranging frame's second half: viewing the chosen problems of an issue, removing one,
 // submitting the issue, the web service's replies and the lists of issues.
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 #include "common/myUtils.h"
 #include "common/zipPackage.h"
@@ -11,6 +11,8 @@
 #include "homework/HistoryWorkSeriesF.h"
 #include "homework/LocalWorkSeriesF.h"
 #include "homework/LogUtils.h"
+#include "homework/PlatformHomeWorkUnit.h"
+#include "homework/PlatformHomeworkF.h"
 #include "homework/uChessLibaraySystemF.h"
 #include "homework/uDHttpPool.h"
 #include "platform/net/httpClient.h"
@@ -45,14 +47,16 @@ bool Refused(int32_t Kind, const QString& Body)
            ((Kind == 2 || Kind == 3) && Body == QLatin1String("fail"));
 }
 
+// Lays Child over the whole of Layer; children of one layer lie on each other, the one
+// raised last in front.
 void FillLayer(QWidget* Layer, QWidget* Child)
 {
-    auto* box = qobject_cast<QVBoxLayout*>(Layer->layout());
-    if (!box) {
-        box = new QVBoxLayout(Layer);
-        box->setContentsMargins(0, 0, 0, 0);
+    auto* grid = qobject_cast<QGridLayout*>(Layer->layout());
+    if (!grid) {
+        grid = new QGridLayout(Layer);
+        grid->setContentsMargins(0, 0, 0, 0);
     }
-    box->addWidget(Child);
+    grid->addWidget(Child, 0, 0);
 }
 
 // A library record: a short wait for the host, a longer one for the record itself.
@@ -475,8 +479,18 @@ void TArrangeFrame::OpenHistoryHomework(const THistoryWorkSeries* workSeries)
     if (!workSeries || FFetchingRecords)
         return;
     FOpenedHistorySeries = CopySeries(*workSeries);
-    if (!FStatusView && StatusViewFactory)
+    if (!FStatusView && StatusViewFactory) {
         FStatusView = StatusViewFactory(lyt_HWStatus);
+        if (auto* widget = dynamic_cast<QWidget*>(FStatusView.get()))
+            FillLayer(lyt_HWStatus, widget);
+        if (FStatusView) {
+            FStatusView->OnSelectStudent = [this](const TPreviewAnswers* Answers) {
+                AnalysisSingleHomeworkStatus(Answers);
+            };
+            FStatusView->OnReturn = [this] { img_historyArrangedClick(); };
+            FStatusView->BoardFrame = [this] { return EnsureBoardView(); };
+        }
+    }
     lyt_preview->show();
     lyt_preview->raise();
     img_back->show();
@@ -555,13 +569,30 @@ void TArrangeFrame::AnalysisPreviewMsgFromPreview(TMemoryStream* AStream)
     lyt_preview->hide();
     lyt_historyArranged->show();
     AStream->SetPosition(0);
-    if (!FBoardView && BoardViewFactory)
-        FBoardView = BoardViewFactory(lyt_HWStatus);
-    if (!FBoardView)
+    THomeworkBoardView* board = EnsureBoardView();
+    if (!board)
         return;
     lyt_HWStatus->show();
     lyt_HWStatus->raise();
-    FBoardView->LoadDataToFrame(*AStream, QString());
+    board->SetChessBoardLoadMode(TChessBoardLoadMode::cblmNone);
+    board->LoadDataToFrame(*AStream, QString());
+}
+
+THomeworkBoardView* TArrangeFrame::EnsureBoardView()
+{
+    if (!FBoardView && BoardViewFactory) {
+        FBoardView = BoardViewFactory(lyt_HWStatus);
+        if (auto* widget = dynamic_cast<QWidget*>(FBoardView.get()))
+            FillLayer(lyt_HWStatus, widget);
+        if (FBoardView) {
+            // The board's return shows the preview again.
+            FBoardView->OnClose = [this] {
+                lyt_preview->show();
+                lyt_preview->raise();
+            };
+        }
+    }
+    return FBoardView.get();
 }
 
 void TArrangeFrame::AnalysisShowBoardMsgFromPreview(const QString& AMsg)
@@ -574,6 +605,8 @@ void TArrangeFrame::AnalysisShowBoardMsgFromPreview(const QString& AMsg)
             return;
         lyt_preview->hide();
         lyt_historyArranged->show();
+        lyt_HWStatus->show();
+        lyt_HWStatus->raise();
         TMemoryStream* stream = FHistoryWorkStreamList.Objects(index);
         stream->SetPosition(0);
         FStatusView->LoadDataToChessBoard(index, *stream);
@@ -581,6 +614,68 @@ void TArrangeFrame::AnalysisShowBoardMsgFromPreview(const QString& AMsg)
         TLogger::GetInstance().d(QStringLiteral("Error In MsgFromPreview"), this,
                                  QString::fromUtf8(e.what()));
     }
+}
+
+void TArrangeFrame::AnalysisHomeworkBoardMsgFromPreview(int32_t AWorkSeq)
+{
+    if (!FPlatformWorkManager)
+        return;
+    const TPlatHomework& work = *FPlatformWorkManager->PlatformHomework;
+    if (AWorkSeq < 0 || AWorkSeq >= work.FWorkCount)
+        return;
+    THomeworkBoardView* board = EnsureBoardView();
+    if (!board)
+        return;
+    lyt_preview->hide();
+    lyt_HWStatus->show();
+    lyt_HWStatus->raise();
+    board->SetChessBoardLoadMode(TChessBoardLoadMode::cblmFromPlatformHomework);
+    board->LoadPlatformProblem(work.GetQuestion(AWorkSeq), work.GetAnswer(AWorkSeq));
+}
+
+// ----- the platform's homework
+
+void TArrangeFrame::img_platformHomeworkClick()
+{
+    if (!FPlatformFrame) {
+        FPlatformFrame = new TPlatformHomeworkFrame(FContext, lyt_platformWork);
+        FillLayer(lyt_platformWork, FPlatformFrame);
+        FPlatformFrame->OnCheckHomework = [this](const QString& AWorkID) {
+            CheckOnePlatformHomework(AWorkID);
+        };
+    }
+    lyt_platformWork->show();
+    lyt_platformWork->raise();
+    FPlatformFrame->LoadDataToFrame();
+}
+
+void TArrangeFrame::CheckOnePlatformHomework(const QString& AWorkID)
+{
+    if (FFetchingRecords)
+        return;
+    if (!FPlatformWorkManager) {
+        FPlatformWorkManager = std::make_unique<TPlatformWorkManager>();
+        FPlatformWorkManager->OnBeforeGetData = [this] {
+            FOperateStatus = TOperateStatusType::osCheckPlatformHomework;
+            ShowLoading(QStringLiteral("正在加载当期平台作业，请稍后..."));
+        };
+        FPlatformWorkManager->OnGetDataError = [this] {
+            HideLoading();
+            ShowNotice(QStringLiteral("获取当期平台作业失败，请检查网络连接!"), true);
+        };
+        FPlatformWorkManager->OnAfterGetData = [this] {
+            lyt_classify->setEnabled(false);
+            img_back->show();
+            img_addHomework->hide();
+            img_checkArranged->hide();
+            Timer1.Start();
+            ShowIssueHeader(FPlatformWorkManager->PlatformHomework->FTitle, QStringLiteral("--"),
+                            true, QStringLiteral("--"), QStringLiteral("--"));
+        };
+    }
+    FPlatformWorkManager->ServiceUrl = FContext.WebServiceUrl;
+    FPlatformWorkManager->UserName = FContext.CurrentUserName;
+    FPlatformWorkManager->LoadPlatformWork(AWorkID);
 }
 
 // ----- the local issues

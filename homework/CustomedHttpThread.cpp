@@ -71,7 +71,10 @@ void THttpThread::Execute()
 {
     THttpStreamHandlers handlers;
     QByteArray body;
-    handlers.OnData = [&body](const QByteArray& Piece) {
+    const int64_t maxBody = MaxBody;
+    handlers.OnData = [&body, maxBody](const QByteArray& Piece) {
+        if (maxBody > 0 && int64_t(body.size()) + Piece.size() > maxBody)
+            return false;
         body.append(Piece);
         return true;
     };

@@ -37,6 +37,8 @@ public:
     // Time-outs of the connection and of every silence after it (ms).
     int32_t ConnectTimeout = 10000;
     int32_t ReadTimeout = 30000;
+    // The most body bytes taken; a longer body fails the request. 0: no limit.
+    int64_t MaxBody = 0;
 
     // The object whose handler receives the result: once it is destroyed, the result is
     // dropped. Without one, the result is always delivered (unless forgotten).

@@ -79,32 +79,44 @@ TBoardFit StudyFit(int32_t BoardSize, const TStoneExtents& Stones, QSizeF Area)
     return fit;
 }
 
-TBoardFit TeacherPreviewFit(int32_t BoardSize, const TStoneExtents& Stones, double Side,
-                            bool ShowAll)
+// The stones with three lines around them on a square of Side pixels, the larger span (at
+// least MinSpan) taking Units of the board's 20; the board moved so its right and bottom
+// edges never end inside the area. Not cropped when the region spans 19 lines or more.
+static TBoardFit WidenedRegionFit(const TStoneExtents& Stones, double Side, int32_t Units,
+                                  int32_t MinSpan)
 {
     TBoardFit fit;
     fit.Side = Side;
-    if (BoardSize < 14 || ShowAll)
+    TBoardFit box;
+    box.Left = Stones.Left > 3 ? Stones.Left - 3 : 0;
+    box.Top = Stones.Top > 3 ? Stones.Top - 3 : 0;
+    box.Right = Stones.Right < 16 ? Stones.Right + 3 : 20;
+    box.Bottom = Stones.Bottom < 16 ? Stones.Bottom + 3 : 20;
+    const int32_t w = box.Right - box.Left, h = box.Bottom - box.Top;
+    if (w >= 19 || h >= 19 || std::max(w, h) <= 0)
         return fit;
-    TBoardFit cropped;
-    cropped.Left = Stones.Left > 3 ? Stones.Left - 3 : 0;
-    cropped.Top = Stones.Top > 3 ? Stones.Top - 3 : 0;
-    cropped.Right = Stones.Right < 16 ? Stones.Right + 3 : 20;
-    cropped.Bottom = Stones.Bottom < 16 ? Stones.Bottom + 3 : 20;
-    const int32_t w = cropped.Right - cropped.Left, h = cropped.Bottom - cropped.Top;
-    if (w == 19 || w == 20 || h == 19 || h == 20 || std::max(w, h) <= 0)
+    box.N = std::max({w, h, MinSpan});
+    box.Cropped = true;
+    box.Side = Side / box.N * Units;
+    const double unit = box.Side / 20;
+    box.X = -box.Left * unit;
+    box.Y = -box.Top * unit;
+    if (box.Side + box.X < Side)
+        box.X += Side - (box.Side + box.X);
+    if (box.Side + box.Y < Side)
+        box.Y += Side - (box.Side + box.Y);
+    return box;
+}
+
+TBoardFit TeacherPreviewFit(int32_t BoardSize, const TStoneExtents& Stones, double Side,
+                            bool ShowAll)
+{
+    if (BoardSize < 14 || ShowAll) {
+        TBoardFit fit;
+        fit.Side = Side;
         return fit;
-    cropped.N = std::max(w, h);
-    cropped.Cropped = true;
-    cropped.Side = Side / cropped.N * 18;
-    const double unit = cropped.Side / 20;
-    cropped.X = -cropped.Left * unit;
-    cropped.Y = -cropped.Top * unit;
-    if (cropped.Side + cropped.X < Side)
-        cropped.X += Side - (cropped.Side + cropped.X);
-    if (cropped.Side + cropped.Y < Side)
-        cropped.Y += Side - (cropped.Side + cropped.Y);
-    return cropped;
+    }
+    return WidenedRegionFit(Stones, Side, 18, 0);
 }
 
 } // namespace homework::boardFit
@@ -138,6 +150,20 @@ TBoardFit PreviewFit(int32_t BoardSize, const TStoneExtents& Stones, bool ShowAl
     if (fit.Y + fit.Side < Side)
         fit.Y += Side - (fit.Y + fit.Side);
     return fit;
+}
+
+} // namespace homework::boardFit
+
+namespace homework::boardFit {
+
+TBoardFit ProblemBoardFit(int32_t BoardSize, const TStoneExtents& Stones, double Side)
+{
+    if (BoardSize < 14) {
+        TBoardFit fit;
+        fit.Side = Side;
+        return fit;
+    }
+    return WidenedRegionFit(Stones, Side, 20, 6);
 }
 
 } // namespace homework::boardFit

@@ -46,4 +46,10 @@ TBoardFit TeacherPreviewFit(int32_t BoardSize, const TStoneExtents& Stones, doub
 // right and bottom edges never end inside the area.
 TBoardFit PreviewFit(int32_t BoardSize, const TStoneExtents& Stones, bool ShowAll, double Side);
 
+// The teacher's problem board on a square area of Side pixels: boards under 14 lines whole;
+// otherwise the stones with three lines around them, the larger span (at least 6) taking the
+// area's side on a board of 20 units, unless the span reaches 19; the board moved so that its
+// right and bottom edges never end inside the area.
+TBoardFit ProblemBoardFit(int32_t BoardSize, const TStoneExtents& Stones, double Side);
+
 } // namespace homework::boardFit

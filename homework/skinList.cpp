@@ -44,9 +44,12 @@ void TSkinListRow::paintEvent(QPaintEvent*)
 
 void TSkinListRow::mouseReleaseEvent(QMouseEvent* Event)
 {
-    if (Event->button() == Qt::LeftButton &&
-        FList.Placed(FList.ButtonRect, width()).contains(Event->position().toPoint()))
+    if (Event->button() != Qt::LeftButton)
+        return;
+    if (FList.Placed(FList.ButtonRect, width()).contains(Event->position().toPoint()))
         FList.ClickButton(FIndex);
+    else
+        FList.ClickItem(FIndex);
 }
 
 void TSkinListRow::enterEvent(QEnterEvent*)
@@ -128,6 +131,14 @@ void TSkinListBox::ClickButton(int32_t Index)
     // A copy: the handler may clear the list.
     const TSkinListItem item = FItems[Index];
     OnButtonClick(Index, item);
+}
+
+void TSkinListBox::ClickItem(int32_t Index)
+{
+    if (Index < 0 || Index >= Count() || !OnItemClick)
+        return;
+    const TSkinListItem item = FItems[Index];
+    OnItemClick(Index, item);
 }
 
 TSkinListRow* TSkinListBox::Row(int32_t Index) const

@@ -74,6 +74,8 @@ public:
 
     // The row whose button was clicked.
     std::function<void(int32_t Index, const TSkinListItem& Item)> OnButtonClick;
+    // The row clicked outside its button.
+    std::function<void(int32_t Index, const TSkinListItem& Item)> OnItemClick;
 
     int32_t Count() const { return int32_t(FItems.size()); }
     const TSkinListItem& Item(int32_t Index) const { return FItems[Index]; }
@@ -88,6 +90,8 @@ public:
     QString LabelText(int32_t Index, const QString& Name) const;
     // Clicks the button of row Index as a release over it does.
     void ClickButton(int32_t Index);
+    // Clicks row Index outside its button.
+    void ClickItem(int32_t Index);
     // The row widget of Index, null outside the rows.
     TSkinListRow* Row(int32_t Index) const;
     // A label's or the button's place on a row of Width.

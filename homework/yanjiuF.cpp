@@ -14,6 +14,14 @@
 namespace homework {
 namespace {
 
+// The stone shown when there is no board yet to ask for one.
+QImage StudyStone(uint8_t Colour)
+{
+    return go::ShadedStone(64, 64, Colour);
+}
+
+} // namespace
+
 // The picture of a colour button: a stone, or half of each for the alternate choice.
 QImage ColourButtonPicture(uint8_t Kind)
 {
@@ -33,26 +41,12 @@ QImage ColourButtonPicture(uint8_t Kind)
 }
 
 // The red frame of a colour choice.
-class TChoiceFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(QColor(0xE0, 0x10, 0x10), 2));
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-};
-
-// The stone shown when there is no board yet to ask for one.
-QImage StudyStone(uint8_t Colour)
+void TChoiceFrame::paintEvent(QPaintEvent*)
 {
-    return go::ShadedStone(64, 64, Colour);
+    QPainter p(this);
+    p.setPen(QPen(QColor(0xE0, 0x10, 0x10), 2));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
-
-} // namespace
 
 QAbstractButton* NewBoardMarker(QWidget* Board, bool Hover, const QString& Look)
 {

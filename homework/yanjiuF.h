@@ -31,6 +31,17 @@ class TImageDataModule;
 // A board's indicator button painted in the look named Look: the hover cursor (Hover) or a
 // last-move mark.
 QAbstractButton* NewBoardMarker(QWidget* Board, bool Hover, const QString& Look);
+// The picture of a colour button: a stone of Kind (1 black, 2 white), or half of each for
+// the alternate choice (0).
+QImage ColourButtonPicture(uint8_t Kind);
+// The red frame of a colour choice.
+class TChoiceFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+};
 // Puts Control at the design rectangle Design scaled by Sx horizontally and Sy vertically.
 void PlaceDesignRect(QWidget* Control, const QRectF& Design, double Sx, double Sy);
 

@@ -171,6 +171,9 @@ TPlatformHomeworkText ReadPlatformHomework(const QString& Body)
             continue;
         }
         block << line.left(bar).trimmed();
+        const bool kept = question ? out.Questions.size() < MaxPlatformProblems : out.Dropped == 0;
+        if (kept && block.size() < zuoyeFParts::BlockHeaderLines)
+            out.ShortBlock = true;
         const QString text = block.mid(zuoyeFParts::BlockHeaderLines).join(QString());
         block.clear();
         if (question) {

@@ -48,6 +48,7 @@ struct TPlatformHomeworkText {
     QStringList Questions; // at most MaxProblems
     QStringList Answers;   // one per question, empty when the page sent none
     int32_t Dropped = 0;   // question blocks beyond MaxProblems
+    bool ShortBlock = false; // a kept block held fewer lines than its header
 };
 inline constexpr int32_t MaxPlatformProblems = 20;
 TPlatformHomeworkText ReadPlatformHomework(const QString& Body);

@@ -10,6 +10,8 @@
 #include "homework/ChooseHomeWork.h"
 #include "homework/ClassifyF.h"
 #include "homework/CustomedHttpThread.h"
+#include "homework/FrameChessBoard.h"
+#include "homework/FrameHomeworkStatus.h"
 #include "homework/FrameTip.h"
 #include "homework/TeacherArrangedWorkF.h"
 #include "homework/launchRecord.h"
@@ -65,7 +67,15 @@ int main(int argc, char** argv)
         return page;
     };
     options.TeacherFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
-        return new homework::TArrangeFrame(Context, Parent);
+        auto* frame = new homework::TArrangeFrame(Context, Parent);
+        // The students' status of a submitted issue and the board a problem opens on.
+        frame->StatusViewFactory = [&Context](QWidget* Layer) {
+            return std::make_unique<homework::THomeworkStatusFrame>(Context, Layer);
+        };
+        frame->BoardViewFactory = [](QWidget* Layer) {
+            return std::make_unique<homework::TChessBoardFrame>(Layer);
+        };
+        return frame;
     };
     // The frames the start page opens are bound here as they are built; an unset one leaves
     // its tile without effect.

@@ -9,7 +9,10 @@
 #include "homework/DBHelperForArrangeHomework.h"
 #include "homework/HistoryWorkSeriesF.h"
 #include "homework/LocalWorkSeriesF.h"
+#include "homework/PlatformHomeWorkUnit.h"
+#include "homework/PlatformHomeworkF.h"
 #include "homework/PreviewF.h"
+#include "homework/StudentFinishF.h"
 #include "homework/boardFit.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
@@ -968,6 +971,7 @@ TEST_F(ArrangeViewTest, LocalIssuesAreTheAccountsAndThoseWithoutCreator)
 
 // Status and board views that record what they are given.
 struct TViewRecord {
+    QList<int> Modes;
     QStringList Loaded;
     QList<int> Boards;
     QList<qint64> Streams;
@@ -990,6 +994,11 @@ public:
     void LoadDataToFrame(TMemoryStream& Stream, const QString&) override
     {
         FR.Streams << Stream.Size();
+    }
+    void SetChessBoardLoadMode(TChessBoardLoadMode Mode) override { FR.Modes << int(Mode); }
+    void LoadPlatformProblem(const QString& AQuestion, const QString& AAnswer) override
+    {
+        FR.Loaded << AQuestion + u'|' + AAnswer;
     }
 
 private:
@@ -1038,6 +1047,72 @@ TEST_F(ArrangeViewTest, ASubmittedIssueOpensThroughItsStatusAndBoards)
     Frame->img_backClick();
     EXPECT_TRUE(Frame->lyt_classify->isEnabled());
     EXPECT_EQ(seen.Loaded, QStringList({"S1", "S1"}));
+}
+
+// A platform issue's reply: title, id, then a question and an answer block a problem.
+QString PlatformWorkReply(int Problems)
+{
+    QStringList lines = {QStringLiteral("第5期"), QStringLiteral("88")};
+    for (int b = 0; b < Problems; ++b) {
+        for (const char* kind : {"Q", "A"}) {
+            const int header = (b == 0 && *kind == 'Q') ? 10 : 11;
+            for (int i = 0; i < header; ++i)
+                lines << QStringLiteral("h");
+            lines << QStringLiteral("%1%2|end").arg(QLatin1String(kind)).arg(b);
+        }
+    }
+    return QStringLiteral("1 ") + lines.join(u'\n');
+}
+
+TEST_F(ArrangeViewTest, APlatformHomeworkOpensFromItsCompletionOnTheBoard)
+{
+    TViewRecord seen;
+    Frame->BoardViewFactory = [&](QWidget*) { return std::make_unique<TRecordingBoard>(seen); };
+    // Chosen twice: one frame, each issue once.
+    Frame->img_platformHomeworkClick();
+    Frame->img_platformHomeworkClick();
+    TPlatformHomeworkFrame* platform = Frame->PlatformFrame();
+    ASSERT_NE(platform, nullptr);
+    EXPECT_FALSE(Frame->lyt_platformWork->isHidden());
+    platform->Manager().HandleReply(
+        QStringLiteral("1 laoshizuoyelist:1`第5期`2026-01-01`2026-01-08`3`2`88``"));
+    ASSERT_EQ(platform->ulbx_list->Count(), 1);
+
+    // The completion's "查看题目" loads the issue's problems for the preview.
+    platform->ubtn_observeClick(0);
+    ASSERT_NE(platform->FinishFrame(), nullptr);
+    platform->FinishFrame()->Text4Click();
+    TPlatformWorkManager* work = Frame->PlatformWorkManager();
+    ASSERT_NE(work, nullptr);
+    EXPECT_TRUE(
+        work->LastUrl().endsWith("/dudizuzaduz/getalltimu_test.php?user_name=teacher1&zuoyeid=88"))
+        << work->LastUrl().toStdString();
+    EXPECT_EQ(Frame->OperateStatus(), TOperateStatusType::osCheckPlatformHomework);
+    EXPECT_TRUE(Frame->LoadingShown());
+
+    // A failure: the notice, the loading overlay gone.
+    work->HandleReply(QStringLiteral("1 error"));
+    EXPECT_FALSE(Frame->LoadingShown());
+    EXPECT_EQ(Frame->tishiText->text(), QStringLiteral("获取当期平台作业失败，请检查网络连接!"));
+
+    work->HandleReply(PlatformWorkReply(3));
+    EXPECT_FALSE(Frame->lyt_classify->isEnabled());
+    EXPECT_FALSE(Frame->img_back->isHidden());
+    ASSERT_TRUE(Frame->Timer1.Enabled());
+    Frame->Timer1.Advance(2000);
+    EXPECT_EQ(Frame->PreviewFrame()->UseMode(), TPuLoadModeEnum::lmLoadPlatformHomework);
+    EXPECT_TRUE(Frame->lyt_platformWork->isHidden());
+
+    // A problem of the preview on the board, as a platform problem.
+    Frame->AnalysisHomeworkBoardMsgFromPreview(1);
+    Frame->AnalysisHomeworkBoardMsgFromPreview(3); // beyond the issue: nothing
+    EXPECT_EQ(seen.Loaded, QStringList({"Q1|A1"}));
+    EXPECT_EQ(seen.Modes, QList<int>({int(TChessBoardLoadMode::cblmFromPlatformHomework)}));
+
+    // Back: the platform list again.
+    Frame->img_backClick();
+    EXPECT_TRUE(Frame->lyt_classify->isEnabled());
+    EXPECT_FALSE(Frame->lyt_platformWork->isHidden());
 }
 
 } // namespace
