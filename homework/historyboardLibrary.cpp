@@ -916,8 +916,9 @@ void ThistoryboardFrame::UploadEnded(const THttpReply& Reply)
         UploadFailed();
         return;
     }
+    // The problem sent, even when another was picked in the list meanwhile.
     TCMSLibrary* lib = OpenLibrary();
-    if (TCMSQuestion* q = PickedQuestion(); lib && q) {
+    if (TCMSQuestion* q = lib ? lib->PrjContent.Has(CurUpload) : nullptr) {
         q->NeedUpLoad = QStringLiteral("1");
         Library().UpdateAPrjItemToDatabase(lib, q);
     }

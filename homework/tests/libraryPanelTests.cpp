@@ -674,9 +674,12 @@ TEST_F(LibraryUpload, ThreeMarkedProblemsGoOnePerTickAndEachIsMarkedUploaded)
     Frame->Timer2.Advance(3000);
     EXPECT_EQ(Server.Count(QStringLiteral("chuti_kushangchuan.php")), 1);
     EXPECT_EQ(Mark(names[0]), QStringLiteral("0"));
+    // Another problem picked meanwhile: the mark still goes to the one sent.
+    Frame->QuestionRowMouseUp(Row(2), Qt::RightButton);
     Server.Release();
     ASSERT_TRUE(WaitUntil([this] { return Frame->CanUpload; }, 10000));
     EXPECT_EQ(Mark(names[0]), QStringLiteral("1"));
+    EXPECT_EQ(Mark(names[2]), QStringLiteral("0"));
     EXPECT_EQ(Frame->label25->text(), QStringLiteral("正在上传：第1题/共3题"));
     Tick();
     EXPECT_EQ(Frame->label25->text(), QStringLiteral("正在上传：第2题/共3题"));
