@@ -1,5 +1,6 @@
 // The library board editor's readers of records: the input is shown as a record stream (the
-// host's SetQipu) and opened as a ".CTN" file, in one editor kept for the run, which holds a
+// host's SetQipu), opened as a ".CTN" file and loaded as a library problem's record (as the
+// problem-library host sends it), in one editor kept for the run, which holds a
 // small problem with a variation before each input. Nothing may crash, and the editor must
 // still work afterwards: its record and its move tree agree on the move shown, a move is
 // entered, a line's last move is marked and a variation deleted.
@@ -11,6 +12,7 @@
 #include "homework/FrameTip.h"
 #include "homework/historyboardF.h"
 #include "homework/homeworkContext.h"
+#include "homework/uChessLibaraySystemF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/streams.h"
 #include "qtFuzzEnvironment.h"
@@ -34,7 +36,16 @@ struct TEditor {
         Frame = new homework::ThistoryboardFrame(Context);
         Frame->resize(1000, 700);
         Frame->InitBoard();
+        // An open library of the teacher's, its one problem's record set by each input.
+        homework::TCMSLibrary* lib = Frame->Library().Items.AddItem(QStringLiteral("11"));
+        lib->Name = QStringLiteral("fuzz");
+        lib->UserName = Context.CurrentUserName;
+        Problem = lib->PrjContent.AddItem(QStringLiteral("p1"));
+        Problem->NeedUpdate = false;
+        Frame->FCurrentLibID = lib->ID;
+        Frame->CurrentLibName = lib->Name;
     }
+    homework::TCMSQuestion* Problem = nullptr;
 };
 
 // The move the editor shows on its main line has its row selected in the move tree (a
@@ -98,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         file.write(bytes);
     }
     f.OpenRecordFileNamed(editor->File);
+    if (!Agrees(f))
+        std::abort();
+    StillWorks(f);
+
+    f.SetQipu(QStringLiteral("B[DD];W[PP];"));
+    editor->Problem->ChessData = std::make_unique<TMemoryStream>(bytes);
+    f.DoLoadChessDataLogic(editor->Problem);
     if (!Agrees(f))
         std::abort();
     StillWorks(f);

@@ -11,9 +11,11 @@
 #include "common/zipPackage.h"
 #include "homework/FrameTip.h"
 #include "homework/homeworkContext.h"
+#include "homework/qipuUpload.h"
 #include "homework/selfListView1.h"
 #include "homework/spinIndicator.h"
 #include "homework/uChessLibaraySystemF.h"
+#include "homework/uDHttpPool.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/stringList.h"
@@ -28,9 +30,8 @@ namespace historyboardF {
 constexpr QSize NewPrjSize(320, 170);
 constexpr QSize OpenPrjSize(420, 360);
 constexpr QSize UploadSize(360, 140);
-// The problem list's header band and its four columns, as parts of the list's width.
+// The problem list's header band.
 constexpr float QuestionHeaderHeight = 30;
-constexpr std::array<double, 4> QuestionColumns = {0.15, 0.15, 0.40, 0.30};
 // The library panel's title for the open library Name.
 QString LibraryTitle(const QString& Name)
 {
@@ -60,9 +61,11 @@ ThistoryboardFrame::ThistoryboardFrame(THomeworkContext& Context, QWidget* AOwne
     : go::THistoryboardBase(AOwner), FContext(Context)
 {
     setObjectName(QStringLiteral("historyboardFrame"));
-    // Auto-play belongs to the replay board: here the timer waits, disabled, for the uploads.
+    // Auto-play belongs to the replay board: here the timer is the upload pump, disabled until
+    // an upload starts.
     Timer2.Stop();
-    Timer2.OnTimer = nullptr;
+    Timer2.SetInterval(1000);
+    Timer2.OnTimer = [this] { UploadTick(); };
     // No node tree, drawing, lock, auto-play or printing tools in the editor.
     TreeView2->hide();
     for (QWidget* w : {static_cast<QWidget*>(Image11), static_cast<QWidget*>(Image12),
@@ -79,10 +82,14 @@ ThistoryboardFrame::ThistoryboardFrame(THomeworkContext& Context, QWidget* AOwne
 
     // The problem list's menu takes the place of the auto-play speeds.
     PopupMenu4->clear();
-    PopupMenu4->addAction(QStringLiteral("导出棋谱(&O)"));
+    MenuItem5 = PopupMenu4->addAction(QStringLiteral("导出棋谱(&O)"));
     PopupMenu4->addSeparator();
-    PopupMenu4->addAction(QStringLiteral("标记为需要上传(&U)"));
-    PopupMenu4->addAction(QStringLiteral("标记为不需要上传(&N)"));
+    MenuItem6 = PopupMenu4->addAction(QStringLiteral("标记为需要上传(&U)"));
+    MenuItem8 = PopupMenu4->addAction(QStringLiteral("标记为不需要上传(&N)"));
+    connect(MenuItem5, &QAction::triggered, this, [this] { ExportQuestion(); });
+    connect(MenuItem6, &QAction::triggered, this, [this] { MarkPicked(true); });
+    connect(MenuItem8, &QAction::triggered, this, [this] { MarkPicked(false); });
+    Image5->OnClick = [this] { SaveQuestion(); };
     PopupMenu6 = new QMenu(this);
     connect(PopupMenu6->addAction(QStringLiteral("设为正解")), &QAction::triggered, this,
             [this] { SetLineEnd(go::tneSolve); });
@@ -105,6 +112,9 @@ ThistoryboardFrame::~ThistoryboardFrame()
 {
     Timer2.Stop();
     Timer2.OnTimer = nullptr;
+    // The post and the delete end first: nothing of theirs reaches the frame any more.
+    FUpload.reset();
+    FDeleteWorker.reset();
     // The program's prompt overlay may lie in this frame: it outlives the frame and forgets
     // the frame's answers.
     if (OverlayIsMine()) {
@@ -113,7 +123,13 @@ ThistoryboardFrame::~ThistoryboardFrame()
         tip->hide();
         tip->setParent(nullptr);
     }
-    // The shared library system goes with whichever of its two users goes first.
+    // The shared library system goes with whichever of its two users goes first; its handlers
+    // know this frame.
+    if (TLibrarySystem* store = FContext.LibrarySystemSlot.get()) {
+        store->OnRequestComplete = nullptr;
+        store->OnGetDataError = nullptr;
+        store->OnTaskFinished = nullptr;
+    }
     FContext.LibrarySystemSlot.reset();
     FCurrentLib = nullptr;
     FCurrentQuestion = nullptr;
@@ -224,6 +240,9 @@ void ThistoryboardFrame::BuildLibraryPanel()
         v->addWidget(b);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button40Click(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { MarkAllForUpload(); });
+    connect(Button9, &QPushButton::clicked, this, [this] { UploadLibrary(); });
+    connect(Button10, &QPushButton::clicked, this, [this] { DeleteCurrentQuestion(); });
     secondLayout->hide();
     RightColumn->addWidget(secondLayout, 1);
 }
@@ -253,6 +272,7 @@ void ThistoryboardFrame::BuildOverlays()
     BoxOf(npButtons)->addWidget(Button5);
     np->addWidget(npButtons);
     NewPrjPanel->setFixedSize(NewPrjPanel->sizeHint().expandedTo(historyboardF::NewPrjSize));
+    connect(Button4, &QPushButton::clicked, this, [this] { CreateALibraray(); });
     connect(Button5, &QPushButton::clicked, this, [this] {
         NewPrjPanel->hide();
         Image42Click();
@@ -270,6 +290,7 @@ void ThistoryboardFrame::BuildOverlays()
     TabControl1->addTab(MyLibPage, QStringLiteral("我的习题库"));
     TabControl1->addTab(SchoolLibPage, QStringLiteral("学校习题库"));
     op->addWidget(TabControl1, 1);
+    BuildLibraryLists();
     QWidget* opButtons = NewBox(OpenPrjPanel, QStringLiteral("openPrjButtons"), false, 6);
     Button6 = NewPushButton(QStringLiteral("Button6"), QStringLiteral("确定"), opButtons);
     Button7 = NewPushButton(QStringLiteral("Button7"), QStringLiteral("取消"), opButtons);
@@ -277,11 +298,19 @@ void ThistoryboardFrame::BuildOverlays()
     BoxOf(opButtons)->addWidget(Button7);
     op->addWidget(opButtons);
     OpenPrjPanel->setFixedSize(historyboardF::OpenPrjSize);
+    connect(Button6, &QPushButton::clicked, this, [this] { SynPrjContent(); });
     connect(Button7, &QPushButton::clicked, this, [this] { OpenPrjPanel->hide(); });
 
     uploadPanel = NewOverlay(QStringLiteral("uploadPanel"), this);
     auto* up = new QVBoxLayout(uploadPanel);
     up->addWidget(title(QStringLiteral("上传习题库"), uploadPanel));
+    label25 = NewText(QStringLiteral("label25"), QString(), uploadPanel);
+    up->addWidget(label25);
+    ProgressBar1 = new QProgressBar(uploadPanel);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    up->addWidget(ProgressBar1);
     up->addStretch(1);
     uploadPanel->setFixedSize(historyboardF::UploadSize);
 
@@ -361,13 +390,7 @@ void ThistoryboardFrame::DrawQuestionHeader(QPainter& Canvas, const QRectF& DST)
     Canvas.setPen(QColor::fromRgba(0xFF00649E));
     const QStringList titles = {QStringLiteral("编号"), QStringLiteral("难度"),
                                 QStringLiteral("自动应手"), QStringLiteral("状态")};
-    double x = DST.left();
-    for (size_t k = 0; k < historyboardF::QuestionColumns.size(); ++k) {
-        const double w = DST.width() * historyboardF::QuestionColumns[k];
-        Canvas.drawText(QRectF(x, DST.top(), w, DST.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        titles[qsizetype(k)]);
-        x += w;
-    }
+    DrawQuestionCells(Canvas, DST, titles);
 }
 
 // ----- showing the editor
@@ -554,9 +577,10 @@ void ThistoryboardFrame::Button50Click()
 
 bool ThistoryboardFrame::AllQuestionsUploaded() const
 {
-    if (!FCurrentLib)
+    const TCMSLibrary* lib = OpenLibrary();
+    if (!lib)
         return true;
-    for (const auto& q : FCurrentLib->PrjContent) {
+    for (const auto& q : lib->PrjContent) {
         if (q->NeedUpLoad == u"0")
             return false;
     }
@@ -581,12 +605,6 @@ void ThistoryboardFrame::Image26Click()
 {
     NewPrjPanel->show();
     NewPrjPanel->raise();
-}
-
-void ThistoryboardFrame::Image42Click()
-{
-    OpenPrjPanel->show();
-    OpenPrjPanel->raise();
 }
 
 // ----- overlays

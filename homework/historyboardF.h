@@ -23,7 +23,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -32,6 +34,9 @@
 
 #include "go/frame/historyboardBase.h"
 #include "go/record/qipuTypes.h"
+#include "platform/net/httpClient.h"
+
+class QDateTime;
 
 class TSelfListView;
 
@@ -44,7 +49,37 @@ namespace homework {
 class THomeworkContext;
 class TCMSLibrary;
 class TCMSQuestion;
+class TDHttpWorker;
+class TLibrarySystem;
+class TQipuUpload;
 class TSpinIndicator;
+
+// One row of the problem list: what the row shows of its problem.
+struct TQipuRecord {
+    int32_t id = -1;                          // the row's number, 1-based in the library's order
+    int32_t difficult = -1;                   // the difficulty index 0 to 5
+    bool modified = false;                    // marked for upload (NeedUpLoad "0")
+    QString attfile;                          // the problem's file name, trimmed
+    int32_t xiugai = -1;                      // the problem's Changed value
+    bool NeedYingshou = true;                 // the board answers the student (HasYingShou "0")
+    bool NeedUpdate = false;                  // not used by the rows
+    QString BlackFirst = QStringLiteral("0"); // "0" black first, "1" white first
+};
+
+// The names of the difficulty indexes 0 to 5; empty for any other value.
+QString DifficultyName(int32_t Index);
+
+// The problem list's four cells of a row or of the header in their columns (15, 15, 40 and 30
+// per cent of DST's width), each from its column's left.
+void DrawQuestionCells(QPainter& Canvas, const QRectF& DST, const QStringList& Cells);
+
+// The name a first save gives a problem: the local time as fourteen digits (year, month, day,
+// hour, minute, second) followed by Random in decimal.
+QString NewQuestionName(const QDateTime& Now, int32_t Random);
+
+// The upload form of a problem: its fields and the library's kid, as text fields.
+QList<THttpFormField> UploadFormFields(const TCMSQuestion& Q, const QString& Teacher,
+                                       const QString& Kid);
 
 // The question of the first showing: create a library or open one.
 inline const QString CreateOrOpenQuestion = QStringLiteral(
@@ -98,6 +133,48 @@ public:
     void Image26Click();
     void Image42Click();
 
+    // ----- libraries and problems
+    // The shared library store (made on first use when the host made none).
+    TLibrarySystem& Library();
+    // The library chooser in front, then the list fetched again.
+    void SynLibFromNetwork();
+    // Both chooser lists filled from the store's libraries.
+    void FillLibraryLists();
+    // The chooser's rows show their libraries' names again.
+    void RepaintLibLists();
+    // "确定" of the new-library panel.
+    void CreateALibraray();
+    // "重命名" and "删除" of the row of the library Kid.
+    void RenameALibaray(const QString& Kid);
+    void DelButtonClick(const QString& Kid);
+    // "确定" of the chooser: the chosen library opened and synced.
+    void SynPrjContent();
+    // The open library's title, its owner's buttons and its problems.
+    void ShowLibraryHeader();
+    // The problem list made again from the open library.
+    void FillQuestionList();
+    // A row of the problem list released: right picks it for the menu, others load it.
+    void QuestionRowMouseUp(TListObject* Sender, Qt::MouseButton Button);
+    // Loads the problem onto the board (from memory, the database or the server).
+    void DoLoadChessDataLogic(TCMSQuestion* Q);
+    // The tool "保存棋谱": the board's record as a problem of the open library.
+    void SaveQuestion();
+    // "删除当前习题", "标记所有习题为需要上传" and "上传习题库".
+    void DeleteCurrentQuestion();
+    void MarkAllForUpload();
+    void UploadLibrary();
+    // One tick of the upload pump (Timer2).
+    void UploadTick();
+    // The problem list's menu: "导出棋谱", "标记为需要上传" / "标记为不需要上传".
+    void ExportQuestion();
+    void MarkPicked(bool NeedUpload);
+    // The open library (null while none is open or once it is gone from the store).
+    TCMSLibrary* OpenLibrary() const;
+    // The problem picked by a right click or sent by the pump, while it is still listed.
+    TCMSQuestion* PickedQuestion() const;
+    // The percentage the upload's progress bar shows for Sent bytes of uploadFileSize.
+    int32_t UploadPercent(int64_t Sent) const;
+
     // ----- overlays
     // Shows Text on the prompt overlay for 2000 ms.
     void ShowPrompt(const QString& Text);
@@ -116,10 +193,15 @@ public:
 
     // ----- state
     THomeworkContext& Context() const { return FContext; }
-    bool FBusy = false;                          // a library request is running
-    bool FIsSynLibError = false;                 // a library request failed on the network
-    TCMSLibrary* FCurrentLib = nullptr;          // the open library, not owned
-    TCMSQuestion* FCurrentQuestion = nullptr;    // the problem picked in the list, not owned
+    bool FBusy = false;          // a library request is running
+    bool FIsSynLibError = false; // a library request failed on the network
+    // The open library, not owned; re-found by its kid (FCurrentLibID) whenever it is used,
+    // since the store's lists may be made again under it.
+    TCMSLibrary* FCurrentLib = nullptr;
+    QString FCurrentLibID;
+    // The problem picked in the list, not owned; re-found by its file name.
+    TCMSQuestion* FCurrentQuestion = nullptr;
+    QString FCurrentQuestionFile;
     bool canStep = false;                        // set whenever a move is handed to the board
     QString TheLastStep;                         // the last move text handed to the board
     QAbstractButton* ActiveIndicator1 = nullptr; // the board's second last-move indicator
@@ -133,8 +215,9 @@ public:
     bool nowFirstStep = false; // the move entered is the record's first
     QStringList QipuList;
     TSelfListView* QipuListView = nullptr; // the open library's problems
-    QStringList AllItemList;
-    QStringList UploadList;
+    QStringList AllItemList;               // the file names of the problem list's rows
+    std::vector<std::unique_ptr<TQipuRecord>> QipuRecords; // the rows' records, owned
+    QStringList UploadList; // the file names still to upload, first first
     int32_t uploadTotalCount = 0;
     int32_t uploadCount = 0;
     bool CanUpload = true;
@@ -183,10 +266,15 @@ public:
     QTabWidget* TabControl1; // "我的习题库", "学校习题库"
     QWidget* MyLibPage;
     QWidget* SchoolLibPage;
+    // The chooser's lists: each item's data (Qt::UserRole) is its library's kid.
+    QListWidget* MyLibListBox;
+    QListWidget* SchoolLibList;
     QPushButton* Button6; // "确定"
     QPushButton* Button7; // "取消"
     QWidget* uploadPanel; // "上传习题库"
-    QWidget* AniBkgRect;  // the busy overlay
+    QLabel* label25;      // "正在上传：第n题/共m题"
+    QProgressBar* ProgressBar1;
+    QWidget* AniBkgRect; // the busy overlay
     TSpinIndicator* AniIndicator;
     QWidget* lyt_showMessage; // the host of the prompt overlay
     QWidget* lyt_splash;      // the tips splash
@@ -197,6 +285,9 @@ public:
     QPushButton* ubtn_close;   // "下 次 再 看"
     // Menus: PopupMenu4 (the problem list's), PopupMenu6 (a line's last move).
     QMenu* PopupMenu6;
+    QAction* MenuItem5; // "导出棋谱(&O)"
+    QAction* MenuItem6; // "标记为需要上传(&U)"
+    QAction* MenuItem8; // "标记为不需要上传(&N)"
 
 protected:
     // Short messages of the shared frame go through the prompt overlay.
@@ -219,6 +310,41 @@ protected:
 
 private:
     void BuildEditPanel();
+    void BuildLibraryLists();
+    // One row of a chooser list for the library Lib.
+    void AddLibraryRow(QListWidget* List, const TCMSLibrary& Lib, bool Own);
+    // The chooser's chosen library on the active tab.
+    TCMSLibrary* ChosenLibrary() const;
+    // The library of Kid in the store.
+    TCMSLibrary* LibraryOf(const QString& Kid) const;
+    // Sets the store's handlers for one operation (an unset one is cleared).
+    void SetHandlers(std::function<void(const QString&)> OnComplete,
+                     std::function<void(const QString&)> OnError,
+                     std::function<void(const QString&)> OnFinished = nullptr);
+    // Starts a library operation: refused with Refusal while busy.
+    bool StartBusy(const QString& Refusal);
+    void EndBusy();
+    // The error handler of a library operation: Prompt, the network failure noted, not busy.
+    std::function<void(const QString&)> NetworkError(const QString& Prompt);
+    // The library of a chooser row's button, or null (with the busy refusal while busy).
+    const TCMSLibrary* BusyOrMissing(const QString& Kid);
+    // Paints a row of the problem list.
+    void DrawQuestionRow(TListObject* Sender, QPainter& Canvas, const QRectF& DST);
+    // The board shows the problem's record at its first move.
+    void PutOnBoard(TCMSQuestion& Q);
+    // Fetches the record of the open library's problem File; Then gets "OK", "NETERROR" or
+    // "DATAERROR".
+    void GetCurrentChessData(const QString& File, std::function<void(const QString&)> Then);
+    // Removes the problem from the table and the list, and clears the board.
+    bool RemoveQuestion(TCMSLibrary& Lib, const QString& File);
+    // The server's answer to deleting the problem File of the library Kid.
+    void DeleteReplied(const QString& Kid, const QString& File, bool Ok, const QString& Reply);
+    // The upload's events.
+    void UploadBegan();
+    void UploadProgress(int64_t Sent);
+    void UploadEnded(const THttpReply& Reply);
+    // Stops the pump after a failed post.
+    void UploadFailed();
     void BuildLibraryPanel();
     void BuildLibraryTools();
     void BuildOverlays();
@@ -242,6 +368,8 @@ private:
     bool OverlayIsMine() const;
 
     THomeworkContext& FContext;
+    std::unique_ptr<TQipuUpload> FUpload;        // the post of the upload pump
+    std::unique_ptr<TDHttpWorker> FDeleteWorker; // the delete of a problem on the server
     // The move whose row opened PopupMenu6.
     go::TStepNode* FMenuMove = nullptr;
 };

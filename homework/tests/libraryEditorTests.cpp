@@ -242,10 +242,11 @@ TEST_F(LibraryEditor, TheHintStandsAboveThePointer)
 TEST_F(LibraryEditor, ExitWarnsWhileProblemsWaitForUpload)
 {
     Load(QStringLiteral("B[DD];W[PP];"));
-    homework::TCMSLibrary library;
+    // The open library is the store's, found by its kid.
+    homework::TCMSLibrary& library = *Frame->Library().Items.AddItem(QStringLiteral("1"));
     library.Name = QStringLiteral("我的库");
     library.PrjContent.AddItem(QStringLiteral("a"))->NeedUpLoad = QStringLiteral("1");
-    Frame->FCurrentLib = &library;
+    Frame->FCurrentLibID = library.ID;
     Frame->CurrentLibName = library.Name;
     EXPECT_TRUE(Frame->AllQuestionsUploaded());
     library.PrjContent.AddItem(QStringLiteral("b"))->NeedUpLoad = QStringLiteral("0");
@@ -269,7 +270,7 @@ TEST_F(LibraryEditor, ExitWarnsWhileProblemsWaitForUpload)
     EXPECT_EQ(Frame->Text6->text(), QStringLiteral("当前习题库: [  ]"));
     EXPECT_EQ(Frame->t1->Count(), 0);
     EXPECT_EQ(Current(), nullptr);
-    Frame->FCurrentLib = nullptr;
+    Frame->FCurrentLibID.clear();
 
     // Without an open library nothing is asked.
     MessageRecorder()->Clear();

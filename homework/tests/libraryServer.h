@@ -2,6 +2,7 @@
 // A scripted problem-library host for the store's tests, on 127.0.0.1 and a free port: each
 // page under /wxqipuku/ answers what the test set for it (a status and a body, or a function
 // of the request), may hold its requests until released, and every request is kept in order.
+// A POST is kept as "page?" with its multipart parts beside it (Posts).
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace hwtest {
 
@@ -30,6 +32,9 @@ public:
     {
         FServer.new_task_queue = [] { return new httplib::ThreadPool(40); };
         FServer.Get(
+            R"(/wxqipuku/([A-Za-z_]+\.php))",
+            [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+        FServer.Post(
             R"(/wxqipuku/([A-Za-z_]+\.php))",
             [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
         FPort = FServer.bind_to_any_port("127.0.0.1");
@@ -90,6 +95,13 @@ public:
             n += r.startsWith(Page + u'?') ? 1 : 0;
         return n;
     }
+    // The parts of every POST so far, by name: a text part's value, or for a file part its
+    // file name, content type and bytes joined by "|".
+    std::vector<std::map<std::string, std::string>> Posts()
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        return FPosts;
+    }
     // Requests held now.
     int Held()
     {
@@ -108,6 +120,14 @@ private:
             std::lock_guard<std::mutex> lock(FLock);
             FRequests << QString::fromStdString(
                 page + (q == std::string::npos ? std::string("?") : target.substr(q)));
+            if (req.method == "POST") {
+                std::map<std::string, std::string> parts;
+                for (const auto& [name, part] : req.files)
+                    parts[name] = part.filename.empty() ? part.content
+                                                        : part.filename + "|" + part.content_type +
+                                                              "|" + part.content;
+                FPosts.push_back(std::move(parts));
+            }
             const auto it = FPages.find(page);
             if (it != FPages.end())
                 answer = it->second;
@@ -130,6 +150,7 @@ private:
     std::condition_variable FWake;
     std::map<std::string, TPage> FPages;
     QStringList FRequests;
+    std::vector<std::map<std::string, std::string>> FPosts;
     bool FReleased = false;
     bool FClosing = false;
     int FHeld = 0;

@@ -21,6 +21,7 @@ struct TTransfer {
     // Bodies of error statuses reach OnData too (HttpGet keeps them).
     bool TakesErrorBodies = false;
     int64_t Received = 0;
+    int64_t Sent = -1;            // the request body's bytes last reported to OnSent
     bool StatusRefused = false;   // the reply's status is outside 200 to 299
     bool ReceiverStopped = false; // OnData answered false
     TClock::time_point LastHeard;
@@ -69,10 +70,16 @@ size_t TakeHeader(char*, size_t Size, size_t Count, void* Context)
     return Size * Count;
 }
 
-// libcurl's transfer-info callback: a non-zero answer aborts the transfer.
-int CheckCancel(void* Context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// libcurl's transfer-info callback: reports the request body's progress; a non-zero answer
+// aborts the transfer.
+int CheckCancel(void* Context, curl_off_t, curl_off_t, curl_off_t UpTotal, curl_off_t UpNow)
 {
-    return static_cast<TTransfer*>(Context)->Cancelled() ? 1 : 0;
+    auto* t = static_cast<TTransfer*>(Context);
+    if (t->Handlers->OnSent && UpTotal > 0 && UpNow != t->Sent) {
+        t->Sent = static_cast<int64_t>(UpNow);
+        t->Handlers->OnSent(t->Sent, static_cast<int64_t>(UpTotal));
+    }
+    return t->Cancelled() ? 1 : 0;
 }
 
 struct TEasy {
@@ -220,10 +227,15 @@ THttpReply RunTransfer(const QString& Url, const THttpStreamHandlers& Handlers,
 // A transfer that keeps the reply's body; the body of an error status stays readable beside
 // the error.
 THttpReply RunKeepingBody(const QString& Url, int32_t ConnectTimeout, int32_t ReadTimeout,
-                          const TPrepare& Prepare = {}, int64_t MaxBody = -1)
+                          const TPrepare& Prepare = {}, int64_t MaxBody = -1,
+                          const THttpStreamHandlers* Sending = nullptr)
 {
     QByteArray body;
     THttpStreamHandlers keep;
+    if (Sending) {
+        keep.OnSent = Sending->OnSent;
+        keep.Cancel = Sending->Cancel;
+    }
     keep.OnData = [&body, MaxBody](const QByteArray& Piece) {
         // A body over the cap stops the transfer, which then fails.
         if (MaxBody >= 0 && body.size() + Piece.size() > MaxBody)
@@ -277,8 +289,16 @@ THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fi
                              const QList<THttpFormFile>& Files, int32_t ConnectTimeout,
                              int32_t ReadTimeout)
 {
+    return HttpPostMultipart(Url, Fields, Files, THttpStreamHandlers{}, ConnectTimeout,
+                             ReadTimeout);
+}
+
+THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
+                             const QList<THttpFormFile>& Files, const THttpStreamHandlers& Sending,
+                             int32_t ConnectTimeout, int32_t ReadTimeout)
+{
     TPostParts parts;
-    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, [&](CURL* e) {
+    const auto prepare = [&](CURL* e) {
         if (!(parts.Form = curl_mime_init(e)))
             return false;
         // libcurl copies names and data into the form.
@@ -304,7 +324,8 @@ THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fi
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, parts.Headers);
         curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
         return true;
-    });
+    };
+    return RunKeepingBody(Url, ConnectTimeout, ReadTimeout, prepare, -1, &Sending);
 }
 
 // ----- form POST

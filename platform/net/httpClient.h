@@ -29,6 +29,9 @@ struct THttpStreamHandlers {
     std::function<bool(const QByteArray& Piece)> OnData;
     // After each piece: the body bytes so far and the length the reply announced, or -1.
     std::function<void(int64_t Received, int64_t Total)> OnProgress;
+    // While a request body goes out (libcurl's transfer-info callback, on the calling thread):
+    // the bytes sent so far and the body's whole length, each time the count moves.
+    std::function<void(int64_t Sent, int64_t Total)> OnSent;
     // Set from any thread to end the transfer soon; it then fails as "cancelled".
     const std::atomic<bool>* Cancel = nullptr;
 };
@@ -67,6 +70,11 @@ struct THttpFormFile {
 THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
                              const QList<THttpFormFile>& Files, int32_t ConnectTimeout = 5000,
                              int32_t ReadTimeout = 5000);
+// The same POST reporting the request body's progress to Sending.OnSent and ending soon once
+// Sending.Cancel is set (it then fails as "cancelled"); the other handlers are not used.
+THttpReply HttpPostMultipart(const QString& Url, const QList<THttpFormField>& Fields,
+                             const QList<THttpFormFile>& Files, const THttpStreamHandlers& Sending,
+                             int32_t ConnectTimeout = 5000, int32_t ReadTimeout = 5000);
 
 // ----- form POST
 

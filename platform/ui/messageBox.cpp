@@ -1,6 +1,8 @@
 #include "platform/ui/messageBox.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -62,6 +64,23 @@ TModalResult showDialog(const TMessageRecord& Message)
 }
 } // namespace
 
+bool TMessageService::Input(const TInputRecord& Request, QString& Value)
+{
+    Value = Request.Default;
+    return false;
+}
+
+bool TMessageRecorder::Input(const TInputRecord& Request, QString& Value)
+{
+    Inputs.append(Request);
+    if (InputAnswers.isEmpty()) {
+        Value = Request.Default;
+        return false;
+    }
+    Value = InputAnswers.takeFirst();
+    return true;
+}
+
 TModalResult TMessageRecorder::Show(const TMessageRecord& Message)
 {
     Messages.append(Message);
@@ -112,4 +131,20 @@ bool ScreenVisible()
 void ShowMessage(const QString& Text)
 {
     MessageDlg(Text);
+}
+
+QString InputBox(const QString& Title, const QString& Prompt, const QString& Default)
+{
+    const TInputRecord request{Title, Prompt, Default};
+    QString value;
+    if (TMessageService* service = currentService()) {
+        service->Input(request, value);
+        return value;
+    }
+    if (!ScreenVisible())
+        return Default;
+    bool ok = false;
+    value = QInputDialog::getText(QApplication::activeWindow(), Title, Prompt, QLineEdit::Normal,
+                                  Default, &ok);
+    return ok ? value : Default;
 }

@@ -16,12 +16,22 @@ struct TMessageRecord {
     TMsgButtons Buttons = TMsgButtons::OK;
 };
 
+// One input box as asked: its title, its prompt and the text it starts with.
+struct TInputRecord {
+    QString Title;
+    QString Prompt;
+    QString Default;
+};
+
 // Shows a message and answers the button pressed. Programs use the real dialog; tests install
 // a recorder so nothing ever blocks.
 class TMessageService {
 public:
     virtual ~TMessageService() = default;
     virtual TModalResult Show(const TMessageRecord& Message) = 0;
+    // Asks for a line of text: true with Value the text entered, false when cancelled. A
+    // service that does not answer input boxes cancels them.
+    virtual bool Input(const TInputRecord& Request, QString& Value);
 };
 
 // Stores each message and answers from a queue, then with DefaultAnswer (the first button of
@@ -30,15 +40,22 @@ class TMessageRecorder : public TMessageService {
 public:
     TModalResult Show(const TMessageRecord& Message) override;
 
+    // Stores the box and answers the next of InputAnswers; without one it is cancelled.
+    bool Input(const TInputRecord& Request, QString& Value) override;
+
     QList<TMessageRecord> Messages;
     QList<TModalResult> Answers;
     TModalResult DefaultAnswer = mrNone;
+    QList<TInputRecord> Inputs; // every input box asked, in order
+    QStringList InputAnswers;   // the texts still to enter, first first
 
     QStringList Texts() const;
     void Clear()
     {
         Messages.clear();
         Answers.clear();
+        Inputs.clear();
+        InputAnswers.clear();
     }
 };
 
@@ -56,6 +73,9 @@ TModalResult MessageDlg(const QString& Text, TMsgButtons Buttons = TMsgButtons::
                         const QString& Title = PlatformTitle);
 // A box with one OK button.
 void ShowMessage(const QString& Text);
+// A synchronous input box: the text entered, or Default when it is cancelled (also without a
+// visible screen).
+QString InputBox(const QString& Title, const QString& Prompt, const QString& Default = {});
 // Whether a real dialog can be answered: a widget application on a platform with a screen (not
 // the offscreen or minimal platform).
 bool ScreenVisible();

@@ -115,6 +115,43 @@ TEST(HttpPostMultipart, ASilentServerEndsTheRequestAfterTheReadTimeOut)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST(HttpPostMultipart, ReportsTheBodySentUpToItsWholeLengthAndEndsSoonOnceCancelled)
+{
+    TFormServer server;
+    const QByteArray bytes(200 * 1024, 'x');
+    const QList<THttpFormFile> files = {{QStringLiteral("content"), QStringLiteral("tmp.tmp"),
+                                         bytes, QStringLiteral("application/octet-stream")}};
+    QList<std::pair<int64_t, int64_t>> seen;
+    THttpStreamHandlers sending;
+    sending.OnSent = [&seen](int64_t Sent, int64_t Total) { seen.append({Sent, Total}); };
+    const THttpReply reply =
+        HttpPostMultipart(server.Url(QStringLiteral("/form")), Fields, files, sending);
+    ASSERT_TRUE(reply.Ok) << reply.Error.toStdString();
+    ASSERT_FALSE(seen.isEmpty());
+    // The counts only grow, and the last one is the whole body, more than the file alone.
+    for (qsizetype k = 1; k < seen.size(); ++k)
+        EXPECT_GE(seen[k].first, seen[k - 1].first);
+    EXPECT_EQ(seen.last().first, seen.last().second);
+    EXPECT_GT(seen.last().second, bytes.size());
+
+    std::atomic<bool> cancel{false};
+    THttpStreamHandlers stop;
+    stop.Cancel = &cancel;
+    std::thread later([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancel = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const THttpReply cancelled =
+        HttpPostMultipart(server.Url(QStringLiteral("/slow")), Fields, {}, stop, 2000, 10000);
+    later.join();
+    EXPECT_FALSE(cancelled.Ok);
+    EXPECT_TRUE(cancelled.Error.contains(QStringLiteral("cancelled")))
+        << cancelled.Error.toStdString();
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
 TEST(HttpPostForm, SendsAnUrlEncodedFormWithEveryValuePercentEncodedFromUtf8)
 {
     TFormServer server;
