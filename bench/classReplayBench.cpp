@@ -9,6 +9,7 @@
 #include <speex/speex.h>
 #include <zlib.h>
 
+#include "classroom/vg_boards_yy.h"
 #include "client/learn/ClassDataReplay.h"
 #include "common/myUtils.h"
 
@@ -132,9 +133,9 @@ void BM_DecodeHourOfSpeexOnTenThreads(benchmark::State& State)
                 [&out](int32_t Index, QByteArray Pcm) { out[size_t(Index - 1)] = std::move(Pcm); }));
         for (auto& t : threads)
             t->Start();
-        // Each reports before its thread ends; joining waits for the last.
+        // Each reports before its thread ends; waiting for the last.
         for (auto& t : threads)
-            t->Join();
+            t->Wait();
         qsizetype total = 0;
         for (const QByteArray& p : out)
             total += p.size();
@@ -154,10 +155,20 @@ void BM_Timer1TickWithManyFramesAndCaptions(benchmark::State& State)
         const QByteArray b64 = Base64EncodeText(QStringLiteral("李明`张华")).toLatin1();
         file += record(15, u32(uint32_t(i * 720)) + u32(uint32_t(b64.size())) + b64);
     }
+    // A board of a few stones, as the voice-lesson board writes it.
+    go::forkecheng::TAliasQipu qipu;
+    go::yy::TvgWQBoard board;
+    board.pu = &qipu;
+    board.Clear();
+    board.LoadFromString(QStringLiteral("B[PP];W[DD];B[QD];W[DP];B[OC];"));
+    board.GotoStep(-5);
     for (int i = 0; i < 5000; ++i) {
-        QByteArray image(60, '\0');
-        file += record(99, char(101) + deflated(u32(uint32_t(i * 720)) + image, 6)) + u32(0);
+        TMemoryStream image;
+        int64_t index = 0;
+        board.WriteFrameImageToStream(uint32_t(i * 720), image, index);
+        file += record(99, char(101) + deflated(image.Bytes(), 6)) + u32(0);
     }
+    board.pu = nullptr;
     media::TTestMediaPlayer* player = nullptr;
     learn::TReplayFrame frame(nullptr, [&player] {
         auto p = std::make_unique<media::TTestMediaPlayer>();

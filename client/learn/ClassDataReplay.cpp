@@ -426,7 +426,10 @@ void TReplayFrame::OnVoiceDecoded(uint64_t Generation, int32_t Index, QByteArray
     }
     theOutStreamList.clear();
     FReportedMask.clear();
-    joinDecoders();
+    // Every decoder has reported: their threads end on their own.
+    for (auto& d : FDecoders)
+        d->Wait();
+    FDecoders.clear();
     DecodedVoice = voice;
     theData.Sound = std::move(voice);
     theData.SoundFormat = media::TMediaFormat::Pcm;

@@ -130,7 +130,9 @@ public:
     TDecodeThread& operator=(const TDecodeThread&) = delete;
 
     void Start();
-    // Asks the decoding to end early and waits for the thread.
+    // Waits for the thread to end (after its report).
+    void Wait();
+    // Asks the decoding to end early, without a report, and waits for the thread.
     void Join();
     int32_t theIndex;
 

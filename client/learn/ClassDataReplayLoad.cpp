@@ -1,6 +1,7 @@
 // The recorded class file read into what the replay plays, and the Speex decoder threads.
 #include <QtEndian>
 #include <algorithm>
+#include <zlib.h>
 
 #include "classroom/classPayload.h"
 #include "classroom/classRecord.h"
@@ -29,18 +30,58 @@ QByteArray inflated(const QByteArray& Body, qsizetype Offset)
     return out;
 }
 
+// Inflates the zlib stream at Data onto the end of Out, growing it geometrically (Hint is the
+// first capacity). A stream that is damaged, ends early or inflates to more than Limit leaves
+// Out as it was.
+bool inflateAppend(const char* Data, int64_t Size, int64_t Limit, qsizetype Hint, QByteArray& Out)
+{
+    if (Size <= 0)
+        return false;
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    const qsizetype start = Out.size();
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data));
+    zs.avail_in = uInt(std::min<int64_t>(Size, UINT32_MAX));
+    qsizetype written = start;
+    bool ok = false;
+    for (;;) {
+        if (written - start > Limit)
+            break;
+        if (Out.capacity() - written < 4096)
+            Out.reserve(std::max({Hint, Out.capacity() * 2, written + 65536}));
+        // Growing within the capacity leaves the new bytes as they are: nothing is filled.
+        Out.resize(Out.capacity());
+        zs.next_out = reinterpret_cast<Bytef*>(Out.data() + written);
+        zs.avail_out = uInt(std::min<qsizetype>(Out.size() - written, UINT32_MAX));
+        const uInt before = zs.avail_out;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        written += qsizetype(before - zs.avail_out);
+        if (rc == Z_STREAM_END) {
+            ok = written - start <= Limit;
+            break;
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            break;
+        if (zs.avail_in == 0 && zs.avail_out != 0)
+            break;
+    }
+    inflateEnd(&zs);
+    Out.resize(ok ? written : start);
+    return ok && written > start;
+}
+
 // The voice of a version-10001 file as it is gathered.
 struct TWavVoice {
     QByteArray Header; // the WAV header pieces, joined
     QByteArray Pcm;
+    qsizetype Hint = 0; // the capacity the PCM starts with: about the file's size
     bool HasFormat = false; // a format record was read
     media::TRawPcmForm Form;
-    media::TSpeexDecoder* Speex = nullptr;
     std::unique_ptr<media::TSpeexDecoder> OwnSpeex;
 
     void add(const QByteArray& Body)
     {
-        classroom::TPreparedPayload p;
         if (Body.size() < 2)
             return;
         const uint8_t sub = uint8_t(Body[1]);
@@ -49,15 +90,32 @@ struct TWavVoice {
                 return;
             if (!OwnSpeex)
                 OwnSpeex = std::make_unique<media::TSpeexDecoder>();
+            reserveFor(Body.size() * 8);
             DecodeSpeexPackets(Body.mid(10), *OwnSpeex, Pcm);
             return;
         }
+        if (sub == classroom::vsWav || sub == classroom::vsPcm) {
+            // A u32 nobody reads, then the zlib data.
+            if (Body.size() > 6)
+                inflateAppend(Body.constData() + 6, Body.size() - 6,
+                              classroom::DefaultMaxInflatedSize, Hint, Pcm);
+            return;
+        }
+        classroom::TPreparedPayload p;
         if (!classroom::PrepareClassPayload(Body, classroom::DefaultMaxInflatedSize, p))
             return;
-        if (sub == classroom::vsWavHeader)
+        if (sub == classroom::vsWavHeader) {
             Header += p.Data;
-        else
+        } else {
+            reserveFor(p.Data.size());
             Pcm += p.Data;
+        }
+    }
+
+    void reserveFor(qsizetype n)
+    {
+        if (Pcm.capacity() - Pcm.size() < n)
+            Pcm.reserve(std::max({Hint, Pcm.capacity() * 2, Pcm.size() + n}));
     }
 
     // A format record (type 17): u32 bits, rate and channels; one the player cannot play is
@@ -78,7 +136,9 @@ struct TWavVoice {
     {
         media::TWavFormat wav;
         if (!Header.isEmpty() && media::ReadWavFormat(Header, wav)) {
-            Data.Sound = Header + Pcm;
+            // Moved up within the room the PCM was given.
+            Pcm.prepend(Header);
+            Data.Sound = std::move(Pcm);
             Data.SoundFormat = media::TMediaFormat::Wav;
             return;
         }
@@ -129,6 +189,7 @@ TClassReplayData LoadClassReplay(const QByteArray& File)
         data.Channels = reader.Channels;
     }
     TWavVoice wav;
+    wav.Hint = File.size() + File.size() / 4;
     classroom::TClassRecord r;
     while (reader.Next(r)) {
         const QByteArray& b = r.Body;
@@ -275,11 +336,16 @@ void TDecodeThread::Start()
     });
 }
 
+void TDecodeThread::Wait()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
 void TDecodeThread::Join()
 {
     FStop.store(true);
-    if (FThread.joinable())
-        FThread.join();
+    Wait();
 }
 
 } // namespace learn
