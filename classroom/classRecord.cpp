@@ -127,8 +127,8 @@ bool TClassRecordReader::Next(TClassRecord& Record)
         return false;
     }
     const int64_t body = FAt + 4;
-    const uint8_t type = uint8_t(FFile[qsizetype(body)]);
-    const uint8_t subtype = type == rtData && length > 1 ? uint8_t(FFile[qsizetype(body + 1)]) : 0;
+    const uint8_t type = uint8_t(FFile.at(qsizetype(body)));
+    const uint8_t subtype = type == rtData && length > 1 ? uint8_t(FFile.at(qsizetype(body + 1))) : 0;
     const bool stamped = type == rtData && (subtype == vsBoardFrame || subtype == vsHomework);
     int64_t end = body + length;
     if (stamped && FFile.size() - end < 4) {
