@@ -12,6 +12,7 @@
 
 #include "client/match/bisaiF.h"
 #include "client/play/gameboard.h"
+#include "go/record/aliasQipu_forplay.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
 
@@ -86,19 +87,26 @@ void BM_SchoolRefreshAndFirstPaint128(benchmark::State& State)
 }
 BENCHMARK(BM_SchoolRefreshAndFirstPaint128)->Unit(benchmark::kMillisecond);
 
-// A point of the board as the rooms write it ("B[QD]").
+// A point of the board as the rooms write it ("B[QD]"); the ninth column and row, written
+// "I", are left out (the room's record text reads that letter as a marker).
 QString movePoint(int X, int Y)
 {
-    return QString(QChar(u'A' + X)) + QChar(u'A' + Y);
+    static const auto letter = [](int N) { return QChar(u'A' + N + (N >= 8 ? 1 : 0)); };
+    return QString(letter(X)) + letter(Y);
 }
 
-// 300 moves without a capture: Black fills the top eight lines, White the bottom eight.
+// 300 moves without a capture: Black fills the top eight lines and six points of the tenth,
+// White the bottom eight and six points of the eleventh (18 points a line without "I").
 QString watchedMoves()
 {
+    const auto point = [](int N, int Row, int Extra) {
+        return N < 144 ? movePoint(N % 18, Row + (Row == 0 ? 1 : -1) * (N / 18))
+                       : movePoint(N - 144, Extra);
+    };
     QString moves;
     for (int n = 0; n < 150; ++n) {
-        moves += QStringLiteral("B[") + movePoint(n % 19, n / 19) + QStringLiteral("];");
-        moves += QStringLiteral("W[") + movePoint(n % 19, 18 - n / 19) + QStringLiteral("];");
+        moves += QStringLiteral("B[") + point(n, 0, 8) + QStringLiteral("];");
+        moves += QStringLiteral("W[") + point(n, 17, 9) + QStringLiteral("];");
     }
     return moves;
 }
@@ -130,9 +138,14 @@ void BM_SchoolWatchedGame300Opened(benchmark::State& State)
         State.PauseTiming();
         auto frame = watchingFrame();
         State.ResumeTiming();
-        if (play::TMatchWindow* w = openWatched(*frame, moves))
+        play::TMatchWindow* w = openWatched(*frame, moves);
+        if (w)
             w->render(&image);
         State.PauseTiming();
+        if (!w || w->selfPu->Count() != 300) {
+            State.SkipWithError("the watched game did not open with its 300 moves");
+            break;
+        }
         frame.reset();
         State.ResumeTiming();
     }
@@ -145,10 +158,10 @@ void BM_SchoolMoveIntoWatchedRoom(benchmark::State& State)
     QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
     std::unique_ptr<school::TbisaiFrame> frame;
     play::TMatchWindow* w = nullptr;
-    int n = 19;
+    int n = 12;
     for (auto _ : State) {
-        if (n == 19) {
-            // The free line across the middle takes 19 stones; then the room starts again.
+        if (n == 12) {
+            // The free points of the tenth line take 12 stones; then the room starts again.
             State.PauseTiming();
             frame = watchingFrame();
             w = openWatched(*frame, moves);
@@ -156,7 +169,7 @@ void BM_SchoolMoveIntoWatchedRoom(benchmark::State& State)
             State.ResumeTiming();
         }
         const QString colour = n % 2 == 0 ? QStringLiteral("B[") : QStringLiteral("W[");
-        treat(*frame, QStringLiteral("250001 1 590 600 ") + colour + movePoint(n, 9) + u']');
+        treat(*frame, QStringLiteral("250001 1 590 600 ") + colour + movePoint(n + 6, 8) + u']');
         if (w)
             w->render(&image);
         ++n;
