@@ -45,32 +45,10 @@ QString CaptureInfo(const QString& Target)
 
 // ----- the room record
 
-void TLocalRoom::SetVisible(bool Value)
-{
-    if (Value == Fvisible)
-        return;
-    Fvisible = Value;
-    if (FSelfMatchWindow)
-        FSelfMatchWindow->setVisible(Value);
-}
-
 void TLocalRoom::SetTabItem(QTabWidget* Tabs, QWidget* Page)
 {
-    FTabs = Tabs;
-    FtabItem = Page;
-}
-
-int TLocalRoom::TabIndex() const
-{
-    return FTabs && FtabItem ? FTabs->indexOf(FtabItem) : -1;
-}
-
-void TLocalRoom::passOn(const QString& Line)
-{
-    if (!OnSendOut)
-        return;
-    QString line = Line;
-    OnSendOut(line);
+    SetTabControl(Tabs);
+    SetTabItem(Page);
 }
 
 bool TLocalRoom::FormWord(const QString&, const QString&, QString&)
@@ -135,7 +113,7 @@ void TLocalRoom::TranslateMatchRoomCommand(QString& Text)
         QString rest = Text.trimmed();
         QString word;
         CutFirstField(rest, u' ', word);
-        const QString id = QString::number(FGameIndex);
+        const QString id = QString::number(GameIndex());
 
         QString line;
         if (FormWord(word, rest, line)) {
@@ -150,10 +128,10 @@ void TLocalRoom::TranslateMatchRoomCommand(QString& Text)
         if (word == u"CLOSE") {
             const int tab = TabIndex();
             const int32_t kind = gameType;
-            QPointer<play::TMatchWindow> window = FSelfMatchWindow.data();
+            QPointer<play::TMatchWindow> window = SelfMatchWindow();
             if (kind == 2)
                 passOn(QStringLiteral("EXITOBS ") + id);
-            FGameIndex = -1;
+            SetGameIndex(-1);
             gameType = -1;
             if (window && !FReleased)
                 window->Setboardtype(taBTLocal);
@@ -224,6 +202,7 @@ TLocalRoom* TRoomTabs::OpenRoom(int32_t Id, const QString& Caption, int32_t Game
         TabControl1->setTabVisible(index, true);
         room->SelfMatchWindow()->ClearAll();
         room->SelfMatchWindow()->isBisai = IsBisai;
+        renewAllowance(*room->SelfMatchWindow());
         room->SetGameIndex(Id);
         room->SetVisible(true);
         room->gameType = GameType;
@@ -238,12 +217,13 @@ TLocalRoom* TRoomTabs::OpenRoom(int32_t Id, const QString& Caption, int32_t Game
     QFont font(QStringLiteral("微软雅黑"));
     font.setPointSize(12);
     TabControl1->tabBar()->setFont(font);
-    auto* window = new play::TMatchWindow(tab, RoomShared, play::TRoomPolicy::Match());
+    auto* window = new play::TMatchWindow(tab, RoomShared, RoomPolicy());
     layout->addWidget(window);
     window->selfRoleID = selfRoleID;
     window->selfUserName = username;
     window->SetMaxBrokenTime(MaxBrokenTime);
     window->StartShowBoard();
+    renewAllowance(*window);
     window->isBisai = IsBisai;
     if (!qiziType.isEmpty())
         window->SetQiziandBoard(qiziType);
@@ -254,7 +234,8 @@ TLocalRoom* TRoomTabs::OpenRoom(int32_t Id, const QString& Caption, int32_t Game
     room->SetTabItem(TabControl1, tab);
     window->OnSendOut = [room](QString& Word) { room->TranslateMatchRoomCommand(Word); };
     room->OnSendOut = [this, room](QString& Line) {
-        if (!room->Released())
+        // A released room's close goes on: its "EXITOBS" may have released it.
+        if (!room->Released() || Line.startsWith(QLatin1String("CLOSE ")))
             RoomLine(*room, Line);
     };
     room->SetVisible(true);
@@ -262,6 +243,18 @@ TLocalRoom* TRoomTabs::OpenRoom(int32_t Id, const QString& Caption, int32_t Game
     FRooms.push_back(std::move(owned));
     TabControl1->setCurrentIndex(index);
     return room;
+}
+
+const play::TRoomPolicy& TRoomTabs::RoomPolicy() const
+{
+    return play::TRoomPolicy::Match();
+}
+
+void TRoomTabs::renewAllowance(play::TMatchWindow& Window) const
+{
+    // A room that does not keep the owner's allowance falls back to 300 s when it starts.
+    if (!RoomPolicy().KeepsReconnectionAllowance)
+        Window.SetMaxBrokenTime(MaxBrokenTime);
 }
 
 void SetPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game)
@@ -294,6 +287,51 @@ void SetClock(play::TMatchWindow& Window, bool White, const QString& Field, int3
         Window.SetwhiteTime(value);
     else
         Window.SetblackTime(value);
+}
+
+void ShowAsPlayer(play::TMatchWindow& Window)
+{
+    Window.isPlaying = true;
+    Window.isObserving = false;
+    Window.playLayout->show();
+    Window.NormalLayout->hide();
+}
+
+void ShowAsViewer(play::TMatchWindow& Window)
+{
+    Window.playLayout->hide();
+    Window.NormalLayout->show();
+    Window.Image3->hide();
+    Window.Image4->hide();
+}
+
+void StartOwnGame(play::TMatchWindow& Window, bool White, int32_t FreeTime)
+{
+    ShowAsPlayer(Window);
+    Window.wptime->setRange(0, FreeTime);
+    Window.bptime->setRange(0, FreeTime);
+    Window.SetwhiteTime(FreeTime);
+    Window.SetblackTime(FreeTime);
+    Window.Setboardtype(White ? taBTSelfwhite : taBTSelfblack);
+    Window.StartSelfGame();
+}
+
+void ShowRecord(play::TMatchWindow& Window, const QString& Moves)
+{
+    Window.wptime->setRange(0, 30);
+    Window.bptime->setRange(0, 30);
+    Window.SetwhiteTime(0);
+    Window.SetblackTime(0);
+    if (!Moves.isEmpty())
+        Window.LoadStepsBuffer(Moves, 1);
+    Window.isPlaying = false;
+    Window.isObserving = false;
+    Window.teacherLayout->hide();
+    Window.studentLayout->hide();
+    Window.show();
+    Window.Timer1->Stop();
+    Window.Layout8->hide();
+    Window.Layout7->hide();
 }
 
 int32_t BoardSizeOf(const TSingleMatch& Game)
@@ -389,14 +427,17 @@ TLocalRoom* TRoomTabs::roomOfLine(QString& Fields) const
     return room && room->SelfMatchWindow() ? room : nullptr;
 }
 
-template <class F> void TRoomTabs::withRoom(const QString& Fields, F&& Act)
+template <class F> void TRoomTabs::withRoom(const char* Name, const QString& Fields, F&& Act)
 {
-    // A field that does not convert drops the rest of the line.
+    // A field that does not convert ends the handler.
     try {
         QString rest = Fields;
         if (TLocalRoom* room = roomOfLine(rest))
             Act(*room, *room->SelfMatchWindow(), rest);
     } catch (const std::exception&) {
+        if (Name && ReportsHandlerFaults())
+            MessageDlg(QStringLiteral("Error in ") + QLatin1String(Name), TMsgButtons::OK,
+                       QStringLiteral("提示"));
     }
 }
 
@@ -432,7 +473,7 @@ void TRoomTabs::PutStepToWin(const QString& Fields)
 
 void TRoomTabs::RefreshTime(const QString& Fields)
 {
-    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+    withRoom("RefreshTime", Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
         const int32_t white = CutInt(Rest);
         const int32_t black = CutInt(Rest);
         W.SetwhiteTime(white);
@@ -442,7 +483,7 @@ void TRoomTabs::RefreshTime(const QString& Fields)
 
 void TRoomTabs::CountAnswer(const QString& Fields)
 {
-    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+    withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
         W.show();
         const int32_t answer = CutInt(Rest);
         if (answer == 0)
@@ -456,7 +497,7 @@ void TRoomTabs::CountAnswer(const QString& Fields)
 
 void TRoomTabs::PeaceOffer(const QString& Fields)
 {
-    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) {
+    withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) {
         W.show();
         W.OppWantPeace();
     });
@@ -464,7 +505,7 @@ void TRoomTabs::PeaceOffer(const QString& Fields)
 
 void TRoomTabs::PeaceAnswer(const QString& Fields)
 {
-    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+    withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
         W.show();
         if (CutInt(Rest) == 0)
             W.OppDeclinePeace();
@@ -473,37 +514,37 @@ void TRoomTabs::PeaceAnswer(const QString& Fields)
 
 void TRoomTabs::MoveDeadRelative(const QString& Fields, int32_t Way)
 {
-    withRoom(Fields, [Way](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+    withRoom("MoveDeadRelative", Fields, [Way](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
         W.ReceiveMove(Rest.trimmed(), Way);
     });
 }
 
 void TRoomTabs::ResultSubmit(const QString& Fields)
 {
-    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
+    withRoom("ResultSubmit", Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
         W.ReceiveResult(Rest.trimmed());
     });
 }
 
 void TRoomTabs::StartBroken(const QString& Fields)
 {
-    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.SelfGameStartBroken(); });
+    withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.SelfGameStartBroken(); });
 }
 
 void TRoomTabs::ShowRoomWindow(const QString& Fields)
 {
-    withRoom(Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.show(); });
+    withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.show(); });
 }
 
 void TRoomTabs::ContinueFromCalc(const QString& Fields)
 {
-    withRoom(Fields,
+    withRoom("PutEndInformationToWin", Fields,
              [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.GameContinueFromCalc(); });
 }
 
 void TRoomTabs::PutEndInformationToWin(const QString& Fields)
 {
-    withRoom(Fields, [this](TLocalRoom& Room, play::TMatchWindow& W, QString& Rest) {
+    withRoom("PutEndInformationToWin", Fields, [this](TLocalRoom& Room, play::TMatchWindow& W, QString& Rest) {
         W.receiveInformation(Rest.trimmed());
         W.Setboardtype(taBTLocal);
         Room.SetGameIndex(-1);

@@ -20,32 +20,19 @@
 
 #include "client/bisai/bisaiLists.h"
 #include "client/play/gameboard.h"
+#include "client/play/roomRecord.h"
 #include "client/play/roomShared.h"
 #include "common/BasicClass.h"
 
 namespace bisai {
 
-class TLocalRoom {
+class TLocalRoom : public play::TRoomRecord {
 public:
-    explicit TLocalRoom(int32_t Index) : FGameIndex(Index) {}
-    virtual ~TLocalRoom() = default;
-    TLocalRoom(const TLocalRoom&) = delete;
-    TLocalRoom& operator=(const TLocalRoom&) = delete;
+    using TRoomRecord::TRoomRecord;
 
-    // Whether the room is shown; a new value shows or hides the window.
-    bool Visible() const { return Fvisible; }
-    void SetVisible(bool Value);
-    // The game the room shows (a live game or a record id); -1 when none any more.
-    int32_t GameIndex() const { return FGameIndex; }
-    void SetGameIndex(int32_t Value) { FGameIndex = Value; }
-    // The room's window (its tab owns it); null once freed.
-    play::TMatchWindow* SelfMatchWindow() const { return FSelfMatchWindow; }
-    void SetSelfMatchWindow(play::TMatchWindow* Value) { FSelfMatchWindow = Value; }
     // The tab page holding the window in Tabs.
-    QWidget* TabItem() const { return FtabItem; }
+    using TRoomRecord::SetTabItem;
     void SetTabItem(QTabWidget* Tabs, QWidget* Page);
-    // The tab's index in its tab control; -1 once it left it.
-    int TabIndex() const;
     // The owner took the room out of its list; it is freed after the running word.
     bool Released() const { return FReleased; }
     void SetReleased() { FReleased = true; }
@@ -53,22 +40,13 @@ public:
     // The window's words: each known word becomes one line for OnSendOut.
     void TranslateMatchRoomCommand(QString& Text);
 
-    TSendOut OnSendOut;    // the room's lines, to the frame
-    int32_t gameType = -1; // 1 own game, 2 watched game, -1 a record or no game
-
 protected:
     // The words a form of the frame says differently or adds: sets Line (empty: nothing is
     // sent) and answers true; false leaves the word to the shared table.
     virtual bool FormWord(const QString& Word, const QString& Rest, QString& Line);
-    void passOn(const QString& Line);
 
 private:
-    bool Fvisible = true;
     bool FReleased = false;
-    int32_t FGameIndex;
-    QPointer<play::TMatchWindow> FSelfMatchWindow;
-    QPointer<QTabWidget> FTabs;
-    QPointer<QWidget> FtabItem;
 };
 
 // The frame's side of its room tabs.
@@ -121,6 +99,11 @@ protected:
     virtual bool SoundSwitch() const = 0;
     // The object queued calls run on: the frame.
     virtual QObject* CallContext() = 0;
+    // The policy the frame's rooms are made with (the match client's unless a form says).
+    virtual const play::TRoomPolicy& RoomPolicy() const;
+    // A line handler of the rooms failed on a field: "Error in " + Name is shown when the form
+    // reports such faults; otherwise the line ends silently.
+    virtual bool ReportsHandlerFaults() const { return false; }
 
     // ----- opening
     // Reuses the free room (tab shown, window cleared) when ReuseFree is set, or makes one: a
@@ -153,8 +136,11 @@ protected:
 private:
     // The room of the line's first field (a game id); null for none. Cuts the field.
     TLocalRoom* roomOfLine(QString& Fields) const;
-    // Runs Act on the room of the line's game with the rest of the line.
-    template <class F> void withRoom(const QString& Fields, F&& Act);
+    // Runs Act on the room of the line's game with the rest of the line; a fault is reported
+    // under Name (none: silent).
+    template <class F> void withRoom(const char* Name, const QString& Fields, F&& Act);
+    // Sets the frame's reconnection allowance again where StartShowBoard reset it.
+    void renewAllowance(play::TMatchWindow& Window) const;
 
     std::vector<std::unique_ptr<TLocalRoom>> FRooms;  // the open rooms, in opening order
     std::vector<std::unique_ptr<TLocalRoom>> FClosed; // closed, freed by the queued call
@@ -168,6 +154,15 @@ void SetPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game);
 // A clock field: raises EConvertError when it is not a number; otherwise its bar ranges over
 // 0..30 for byo-yomi ("-…"), else 0..FreeTime, and the clock takes the value.
 void SetClock(play::TMatchWindow& Window, bool White, const QString& Field, int32_t FreeTime);
+// The window of a game the user plays: playing, the play bar shown, the watchers' bar hidden.
+void ShowAsPlayer(play::TMatchWindow& Window);
+// The window of a game watched or replayed: the play bar and the two call buttons hidden.
+void ShowAsViewer(play::TMatchWindow& Window);
+// The start of the user's new game: both clocks full at FreeTime, his colour, the game on.
+void StartOwnGame(play::TMatchWindow& Window, bool White, int32_t FreeTime);
+// A finished game's record: clocks at 0 of 30, Moves (when any) loaded for replay, neither
+// playing nor watching, shown with its clock stopped and the result panels hidden.
+void ShowRecord(play::TMatchWindow& Window, const QString& Moves);
 // Board size of a game's kind: 13 for capture and 13-line games, else 19.
 int32_t BoardSizeOf(const TSingleMatch& Game);
 // The text of an ordinary game by its handicap, Even for none.

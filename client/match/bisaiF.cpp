@@ -12,7 +12,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cstdlib>
 #include <exception>
 
 #include "common/myUtils.h"
@@ -26,17 +25,7 @@ namespace frame_form {
 
 constexpr int ColumnWidth = 238; // the hall tab's right column
 
-QFont fontOf(int Size)
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(Size);
-    return font;
-}
-
-QString pad2(int64_t Value)
-{
-    return Value < 10 ? QStringLiteral("0") + QString::number(Value) : QString::number(Value);
-}
+using ::bisai::FrameFont;
 
 // Counts a handling in progress for as long as it lives.
 class TBusy {
@@ -54,14 +43,8 @@ private:
 
 using namespace frame_form;
 
-QString SecondsToClockText(int32_t Seconds)
-{
-    const int64_t total = std::llabs(int64_t(Seconds));
-    return pad2(total / 3600) + u':' + pad2(total % 3600 / 60) + u':' + pad2(total % 60);
-}
-
 TbisaiFrame::TbisaiFrame(const TPlatformSettings& Settings, QWidget* Parent)
-    : QWidget(Parent), FSettings(Settings)
+    : TMatchFrameForm(Parent), FSettings(Settings)
 {
     RoomShared = std::make_shared<play::TRoomShared>();
     RandomDigit = [] { return int32_t(QRandomGenerator::global()->bounded(10)); };
@@ -102,7 +85,7 @@ void TbisaiFrame::CreateControls()
     TabControl1 = new QTabWidget(this);
     TabItem1 = new QWidget;
     TabControl1->addTab(TabItem1, QStringLiteral("比赛大厅"));
-    TabControl1->tabBar()->setFont(fontOf(12));
+    TabControl1->tabBar()->setFont(FrameFont(12));
 
     auto* hall = new QHBoxLayout(TabItem1);
     hall->setContentsMargins(0, 0, 0, 0);
@@ -127,13 +110,13 @@ void TbisaiFrame::CreateControls()
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
     Memo1->setFixedHeight(97);
-    Memo1->setFont(fontOf(14));
+    Memo1->setFont(FrameFont(14));
     Memo1->setStyleSheet(QStringLiteral("color: blue; background: white;"));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     right->addWidget(Memo1);
     Text1 = new QLabel(QStringLiteral("公告信息"), column);
     Text1->setTextFormat(Qt::PlainText);
-    Text1->setFont(fontOf(14));
+    Text1->setFont(FrameFont(14));
     Text1->setStyleSheet(QStringLiteral("color: yellow;"));
     right->addWidget(Text1);
 
@@ -147,7 +130,6 @@ void TbisaiFrame::CreateControls()
     VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ChatBox = new QWidget;
     VertScrollBox1->setWidget(ChatBox);
-    VertScrollBox1->installEventFilter(this);
     box->addWidget(VertScrollBox1, 1);
     Panel5 = new QWidget(white);
     auto* row5 = new QHBoxLayout(Panel5);
@@ -160,7 +142,7 @@ void TbisaiFrame::CreateControls()
     box->addWidget(Panel5);
     right->addWidget(white, 1);
     Button1 = new QPushButton(QStringLiteral("退出比赛"), column);
-    Button1->setFont(fontOf(12));
+    Button1->setFont(FrameFont(12));
     Button1->setStyleSheet(QStringLiteral("color: crimson;"));
     right->addWidget(Button1);
 
@@ -170,7 +152,7 @@ void TbisaiFrame::CreateControls()
     auto* ready = new QVBoxLayout(Panel8);
     Memo3 = new QPlainTextEdit(Panel8);
     Memo3->setReadOnly(true);
-    Memo3->setFont(fontOf(14));
+    Memo3->setFont(FrameFont(14));
     Memo3->setStyleSheet(QStringLiteral("color: blue;"));
     Memo3->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo3->setPlainText(QStringLiteral(
@@ -181,7 +163,7 @@ void TbisaiFrame::CreateControls()
         "方可退出比赛，否则将被视为弃权"));
     ready->addWidget(Memo3, 1);
     Button2 = new QPushButton(QStringLiteral("准备就绪"), Panel8);
-    Button2->setFont(fontOf(15));
+    Button2->setFont(FrameFont(15));
     Button2->setStyleSheet(QStringLiteral("color: crimson;"));
     ready->addWidget(Button2, 0, Qt::AlignHCenter);
     Panel8->hide();
@@ -200,61 +182,27 @@ void TbisaiFrame::CreateControls()
     Panel9->setStyleSheet(QStringLiteral("background: #2e8b57;"));
     auto* count = new QVBoxLayout(Panel9);
     auto* countHead = new QLabel(QStringLiteral("距开赛时间:"), Panel9);
-    countHead->setFont(fontOf(14));
+    countHead->setFont(FrameFont(14));
     countHead->setStyleSheet(QStringLiteral("color: white;"));
     count->addWidget(countHead);
     Label5 = new QLabel(QStringLiteral("00:00:00"), Panel9);
     Label5->setTextFormat(Qt::PlainText);
-    Label5->setFont(fontOf(42));
+    Label5->setFont(FrameFont(42));
     Label5->setAlignment(Qt::AlignCenter);
     Label5->setStyleSheet(QStringLiteral("color: white;"));
     count->addWidget(Label5, 1);
     Panel9->hide();
 
-    Panel1->installEventFilter(this);
-    TabItem1->installEventFilter(this);
+    WatchResizes();
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
 void TbisaiFrame::LayoutControls()
 {
-    TabControl1->setGeometry(rect());
+    TMatchFrameForm::LayoutControls();
     for (QWidget* w : {Panel8, preparePanel, Panel9})
-        w->move((TabItem1->width() - w->width()) / 2, (TabItem1->height() - w->height()) / 2);
-}
-
-void TbisaiFrame::resizeEvent(QResizeEvent* Event)
-{
-    QWidget::resizeEvent(Event);
-    LayoutControls();
-}
-
-bool TbisaiFrame::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Event->type() == QEvent::Resize) {
-        if (Watched == Panel1)
-            RefreshTables();
-        else if (Watched == VertScrollBox1)
-            LayoutChatLines();
-        else if (Watched == TabItem1)
-            LayoutControls();
-    }
-    return QWidget::eventFilter(Watched, Event);
-}
-
-void TbisaiFrame::SendOut(const QString& Word)
-{
-    if (!onSendout)
-        return;
-    QString word = Word;
-    onSendout(word);
-}
-
-void TbisaiFrame::ShowInFront(QWidget* Widget)
-{
-    Widget->show();
-    Widget->raise();
+        Centre(w, TabItem1->size());
 }
 
 // ----- set-up
@@ -338,11 +286,6 @@ void TbisaiFrame::SetUserFile(const QString& instr)
         w->ChangeQipan(qiziType);
         w->changeCanPlayWav(canPlayWav);
     }
-}
-
-void TbisaiFrame::RoomLine(::bisai::TLocalRoom&, QString& Line)
-{
-    SendLine(Line);
 }
 
 // ----- the pump and the link supervision
@@ -480,6 +423,7 @@ void TbisaiFrame::AddChatLine(const QString& Text, const QColor& Colour, const Q
     item->SetGameInfo(Info);
     item->Relay(QRect(2, top, std::max(width, 1), height));
     item->SetInfo(text, Colour);
+    item->onSendOut = [this](QString& Word) { OnChatLineClick(Word); };
     item->show();
     ChatBox->resize(std::max(width + 4, 1), top + height + 2);
     ChatInfoList.push_back(std::move(item));

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/bisai/bisaiFrameForm.h"
 #include "client/bisai/bisaiLists.h"
 #include "client/bisai/bisaiRoomTabs.h"
 #include "client/bisai/bisaiTables.h"
@@ -38,10 +39,9 @@ class TScrollBar;
 
 namespace school {
 
-// "HH:MM:SS" of Seconds without its sign; hours of 100 or more keep all their digits.
-QString SecondsToClockText(int32_t Seconds);
+using ::bisai::SecondsToClockText;
 
-class TbisaiFrame : public QWidget, public ::bisai::TRoomTabs, public pages::TSchoolMatchFrame {
+class TbisaiFrame : public ::bisai::TMatchFrameForm, public pages::TSchoolMatchFrame {
 public:
     explicit TbisaiFrame(const TPlatformSettings& Settings, QWidget* Parent = nullptr);
     ~TbisaiFrame() override;
@@ -81,10 +81,25 @@ public:
     void RefreshTables();
     void DrawTableCard(::bisai::Ttable& Table, QPainter& Canvas, const QRectF& Card, bool Hover);
     void TableCardClick(::bisai::Ttable& Table);
-    // Shows a stored game record in a room, and brings the room of a game to the front; the
-    // rooms of the frame provide both.
+
+    // ----- rooms (bisaiFRooms.cpp)
+    // The user's new game (property 1 ordinary, 2 low level on 13 lines, 3 capture, 4 a kind
+    // without a room), his game in progress after a reconnection, a watched game, and a
+    // finished table's record from the record page's reply.
+    void OpenSelfGameNew(const QString& Text, int32_t Property);
+    void OpenSelfBrokennew(const QString& Text, int32_t Property);
+    void CreateObsWindow(const QString& Text);
     virtual void ShowTableRecord(const QString& Record);
-    virtual void ActivateRoomOf(::bisai::TLocalRoom& Room);
+    // Brings the room showing GameId to the front; false when no room shows it.
+    bool ActivateRoomOf(int32_t GameId);
+    // A teacher (role 1) of SchoolId is among the match's users.
+    bool TeacherOnline(int32_t SchoolId) const;
+    // A line of Room: sent, or acted on here (closing, chat to the opponent, teacher calls).
+    void TreatRoomLine(::bisai::TLocalRoom& Room, QString& Line);
+    // A teacher call of a student of the user's school: an item of the side list.
+    void TeacherCall(const QString& Rest);
+    // The word of a clicked side-list item.
+    void OnChatLineClick(QString& Word);
 
     // ----- the side list
     void AddChatLine(const QString& Text, const QColor& Colour, const QString& Info, int32_t Kind);
@@ -109,16 +124,10 @@ public:
     // Lines held before the user list begins, at most this many (the oldest go first).
     static constexpr int32_t HeldLinesLimit = 10000;
 
-    TSendOut onSendout; // the frame's word "CLOSE", to the shell
-
-    // ----- the screen
-    using ::bisai::TRoomTabs::TabControl1;
-    QWidget* TabItem1; // "比赛大厅"
-    QWidget* Panel1;   // the table grid
+    // ----- the screen (onSendout: the frame's word "CLOSE", to the shell)
     TScrollBar* ScrollBar1;
     QPlainTextEdit* Memo1; // notices of the match
     QLabel* Text1;         // "公告信息"
-    QScrollArea* VertScrollBox1;
     QWidget* ChatBox; // the side list's content
     QWidget* Panel5;
     QComboBox* ComboBox1;
@@ -138,15 +147,15 @@ public:
     std::unique_ptr<go::TBoardTimer> Timer6; // 1000 ms: asks the server for the time
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void LayoutControls() override;
+    void GridResized() override { RefreshTables(); }
+    void SideListResized() override { LayoutChatLines(); }
 
     void RoomLine(::bisai::TLocalRoom& Room, QString& Line) override;
     bool SoundSwitch() const override { return canPlayWav; }
-    QObject* CallContext() override { return this; }
-
-    void SendOut(const QString& Word);
-    void ShowInFront(QWidget* Widget);
+    // The rooms of a school match are the main client's game rooms.
+    const play::TRoomPolicy& RoomPolicy() const override { return play::TRoomPolicy::Lobby(); }
+    bool ReportsHandlerFaults() const override { return true; }
     // The lost-link message of the connector's words "DisConnect" and "Error".
     void LinkLost();
     void SetCountDown(int32_t Seconds);
@@ -178,7 +187,6 @@ protected:
 
 private:
     void CreateControls();
-    void LayoutControls();
 
     // ----- the dispatcher's handlers (bisaiFDispatch.cpp), each given the rest after its code
     void UserListLine(const QString& Rest);
@@ -204,6 +212,18 @@ private:
     void GamePhase(const QString& Rest);
     void GameResult(const QString& Rest);
     void CaptionOwnRooms();
+
+    // ----- the rooms' helpers (bisaiFRooms.cpp)
+    // The table number of a caption: the table of the black player, else of the white one,
+    // plus one; the game id when the game has neither player record.
+    int32_t TableNumberOfGame(const TSingleMatch& Game) const;
+    // Description and komi by the game's kind; the komi is written into Game.
+    void ApplyKind(play::TMatchWindow& Window, TSingleMatch& Game, bool Watched);
+    void RoomUserIn(const QString& Login, const QString& GameId);
+    // "240006" (login, game) and "250024" (game, login) rows.
+    void PeopleLine(const QString& Rest, bool LoginFirst);
+    void RoomUserOut(const QString& Rest);
+    void RoomKibitz(const QString& Rest);
 
     // A line or a tick is being handled: the pump treats nothing meanwhile.
     int32_t FBusy = 0;

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QTabWidget>
 #include <exception>
+#include <array>
 #include <set>
 
 #include "client/match/bisaiF.h"
@@ -30,6 +31,25 @@ QString cut(QString& Rest)
     QString field;
     CutFirstField(Rest, u' ', field);
     return field.trimmed();
+}
+
+// The codes of the user's own games and of his resumed games, by property (1 to 4).
+constexpr std::array<QLatin1StringView, 4> OwnGameCodes = {
+    QLatin1StringView("230004"), QLatin1StringView("232004"), QLatin1StringView("231004"),
+    QLatin1StringView("233004")};
+constexpr std::array<QLatin1StringView, 4> ResumedGameCodes = {
+    QLatin1StringView("210005"), QLatin1StringView("212005"), QLatin1StringView("211005"),
+    QLatin1StringView("213005")};
+
+// The property of Line's code among Codes (1 to 4), 0 for none.
+int32_t propertyOf(const QString& Line, const std::array<QLatin1StringView, 4>& Codes,
+                   QString& Rest)
+{
+    for (size_t i = 0; i < Codes.size(); ++i) {
+        if (isCode(Line, Codes[i], Rest))
+            return int32_t(i) + 1;
+    }
+    return 0;
 }
 
 } // namespace frame_dispatch
@@ -72,14 +92,15 @@ void TbisaiFrame::TreatMatchCommand(QString& Line)
     }
     try {
         QString rest;
-        // The codes in the order they are tested; the rooms' codes are left to the rooms.
+        // The codes in the order they are tested.
         if (isCode(line, QLatin1StringView("210003"), rest))
             UserListLine(rest);
         else if (isCode(line, QLatin1StringView("210004"), rest))
             GameListLine(rest);
-        else if (isCode(line, QLatin1StringView("210005"), rest))
+        else if (isCode(line, QLatin1StringView("210005"), rest)) {
             Panel8->hide();
-        else if (isCode(line, QLatin1StringView("210006"), rest))
+            OpenSelfBrokennew(rest, 1);
+        } else if (isCode(line, QLatin1StringView("210006"), rest))
             ReadyLine(rest);
         else if (isCode(line, QLatin1StringView("510007"), rest))
             RegistrationLine(rest);
@@ -97,11 +118,10 @@ void TbisaiFrame::TreatMatchCommand(QString& Line)
                 MaxBrokenTime = seconds;
         } else if (isCode(line, QLatin1StringView("210107"), rest))
             StatusRow(rest);
-        else if (isCode(line, QLatin1StringView("211005"), rest) ||
-                 isCode(line, QLatin1StringView("212005"), rest) ||
-                 isCode(line, QLatin1StringView("213005"), rest))
+        else if (const int32_t resumed = propertyOf(line, ResumedGameCodes, rest); resumed > 0) {
             Panel8->hide();
-        else if (isCode(line, QLatin1StringView("260001"), rest))
+            OpenSelfBrokennew(rest, resumed);
+        } else if (isCode(line, QLatin1StringView("260001"), rest))
             PutNoticeLine(QStringLiteral("2:") + rest);
         else if (isCode(line, QLatin1StringView("230005"), rest)) {
             cut(rest);
@@ -110,12 +130,12 @@ void TbisaiFrame::TreatMatchCommand(QString& Line)
             const QString sender = cut(rest);
             if (const TSingleUser* user = Lists.AllUsers.Find(sender))
                 PutNoticeLine(QStringLiteral("0:") + user->aliasname + u':' + rest);
-        } else if (isCode(line, QLatin1StringView("230004"), rest) ||
-                   isCode(line, QLatin1StringView("231004"), rest) ||
-                   isCode(line, QLatin1StringView("232004"), rest) ||
-                   isCode(line, QLatin1StringView("233004"), rest))
+        } else if (isCode(line, QLatin1StringView("230007"), rest))
+            RoomKibitz(rest);
+        else if (const int32_t own = propertyOf(line, OwnGameCodes, rest); own > 0) {
             Panel8->hide();
-        else if (isCode(line, QLatin1StringView("240001"), rest))
+            OpenSelfGameNew(rest, own);
+        } else if (isCode(line, QLatin1StringView("240001"), rest))
             UserArrives(rest);
         else if (isCode(line, QLatin1StringView("240002"), rest))
             UserLeaves(rest);
@@ -130,12 +150,47 @@ void TbisaiFrame::TreatMatchCommand(QString& Line)
             GameResult(rest);
         else if (isCode(line, QLatin1StringView("240005"), rest))
             GamePhase(rest);
+        else if (isCode(line, QLatin1StringView("240006"), rest))
+            PeopleLine(rest, true);
+        else if (isCode(line, QLatin1StringView("240007"), rest))
+            RoomUserOut(rest);
+        else if (isCode(line, QLatin1StringView("250019"), rest) ||
+                 isCode(line, QLatin1StringView("251019"), rest) ||
+                 isCode(line, QLatin1StringView("252019"), rest))
+            CreateObsWindow(rest);
+        else if (isCode(line, QLatin1StringView("250102"), rest))
+            ShowRoomWindow(rest);
+        else if (isCode(line, QLatin1StringView("250005"), rest))
+            RefreshTime(rest);
+        else if (isCode(line, QLatin1StringView("250001"), rest))
+            PutStepToWin(rest);
+        else if (isCode(line, QLatin1StringView("250012"), rest))
+            CountAnswer(rest);
+        else if (isCode(line, QLatin1StringView("250010"), rest))
+            PeaceOffer(rest);
+        else if (isCode(line, QLatin1StringView("250011"), rest))
+            PeaceAnswer(rest);
+        else if (isCode(line, QLatin1StringView("250013"), rest))
+            MoveDeadRelative(rest, 1);
+        else if (isCode(line, QLatin1StringView("250014"), rest))
+            ResultSubmit(rest);
+        else if (isCode(line, QLatin1StringView("250021"), rest))
+            StartBroken(rest);
+        else if (isCode(line, QLatin1StringView("250024"), rest))
+            PeopleLine(rest, false);
+        else if (isCode(line, QLatin1StringView("250030"), rest))
+            MoveDeadRelative(rest, 2);
+        else if (isCode(line, QLatin1StringView("250031"), rest))
+            MoveDeadRelative(rest, 0);
         else if (isCode(line, QLatin1StringView("240012"), rest))
             UserRemoved(rest);
         else if (isCode(line, QLatin1StringView("260008"), rest)) {
             NowCheckNet = false;
             checkCount = 0;
-        }
+        } else if (isCode(line, QLatin1StringView("280001"), rest))
+            TeacherCall(rest);
+        else if (isCode(line, QLatin1StringView("280002"), rest))
+            ContinueFromCalc(rest);
     } catch (const std::exception&) {
         // The line ends here; the link and the other lines go on.
     }

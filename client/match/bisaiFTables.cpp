@@ -464,16 +464,10 @@ void TbisaiFrame::TableCardClick(Ttable& Table)
     const int32_t id = FindMatchIdByPlayers(north, south);
     if (id == -1 || !Lists.GameById(id))
         return;
-    if (::bisai::TLocalRoom* room = RoomOfGame(id)) {
-        ActivateRoomOf(*room);
+    if (ActivateRoomOf(id))
         return;
-    }
     SendLine(QStringLiteral("350020 ") + QString::number(id));
     SendLine(QStringLiteral("350019 ") + QString::number(id));
 }
-
-void TbisaiFrame::ShowTableRecord(const QString&) {}
-
-void TbisaiFrame::ActivateRoomOf(::bisai::TLocalRoom&) {}
 
 } // namespace school

@@ -64,43 +64,24 @@ constexpr TWordRow WordRows[] = {
 
 } // namespace
 
-void TLocalRoom::SetVisible(bool Value)
-{
-    if (Value == Fvisible)
-        return;
-    Fvisible = Value;
-    try {
-        if (FSelfMatchWindow)
-            FSelfMatchWindow->setVisible(Value);
-    } catch (...) {
-    }
-}
-
-void TLocalRoom::passOn(const QString& Line)
-{
-    QString line = Line;
-    Raise(OnSendOut, line);
-}
-
 void TLocalRoom::TranslateRoomCommand(QString& Text)
 {
     try {
         QString rest = Text;
         QString word;
         trimmed::CutFirstField(rest, u' ', word);
-        const QString id = QString::number(FGameIndex);
+        const QString id = QString::number(GameIndex());
         if (word == QLatin1String("CLOSE")) {
             // A watched room is left completely; a played one stays a free tab.
             if (gameType == 2) {
                 passOn(QStringLiteral("EXITOBS ") + id);
                 return;
             }
-            FGameIndex = -1;
+            SetGameIndex(-1);
             gameType = -1;
-            if (FSelfMatchWindow)
-                FSelfMatchWindow->Setboardtype(taBTLocal);
-            const int position = FTabControl && FtabItem ? FTabControl->indexOf(FtabItem) : -1;
-            passOn(QStringLiteral("CLOSE ") + QString::number(position));
+            if (play::TMatchWindow* window = SelfMatchWindow())
+                window->Setboardtype(taBTLocal);
+            passOn(QStringLiteral("CLOSE ") + QString::number(TabIndex()));
             return;
         }
         for (const TWordRow& row : WordRows) {
@@ -124,24 +105,24 @@ void TLocalRoom::TranslateRoomCommand(QString& Text)
 
 void TLocalRoom::ChangeQipan(const QString& BoardStyle)
 {
-    if (FSelfMatchWindow)
-        FSelfMatchWindow->ChangeQipan(BoardStyle);
+    if (play::TMatchWindow* window = SelfMatchWindow())
+        window->ChangeQipan(BoardStyle);
 }
 
 void TLocalRoom::changeCanPlayWav(bool Value)
 {
-    if (FSelfMatchWindow)
-        FSelfMatchWindow->changeCanPlayWav(Value);
+    if (play::TMatchWindow* window = SelfMatchWindow())
+        window->changeCanPlayWav(Value);
 }
 
 void TLocalRoom::AddInformation(const QString& Text, const QColor& Color)
 {
-    if (FSelfMatchWindow)
-        FSelfMatchWindow->AddInformation(Text, Color);
+    if (play::TMatchWindow* window = SelfMatchWindow())
+        window->AddInformation(Text, Color);
 }
 
 void TLocalRoom::AddOutSpeaker(const QString& Text)
 {
-    if (FSelfMatchWindow)
-        FSelfMatchWindow->AddOutSpeaker(Text);
+    if (play::TMatchWindow* window = SelfMatchWindow())
+        window->AddOutSpeaker(Text);
 }

@@ -2,27 +2,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLocale>
 #include <QScrollArea>
-#include <QTime>
 
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
 #include "common/myUtils.h"
 #include "common/myUtilsItems.h"
 #include "common/selfListView.h"
+#include "common/timeText.h"
 #include "platform/media/sound.h"
 #include "platform/ui/paintBox.h"
 
 namespace {
-
-// The current time as the chat lines show it: the short time on a 12-hour clock and the
-// locale's morning or afternoon marker.
-QString chatTime()
-{
-    const QLocale locale;
-    return locale.toString(QTime::currentTime(), QStringLiteral("h:mmAP"));
-}
 
 QString rankedName(const TSingleUser& User)
 {
@@ -143,7 +134,7 @@ void TmainhallFrame::announceGame(const TSingleMatch& Match, const QColor& Color
         return;
     AddChatInfo(prefix + QString::number(Match.id) + QStringLiteral("]") + rankedName(*black) +
                     QStringLiteral(" vs ") + rankedName(*white) +
-                    QStringLiteral("的对局正在进行中(") + chatTime() + u')',
+                    QStringLiteral("的对局正在进行中(") + ShortTimeAmPm() + u')',
                 Color, gameLink(Match), 2);
 }
 
@@ -355,7 +346,7 @@ void TmainhallFrame::on280001(QString& Rest)
         return;
     AddChatInfo(rankedName(*asking) + QStringLiteral(" 在对局室") + QString::number(id) +
                     QStringLiteral("碰到麻烦，请求老师协助！请热心的老师帮忙裁判一下吧!(") +
-                    chatTime() + u')',
+                    ShortTimeAmPm() + u')',
                 QColor(0xFF3333EE), gameLink(*game), 3);
     PlayWavFile(QStringLiteral("wav\\1012.wav"));
 }

@@ -622,7 +622,13 @@ void TForm2::OnMatchRoomWord(QString& Text)
         if (it->second->TabIndex() != index)
             continue;
         // The room, its frame and its tab are freed after this word has returned: the word
-        // may come from inside the frame's own handler.
+        // may come from inside the frame's own handler. The room owns its frame: the frame
+        // leaves the tab page, which would free it too.
+        if (pages::TSchoolMatchFrame* frame = it->second->SelfMatchWindow();
+            frame && frame->Widget() && frame->Widget()->parentWidget()) {
+            frame->Widget()->hide();
+            frame->Widget()->setParent(nullptr);
+        }
         FRetiredRooms.push_back(std::move(it->second));
         bisaiList.erase(it);
         break;

@@ -27,12 +27,7 @@ namespace {
 const QString FrameTitle = QStringLiteral("提示");
 constexpr int ColumnWidth = 238; // the hall page's right column
 
-QFont frameFont(int Size)
-{
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(Size);
-    return font;
-}
+using ::bisai::FrameFont;
 
 // A picture button for closing an overlay; its caption stands in for a missing picture.
 play::TRoomButton* closeButton(QWidget* Parent)
@@ -46,7 +41,7 @@ QLabel* heading(const QString& Text, QWidget* Parent)
 {
     auto* label = new QLabel(Text, Parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(frameFont(14));
+    label->setFont(FrameFont(14));
     return label;
 }
 
@@ -64,11 +59,6 @@ QWidget* listPanel(QWidget* Parent, TScrollBar*& Bar)
     layout->addWidget(panel, 1);
     layout->addWidget(Bar);
     return panel;
-}
-
-QString pad2(int64_t Value)
-{
-    return Value < 10 ? QStringLiteral("0") + QString::number(Value) : QString::number(Value);
 }
 
 } // namespace
@@ -102,7 +92,7 @@ bool TLocalRoom::FormWord(const QString& Word, const QString&, QString& Line)
 // ----- the frame
 
 TbisaiFrame::TbisaiFrame(std::shared_ptr<TMatchShared> Shared, QWidget* Parent)
-    : QWidget(Parent), FShared(Shared ? std::move(Shared) : std::make_shared<TMatchShared>()),
+    : TMatchFrameForm(Parent), FShared(Shared ? std::move(Shared) : std::make_shared<TMatchShared>()),
       FSettings(TPlatformSettings::Load(ProgramFolder()))
 {
     RoomShared = FShared->Rooms;
@@ -134,7 +124,7 @@ void TbisaiFrame::CreateControls()
     TabControl1 = new QTabWidget(this);
     TabItem1 = new QWidget;
     TabControl1->addTab(TabItem1, QStringLiteral("比赛大厅"));
-    TabControl1->tabBar()->setFont(frameFont(12));
+    TabControl1->tabBar()->setFont(FrameFont(12));
 
     auto* hall = new QHBoxLayout(TabItem1);
     hall->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +146,7 @@ void TbisaiFrame::CreateControls()
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
     Memo1->setFixedHeight(97);
-    Memo1->setFont(frameFont(14));
+    Memo1->setFont(FrameFont(14));
     Memo1->setStyleSheet(QStringLiteral("color: blue;"));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     right->addWidget(Memo1);
@@ -177,7 +167,6 @@ void TbisaiFrame::CreateControls()
     InfoBox = new QWidget;
     InfoBox->setPalette(palette);
     VertScrollBox1->setWidget(InfoBox);
-    VertScrollBox1->installEventFilter(this);
     box->addWidget(VertScrollBox1, 1);
     Panel5 = new QWidget(white);
     auto* row5 = new QHBoxLayout(Panel5);
@@ -225,7 +214,7 @@ void TbisaiFrame::CreateControls()
     ready->addWidget(Image2, 0, Qt::AlignRight);
     Memo3 = new QPlainTextEdit(Panel8);
     Memo3->setReadOnly(true);
-    Memo3->setFont(frameFont(14));
+    Memo3->setFont(FrameFont(14));
     Memo3->setStyleSheet(QStringLiteral("color: blue;"));
     Memo3->setPlainText(QStringLiteral(
         "[1]参赛小选手需点击[准备就绪]按钮以确认进入比赛\n\n"
@@ -235,7 +224,7 @@ void TbisaiFrame::CreateControls()
         "方可退出比赛，否则将被视为弃权"));
     ready->addWidget(Memo3, 1);
     Button2 = new QPushButton(QStringLiteral("准备就绪"), Panel8);
-    Button2->setFont(frameFont(15));
+    Button2->setFont(FrameFont(15));
     Button2->setStyleSheet(QStringLiteral("color: crimson;"));
     ready->addWidget(Button2, 0, Qt::AlignHCenter);
     Panel8->hide();
@@ -254,7 +243,7 @@ void TbisaiFrame::CreateControls()
     auto* count = new QVBoxLayout(Panel9);
     count->addWidget(heading(QStringLiteral("距开赛时间:"), Panel9));
     Label5 = new QLabel(QStringLiteral("00:00:00"), Panel9);
-    Label5->setFont(frameFont(42));
+    Label5->setFont(FrameFont(42));
     Label5->setAlignment(Qt::AlignCenter);
     count->addWidget(Label5, 1);
     Panel9->hide();
@@ -331,8 +320,7 @@ void TbisaiFrame::CreateControls()
     own->addWidget(Layout27);
     bshistoryLayout->hide();
 
-    Panel1->installEventFilter(this);
-    TabItem1->installEventFilter(this);
+    WatchResizes();
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -353,47 +341,11 @@ void TbisaiFrame::CreateControls()
 
 void TbisaiFrame::LayoutControls()
 {
-    TabControl1->setGeometry(rect());
-    const auto centre = [](QWidget* W, const QSize& Area) {
-        W->move((Area.width() - W->width()) / 2, (Area.height() - W->height()) / 2);
-    };
+    TMatchFrameForm::LayoutControls();
     for (QWidget* w : {Panel8, preparePanel, Panel9})
-        centre(w, TabItem1->size());
+        Centre(w, TabItem1->size());
     for (QWidget* w : {jieguoLayout, ssLayout, choujiangLayout, bshistoryLayout})
-        centre(w, size());
-}
-
-void TbisaiFrame::resizeEvent(QResizeEvent* Event)
-{
-    QWidget::resizeEvent(Event);
-    LayoutControls();
-}
-
-bool TbisaiFrame::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Event->type() == QEvent::Resize) {
-        if (Watched == Panel1)
-            Panel1Resize();
-        else if (Watched == VertScrollBox1)
-            VertScrollBox1Resize();
-        else if (Watched == TabItem1)
-            LayoutControls();
-    }
-    return QWidget::eventFilter(Watched, Event);
-}
-
-void TbisaiFrame::SendOut(const QString& Line)
-{
-    if (!onSendout)
-        return;
-    QString line = Line;
-    onSendout(line);
-}
-
-void TbisaiFrame::ShowInFront(QWidget* Widget)
-{
-    Widget->show();
-    Widget->raise();
+        Centre(w, size());
 }
 
 // ----- the public operations
@@ -638,12 +590,6 @@ void TbisaiFrame::Timer4Timer()
         return;
     }
     Label5->setText(SecondsToClockText(TimeCountDown));
-}
-
-QString TbisaiFrame::SecondsToClockText(int32_t Seconds)
-{
-    const int64_t total = std::llabs(int64_t(Seconds));
-    return pad2(total / 3600) + u':' + pad2(total % 3600 / 60) + u':' + pad2(total % 60);
 }
 
 // ----- buttons and timers

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "client/bisai/bisaiFrameForm.h"
 #include "client/bisai/bisaiLists.h"
 #include "client/bisai/bisaiRoomTabs.h"
 #include "client/bisai/bisaiTables.h"
@@ -68,7 +69,7 @@ private:
     std::shared_ptr<TMatchShared> FShared;
 };
 
-class TbisaiFrame : public QWidget, public ::bisai::TRoomTabs {
+class TbisaiFrame : public ::bisai::TMatchFrameForm {
 public:
     // A frame sharing Shared with the hall's other frames (values of its own when null).
     explicit TbisaiFrame(std::shared_ptr<TMatchShared> Shared = {}, QWidget* Parent = nullptr);
@@ -159,7 +160,10 @@ public:
     // Line "520001": seconds until the round starts.
     void SetCountDown(int32_t Seconds);
     // "HH:MM:SS" of Seconds without its sign; hours keep all their digits.
-    static QString SecondsToClockText(int32_t Seconds);
+    static QString SecondsToClockText(int32_t Seconds)
+    {
+        return ::bisai::SecondsToClockText(Seconds);
+    }
 
     // ----- the room tabs
     // A room's line: handled here or passed on through onSendout.
@@ -207,16 +211,10 @@ public:
     void SetManualTimers();
     void AdvanceTimers(int32_t Milliseconds);
 
-    TSendOut onSendout; // every word or line of the frame, to the hall
-
-    // ----- the screen
-    using ::bisai::TRoomTabs::TabControl1; // the frame's tab control
-    QWidget* TabItem1;                     // "比赛大厅"
-    QWidget* Panel1;                       // the tables grid
+    // ----- the screen (onSendout: every word or line of the frame, to the hall)
     TScrollBar* ScrollBar1;
     QPlainTextEdit* Memo1; // announcements
     QLabel* Text1;         // "公告信息"
-    QScrollArea* VertScrollBox1;
     QWidget* InfoBox; // the info list's content
     QWidget* Panel5;
     QComboBox* ComboBox1;
@@ -262,8 +260,9 @@ public:
     std::unique_ptr<go::TBoardTimer> Timer5; // 6000 ms: rebuilds the tables grid
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void LayoutControls() override;
+    void GridResized() override { Panel1Resize(); }
+    void SideListResized() override { VertScrollBox1Resize(); }
 
     // The cup-match check of the web service pages.
     void CheckCupMatch();
@@ -271,10 +270,7 @@ protected:
     std::unique_ptr<::bisai::TLocalRoom> NewLocalRoom(int32_t Id) override;
     void RoomLine(::bisai::TLocalRoom& Room, QString& Line) override;
     bool SoundSwitch() const override { return FShared->SoundOn; }
-    QObject* CallContext() override { return this; }
 
-    void SendOut(const QString& Line);
-    void ShowInFront(QWidget* Widget);
     // Shows the results overlay with its round chooser; Results picks the page.
     void OpenResults(bool Results);
     // The tab texts of the openers.
@@ -321,7 +317,6 @@ protected:
 
 private:
     void CreateControls();
-    void LayoutControls();
 
     // ----- the dispatcher's steps (bisaiFDispatch.cpp), each given the fields after its code
     void UserListLine(QString& Rest);

@@ -264,16 +264,7 @@ void TbisaiFrame::OpenSelfGameNew(const QString& Fields, int32_t Kind)
         w->blackschool->setText(GetSchoolName(QString::number(black->groupid)));
 
         w->GameProperty = Kind;
-        w->isPlaying = true;
-        w->isObserving = false;
-        w->playLayout->show();
-        w->NormalLayout->hide();
-        w->wptime->setRange(0, freeTime);
-        w->bptime->setRange(0, freeTime);
-        w->SetwhiteTime(freeTime);
-        w->SetblackTime(freeTime);
-        w->Setboardtype(colour == u"W" ? taBTSelfwhite : taBTSelfblack);
-        w->StartSelfGame();
+        ::bisai::StartOwnGame(*w, colour == u"W", freeTime);
 
         ownGamePlayBar(*w, Kind, false);
         w->Image13->move(Kind == 3 ? 151 : 226, w->Image13->y());
@@ -319,10 +310,7 @@ void TbisaiFrame::OpenSelfBrokennew(const QString& Fields, int32_t Kind)
             w->Setboardtype(taBTSelfblack);
         SetClock(*w, true, whiteClock, game->freeTime);
         SetClock(*w, false, blackClock, game->freeTime);
-        w->isPlaying = true;
-        w->isObserving = false;
-        w->playLayout->show();
-        w->NormalLayout->hide();
+        ::bisai::ShowAsPlayer(*w);
         w->Image8->show();
         w->teacherLayout->hide();
         w->studentLayout->hide();
@@ -356,10 +344,7 @@ void TbisaiFrame::CreateObsWindow(const QString& Fields)
         w->ResetSize(BoardSizeOf(*game));
         SetPlayerLabels(*w, *game);
         ApplyKind(*w, *game);
-        w->playLayout->hide();
-        w->NormalLayout->show();
-        w->Image3->hide();
-        w->Image4->hide();
+        ::bisai::ShowAsViewer(*w);
         if (game->MatchStatus == tmCalc)
             w->Setboardtype(taBTCalc);
         SetClock(*w, true, whiteClock, game->freeTime);
@@ -441,10 +426,7 @@ void TbisaiFrame::ShowGameRecordWindow(const QString& Reply)
         }
         room->gameType = -1;
         w->ResetSize(boardSize);
-        w->playLayout->hide();
-        w->NormalLayout->show();
-        w->Image3->hide();
-        w->Image4->hide();
+        ::bisai::ShowAsViewer(*w);
         w->wpName->setText(whiteName);
         w->whiteschool->setText(GetSchoolName(whiteSchool));
         w->bpName->setText(blackName);
@@ -464,22 +446,8 @@ void TbisaiFrame::ShowGameRecordWindow(const QString& Reply)
         else
             info = QStringLiteral("让先:黑贴半目");
         w->basicInfo->setText(info);
-
-        w->wptime->setRange(0, 30);
-        w->bptime->setRange(0, 30);
-        w->SetwhiteTime(0);
-        w->SetblackTime(0);
-        if (!moves.isEmpty())
-            w->LoadStepsBuffer(moves, 1);
-        w->isPlaying = false;
-        w->isObserving = false;
-        w->teacherLayout->hide();
-        w->studentLayout->hide();
-        w->show();
+        ::bisai::ShowRecord(*w, moves);
         room->SetVisible(true);
-        w->Timer1->Stop();
-        w->Layout8->hide();
-        w->Layout7->hide();
         if (fresh) {
             w->AddInformation(QStringLiteral("对局编号：") + recordText, QColor(0xffdd4444));
             w->receiveInformation(information);
