@@ -14,6 +14,7 @@
 #include "client/learn/zuoyeF.h"
 #include "client/match/bisaiF.h"
 #include "client/shell/programBlock.h"
+#include "client/user/HomeMainFrame.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
 #include "platform/os/process.h"
@@ -111,6 +112,10 @@ int main(int argc, char** argv)
         };
         Options.Pages.SchoolMatch = [Settings = Options.Settings](QWidget* Parent) {
             return school::MakeBisaiFrame(Parent, Settings);
+        };
+        Options.Pages.Home = [Settings = Options.Settings,
+                              Folder = Options.ProgramFolder](QWidget* Parent) {
+            return MakeHomeHost(Parent, Settings, Folder);
         };
     };
     return RunProgramBlock(block);
