@@ -15,6 +15,7 @@
 #include "client/match/bisaiF.h"
 #include "client/match/uMatchListUnit.h"
 #include "client/shell/programBlock.h"
+#include "client/user/HomeMainFrame.h"
 #include "client/user/usercenterF.h"
 #include "platform/os/graphicsSwitch.h"
 #include "platform/os/process.h"
@@ -113,6 +114,10 @@ int main(int argc, char** argv)
         Options.Pages.MatchCentre = matchcentre::MakeMatchCentreFrame;
         Options.Pages.SchoolMatch = [Settings = Options.Settings](QWidget* Parent) {
             return school::MakeBisaiFrame(Parent, Settings);
+        };
+        Options.Pages.Home = [Settings = Options.Settings,
+                              Folder = Options.ProgramFolder](QWidget* Parent) {
+            return MakeHomeHost(Parent, Settings, Folder);
         };
     };
     return RunProgramBlock(block);

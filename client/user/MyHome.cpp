@@ -7,22 +7,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "client/user/homeFailures.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
-
-namespace myhome {
-
-template <typename F> void reported(const char* Text, F&& Body)
-{
-    try {
-        Body();
-    } catch (const std::exception&) {
-        ShowMessage(QString::fromLatin1(Text));
-    }
-}
-
-} // namespace myhome
 
 bool THomePaintBox::PaintNow()
 {
@@ -223,7 +211,7 @@ std::unique_ptr<TImgLoader> TMyHomeFrame1::sprite(bool Home, const QString& Name
 
 void TMyHomeFrame1::MyHomeFrameCreate(uint8_t tmpServerType, int32_t HomeId)
 {
-    myhome::reported("MyHomeCreate error", [&] {
+    HomeReported("MyHomeCreate error", [&] {
         ServerType = tmpServerType;
         Files.ServerType = tmpServerType;
         Files.isCreateHomeFrame = true;
@@ -321,7 +309,7 @@ void TMyHomeFrame1::RebuildHomeScene()
 
 void TMyHomeFrame1::ReloadHome(int32_t homeID)
 {
-    myhome::reported("ReloadHome error", [&] {
+    HomeReported("ReloadHome error", [&] {
         Files.isCreateHomeFrame = false;
         if (theThread)
             theThread->Drawpause = true;
@@ -340,7 +328,7 @@ void TMyHomeFrame1::ReloadHome(int32_t homeID)
 
 void TMyHomeFrame1::MyHomeFrameDestroy()
 {
-    myhome::reported("FormDestroy error", [&] {
+    HomeReported("FormDestroy error", [&] {
         StopDrawThread();
         theImgStreamList.Clear();
         theRightListStream.Clear();
@@ -350,7 +338,7 @@ void TMyHomeFrame1::MyHomeFrameDestroy()
 
 void TMyHomeFrame1::StratDrawThread()
 {
-    myhome::reported("StratDrawThread error", [&] {
+    HomeReported("StratDrawThread error", [&] {
         if (theThread && theThread->Running())
             return;
         theThread = std::make_unique<THomeDrawThread>(Shared.ScenePainting);
@@ -374,7 +362,7 @@ QRectF TMyHomeFrame1::sceneRect() const
 
 void TMyHomeFrame1::SetRatio(float wid, float hei)
 {
-    myhome::reported("SetRatio error", [&] {
+    HomeReported("SetRatio error", [&] {
         if (bjImgWidth > 0 && bjImgHeight > 0) {
             TheOriginalWidth = bjImgWidth;
             TheOriginalHeight = bjImgHeight;
@@ -439,7 +427,7 @@ void TMyHomeFrame1::SetRectangleBorder(double borderWidth)
 
 void TMyHomeFrame1::CreateFrame()
 {
-    myhome::reported("CreateFrame error", [&] {
+    HomeReported("CreateFrame error", [&] {
         if (!selfDialog) {
             selfDialog = new TDialogFrame(DialogLayout);
             selfDialog->setGeometry(DialogLayout->rect());
@@ -460,7 +448,7 @@ void TMyHomeFrame1::DialogMessage(const QString&)
 
 void TMyHomeFrame1::SetSSFrameText(const QString& text)
 {
-    myhome::reported("SetSSFrameText error", [&] {
+    HomeReported("SetSSFrameText error", [&] {
         const int w = qRound(TssFrame::DesignWidth * Ratio);
         const int h = qRound(TssFrame::DesignHeight * Ratio);
         ssLayout->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
@@ -487,7 +475,7 @@ void TMyHomeFrame1::HideSSFrame()
 
 void TMyHomeFrame1::Timer1Timer()
 {
-    myhome::reported("Timer1Timer error", [&] {
+    HomeReported("Timer1Timer error", [&] {
         PaintBox2->Repaint();
         PaintBox3->Repaint();
         if (StartLoading && ++loadingTime >= 20) {

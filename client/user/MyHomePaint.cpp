@@ -50,23 +50,7 @@ void raiseAgain(const char* Text)
 void TMyHomeFrame1::paintList(QPainter& Canvas, const TSpriteList& List, bool Scene)
 {
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform, !isLowPixel);
-    for (int i = 0; i < List.Count(); ++i) {
-        TImgLoader* s = List.Sprite(i);
-        if (!s || !s->ImgVisible)
-            continue;
-        if (s->ImgIsAnimation) {
-            if (s->ImgIsPaused)
-                s->Start();
-            s->CheckFrame();
-        }
-        if (!s->CurrentDrawImage || !s->ImgVisible)
-            continue;
-        Canvas.setOpacity(Scene ? s->ImgOpacity : 1.0);
-        const QRectF r(s->ImgPositionX * Ratio, s->ImgPositionY * Ratio, s->ImgWidth * Ratio,
-                       s->ImgHeight * Ratio);
-        Canvas.drawImage(r, *s->CurrentDrawImage);
-    }
-    Canvas.setOpacity(1);
+    PaintSpriteList(Canvas, List, Ratio, Scene);
 }
 
 void TMyHomeFrame1::paintFailed(int Box, const QString& Text)

@@ -6,7 +6,8 @@
 
 #include <QtGlobal>
 
-THomeDrawThread::THomeDrawThread(std::atomic<bool>& ScenePainting) : FScenePainting(ScenePainting)
+THomeDrawThread::THomeDrawThread(std::atomic<bool>& ScenePainting, int32_t Period)
+    : FScenePainting(ScenePainting), FPeriod(Period)
 {
 }
 
@@ -34,7 +35,7 @@ void THomeDrawThread::Stop()
 void THomeDrawThread::execute()
 {
     while (!Finished) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(Cadence));
+        std::this_thread::sleep_for(std::chrono::milliseconds(FPeriod));
         if (Finished)
             break;
         if (!thePaintBox.load() || Drawpause || FScenePainting)

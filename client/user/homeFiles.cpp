@@ -129,7 +129,7 @@ THomeFiles::THomeFiles(THomeScene& Scene, THomeServices& Services, THomeFileHook
 THomeFiles::~THomeFiles()
 {
     retireThread();
-    FRetired.clear();
+    FRetired.Clear();
 }
 
 void THomeFiles::SetFolders(const QString& ProgramFolder)
@@ -268,15 +268,20 @@ void THomeFiles::downLoadDatFile(const QString& RemoteName, const QString& Local
     TestDThread->start();
 }
 
+void THomeRetiredDownloads::Retire(std::unique_ptr<updater::TDownloadThread>& Thread)
+{
+    if (!Thread)
+        return;
+    Thread->CloseTheSocket();
+    // Its report may be running: the thread is freed once the handler has returned.
+    FThreads.push_back(std::move(Thread));
+    QMetaObject::invokeMethod(
+        &FContext, [this] { FThreads.clear(); }, Qt::QueuedConnection);
+}
+
 void THomeFiles::retireThread()
 {
-    if (!TestDThread)
-        return;
-    TestDThread->CloseTheSocket();
-    // Its report may be running: the thread is freed once the handler has returned.
-    FRetired.push_back(std::move(TestDThread));
-    QMetaObject::invokeMethod(
-        &FContext, [this] { FRetired.clear(); }, Qt::QueuedConnection);
+    FRetired.Retire(TestDThread);
 }
 
 void THomeFiles::startOver()
@@ -652,7 +657,7 @@ void THomeFiles::cleanall()
         TestDThread->CloseTheSocket();
         TestDThread.reset(); // joins it
     }
-    FRetired.clear();
+    FRetired.Clear();
     if (!isRankShow)
         return;
     // Only the downloads of this frame's own folder: the list also names the own home's layout.

@@ -53,6 +53,20 @@ bool IsPlainAccountName(const QString& Name);
 // does not read, the kinds before it staying.
 bool ReadGoodsList(const QByteArray& Text, TGoodsAttrList& List);
 
+// The download threads a home frame has let go. A thread may be let go from inside its own
+// report, so each is freed only once the event loop turns again.
+class THomeRetiredDownloads {
+public:
+    // Closes Thread's connection and takes it over; Thread becomes none. None: nothing.
+    void Retire(std::unique_ptr<updater::TDownloadThread>& Thread);
+    // Frees every thread taken over now.
+    void Clear() { FThreads.clear(); }
+
+private:
+    QObject FContext; // the queued frees die with the list
+    std::vector<std::unique_ptr<updater::TDownloadThread>> FThreads;
+};
+
 class THomeFiles {
 public:
     // The folder on the download server that holds the home's packages.
@@ -139,7 +153,7 @@ private:
     THomeServices& FServices;
     THomeFileHooks FHooks;
     QObject FContext; // the queued calls die with the home
-    std::vector<std::unique_ptr<updater::TDownloadThread>> FRetired;
+    THomeRetiredDownloads FRetired;
     int32_t FSequenceHome = -1;     // the home of the running check sequence
     bool FHomeFetched = false;      // a download of the home package finished in it
     bool FPublicFetched = false;    // a download of the shared package finished in it

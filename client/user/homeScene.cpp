@@ -1,5 +1,7 @@
 #include "client/user/homeScene.h"
 
+#include <QPainter>
+
 #include <QtEndian>
 #include <algorithm>
 #include <bit>
@@ -346,4 +348,25 @@ TSingleChange* THomeScene::GetGoodsAttr(int32_t goodsId) const
             return GoodsAttrList.Kind(i);
     }
     return nullptr;
+}
+
+void PaintSpriteList(QPainter& Canvas, const TSpriteList& List, double Ratio, bool UseOpacity)
+{
+    for (int i = 0; i < List.Count(); ++i) {
+        TImgLoader* s = List.Sprite(i);
+        if (!s || !s->ImgVisible)
+            continue;
+        if (s->ImgIsAnimation) {
+            if (s->ImgIsPaused)
+                s->Start();
+            s->CheckFrame();
+        }
+        if (!s->CurrentDrawImage || !s->ImgVisible)
+            continue;
+        Canvas.setOpacity(UseOpacity ? s->ImgOpacity : 1.0);
+        const QRectF r(s->ImgPositionX * Ratio, s->ImgPositionY * Ratio, s->ImgWidth * Ratio,
+                       s->ImgHeight * Ratio);
+        Canvas.drawImage(r, *s->CurrentDrawImage);
+    }
+    Canvas.setOpacity(1);
 }

@@ -25,6 +25,8 @@ struct THomePoint {
 };
 
 // Sprites under their key texts, in drawing order (the first drawn first); owns them.
+class QPainter;
+
 class TSpriteList {
 public:
     TImgLoader* Add(const QString& Key, std::unique_ptr<TImgLoader> Sprite);
@@ -40,6 +42,10 @@ public:
 private:
     std::vector<std::pair<QString, std::unique_ptr<TImgLoader>>> FItems;
 };
+
+// Draws the visible sprites of List in order, each in its rectangle × Ratio: an animated one
+// is started when paused and stepped first; UseOpacity applies each sprite's opacity (else 1).
+void PaintSpriteList(QPainter& Canvas, const TSpriteList& List, double Ratio, bool UseOpacity);
 
 // One record of a placement table: a rectangle and up to three whole numbers.
 struct THomeRecord {

@@ -87,12 +87,23 @@ public:
     // The price of GoodsId in the shown home, or "error".
     QString GetGoodsGold(const QString& GoodsId);
 
-private:
-    // Posts Fields to page Page; Text is the reply, false when the request failed.
+    // Posts Fields to page Page (after ServerLink); Text is the reply, false when the request
+    // failed.
     bool post(const QString& Page, const QList<THttpFormField>& Fields, QString& Text);
     bool get(const QString& Page, QString& Text);
+    // The request functions, for the frames a home frame's owner makes alongside it.
+    const THttpPostForm& PostFunction() const { return FPost; }
+    const THttpGet& GetFunction() const { return FGet; }
 
+private:
     THomeShared& FShared;
     THttpPostForm FPost;
     THttpGet FGet;
+};
+
+// The requests a home's frames make: Post and Get as THomeServices takes them (the platform's
+// client when empty). Tests and benchmarks hand in scripted pages.
+struct THomeRequests {
+    THomeServices::THttpPostForm Post;
+    THomeServices::THttpGet Get;
 };

@@ -12,7 +12,7 @@ THomeData ParseHomeData(const QByteArray& Bytes, const QString& File)
     QHash<QString, int> lines;
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
     const TJsonFields root(top, QString(), lines, File);
-    root.OnlyKeys({"packages", "homes", "downloadServers", "layouts"});
+    root.OnlyKeys({"packages", "homes", "downloadServers", "layouts", "shares"});
     THomeData d;
     if (top.contains(QStringLiteral("packages"))) {
         const QJsonArray packages = JsonObjectList(top, QStringLiteral("packages"), lines, File);
@@ -77,6 +77,29 @@ THomeData ParseHomeData(const QByteArray& Bytes, const QString& File)
                                .arg(l.Home));
             }
             d.Layouts << l;
+        }
+    }
+    if (top.contains(QStringLiteral("shares"))) {
+        const QJsonArray shares = JsonObjectList(top, QStringLiteral("shares"), lines, File);
+        for (qsizetype i = 0; i < shares.size(); ++i) {
+            const TJsonFields f(shares[i].toObject(), QStringLiteral("/shares/%1").arg(i), lines,
+                                File);
+            f.OnlyKeys({"account", "name", "school", "level", "home", "praise", "time"});
+            THomeShare share;
+            share.Account = f.Text(QStringLiteral("account"), true);
+            share.Name = f.Text(QStringLiteral("name"), true);
+            share.School = f.Text(QStringLiteral("school"), false);
+            share.Level = f.Text(QStringLiteral("level"), false);
+            share.Home = int(f.Int(QStringLiteral("home"), 1, 9999, true));
+            share.Praise = int(f.Int(QStringLiteral("praise"), 0, 1000000, false));
+            share.Time = f.Text(QStringLiteral("time"), false);
+            for (const QString& text :
+                 {share.Account, share.Name, share.School, share.Level, share.Time}) {
+                if (text.contains(u'~') || text.contains(u'^'))
+                    f.Fail(QStringLiteral("account"),
+                           QStringLiteral("a share's texts hold no \"~\" or \"^\""));
+            }
+            d.Shares << share;
         }
     }
     d.DownloadServers = root.TextList(QStringLiteral("downloadServers"));

@@ -1,11 +1,13 @@
 #include "devserver/home/homePages.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -23,6 +25,14 @@ THomeModule::THomeModule(TServerContext& Context) : TLinkModule(Context)
     Context.Settings.Declare(QStringLiteral("home_assets"), QString(),
                              QStringLiteral("the folder of the home's picture packages (empty: "
                                             "homeassets beside the program)"));
+    Context.Settings.Declare(QStringLiteral("home_share_price"), QStringLiteral("10"),
+                             QStringLiteral("the gold a share of a home costs"));
+}
+
+void THomeModule::WriteSettings(TPlatformSettings& Settings) const
+{
+    Settings.HomeHostMobile = FContext.Settings.MainHost();
+    Settings.HomeHostTelecom = FContext.Settings.MainHost();
 }
 
 THomeModule::~THomeModule() = default;
@@ -52,6 +62,17 @@ void THomeModule::LoadData(const TDataFolder& Data)
         TStoredLayout& stored = FLayouts[qMakePair(l.Account, l.Home)];
         stored.Version = l.Version;
         stored.Text = scrambled.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
+    FShares.clear();
+    FShareScopes.clear();
+    FPraises.clear();
+    const QString started =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    for (THomeShare share : FData.Shares) {
+        if (share.Time.isEmpty())
+            share.Time = started;
+        FShares << share;
+        FShareScopes << 0;
     }
     QString assets = FContext.Settings.Text(QStringLiteral("home_assets"));
     if (assets.isEmpty())
@@ -325,6 +346,124 @@ QString THomeModule::GoodsPrice(const QString& Home, const QString& Goods) const
     return price < 0 ? QStringLiteral("error") : homePriceText(price);
 }
 
+namespace {
+
+QString homeShareRow(const THomeShare& S)
+{
+    return QStringList{S.Account,
+                       S.Name,
+                       S.School,
+                       S.Level,
+                       QString::number(S.Praise),
+                       S.Time,
+                       QString::number(S.Home)}
+        .join(u'^');
+}
+
+QString homeToday()
+{
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+} // namespace
+
+QString THomeModule::TodayRank() const
+{
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < FShares.size(); ++i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
+        return FShares[a].Praise > FShares[b].Praise;
+    });
+    QStringList rows;
+    for (qsizetype i = 0; i < order.size() && i < RankSize; ++i)
+        rows << homeShareRow(FShares[order[i]]);
+    return rows.join(u'~');
+}
+
+QString THomeModule::TodayShare(const QString& Page, const QString& First) const
+{
+    if (FShares.isEmpty())
+        return QStringLiteral("0");
+    const int pages = int((FShares.size() + SharesPerPage - 1) / SharesPerPage);
+    int page = 1;
+    if (!homeFieldNumber(Page, page) || page < 1 || page > pages)
+        page = 1;
+    QStringList rows;
+    if (First.trimmed() == u"0")
+        rows << QStringLiteral("%1`%2").arg(FShares.size()).arg(pages);
+    // The newest share first.
+    for (qsizetype i = qsizetype(page - 1) * SharesPerPage;
+         i < FShares.size() && i < qsizetype(page) * SharesPerPage; ++i)
+        rows << homeShareRow(FShares[FShares.size() - 1 - i]);
+    return rows.join(u'~');
+}
+
+QString THomeModule::Praise(const QString& Viewer, const QString& Home, const QString& Owner)
+{
+    int home = 0;
+    if (!FContext.State.FindAccount(Viewer) || !homeFieldNumber(Home, home))
+        return QStringLiteral("-1");
+    for (THomeShare& share : FShares) {
+        if (share.Account != Owner || share.Home != home)
+            continue;
+        const QString key =
+            QStringList{Viewer, Owner, QString::number(home), homeToday()}.join(QChar(0x1F));
+        if (FPraises.contains(key))
+            return QStringLiteral("0");
+        FPraises.insert(key);
+        ++share.Praise;
+        FContext.Log.Line(Link(), QStringLiteral("%1 gave a flower to home %2 of %3, now %4")
+                                      .arg(Viewer)
+                                      .arg(home)
+                                      .arg(Owner)
+                                      .arg(share.Praise));
+        return QString::number(share.Praise);
+    }
+    return QStringLiteral("-1");
+}
+
+QString THomeModule::Share(const TPageRequest& R)
+{
+    const QString account = R.Value(QStringLiteral("a"));
+    TAccount* a = FContext.State.FindAccount(account);
+    int home = 0;
+    int scope = 0;
+    if (!a || !homeFieldNumber(R.Value(QStringLiteral("f")), home) || home < 1 ||
+        !homeFieldNumber(R.Value(QStringLiteral("g")), scope) || scope < 0 || scope > 6)
+        return QStringLiteral("error");
+    THomeShare share;
+    share.Account = account;
+    share.Name = R.Value(QStringLiteral("b")).trimmed();
+    share.Level = R.Value(QStringLiteral("c")).trimmed();
+    share.School = R.Value(QStringLiteral("e")).trimmed();
+    share.Home = home;
+    // The row's separators cannot be part of its texts.
+    for (QString* text : {&share.Name, &share.Level, &share.School}) {
+        text->remove(u'~');
+        text->remove(u'^');
+    }
+    for (const THomeShare& s : std::as_const(FShares)) {
+        if (s.Account == account && s.Home == home)
+            return QStringLiteral("repeat");
+    }
+    const int64_t price =
+        std::max<int64_t>(0, FContext.Settings.Number(QStringLiteral("home_share_price")));
+    if (price > int64_t(a->Gold))
+        return QStringLiteral("buzu");
+    a->Gold -= uint32_t(price);
+    share.Time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    FShares << share;
+    FShareScopes << scope;
+    FContext.Log.Line(Link(), QStringLiteral("%1 shared home %2 (scope %3) for %4, gold %5")
+                                  .arg(account)
+                                  .arg(home)
+                                  .arg(scope)
+                                  .arg(price)
+                                  .arg(a->Gold));
+    return QStringLiteral("ok");
+}
+
 QJsonObject THomeModule::StateJson() const
 {
     QJsonObject ledger;
@@ -344,7 +483,33 @@ QJsonObject THomeModule::StateJson() const
     QJsonObject packages;
     for (auto it = FData.PackageVersions.constBegin(); it != FData.PackageVersions.constEnd(); ++it)
         packages.insert(QString::number(it.key()), it.value());
-    return QJsonObject{{"ledger", ledger}, {"layouts", layouts}, {"packages", packages}};
+    QJsonArray shares;
+    for (qsizetype i = 0; i < FShares.size(); ++i) {
+        const THomeShare& sh = FShares[i];
+        shares.append(QJsonObject{{"account", sh.Account},
+                                  {"name", sh.Name},
+                                  {"school", sh.School},
+                                  {"level", sh.Level},
+                                  {"home", sh.Home},
+                                  {"praise", sh.Praise},
+                                  {"time", sh.Time},
+                                  {"scope", FShareScopes.value(i)}});
+    }
+    QStringList praises(FPraises.begin(), FPraises.end());
+    praises.sort();
+    QJsonArray praiseList;
+    for (const QString& p : praises) {
+        const QStringList f = p.split(QChar(0x1F));
+        praiseList.append(QJsonObject{{"viewer", f.value(0)},
+                                      {"owner", f.value(1)},
+                                      {"home", f.value(2).toInt()},
+                                      {"day", f.value(3)}});
+    }
+    return QJsonObject{{"ledger", ledger},
+                       {"layouts", layouts},
+                       {"packages", packages},
+                       {"shares", shares},
+                       {"praises", praiseList}};
 }
 
 void THomeModule::AddPages(TWebPages& Pages)
@@ -384,6 +549,14 @@ void THomeModule::AddPages(TWebPages& Pages)
         [this, v](const TPageRequest& R) { return UserGold(v(R, "a")); });
     add("getGold.php", nobody,
         [this, v](const TPageRequest& R) { return GoodsPrice(v(R, "a"), v(R, "b")); });
+    add("rank/getTodayRank.php", nobody, [this](const TPageRequest&) { return TodayRank(); });
+    add("rank/getTodayShare.php", nobody,
+        [this, v](const TPageRequest& R) { return TodayShare(v(R, "page"), v(R, "isfitst")); });
+    add("rank/praiseRecord.php", QString(),
+        [this, v](const TPageRequest& R) { return Praise(v(R, "a"), v(R, "b"), v(R, "c")); });
+    // The client asks with a doubled "/" after the asset folder; both forms are served.
+    for (const char* page : {"rank/shareMyHome_new.php", "/rank/shareMyHome_new.php"})
+        add(page, QString(), [this](const TPageRequest& R) { return Share(R); });
 
     Pages.Add(
         QStringLiteral("/_dev/home"),

@@ -69,6 +69,8 @@ const auto& Keys()
         RADIZ_TEXT_KEY("operator_phone", OperatorPhone),
         RADIZ_TEXT_KEY("record_host", RecordHost),
         RADIZ_TEXT_KEY("lottery_host", LotteryHost),
+        RADIZ_TEXT_KEY("home_host_mobile", HomeHostMobile),
+        RADIZ_TEXT_KEY("home_host_telecom", HomeHostTelecom),
     });
     return keys;
 }
@@ -106,7 +108,8 @@ TPlatformSettings::TPlatformSettings()
       ClassDataKey(QStringLiteral("os-classdata-4e27")),
       ClassListCheck(QStringLiteral("os-classlist-b81d")),
       OperatorPhone(QStringLiteral("400-000-0000")), RecordHost(QStringLiteral("127.0.0.1")),
-      LotteryHost(QStringLiteral("127.0.0.1"))
+      LotteryHost(QStringLiteral("127.0.0.1")), HomeHostMobile(QStringLiteral("127.0.0.1")),
+      HomeHostTelecom(QStringLiteral("127.0.0.1"))
 {
 }
 

@@ -55,6 +55,9 @@
 //                                    capture-game draw message names
 //   record_host      127.0.0.1     the match client's stored game records (on web_port)
 //   lottery_host     127.0.0.1     the match client's lottery site (on web_port)
+//   home_host_mobile 127.0.0.1     the home asset server of the mobile network line (server
+//                                    type 1; on web_port, and the download server's host)
+//   home_host_telecom 127.0.0.1    the home asset server of the telecom line (server type 3)
 //
 // ToText writes every key with its current value, so a server can write the file the
 // programs read.
@@ -113,9 +116,11 @@ public:
     QString ClassDataKey;   // class-data server's proof
     QString ClassListCheck; // check word of the class-data server list page
 
-    QString OperatorPhone; // the operator's telephone number, shown to users
-    QString RecordHost;    // the match client's stored game records
-    QString LotteryHost;   // the match client's lottery site
+    QString OperatorPhone;   // the operator's telephone number, shown to users
+    QString RecordHost;      // the match client's stored game records
+    QString LotteryHost;     // the match client's lottery site
+    QString HomeHostMobile;  // the home asset server of the mobile line
+    QString HomeHostTelecom; // the home asset server of the telecom line
 
     // What was wrong in the file that was read ("line 3: ..."); empty when all was well.
     QStringList Problems;

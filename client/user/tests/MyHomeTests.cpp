@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "client/user/MyHome.h"
+#include "client/user/tests/homeTestKit.h"
 #include "common/zipPackage.h"
 #include "platform/ui/messageBox.h"
 #include "updater/tests/updaterTestSupport.h"
@@ -22,71 +23,10 @@ namespace {
 
 using updatertest::TProgramFolder;
 
-QByteArray myHomePng(QSize Size, QColor Colour)
-{
-    QImage image(Size, QImage::Format_ARGB32);
-    image.fill(Colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A home package of a 1000 × 600 room with Goods goods kinds (ids 1 … Goods, Gap left out).
-QByteArray myHomePackage(int Goods, int Gap = -1)
-{
-    QByteArray list;
-    QList<TPackageMember> members{{QStringLiteral("bg.png"), myHomePng({1000, 600}, Qt::black)}};
-    for (int id = 1; id <= Goods; ++id) {
-        if (id == Gap)
-            continue;
-        list += QByteArray::number(id) + " 100 100 10 Fixed 0.5 NoAnimation Loop 100 1\r\n";
-        members << TPackageMember{QStringLiteral("%1-1.png").arg(id), myHomePng({8, 8}, Qt::red)};
-    }
-    members << TPackageMember{QStringLiteral("new1.txt"), list};
-    return BuildPackage(members, 1);
-}
-
-QByteArray myHomePublic(int Homes, const char* Missing = "")
-{
-    QByteArray homes;
-    QList<TPackageMember> m;
-    for (int n = 1; n <= Homes; ++n) {
-        homes += QByteArray::number(n) + "\r\n";
-        m << TPackageMember{QStringLiteral("b%1.png").arg(n), myHomePng({8, 8}, Qt::gray)}
-          << TPackageMember{QStringLiteral("b%1-1.png").arg(n), myHomePng({8, 8}, Qt::white)};
-    }
-    m << TPackageMember{QStringLiteral("homelist.txt"), homes};
-    for (const char* name :
-         {"bg_light01.png", "left1.png", "left2.png", "tools_1.png", "tools_2.png", "tools_3.png",
-          "tools_4.png", "up1.png", "up2.png", "rightBj.png", "up.png", "down.png",
-          "rightlight.png", "footer_left.png", "footer_right.png", "f1.png", "f2.png", "gold1.png",
-          "gold2.png"})
-        if (qstrcmp(name, Missing) != 0)
-            m << TPackageMember{QString::fromLatin1(name), myHomePng({4, 4}, Qt::blue)};
-    return BuildPackage(m, 1);
-}
-
-struct TMyHomePages {
-    QMap<QString, QString> Replies{{QStringLiteral("getHomeFileVersion.php"), QStringLiteral("ok")},
-                                   {QStringLiteral("getbuyversion.php"), QStringLiteral("null")},
-                                   {QStringLiteral("getUserGold.php"), QStringLiteral("1234")}};
-    THttpReply answer(const QString& Url)
-    {
-        THttpReply r;
-        const QString page = Url.section(u'/', -1);
-        if (!Replies.contains(page)) {
-            r.Error = QStringLiteral("no page");
-            return r;
-        }
-        QStringEncoder gbk("GBK");
-        r.Ok = true;
-        r.Status = 200;
-        r.Body = gbk(Replies[page]);
-        return r;
-    }
-};
+using hometest::myHomePackage;
+using hometest::myHomePng;
+using hometest::myHomePublic;
+using hometest::TMyHomePages;
 
 enum class TUse { Own, Other, Rank, Share };
 

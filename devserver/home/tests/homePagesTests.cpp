@@ -191,3 +191,95 @@ TEST(HomeData, SeedFaultsNameTheFileAndLine)
 }
 
 } // namespace
+
+namespace {
+
+class HomeRankPages : public HomePages {
+protected:
+    QString Get(const QString& PathAndQuery)
+    {
+        const THttpReply r =
+            HttpGet(Url(QStringLiteral("/Pellory/myhome/") + PathAndQuery), 2000, 2000);
+        QStringDecoder gbk("GBK");
+        return r.Ok ? QString(gbk(r.Body)) : QStringLiteral("failed");
+    }
+    QString Share(const QString& Account, int Home, const QString& Name = QStringLiteral("n"))
+    {
+        // Joined, not arg-filled: an encoded value holds "%" marks of its own.
+        return Get(QStringLiteral("/rank/shareMyHome_new.php?a=") + Account +
+                   QStringLiteral("&b=") + EncodeQueryValue(Name) + QStringLiteral("&c=3&d=1&e=") +
+                   EncodeQueryValue(QStringLiteral("实验小学")) + QStringLiteral("&f=") +
+                   QString::number(Home) + QStringLiteral("&g=3"));
+    }
+};
+
+TEST_F(HomeRankPages, TheSeedsRankingAndSharePages)
+{
+    const QStringList rank = Get(QStringLiteral("rank/getTodayRank.php")).split(u'~');
+    ASSERT_EQ(rank.size(), 5);
+    EXPECT_EQ(rank[0], QStringLiteral("idle02^小红^育才小学^2级^15^") +
+                           rank[0].section(u'^', 5, 5) + QStringLiteral("^1"));
+    EXPECT_EQ(rank[1].section(u'^', 0, 0), QStringLiteral("idle01"));
+    EXPECT_EQ(rank[4].section(u'^', 4, 4), QStringLiteral("3"));
+
+    const QStringList first =
+        Get(QStringLiteral("rank/getTodayShare.php?page=1&isfitst=0")).split(u'~');
+    ASSERT_EQ(first.size(), 10);
+    EXPECT_EQ(first[0], QStringLiteral("13`2"));
+    EXPECT_EQ(first[1].section(u'^', 0, 0), QStringLiteral("idle10")); // the newest first
+    const QStringList second =
+        Get(QStringLiteral("rank/getTodayShare.php?page=2&isfitst=1")).split(u'~');
+    ASSERT_EQ(second.size(), 4);
+    EXPECT_EQ(second[3].section(u'^', 0, 0), QStringLiteral("idle01"));
+    EXPECT_TRUE(second.join(u'~').contains(QStringLiteral("bad/name^")));
+}
+
+TEST_F(HomeRankPages, OneFlowerAViewerAHomeAndADay)
+{
+    EXPECT_EQ(Post("rank/praiseRecord.php", {"a=stu3300", "b=1", "c=idle01"}),
+              QStringLiteral("13"));
+    EXPECT_EQ(Post("rank/praiseRecord.php", {"a=stu3300", "b=1", "c=idle01"}), QStringLiteral("0"));
+    EXPECT_EQ(Post("rank/praiseRecord.php", {"a=stu2500", "b=1", "c=idle01"}),
+              QStringLiteral("14"));
+    EXPECT_EQ(Post("rank/praiseRecord.php", {"a=stu3300", "b=2", "c=idle01"}),
+              QStringLiteral("-1")); // that home is not shared
+    EXPECT_EQ(Post("rank/praiseRecord.php", {"a=nobody", "b=1", "c=idle02"}), QStringLiteral("-1"));
+    EXPECT_EQ(State()["praises"].toArray().size(), 2);
+}
+
+TEST_F(HomeRankPages, ASharePaysOnceAndIsListedFirst)
+{
+    const double gold = Gold("stu3300");
+    EXPECT_EQ(Share(QStringLiteral("stu3300"), 2, QStringLiteral("a&g=0")), QStringLiteral("ok"));
+    EXPECT_EQ(Gold("stu3300"), gold - 10);
+    EXPECT_EQ(Share(QStringLiteral("stu3300"), 2), QStringLiteral("repeat"));
+    EXPECT_EQ(Gold("stu3300"), gold - 10);
+    // The same page without the doubled "/".
+    EXPECT_EQ(Get(QStringLiteral("rank/shareMyHome_new.php?a=stu3300&b=n&c=3&d=1&e=s&f=2&g=0")),
+              QStringLiteral("repeat"));
+    const QJsonArray shares = State()["shares"].toArray();
+    const QJsonObject last = shares.last().toObject();
+    EXPECT_EQ(last["name"].toString(), QStringLiteral("a&g=0"));
+    EXPECT_EQ(last["school"].toString(), QStringLiteral("实验小学"));
+    EXPECT_EQ(last["scope"].toInt(), 3);
+    EXPECT_EQ(Get(QStringLiteral("rank/getTodayShare.php?page=1&isfitst=0"))
+                  .section(u'~', 1, 1)
+                  .section(u'^', 0, 1),
+              QStringLiteral("stu3300^a&g=0"));
+    EXPECT_EQ(Share(QStringLiteral("nobody"), 1), QStringLiteral("error"));
+    EXPECT_EQ(Share(QStringLiteral("stu3300"), 0), QStringLiteral("error"));
+
+    // Too little gold: spend stu3300's down below the price.
+    int guard = 0;
+    QString reply;
+    for (int home = 3; guard < 100; ++home, ++guard) {
+        reply = Share(QStringLiteral("stu3300"), home);
+        if (reply != QLatin1String("ok"))
+            break;
+    }
+    EXPECT_EQ(reply, QStringLiteral("buzu"));
+    EXPECT_LT(Gold("stu3300"), 10);
+    EXPECT_GE(Gold("stu3300"), 0);
+}
+
+} // namespace
