@@ -12,8 +12,10 @@ namespace {
 struct TLessonCursor {
     const QByteArray& Bytes;
     int64_t At = 0;
+    bool NonPositiveIsEmpty = false;
 
-    // The next section, or false when its length is negative or runs past the end.
+    // The next section, or false when its length is negative (unless such a length is an
+    // empty section) or runs past the end.
     bool Next(QByteArray& Out)
     {
         if (Bytes.size() - At < 8)
@@ -21,6 +23,11 @@ struct TLessonCursor {
         int64_t length = 0;
         for (int i = 7; i >= 0; --i)
             length = int64_t(uint64_t(length) << 8 | uint8_t(Bytes[qsizetype(At + i)]));
+        if (length <= 0 && NonPositiveIsEmpty) {
+            Out.clear();
+            At += 8;
+            return true;
+        }
         if (length < 0 || length > Bytes.size() - At - 8)
             return false;
         Out = Bytes.mid(qsizetype(At + 8), qsizetype(length));
@@ -62,7 +69,7 @@ void putLessonSection(QByteArray& Out, const QByteArray& Section)
 
 } // namespace
 
-bool ReadLessonFile(const QByteArray& Bytes, TLessonFile& Lesson)
+bool ReadLessonFile(const QByteArray& Bytes, TLessonFile& Lesson, const TLessonReadRules& Rules)
 {
     Lesson = TLessonFile();
     uint32_t first = 0;
@@ -70,7 +77,8 @@ bool ReadLessonFile(const QByteArray& Bytes, TLessonFile& Lesson)
         for (int i = 3; i >= 0; --i)
             first = first << 8 | uint8_t(Bytes[i]);
     Lesson.NewLayout = first == NewLessonLayout;
-    TLessonCursor cursor{Bytes, Lesson.NewLayout ? 4 + LessonHeaderBytes : 0};
+    TLessonCursor cursor{Bytes, Lesson.NewLayout ? 4 + LessonHeaderBytes : 0,
+                         Rules.NonPositiveIsEmpty};
     if (cursor.At > Bytes.size())
         return false;
     QByteArray* sections[4] = {&Lesson.Record, &Lesson.TimePoints,
@@ -79,6 +87,8 @@ bool ReadLessonFile(const QByteArray& Bytes, TLessonFile& Lesson)
         QByteArray section;
         if (!cursor.Next(section))
             return false;
+        if (i == 3 && section.size() > Rules.AudioCap)
+            section.clear();
         *sections[i] = Lesson.NewLayout && i < 3 ? inflateLessonSection(section) : section;
     }
     return true;

@@ -26,11 +26,21 @@ struct TLessonFile {
     QByteArray Audio;      // the Ogg audio
 };
 
+// How a reader treats the sections' lengths.
+struct TLessonReadRules {
+    // A length of 0 or less is an empty section and the reading goes on (otherwise a
+    // negative length ends it).
+    bool NonPositiveIsEmpty = false;
+    // The most bytes the stored audio may have; a longer audio section is read as empty.
+    int64_t AudioCap = INT64_MAX;
+};
+
 // Reads Bytes into Lesson. Each section's length is checked against the bytes left: a
 // section that runs past the end, or a negative length, ends the reading with the sections
 // before it kept. A compressed section that is damaged or inflates past the cap is empty.
 // False when the file ended before its four sections.
-bool ReadLessonFile(const QByteArray& Bytes, TLessonFile& Lesson);
+bool ReadLessonFile(const QByteArray& Bytes, TLessonFile& Lesson,
+                    const TLessonReadRules& Rules = {});
 
 // The bytes of a lesson file with these sections (the writer of test and stand-in lessons):
 // new layout with a zeroed header and the first three sections deflated, or the old layout.

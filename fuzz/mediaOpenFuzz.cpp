@@ -1,6 +1,6 @@
-// The media decoder's open of bytes held in memory: the first byte picks WAV, Ogg or raw PCM
-// (and the PCM form); the rest is the stream. A bounded part is decoded, moved into and
-// decoded again.
+// The media decoder's open of bytes held in memory, the player's memory reader: the first
+// byte picks WAV, Ogg, a QuickTime/MP4 movie or raw PCM (and the PCM form); the rest is the
+// stream. A bounded part is decoded (a movie's pictures too), moved into and decoded again.
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +14,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     const uint8_t pick = Data[0];
     const QByteArray bytes(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));
-    const media::TMediaFormat format = pick % 3 == 0   ? media::TMediaFormat::Wav
-                                       : pick % 3 == 1 ? media::TMediaFormat::Ogg
-                                                       : media::TMediaFormat::Pcm;
+    const media::TMediaFormat formats[] = {media::TMediaFormat::Wav, media::TMediaFormat::Ogg,
+                                           media::TMediaFormat::Pcm};
+    // A high bit picks a movie; the rest keep the meaning older seeds give them.
+    const media::TMediaFormat format = (pick & 0x80) ? media::TMediaFormat::Mov : formats[pick % 3];
     const media::TRawPcmForm raw{(pick & 8) ? 8 : 16, 8000, (pick & 16) ? 2 : 1};
     media::TMediaDecoder decoder;
     if (!decoder.Open(bytes, format, raw))
         return 0;
     std::vector<int16_t> out;
-    for (int i = 0; i < 64 && out.size() < 1'000'000 && decoder.Read(out); ++i) {
-    }
-    if (decoder.Seek(decoder.Duration() / 2)) {
-        for (int i = 0; i < 16 && decoder.Read(out); ++i) {
+    std::vector<media::TDecodedPicture> pictures;
+    auto decode = [&](int Steps) {
+        for (int i = 0; i < Steps && out.size() < 1'000'000 && pictures.size() < 64 &&
+                        decoder.Step(&out, &pictures);
+             ++i) {
         }
-    }
+    };
+    decode(64);
+    if (decoder.Seek(decoder.Duration() / 2))
+        decode(16);
     return 0;
 }

@@ -158,4 +158,18 @@ void ResetZoom(QWidget* Control)
     Control->setGeometry(ZoomHome(Control));
 }
 
+bool ReadSeekWord(const QString& Msg, int32_t& Seconds)
+{
+    if (!Msg.startsWith(QLatin1String("pos ")))
+        return false;
+    bool ok = false;
+    Seconds = Msg.mid(4).trimmed().toInt(&ok);
+    return ok;
+}
+
+int32_t RoundSeconds(double Seconds)
+{
+    return int32_t(std::nearbyint(Seconds));
+}
+
 } // namespace homework

@@ -27,6 +27,12 @@ void EnsureDirectory(const QString& Folder);
 // an empty Text gives no pieces.
 QStringList SplitByText(const QString& Text, const QString& Separator);
 
+// The seconds of a seek bar's word "pos " + a whole number; false for any other word.
+bool ReadSeekWord(const QString& Msg, int32_t& Seconds);
+
+// Seconds as the frames show and report them: whole, halves to the even number.
+int32_t RoundSeconds(double Seconds);
+
 // The part of Text before its first "." (all of it when there is none).
 QString GetFileMainName(const QString& Text);
 

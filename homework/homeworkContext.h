@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "homework/studentFrames.h"
+#include "platform/media/mediaPlayerFactory.h"
 
 namespace homework {
 
@@ -81,6 +82,9 @@ public:
     // The problem library store: the arranging frame fills it, the library board editor
     // borrows it, and whichever of the two goes first frees it.
     std::unique_ptr<TLibrarySystem> LibrarySystemSlot;
+
+    // The maker of the media players of the listen and video frames; unset, the real one.
+    media::TMediaPlayerFactory MediaPlayers;
 
     // The makers of the frames the start page opens (the program entry binds them).
     TStudentFrameFactories StudentFrames;

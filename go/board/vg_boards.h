@@ -370,7 +370,7 @@ public:
     // The layout at the control's current size.
     TBoardGeometry Geometry() const;
     // The stone package read at creation by the forms that read one; null when none.
-    const forzuoye::tZipRecord* StonePackage() const { return qiziFilePackage.get(); }
+    const ::forzuoye::tZipRecord* StonePackage() const { return qiziFilePackage.get(); }
     // The move indicator, null when none.
     QAbstractButton* MoveIndicator() const { return Indicators.selfIndicator; }
     // The layers over the back buffer.
@@ -666,7 +666,7 @@ protected:
     QWidget* NumericLayer = nullptr;                   // layer over the drawings
     QString OldPuStr;         // the move string last shown by DrawOutThings
     TPositionCache AllImages; // the positions DrawOutThings played
-    std::unique_ptr<forzuoye::tZipRecord> qiziFilePackage; // the stone package, when read
+    std::unique_ptr<::forzuoye::tZipRecord> qiziFilePackage; // the stone package, when read
     std::unique_ptr<TBoardTimer> selfTimer;                // the click guard, made on first use
 
 private:

@@ -1,8 +1,10 @@
 #include "platform/media/mediaDecoder.h"
 
+#include "platform/media/memorySeek.h"
 #include "platform/media/wavHeader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -13,6 +15,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 namespace media {
@@ -45,24 +48,43 @@ int64_t memorySeek(void* Opaque, int64_t Offset, int Whence)
     const int64_t size = io->Bytes.size();
     if (Whence & AVSEEK_SIZE)
         return size;
-    int64_t to = 0;
-    switch (Whence & ~AVSEEK_FORCE) {
-    case SEEK_SET:
-        to = Offset;
-        break;
-    case SEEK_CUR:
-        to = io->Pos + Offset;
-        break;
-    case SEEK_END:
-        to = size + Offset;
-        break;
-    default:
-        return AVERROR(EINVAL);
-    }
-    if (to < 0 || to > size)
+    const int64_t to = MemorySeekTarget(io->Pos, size, Offset, Whence, AVSEEK_FORCE, false);
+    if (to < 0)
         return AVERROR(EINVAL);
     io->Pos = to;
     return to;
+}
+
+// A movie may name other files (references, chapters, playlists); none is ever opened.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// How long opening may take before the probe gives up.
+constexpr auto OpenLimit = std::chrono::seconds(5);
+
+int openDeadlinePassed(void* Opaque)
+{
+    const auto* deadline = static_cast<const std::chrono::steady_clock::time_point*>(Opaque);
+    return *deadline != std::chrono::steady_clock::time_point() &&
+           std::chrono::steady_clock::now() > *deadline;
+}
+
+// The demuxer each format may use (the names libavformat gives them).
+const char* demuxerOf(TMediaFormat Format)
+{
+    switch (Format) {
+    case TMediaFormat::Wav:
+        return "wav";
+    case TMediaFormat::Ogg:
+        return "ogg";
+    case TMediaFormat::Mov:
+        return "mov";
+    case TMediaFormat::Pcm:
+        break;
+    }
+    return nullptr;
 }
 
 uint32_t le32(const char* P)
@@ -76,21 +98,28 @@ struct TMediaDecoder::TFfmpeg {
     TMemoryIo Io;
     AVIOContext* Avio = nullptr;
     AVFormatContext* Format = nullptr;
-    AVCodecContext* Codec = nullptr;
+    AVCodecContext* Codec = nullptr; // the sound's, null without sound
     SwrContext* Swr = nullptr;
+    AVCodecContext* Video = nullptr; // the pictures', null without pictures
+    SwsContext* Sws = nullptr;
     AVPacket* Packet = nullptr;
     AVFrame* Frame = nullptr;
     int Stream = -1;
-    bool Drained = false;   // the decoder has given its last frame
-    bool FlushSent = false; // the end of the packets was sent
-    double DropBefore = -1; // samples before this time are dropped (after a seek)
+    int VideoStream = -1;
+    double FrameTime = 0.04;        // one picture's time, seconds
+    bool FlushSent = false;         // the end of the packets was sent
+    double DropBefore = -1;         // samples before this time are dropped (after a seek)
+    double DropPicturesBefore = -1; // pictures that end before this time are dropped
+    std::chrono::steady_clock::time_point Deadline; // of the open; unset afterwards
 
     ~TFfmpeg()
     {
         av_frame_free(&Frame);
         av_packet_free(&Packet);
         swr_free(&Swr);
+        sws_freeContext(Sws);
         avcodec_free_context(&Codec);
+        avcodec_free_context(&Video);
         avformat_close_input(&Format);
         if (Avio)
             av_freep(&Avio->buffer);
@@ -121,6 +150,62 @@ bool FindWavSamples(const QByteArray& Bytes, int64_t& Offset, int64_t& End, TRaw
         at += 8 + length + (length & 1);
     }
     return false;
+}
+
+bool TMediaDecoder::openSound(TFfmpeg& Av, const AVCodec* Codec)
+{
+    AVStream* stream = Av.Format->streams[Av.Stream];
+    AVCodecContext* c = avcodec_alloc_context3(Codec);
+    if (!c || avcodec_parameters_to_context(c, stream->codecpar) < 0 ||
+        avcodec_open2(c, Codec, nullptr) < 0) {
+        avcodec_free_context(&c);
+        return false;
+    }
+    const int rate = c->sample_rate;
+    const int channels = c->ch_layout.nb_channels;
+    if (rate < 1 || rate > 384000 || channels < 1) {
+        avcodec_free_context(&c);
+        return false;
+    }
+    const int32_t outChannels = channels >= 2 ? 2 : 1;
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, outChannels);
+    const int made = swr_alloc_set_opts2(&Av.Swr, &out, AV_SAMPLE_FMT_S16, rate, &c->ch_layout,
+                                         c->sample_fmt, rate, 0, nullptr);
+    av_channel_layout_uninit(&out);
+    if (made < 0 || swr_init(Av.Swr) < 0) {
+        swr_free(&Av.Swr);
+        avcodec_free_context(&c);
+        return false;
+    }
+    Av.Codec = c;
+    FRate = rate;
+    FChannels = outChannels;
+    return true;
+}
+
+bool TMediaDecoder::openPictures(TFfmpeg& Av, const AVCodec* Codec)
+{
+    AVStream* stream = Av.Format->streams[Av.VideoStream];
+    AVCodecContext* c = avcodec_alloc_context3(Codec);
+    // One thread: the player's own thread is the decoding one.
+    if (c)
+        c->thread_count = 1;
+    if (!c || avcodec_parameters_to_context(c, stream->codecpar) < 0 ||
+        avcodec_open2(c, Codec, nullptr) < 0 || c->width < 1 || c->height < 1 || c->width > 8192 ||
+        c->height > 8192) {
+        avcodec_free_context(&c);
+        return false;
+    }
+    Av.Video = c;
+    const AVRational rate =
+        stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        Av.FrameTime = std::clamp(av_q2d(av_inv_q(rate)), 0.001, 10.0);
+    FVideo = true;
+    FWidth = c->width;
+    FHeight = c->height;
+    return true;
 }
 
 bool TMediaDecoder::Open(const QByteArray& Bytes, TMediaFormat Format, const TRawPcmForm& Raw)
@@ -155,44 +240,43 @@ bool TMediaDecoder::Open(const QByteArray& Bytes, TMediaFormat Format, const TRa
         return false;
     av->Format->pb = av->Avio;
     av->Format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    const char* demuxer = Format == TMediaFormat::Wav ? "wav" : "ogg";
+    av->Format->io_open = &refuseNestedOpen;
+    av->Format->interrupt_callback = {&openDeadlinePassed, &av->Deadline};
+    av->Format->max_analyze_duration = 5 * AV_TIME_BASE;
+    av->Deadline = std::chrono::steady_clock::now() + OpenLimit;
+    const char* demuxer = demuxerOf(Format);
     av->Format->format_whitelist = av_strdup(demuxer);
     const AVInputFormat* input = av_find_input_format(demuxer);
     if (!input || avformat_open_input(&av->Format, nullptr, input, nullptr) < 0)
         return false; // avformat_open_input frees the context on failure
     if (avformat_find_stream_info(av->Format, nullptr) < 0)
         return false;
+    av->Deadline = {};
     const AVCodec* codec = nullptr;
     av->Stream = av_find_best_stream(av->Format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (av->Stream < 0 || !codec)
+    if (av->Stream >= 0 && codec && !openSound(*av, codec) && Format != TMediaFormat::Mov)
         return false;
-    AVStream* stream = av->Format->streams[av->Stream];
-    av->Codec = avcodec_alloc_context3(codec);
-    if (!av->Codec || avcodec_parameters_to_context(av->Codec, stream->codecpar) < 0 ||
-        avcodec_open2(av->Codec, codec, nullptr) < 0)
+    if (!av->Codec && Format != TMediaFormat::Mov)
         return false;
-    const int rate = av->Codec->sample_rate;
-    const int channels = av->Codec->ch_layout.nb_channels;
-    if (rate < 1 || rate > 384000 || channels < 1)
-        return false;
-    FRate = rate;
-    FChannels = channels >= 2 ? 2 : 1;
-    AVChannelLayout out{};
-    av_channel_layout_default(&out, FChannels);
-    const int made =
-        swr_alloc_set_opts2(&av->Swr, &out, AV_SAMPLE_FMT_S16, rate, &av->Codec->ch_layout,
-                            av->Codec->sample_fmt, rate, 0, nullptr);
-    av_channel_layout_uninit(&out);
-    if (made < 0 || swr_init(av->Swr) < 0)
-        return false;
+    if (Format == TMediaFormat::Mov) {
+        const AVCodec* vcodec = nullptr;
+        av->VideoStream =
+            av_find_best_stream(av->Format, AVMEDIA_TYPE_VIDEO, -1, av->Stream, &vcodec, 0);
+        if (av->VideoStream >= 0 && vcodec)
+            openPictures(*av, vcodec);
+        if (!av->Codec && !av->Video)
+            return false;
+    }
     av->Packet = av_packet_alloc();
     av->Frame = av_frame_alloc();
     if (!av->Packet || !av->Frame)
         return false;
     if (av->Format->duration > 0)
         FDuration = double(av->Format->duration) / AV_TIME_BASE;
-    else if (stream->duration > 0)
+    else if (av->Codec && av->Format->streams[av->Stream]->duration > 0) {
+        const AVStream* stream = av->Format->streams[av->Stream];
         FDuration = double(stream->duration) * av_q2d(stream->time_base);
+    }
     FAv = std::move(av);
     FBytes = Bytes;
     FOpen = true;
@@ -232,6 +316,9 @@ void TMediaDecoder::Close()
     FRaw = false;
     FRate = 0;
     FChannels = 0;
+    FVideo = false;
+    FWidth = 0;
+    FHeight = 0;
     FDuration = 0;
 }
 
@@ -251,13 +338,17 @@ bool TMediaDecoder::Seek(double Seconds)
     if (avformat_seek_file(FAv->Format, -1, INT64_MIN, target, target, 0) < 0 &&
         avformat_seek_file(FAv->Format, -1, INT64_MIN, target, INT64_MAX, 0) < 0)
         return false;
-    avcodec_flush_buffers(FAv->Codec);
-    // Drops what the resampler still holds from before the seek.
-    swr_close(FAv->Swr);
-    swr_init(FAv->Swr);
-    FAv->Drained = false;
+    if (FAv->Codec) {
+        avcodec_flush_buffers(FAv->Codec);
+        // Drops what the resampler still holds from before the seek.
+        swr_close(FAv->Swr);
+        swr_init(FAv->Swr);
+    }
+    if (FAv->Video)
+        avcodec_flush_buffers(FAv->Video);
     FAv->FlushSent = false;
     FAv->DropBefore = Seconds;
+    FAv->DropPicturesBefore = Seconds;
     return true;
 }
 
@@ -285,63 +376,116 @@ bool TMediaDecoder::readRaw(std::vector<int16_t>& Out)
 
 bool TMediaDecoder::Read(std::vector<int16_t>& Out)
 {
+    return Step(&Out, nullptr);
+}
+
+bool TMediaDecoder::receiveSound(std::vector<int16_t>& Out)
+{
+    TFfmpeg& av = *FAv;
+    bool got = false;
+    while (avcodec_receive_frame(av.Codec, av.Frame) == 0) {
+        AVStream* stream = av.Format->streams[av.Stream];
+        int skip = 0;
+        if (av.DropBefore >= 0 && av.Frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+            const double at = double(av.Frame->best_effort_timestamp) * av_q2d(stream->time_base);
+            const double before = (av.DropBefore - at) * FRate;
+            // A whole frame before the point asked for is dropped.
+            if (before >= av.Frame->nb_samples) {
+                av_frame_unref(av.Frame);
+                continue;
+            }
+            skip = int(std::max(0.0, before));
+        }
+        av.DropBefore = -1;
+        const int count = av.Frame->nb_samples;
+        std::vector<int16_t> part(size_t(count + 64) * size_t(FChannels));
+        uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(part.data())};
+        const int made = swr_convert(av.Swr, outPlanes, count + 64,
+                                     const_cast<const uint8_t**>(av.Frame->extended_data), count);
+        av_frame_unref(av.Frame);
+        if (made <= 0)
+            continue;
+        const size_t from = size_t(std::min(skip, made)) * size_t(FChannels);
+        Out.insert(Out.end(), part.begin() + std::ptrdiff_t(from),
+                   part.begin() + std::ptrdiff_t(size_t(made) * size_t(FChannels)));
+        got = true;
+    }
+    return got;
+}
+
+bool TMediaDecoder::receivePictures(std::vector<TDecodedPicture>& Out)
+{
+    TFfmpeg& av = *FAv;
+    bool got = false;
+    while (avcodec_receive_frame(av.Video, av.Frame) == 0) {
+        AVStream* stream = av.Format->streams[av.VideoStream];
+        const int64_t pts = av.Frame->best_effort_timestamp;
+        const double at = pts == AV_NOPTS_VALUE ? 0 : double(pts) * av_q2d(stream->time_base);
+        const int w = av.Frame->width;
+        const int h = av.Frame->height;
+        // A picture that ends before the point moved to is not shown.
+        if (av.DropPicturesBefore >= 0 && at + av.FrameTime <= av.DropPicturesBefore + 1e-6) {
+            av_frame_unref(av.Frame);
+            continue;
+        }
+        av.DropPicturesBefore = -1;
+        if (w < 1 || h < 1 || w > 8192 || h > 8192) {
+            av_frame_unref(av.Frame);
+            continue;
+        }
+        av.Sws = sws_getCachedContext(av.Sws, w, h, AVPixelFormat(av.Frame->format), w, h,
+                                      AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        QImage image(w, h, QImage::Format_RGB32);
+        if (!av.Sws || image.isNull()) {
+            av_frame_unref(av.Frame);
+            continue;
+        }
+        uint8_t* planes[1] = {image.bits()};
+        const int lines[1] = {int(image.bytesPerLine())};
+        sws_scale(av.Sws, av.Frame->data, av.Frame->linesize, 0, h, planes, lines);
+        av_frame_unref(av.Frame);
+        Out.push_back({at, std::move(image)});
+        got = true;
+    }
+    return got;
+}
+
+bool TMediaDecoder::Step(std::vector<int16_t>* Audio, std::vector<TDecodedPicture>* Pictures)
+{
     if (!FOpen)
         return false;
     if (FRaw)
-        return readRaw(Out);
+        return Audio && readRaw(*Audio);
     TFfmpeg& av = *FAv;
-    while (!av.Drained) {
-        const int got = avcodec_receive_frame(av.Codec, av.Frame);
-        if (got == 0) {
-            AVStream* stream = av.Format->streams[av.Stream];
-            int skip = 0;
-            if (av.DropBefore >= 0 && av.Frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-                const double at =
-                    double(av.Frame->best_effort_timestamp) * av_q2d(stream->time_base);
-                const double before = (av.DropBefore - at) * FRate;
-                // A whole frame before the point asked for is dropped.
-                if (before >= av.Frame->nb_samples) {
-                    av_frame_unref(av.Frame);
-                    continue;
-                }
-                skip = int(std::max(0.0, before));
-            }
-            av.DropBefore = -1;
-            const int count = av.Frame->nb_samples;
-            std::vector<int16_t> part(size_t(count + 64) * size_t(FChannels));
-            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(part.data())};
-            const int made =
-                swr_convert(av.Swr, outPlanes, count + 64,
-                            const_cast<const uint8_t**>(av.Frame->extended_data), count);
-            av_frame_unref(av.Frame);
-            if (made < 0)
-                return false;
-            const size_t from = size_t(std::min(skip, made)) * size_t(FChannels);
-            Out.insert(Out.end(), part.begin() + std::ptrdiff_t(from),
-                       part.begin() + std::ptrdiff_t(size_t(made) * size_t(FChannels)));
+    AVCodecContext* sound = Audio ? av.Codec : nullptr;
+    AVCodecContext* pictures = Pictures ? av.Video : nullptr;
+    if (!sound && !pictures)
+        return false;
+    for (;;) {
+        bool got = false;
+        if (sound && receiveSound(*Audio))
+            got = true;
+        if (pictures && receivePictures(*Pictures))
+            got = true;
+        if (got)
             return true;
-        }
-        if (got == AVERROR_EOF) {
-            av.Drained = true;
-            break;
-        }
-        if (got != AVERROR(EAGAIN))
+        if (av.FlushSent)
             return false;
-        if (av.FlushSent) {
-            av.Drained = true;
-            break;
-        }
-        const int read = av_read_frame(av.Format, av.Packet);
-        if (read < 0) {
-            avcodec_send_packet(av.Codec, nullptr);
+        if (av_read_frame(av.Format, av.Packet) < 0) {
+            if (sound)
+                avcodec_send_packet(sound, nullptr);
+            if (pictures)
+                avcodec_send_packet(pictures, nullptr);
             av.FlushSent = true;
             continue;
         }
-        if (av.Packet->stream_index == av.Stream)
-            avcodec_send_packet(av.Codec, av.Packet); // a damaged packet is skipped
+        // A damaged packet is skipped.
+        if (sound && av.Packet->stream_index == av.Stream)
+            avcodec_send_packet(sound, av.Packet);
+        else if (pictures && av.Packet->stream_index == av.VideoStream)
+            avcodec_send_packet(pictures, av.Packet);
         av_packet_unref(av.Packet);
     }
-    return false;
 }
 
 namespace {
@@ -379,6 +523,9 @@ QByteArray EncodeOggTone(double Seconds, int32_t Rate, int32_t Hz)
         enc->time_base = AVRational{1, Rate};
         if (avformat_alloc_output_context2(&fmt, ogg, nullptr, nullptr) < 0)
             break;
+        // No random stream serial: the same tone gives the same bytes.
+        fmt->flags |= AVFMT_FLAG_BITEXACT;
+        enc->flags |= AV_CODEC_FLAG_BITEXACT;
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(enc, codec, nullptr) < 0)

@@ -1,18 +1,28 @@
 #pragma once
-// Sound held in memory, decoded to signed 16-bit interleaved samples: a WAV file, an Ogg
-// stream (read by libavformat through callbacks over the bytes, only the WAV and Ogg
-// demuxers allowed) or raw PCM whose form the caller gives. The media player decodes with
+// Media held in memory, decoded to signed 16-bit interleaved samples and to pictures: a WAV
+// file, an Ogg stream, a QuickTime/MP4 movie (read by libavformat through callbacks over the
+// bytes; only the WAV, Ogg and MOV/MP4 demuxers are allowed, and a file never makes the
+// demuxer open another) or raw PCM whose form the caller gives. The media player decodes with
 // it on its own thread; nothing here touches a device.
 
 #include <QByteArray>
+#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+struct AVCodec;
+
 namespace media {
 
 // What the bytes of a media stream hold.
-enum class TMediaFormat { Wav, Ogg, Pcm };
+enum class TMediaFormat { Wav, Ogg, Pcm, Mov };
+
+// A decoded picture and the time it is due, seconds.
+struct TDecodedPicture {
+    double Time = 0;
+    QImage Image;
+};
 
 // The form of raw PCM: unsigned 8-bit or signed 16-bit little-endian samples.
 struct TRawPcmForm {
@@ -34,6 +44,13 @@ public:
     bool IsOpen() const;
     void Close();
 
+    // Whether the stream has sound and pictures (a movie may lack either, not both).
+    bool HasAudio() const { return FRate > 0; }
+    bool HasVideo() const { return FVideo; }
+    // The pictures' size.
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+
     // The form of the samples Read hands out: the source's rate, one or two channels.
     int32_t Rate() const { return FRate; }
     int32_t Channels() const { return FChannels; }
@@ -44,10 +61,18 @@ public:
     bool Seek(double Seconds);
     // Appends the next decoded samples to Out; false at the end of the stream or on an error.
     bool Read(std::vector<int16_t>& Out);
+    // Decodes what the next packets give: samples appended to Audio, pictures (as RGB32
+    // images) to Pictures; a null target leaves that kind undecoded. False at the end.
+    bool Step(std::vector<int16_t>* Audio, std::vector<TDecodedPicture>* Pictures);
 
 private:
     struct TFfmpeg;
     bool openRaw(const QByteArray& Bytes, int64_t Offset, const TRawPcmForm& Raw);
+    bool openSound(TFfmpeg& Av, const AVCodec* Codec);
+    bool openPictures(TFfmpeg& Av, const AVCodec* Codec);
+    // What the decoders hold ready; true when anything was added.
+    bool receiveSound(std::vector<int16_t>& Out);
+    bool receivePictures(std::vector<TDecodedPicture>& Out);
     bool readRaw(std::vector<int16_t>& Out);
 
     QByteArray FBytes;
@@ -60,6 +85,9 @@ private:
     int32_t FRawSourceChannels = 1;
     int32_t FRate = 0;
     int32_t FChannels = 0;
+    bool FVideo = false;
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
     double FDuration = 0;
     std::unique_ptr<TFfmpeg> FAv;
 };
