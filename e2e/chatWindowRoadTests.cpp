@@ -38,20 +38,6 @@ namespace {
 
 using namespace e2e;
 
-// The frames the hall has received from User's connection, each in hex.
-QStringList ToolHallFrames(const TServerProcess& Server, const QString& User)
-{
-    QStringList out;
-    for (const QJsonValue& s : Server.State().value(QStringLiteral("sessions")).toArray()) {
-        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
-            s[QStringLiteral("user")].toString() != User)
-            continue;
-        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
-            out << f[QStringLiteral("hex")].toString();
-    }
-    return out;
-}
-
 class ChatWindowRoad : public testing::Test {
 protected:
     TPrivateHome Home;
@@ -227,7 +213,7 @@ TEST_F(ChatWindowRoad, TheMainClientsCloseEndsTheToolFirst)
     ASSERT_TRUE(WaitPumping(pumped(), [&] { return tool.Destroyed(); }, 10000));
     EXPECT_TRUE(WaitPumping(pumped(), [&] { return client.Terminations() == 1; }, 10000));
     EXPECT_TRUE(WaitPumping(pumped(), [&] {
-        return ToolHallFrames(Server, QStringLiteral("stu3300")).contains(QLatin1String("01002f"));
+        return Server.HallFrames(QStringLiteral("stu3300")).contains(QLatin1String("01002f"));
     }));
 }
 
