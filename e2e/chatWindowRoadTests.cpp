@@ -157,6 +157,9 @@ TEST_F(ChatWindowRoad, TheStartUpLoadsTheSchoolTheAnnouncementsAndTheHeldMessage
     EXPECT_EQ(s.SchoolUserList.Find(QStringLiteral("1003")), nullptr); // another school
     EXPECT_TRUE(s.GroupObjList.Find(QStringLiteral("ss101")));
     EXPECT_FALSE(s.AnnouncementList.Empty());
+    // The roster shows the school in its groups: the member rows under the group rows.
+    EXPECT_TRUE(tool.theUserListView->AllItemList.contains(QStringLiteral("1002")));
+    EXPECT_EQ(tool.theUserListView->LevelItemList.size(), 7);
     // The three messages stu3350 left are held for the tool: its badge.
     EXPECT_TRUE(WaitPumping(pumped(), [&] {
         const chat::TSelfUserObj* m = s.SchoolUserList.Find(QStringLiteral("1002"));
