@@ -13,20 +13,6 @@ namespace {
 
 using namespace e2e;
 
-// The frames the hall has received from User's connection, each in hex.
-QStringList HallFrames(const TServerProcess& Server, const QString& User)
-{
-    QStringList out;
-    for (const QJsonValue& s : Server.State().value(QStringLiteral("sessions")).toArray()) {
-        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
-            s[QStringLiteral("user")].toString() != User)
-            continue;
-        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
-            out << f[QStringLiteral("hex")].toString();
-    }
-    return out;
-}
-
 TEST(ChatLinkRoad, ARegisteredChatToolTalksToTheHallThroughTheClient)
 {
     TPrivateHome home;
@@ -68,10 +54,10 @@ TEST(ChatLinkRoad, ARegisteredChatToolTalksToTheHallThroughTheClient)
     ASSERT_TRUE(tool.Send(QByteArray::fromHex("0600041fe9030000")));
     const auto hallHas = [&](const char* Hex) {
         return WaitPumping({&client}, [&] {
-            return HallFrames(server, QStringLiteral("stu3300")).contains(QLatin1String(Hex));
+            return server.HallFrames(QStringLiteral("stu3300")).contains(QLatin1String(Hex));
         });
     };
-    EXPECT_TRUE(hallHas("010012")) << HallFrames(server, "stu3300").join(' ').toStdString();
+    EXPECT_TRUE(hallHas("010012")) << server.HallFrames("stu3300").join(' ').toStdString();
     EXPECT_TRUE(hallHas("05001fe9030000"));
     // The hall answers the details request (kind 31) with frame 39, which comes back.
     const QByteArray details = receive(36);

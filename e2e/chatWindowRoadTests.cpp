@@ -38,20 +38,6 @@ namespace {
 
 using namespace e2e;
 
-// The frames the hall has received from User's connection, each in hex.
-QStringList ToolHallFrames(const TServerProcess& Server, const QString& User)
-{
-    QStringList out;
-    for (const QJsonValue& s : Server.State().value(QStringLiteral("sessions")).toArray()) {
-        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
-            s[QStringLiteral("user")].toString() != User)
-            continue;
-        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
-            out << f[QStringLiteral("hex")].toString();
-    }
-    return out;
-}
-
 class ChatWindowRoad : public testing::Test {
 protected:
     TPrivateHome Home;
@@ -171,6 +157,9 @@ TEST_F(ChatWindowRoad, TheStartUpLoadsTheSchoolTheAnnouncementsAndTheHeldMessage
     EXPECT_EQ(s.SchoolUserList.Find(QStringLiteral("1003")), nullptr); // another school
     EXPECT_TRUE(s.GroupObjList.Find(QStringLiteral("ss101")));
     EXPECT_FALSE(s.AnnouncementList.Empty());
+    // The roster shows the school in its groups: the member rows under the group rows.
+    EXPECT_TRUE(tool.theUserListView->AllItemList.contains(QStringLiteral("1002")));
+    EXPECT_EQ(tool.theUserListView->LevelItemList.size(), 7);
     // The three messages stu3350 left are held for the tool: its badge.
     EXPECT_TRUE(WaitPumping(pumped(), [&] {
         const chat::TSelfUserObj* m = s.SchoolUserList.Find(QStringLiteral("1002"));
@@ -227,7 +216,7 @@ TEST_F(ChatWindowRoad, TheMainClientsCloseEndsTheToolFirst)
     ASSERT_TRUE(WaitPumping(pumped(), [&] { return tool.Destroyed(); }, 10000));
     EXPECT_TRUE(WaitPumping(pumped(), [&] { return client.Terminations() == 1; }, 10000));
     EXPECT_TRUE(WaitPumping(pumped(), [&] {
-        return ToolHallFrames(Server, QStringLiteral("stu3300")).contains(QLatin1String("01002f"));
+        return Server.HallFrames(QStringLiteral("stu3300")).contains(QLatin1String("01002f"));
     }));
 }
 

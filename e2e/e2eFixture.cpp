@@ -132,6 +132,19 @@ QJsonObject TServerProcess::State() const
     return QJsonDocument::fromJson(Control(QStringLiteral("/_dev/state")).second).object();
 }
 
+QStringList TServerProcess::HallFrames(const QString& User) const
+{
+    QStringList out;
+    for (const QJsonValue& s : State().value(QStringLiteral("sessions")).toArray()) {
+        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
+            s[QStringLiteral("user")].toString() != User)
+            continue;
+        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
+            out << f[QStringLiteral("hex")].toString();
+    }
+    return out;
+}
+
 QByteArray TServerProcess::Log() const
 {
     QFile f(FLogFile);

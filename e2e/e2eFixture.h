@@ -72,6 +72,8 @@ public:
     bool AdvanceClock(int64_t Ms) const;
     // "/_dev/state" as JSON (empty when it cannot be read).
     QJsonObject State() const;
+    // The frames the hall has received from User's connections, each in hex, in order.
+    QStringList HallFrames(const QString& User) const;
     QByteArray Log() const;
 
     // Ends it (SIGTERM, then SIGKILL after 3 s); answers its exit code, -1 after a kill.

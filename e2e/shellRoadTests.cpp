@@ -15,20 +15,6 @@ namespace {
 
 using namespace e2e;
 
-// The frames the hall has received from User's connection, each in hex.
-QStringList ShellRoadHallFrames(const TServerProcess& Server, const QString& User)
-{
-    QStringList out;
-    for (const QJsonValue& s : Server.State().value(QStringLiteral("sessions")).toArray()) {
-        if (s[QStringLiteral("link")].toString() != QLatin1String("hall") ||
-            s[QStringLiteral("user")].toString() != User)
-            continue;
-        for (const QJsonValue& f : s[QStringLiteral("frames")].toArray())
-            out << f[QStringLiteral("hex")].toString();
-    }
-    return out;
-}
-
 TEST(ShellRoad, EveryNavigationButtonBringsItsPageForward)
 {
     TPrivateHome home;
@@ -65,8 +51,8 @@ TEST(ShellRoad, EveryNavigationButtonBringsItsPageForward)
         EXPECT_EQ(form.Rectangle4->y(), step.Button->y() - 4);
     }
     ASSERT_TRUE(WaitPumping({&client}, [&] {
-        return ShellRoadHallFrames(server, QStringLiteral("stu3300")).contains("010002");
-    })) << ShellRoadHallFrames(server, QStringLiteral("stu3300")).join(' ').toStdString();
+        return server.HallFrames(QStringLiteral("stu3300")).contains("010002");
+    })) << server.HallFrames(QStringLiteral("stu3300")).join(' ').toStdString();
 
     form.Image11->OnClick();
     EXPECT_TRUE(form.shezhiLayout->isVisible());
