@@ -315,11 +315,14 @@ TEST_F(SchoolMatchFrameRoad, TwoStudentsPlayTheirGameToItsResultWhileTheTeacherW
     ASSERT_TRUE(WaitPumping(all, [&] { return b->RoomOfGame(id) == nullptr; }))
         << Server.Log().constData();
     EXPECT_EQ(b->TabControl1->tabText(br->TabIndex()), QStringLiteral(" 对局已结束 "));
+    // The card shows the result, in both frames alike once the result and the table's status
+    // row have come.
     EXPECT_TRUE(WaitPumping(all, [&] {
-        return !b->Lists.AllTables[0]->gameresult.isEmpty() &&
-               !w->Lists.AllTables[0]->gameresult.isEmpty();
-    }));
-    EXPECT_EQ(b->Lists.AllTables[0]->gameresult, w->Lists.AllTables[0]->gameresult);
+        const QString& shown = b->Lists.AllTables[0]->gameresult;
+        return !shown.isEmpty() && shown == w->Lists.AllTables[0]->gameresult &&
+               shown == t->Lists.AllTables[0]->gameresult;
+    })) << b->Lists.AllTables[0]->gameresult.toStdString() << " / "
+        << w->Lists.AllTables[0]->gameresult.toStdString();
 }
 
 TEST_F(SchoolMatchFrameRoad, APlayerWhoLosesHisLinkComesBackToHisGame)
