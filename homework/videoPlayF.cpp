@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVariantAnimation>
@@ -92,6 +93,18 @@ TVideoTouchLayer::TVideoTouchLayer(QWidget* Parent) : QWidget(Parent)
     setMouseTracking(true);
 }
 
+void TVideoTouchLayer::enterEvent(QEnterEvent*)
+{
+    if (OnPointerCross)
+        OnPointerCross(true);
+}
+
+void TVideoTouchLayer::leaveEvent(QEvent*)
+{
+    if (OnPointerCross)
+        OnPointerCross(false);
+}
+
 void TVideoTouchLayer::mouseReleaseEvent(QMouseEvent* Event)
 {
     // The release that ends a double click is no click of its own.
@@ -143,6 +156,12 @@ TPlayVideoFrame::TPlayVideoFrame(THomeworkContext& Context, QWidget* AOwner)
     Rectangle3->OnClick = [this] { img_pauseClick(); };
     Rectangle3->OnDoubleClick = [this] { Rectangle3DblClick(); };
     Rectangle3->OnPointerMove = [this] { PointerMoved(QStringLiteral("Rectangle3MouseMove")); };
+    // Entering and leaving are only logged.
+    Rectangle3->OnPointerCross = [this](bool Entered) {
+        TLogger::GetInstance().d(VideoTag, this,
+                                 Entered ? QStringLiteral("AVView1MouseEnter")
+                                         : QStringLiteral("AVView1MouseLeave"));
+    };
     img_play = new QPushButton(Layout1);
     img_play->setObjectName(QStringLiteral("img_play"));
     img_play->hide();

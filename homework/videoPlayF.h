@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,12 @@ public:
     std::function<void()> OnClick;
     std::function<void()> OnDoubleClick;
     std::function<void()> OnPointerMove;
+    // The pointer entering and leaving the picture.
+    std::function<void(bool Entered)> OnPointerCross;
 
 protected:
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
