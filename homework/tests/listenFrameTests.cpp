@@ -1,6 +1,8 @@
 // The listen frame on the test player with its timers driven by hand, over lesson files the
 // local server's writer makes; and the lesson file reader over damaged files.
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
