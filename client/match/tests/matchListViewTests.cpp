@@ -35,7 +35,7 @@ protected:
         auto row = std::make_unique<matchcentre::TSelfListItem>();
         row->SetFWidth(300);
         row->SetFHeight(Height);
-        row->SetData(&records[size_t(Index)]);
+        row->SetData(&records[size_t(Index) % records.size()]);
         row->OnDrawItem = log.Painter(Shade(Index));
         return row;
     }
