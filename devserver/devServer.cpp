@@ -357,6 +357,7 @@ bool TDevServer::WriteSettings(QString& Fault) const
     s.WebPort = Port(QStringLiteral("web"));
     s.MainWebHost = c.Settings.MainHost();
     s.UploadHost = c.Settings.MainHost();
+    s.LessonHost = c.Settings.MainHost();
     s.WebServiceHost = mirrors.value(0);
     s.SnapshotPort = Port(QStringLiteral("snapshot"));
     s.DispatchPort = Port(QStringLiteral("dispatch"));

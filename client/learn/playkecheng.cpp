@@ -138,7 +138,7 @@ void TkechengFrame::Init()
 
 void TkechengFrame::DownloadKecheng(const QString& Id)
 {
-    const QString host = FSettings.MainWebHost;
+    const QString host = FSettings.LessonHost;
     const THttpReply reply =
         FPost(FSettings.WebUrl(host, LessonPage), {{QStringLiteral("id"), Id}}, 5000, 5000);
     if (!reply.Ok)

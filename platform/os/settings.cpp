@@ -71,6 +71,7 @@ const auto& Keys()
         RADIZ_TEXT_KEY("lottery_host", LotteryHost),
         RADIZ_TEXT_KEY("home_host_mobile", HomeHostMobile),
         RADIZ_TEXT_KEY("home_host_telecom", HomeHostTelecom),
+        RADIZ_TEXT_KEY("lesson_host", LessonHost),
     });
     return keys;
 }
@@ -109,7 +110,7 @@ TPlatformSettings::TPlatformSettings()
       ClassListCheck(QStringLiteral("os-classlist-b81d")),
       OperatorPhone(QStringLiteral("400-000-0000")), RecordHost(QStringLiteral("127.0.0.1")),
       LotteryHost(QStringLiteral("127.0.0.1")), HomeHostMobile(QStringLiteral("127.0.0.1")),
-      HomeHostTelecom(QStringLiteral("127.0.0.1"))
+      HomeHostTelecom(QStringLiteral("127.0.0.1")), LessonHost(QStringLiteral("127.0.0.1"))
 {
 }
 

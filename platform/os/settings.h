@@ -58,6 +58,8 @@
 //   home_host_mobile 127.0.0.1     the home asset server of the mobile network line (server
 //                                    type 1; on web_port, and the download server's host)
 //   home_host_telecom 127.0.0.1    the home asset server of the telecom line (server type 3)
+//   lesson_host      127.0.0.1     the user centre's lesson pages (on web_port) and the download
+//                                    server of the lesson files (on download_port)
 //
 // ToText writes every key with its current value, so a server can write the file the
 // programs read.
@@ -121,6 +123,7 @@ public:
     QString LotteryHost;     // the match client's lottery site
     QString HomeHostMobile;  // the home asset server of the mobile line
     QString HomeHostTelecom; // the home asset server of the telecom line
+    QString LessonHost;      // the lesson pages and the lesson files' download server
 
     // What was wrong in the file that was read ("line 3: ..."); empty when all was well.
     QStringList Problems;

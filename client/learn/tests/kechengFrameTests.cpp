@@ -106,7 +106,9 @@ class KechengFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Settings.MainWebHost = QStringLiteral("127.0.0.9");
+        // The lesson pages have a host of their own, apart from the main web host.
+        Settings.MainWebHost = QStringLiteral("127.0.0.8");
+        Settings.LessonHost = QStringLiteral("127.0.0.9");
         Settings.WebPort = 8080;
         Frame = std::make_unique<TkechengFrame>(
             nullptr, Settings,
@@ -302,7 +304,7 @@ TEST_F(KechengFrame, DownloadsTheLessonThenPlaysIt)
     updatertest::TDownloadPeer peer;
     peer.Files["lesson7.kc"] = newLesson({1000, 4000});
     peer.ChunkSize = 300;
-    Settings.MainWebHost = QStringLiteral("127.0.0.1");
+    Settings.LessonHost = QStringLiteral("127.0.0.1");
     Settings.DownloadPort = peer.Port();
     Reply.Ok = true;
     Reply.Body = "lesson7.kc\r\n";

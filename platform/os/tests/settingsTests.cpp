@@ -18,6 +18,7 @@ TEST(PlatformSettings, DefaultsPointAtTheLocalServer)
     EXPECT_EQ(s.GamePort, 8000);
     EXPECT_EQ(s.WebPort, 8080);
     EXPECT_EQ(s.MainWebHost, "127.0.0.1");
+    EXPECT_EQ(s.LessonHost, "127.0.0.1");
     EXPECT_EQ(s.UploadHost, "127.0.0.1");
     EXPECT_EQ(s.LocalPort, 5000);
     EXPECT_EQ(s.SnapshotPort, 8001);
