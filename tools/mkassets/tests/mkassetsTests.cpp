@@ -45,10 +45,11 @@ bool IsSound(const QString& Name)
     return QRegularExpression(QStringLiteral("\\.(wav|ogg|mp3)$")).match(Name).hasMatch();
 }
 
-// The string literals of a C++ source that name a picture or sound file, "\" read as "/".
+// The string literals of a C++ source that name a picture or sound file, "\" read as "/". A
+// bare extension (".ogg", a hint of the file's kind) names no file.
 QStringList AssetLiterals(const QString& Source)
 {
-    static const QRegularExpression asset(QStringLiteral("\\.(png|bmp|jpg|wav|ogg|mp3)$"),
+    static const QRegularExpression asset(QStringLiteral("[^/]\\.(png|bmp|jpg|wav|ogg|mp3)$"),
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     const qsizetype n = Source.size();
@@ -139,7 +140,8 @@ TEST(AssetTable, SourceScanReadsLiteralsOnlyAndPatterns)
 {
     const QString source = QStringLiteral(
         "// \"radiz/comment.png\" is not code\n"
-        "/* \"x.wav\" */ f(\"wav\\\\dang.wav\", 'a', u\"shengfu/%1%2.png\", \"plain text\");");
+        "/* \"x.wav\" */ f(\"wav\\\\dang.wav\", 'a', u\"shengfu/%1%2.png\", \"plain text\");"
+        "g(\".ogg\", \"sounds/.wav\");");
     EXPECT_EQ(AssetLiterals(source),
               (QStringList{QStringLiteral("wav/dang.wav"), QStringLiteral("shengfu/%1%2.png")}));
     EXPECT_TRUE(LiteralPattern(QStringLiteral("shengfu/%1%2.png"))
