@@ -98,6 +98,75 @@ function(radiz_test_program target)
     endif()
 endfunction()
 
+# A folder's test program runs as a few shards (GoogleTest's own sharding), each one process for
+# its share of the tests, rather than one process per test: starting a test program (the
+# dynamic loader, Qt, the sanitizers' runtime) costs more than most of its tests, and paid
+# once per test it was most of the suite's time. The shard count follows the number of tests
+# the sources declare, about 20 a shard, so that the shards spread over the cores; a test
+# added later only makes a shard longer. Each shard writes its tests' times to
+# <build>/test-results/, from which the test script lists the slowest tests. Settled from the
+# root list, once the program has all its sources (a module's tests may be added later).
+#   radiz_settle_test_shards(<target>)
+function(radiz_settle_test_shards target)
+    get_target_property(sharded ${target} RADIZ_SHARDED_TESTS)
+    if(NOT sharded)
+        return()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(declared 0)
+    foreach(source ${sources})
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE abs)
+        if(source MATCHES "\\$<" OR NOT abs MATCHES "/tests/[^/]*\\.cpp$")
+            continue()
+        endif()
+        file(STRINGS ${abs} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+        list(LENGTH lines n)
+        math(EXPR declared "${declared} + ${n}")
+    endforeach()
+    math(EXPR shards "(${declared} + 19) / 20")
+    if(shards LESS 1)
+        set(shards 1)
+    elseif(shards GREATER 24)
+        set(shards 24)
+    endif()
+    set(environment "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+    set(results ${CMAKE_BINARY_DIR}/test-results)
+    # The suites that take a lock run on their own, under it, and the shards leave them out.
+    get_target_property(locks ${target} RADIZ_TEST_LOCKS)
+    set(filter)
+    if(locks)
+        foreach(entry ${locks})
+            string(REPLACE "=" ";" entry ${entry})
+            list(GET entry 0 suite)
+            list(GET entry 1 lock)
+            set(name ${target}.${suite})
+            add_test(NAME ${name} COMMAND ${target} --gtest_filter=${suite}.*
+                WORKING_DIRECTORY ${binary_dir})
+            set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${lock}
+                ENVIRONMENT "${environment};GTEST_OUTPUT=xml:${results}/${name}.xml")
+            list(APPEND filter ${suite}.*)
+        endforeach()
+        list(JOIN filter ":" filter)
+        set(filter --gtest_filter=-${filter})
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        set(name ${target}.shard${index})
+        add_test(NAME ${name} COMMAND ${target} ${filter} WORKING_DIRECTORY ${binary_dir})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+            "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_OUTPUT=xml:${results}/${name}.xml")
+    endforeach()
+endfunction()
+
+# Tests that must not run beside others taking the same lock (say, those that start a program
+# whose running is asked of every process by its name):
+#   radiz_test_lock(<test program> <suite> <lock>)
+function(radiz_test_lock target suite lock)
+    set_property(TARGET ${target} APPEND PROPERTY RADIZ_TEST_LOCKS "${suite}=${lock}")
+endfunction()
+
 function(radiz_folder target)
     cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
@@ -130,13 +199,7 @@ function(radiz_folder target)
         file(RELATIVE_PATH data_dir ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
         target_compile_definitions(${target}_tests PRIVATE TEST_DATA_DIR="${data_dir}")
         radiz_check_headers(${target}_tests ${CMAKE_CURRENT_SOURCE_DIR} TESTS)
-        # Listing a program's tests takes a fraction of a second, but on a loaded machine its
-        # start can wait many seconds for a core; the default of 5 s then fails the whole folder.
-        gtest_discover_tests(${target}_tests
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            PROPERTIES TIMEOUT 120
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+        set_target_properties(${target}_tests PROPERTIES RADIZ_SHARDED_TESTS ON)
     endif()
 endfunction()
 
