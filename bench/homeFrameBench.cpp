@@ -1,6 +1,6 @@
 // The home scene frame: painting the scene of a home of 60 goods (10 animated) at 1280 × 800,
-// smooth and in the low-pixel mode, and the first build of the scene from current packages
-// with a layout of those 60 goods (the home pages answered in process).
+// smooth and in the low-pixel mode, the first build of the scene from current packages with a
+// layout of those 60 goods (the home pages answered in process), and a drag over them.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "client/user/MyHome.h"
 #include "common/homeText.h"
@@ -141,6 +143,30 @@ void BM_HomeSceneBuild60Goods(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HomeSceneBuild60Goods)->Unit(benchmark::kMillisecond);
+
+// A selected goods dragged round a circle over the 60 goods: each pointer move with the
+// hover test, the goods, highlight and tools moved and the repaint asked; /1 also paints the
+// scene into its back buffer as that repaint will.
+void BM_HomeDragMove60Goods(benchmark::State& state)
+{
+    THomeShared shared;
+    auto f = frameBenchFrame(shared, FrameBenchFolder, true);
+    f->StopDrawThread();
+    const bool paint = state.range(0) != 0;
+    // Goods 25 of the layout: 600 … 720 across, 220 … 340 down.
+    f->PaintBox1MouseDown(Qt::LeftButton, 660, 280);
+    if (f->Files.selectImgId != 125 || !f->goodsIsMoving)
+        state.SkipWithError("the goods was not selected");
+    int step = 0;
+    for (auto _ : state) {
+        const double t = (step++ % 360) * std::numbers::pi / 180;
+        f->PaintBox1MouseMove(float(640 + 300 * std::cos(t)), float(400 + 200 * std::sin(t)));
+        if (paint)
+            f->PaintBox1->PaintNow();
+    }
+    f->PaintBox1MouseUp(Qt::LeftButton, 640, 400);
+}
+BENCHMARK(BM_HomeDragMove60Goods)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "client/user/share.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/e2eFixture.h"
+#include "e2e/homeHostKit.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
@@ -51,19 +52,8 @@ TEST_F(HomeHostRoad, HomeRankingPraiseAndShareThroughTheHost)
 {
     TMainFrame host(Server.Settings());
     QStringList words;
-    host.OnSendBack = [&words](QString& Word) { words << Word; };
-    host.resize(1280, 800);
-    host.formClientWidth = 1280;
-    host.formClientHeight = 800;
-    host.ProgramFolder = Program.path();
     // A seeded student with gold for a share.
-    host.selfUserid = host.viewUserid = QStringLiteral("stu3300");
-    host.selfUserName = QStringLiteral("小明");
-    host.SelfLevel = QStringLiteral("5级");
-    host.SelfSchoolId = QStringLiteral("1");
-    host.SelfSchoolName = QStringLiteral("实验小学");
-    host.show();
-    host.CreateMainFrame(1);
+    OpenHomeHost(host, Program.path(), words);
     ASSERT_NE(host.loadingFrame, nullptr);
     EXPECT_TRUE(host.Layout3->isVisible());
     EXPECT_EQ(host.MyHomeFrame, nullptr);

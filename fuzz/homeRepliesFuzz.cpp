@@ -1,7 +1,7 @@
-// The home asset server's replies as the home reads them: the purchase reply, the download
-// list, and the gold and price replies through the home's services (the pages answered with
-// the input). Nothing may crash, a purchase is bought only with a number of gold left, and
-// the download list holds no empty entry.
+// The home asset server's replies as the home reads them: the purchase and refund replies, the
+// download list, and the gold and price replies through the home's services (the pages answered
+// with the input). Nothing may crash, a purchase is bought only with a number of gold left, and the
+// download list holds no empty entry.
 #include <QString>
 #include <QStringEncoder>
 #include <cmath>
@@ -25,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     double number = 0;
     ReadHomeNumber(text, number);
+    // A refund is digits only: the gold it shows is never below 0.
+    QString refund;
+    if (ReadRefundReply(text, refund) && (refund.isEmpty() || refund != refund.trimmed() ||
+                                          (ReadHomeNumber(refund, number) && number < 0)))
+        __builtin_trap();
 
     // The services read the same bytes as a page's reply.
     THomeShared shared;

@@ -30,6 +30,30 @@ void THomePaintBox::Paint(QPainter& Canvas)
         Canvas.drawImage(0, 0, BackBuffer());
 }
 
+void THomePaintBox::MouseDown(TMouseButton Button, TShiftState, float X, float Y)
+{
+    if (OnMouseDown)
+        OnMouseDown(Button, X, Y);
+}
+
+void THomePaintBox::MouseMove(TShiftState, float X, float Y)
+{
+    if (OnMouseMove)
+        OnMouseMove(X, Y);
+}
+
+void THomePaintBox::MouseUp(TMouseButton Button, TShiftState, float X, float Y)
+{
+    if (OnMouseUp)
+        OnMouseUp(Button, X, Y);
+}
+
+void THomePaintBox::MouseLeave()
+{
+    if (OnMouseLeave)
+        OnMouseLeave();
+}
+
 THomePicture::THomePicture(QWidget* AOwner) : QWidget(AOwner) {}
 
 void THomePicture::SetPicture(const QImage& Value)
@@ -82,6 +106,11 @@ TMyHomeFrame1::TMyHomeFrame1(THomeShared& AShared, QWidget* AOwner,
     Layout1 = new QWidget(ScrollBox1);
     PaintBox1 = new THomePaintBox(Layout1);
     PaintBox1->OnPaint = [this](QPainter& c) { PaintBox1Paint(c); };
+    PaintBox1->OnMouseDown = [this](TMouseButton b, float x, float y) {
+        PaintBox1MouseDown(b, x, y);
+    };
+    PaintBox1->OnMouseMove = [this](float x, float y) { PaintBox1MouseMove(x, y); };
+    PaintBox1->OnMouseUp = [this](TMouseButton b, float x, float y) { PaintBox1MouseUp(b, x, y); };
     Rectangle1 = new THomeRect(ScrollBox1, Qt::transparent);
     Rectangle1->Stroke = Qt::blue;
     Rectangle1->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -89,6 +118,9 @@ TMyHomeFrame1::TMyHomeFrame1(THomeShared& AShared, QWidget* AOwner,
     Layout3 = new QWidget(this);
     PaintBox2 = new THomePaintBox(Layout3);
     PaintBox2->OnPaint = [this](QPainter& c) { PaintBox2Paint(c); };
+    PaintBox2->OnMouseMove = [this](float x, float y) { PaintBox2MouseMove(x, y); };
+    PaintBox2->OnMouseUp = [this](TMouseButton b, float x, float y) { PaintBox2MouseUp(b, x, y); };
+    PaintBox2->OnMouseLeave = [this] { PaintBox2MouseLeave(); };
     FloatAnimation1 = new QPropertyAnimation(Layout3, "pos", this);
     FloatAnimation1->setDuration(300);
     QObject::connect(FloatAnimation1, &QPropertyAnimation::finished, this, [this] {
@@ -98,6 +130,8 @@ TMyHomeFrame1::TMyHomeFrame1(THomeShared& AShared, QWidget* AOwner,
     Layout4 = new QWidget(this);
     PaintBox3 = new THomePaintBox(Layout4);
     PaintBox3->OnPaint = [this](QPainter& c) { PaintBox3Paint(c); };
+    PaintBox3->OnMouseMove = [this](float x, float y) { PaintBox3MouseMove(x, y); };
+    PaintBox3->OnMouseUp = [this](TMouseButton b, float x, float y) { PaintBox3MouseUp(b, x, y); };
     FloatAnimation2 = new QPropertyAnimation(Layout4, "pos", this);
     FloatAnimation2->setDuration(300);
     QObject::connect(FloatAnimation2, &QPropertyAnimation::finished, this,
@@ -137,6 +171,7 @@ TMyHomeFrame1::TMyHomeFrame1(THomeShared& AShared, QWidget* AOwner,
     Image1->installEventFilter(this);
     Image3->installEventFilter(this);
     Image4->installEventFilter(this);
+    Image2->installEventFilter(this);
     Layout6->installEventFilter(this);
 
     IconAnimation.setInterval(1000);
@@ -233,6 +268,7 @@ void TMyHomeFrame1::BuildHomeScene()
 {
     // The build stops silently at the first failure; what was built stays.
     try {
+        forgetSelection();
         theImgStreamList.Clear();
         Files.CurrentID = 0;
         HomeCount =
@@ -314,6 +350,7 @@ void TMyHomeFrame1::ReloadHome(int32_t homeID)
         if (theThread)
             theThread->Drawpause = true;
         Files.SaveBuyGoodsDate();
+        forgetSelection();
         theImgStreamList.Clear();
         theRightListStream.Clear();
         theBottomListStream.Clear();
@@ -330,6 +367,7 @@ void TMyHomeFrame1::MyHomeFrameDestroy()
 {
     HomeReported("FormDestroy error", [&] {
         StopDrawThread();
+        forgetSelection();
         theImgStreamList.Clear();
         theRightListStream.Clear();
         GoodsAttrList.Clear();
@@ -439,11 +477,6 @@ void TMyHomeFrame1::CreateFrame()
             ssFrame->setGeometry(ssLayout->rect());
         }
     });
-}
-
-void TMyHomeFrame1::DialogMessage(const QString&)
-{
-    DialogLayout->hide();
 }
 
 void TMyHomeFrame1::SetSSFrameText(const QString& text)

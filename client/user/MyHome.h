@@ -27,6 +27,7 @@
 #include "platform/ui/paintBox.h"
 
 class QLabel;
+class TShareFrame;
 
 // The words to the host; what the host writes back is ignored.
 using TSendBack = std::function<void(QString& Word)>;
@@ -36,12 +37,21 @@ class THomePaintBox : public TPaintBox {
 public:
     explicit THomePaintBox(QWidget* AOwner = nullptr) : TPaintBox(AOwner) {}
     std::function<void(QPainter&)> OnPaint;
+    // The pointer over the box, in the box's own pixels.
+    std::function<void(TMouseButton Button, float X, float Y)> OnMouseDown;
+    std::function<void(float X, float Y)> OnMouseMove;
+    std::function<void(TMouseButton Button, float X, float Y)> OnMouseUp;
+    std::function<void()> OnMouseLeave;
     // Paints into the back buffer now (what a repaint shows); false when it has no area.
     bool PaintNow();
     QImage Buffer() { return BackBuffer(); }
 
 protected:
     void Paint(QPainter& Canvas) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+    void MouseMove(TShiftState Shift, float X, float Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
+    void MouseLeave() override;
 };
 
 // A picture scaled into the control.
@@ -143,8 +153,40 @@ public:
     void CreateFrame();
     void Timer1Timer();
     void SendToHost(const QString& Word);
-    // The confirmation card's answer; hides the card.
+    // The confirmation card's answer ("Cancel", "delete", "Sure"); taken once per showing.
     virtual void DialogMessage(const QString& Msg);
+
+    // Furnishing one's own home; the points are in pixels of the boxes, scene units × Ratio.
+    void PaintBox1MouseDown(TMouseButton Button, float X, float Y);
+    void PaintBox1MouseMove(float X, float Y);
+    void PaintBox1MouseUp(TMouseButton Button, float X, float Y);
+    // The shop panel.
+    void PaintBox2MouseMove(float X, float Y);
+    void PaintBox2MouseUp(TMouseButton Button, float X, float Y);
+    void PaintBox2MouseLeave();
+    // The home menu.
+    void PaintBox3MouseMove(float X, float Y);
+    void PaintBox3MouseUp(TMouseButton Button, float X, float Y);
+    // Shows the four tools with their tops at y, centred on x.
+    void SetToolsPos(float y, float x);
+    // Enlarges (or shrinks) the selected goods by 1.1, within twice and half its natural width.
+    void ResizeImage(int32_t objId, bool enlarge);
+    // Turns a still goods to its other picture, when its package has one.
+    void RevolveImg(int32_t objId, const QString& goodsId);
+    // Offers the refund for the goods on the card.
+    void toDeleteGoods(int32_t objId);
+    // Offers the shop's goods (GoodsObj) for Price on the card.
+    void BuyGoods(const QString& Price);
+    // Places the bought goods (GoodsObj) in the middle of the scene, selected.
+    void PlaceBoughtGoods();
+    // The icon menu's share and ranking buttons, and the back button.
+    void Image3Click();
+    void Image4Click();
+    void Image2Click();
+    // The share dialog's words ("shareok#", "sharecancel#", "startThread#").
+    void ShareFrameMessage(QString& Word);
+    // The placed goods of the shown home.
+    int32_t PlacedCount() const;
 
     // The icon menu's hover rules.
     void IconMouseEnter();
@@ -181,6 +223,25 @@ public:
     TDialogFrame* selfDialog = nullptr;
     TssFrame* ssFrame = nullptr;
     bool OwnHome() const { return selfUserName == viewUserName; }
+    // The user's own home outside the ranking and share views: the one that is furnished.
+    bool Editing() const { return OwnHome() && !isRankShow; }
+
+    // Furnishing state; the selected goods' object id is Files.selectImgId. The sprites are
+    // those of the scene list, none once it is cleared.
+    bool isMouseDown = false;           // the button is down on a goods
+    bool isSelectedImage = false;       // a goods is selected: its highlight and tools show
+    TImgLoader* selectImg = nullptr;    // the selected goods
+    TImgLoader* theMoveAttr = nullptr;  // the goods a drag moves
+    TImgLoader* preSelectImg = nullptr; // the goods under the pointer, at half opacity
+    int32_t CurrentImgId = -1;
+    QString selectImgName;             // goods id text of the selected goods
+    bool goodsIsMoving = false;        // a drag may move the selected goods
+    bool goodsMovingData = false;      // the pointer moved since the button went down
+    bool isFirstClick = false;         // set on release and on purchase
+    bool imgIsRevolve = false;         // cleared on purchase
+    TSingleChange GoodsObj;            // the goods kind to buy or to resize against
+    double LightMargin = 25;           // the highlight frame's margin around the selected goods
+    TShareFrame* shareFrame = nullptr; // the share dialog, made once
     // The shop goods and home entries a page holds.
     int32_t RightPageSize() const;
     int32_t BottomPageSize() const;
@@ -236,6 +297,30 @@ private:
     void paintFailed(int Box, const QString& Text);
     QRectF sceneRect() const;
     void layoutOverlays();
+    // Forgets the selection and the sprites it names (the scene list is being cleared).
+    void forgetSelection();
+    // The point of a box's pixels in scene units.
+    THomePoint scenePoint(float X, float Y) const;
+    // Whether P lies in the shop button's or the home-menu button's zone.
+    bool inShopZone(THomePoint P) const;
+    bool inMenuZone(THomePoint P) const;
+    TImgLoader* sceneSprite(const QString& Key) const;
+    // The highlight frame around Goods with Margin, shown.
+    void showLight(const TImgLoader& Goods, double Margin);
+    // Hides the highlight frame and the tools.
+    void hideLightAndTools();
+    // Brings the selected goods up: it, then the highlight and the tools, last in the list.
+    void raiseSelected(int32_t objId);
+    // The card laid out and shown in front with Text; the scene layer disabled.
+    void showCard(int32_t Type, const QString& Text);
+    void hideCard();
+    // The card's "delete": the goods goes only with the refund Reply gives.
+    void takeRefund(const QString& Reply);
+    // The card's "Sure": the goods is placed once the server took the gold.
+    void purchase();
+    // Removes the selected goods from the scene and the layout.
+    void removeSelected();
+    bool FCardAnswering = false; // a card answer is being handled
 
     bool FPaintReported[3] = {false, false, false};
 };

@@ -27,7 +27,7 @@ template <typename F> bool drawn(const char* Text, F&& Body)
 // Count ÷ Per rounded half to even, at least 1.
 int32_t perPage(double Space, double Per)
 {
-    return std::max(1, int32_t(std::nearbyint(Space / Per)));
+    return std::max(1, int32_t(R(Space / Per)));
 }
 
 // Page wrapped into 0 .. Pages - 1: at or past the end the first, below 0 the last.

@@ -1,11 +1,15 @@
 // The home frame's panels and overlays: the slides of the shop panel and the home menu, the
-// gold bar with its icon menu, the owner's banner and the back button.
+// gold bar with its icon menu and its share and ranking buttons, the owner's banner and the
+// back button.
 #include <QEnterEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <exception>
 
 #include "client/user/MyHome.h"
+#include "client/user/homeFailures.h"
+#include "client/user/share.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
@@ -158,7 +162,15 @@ void TMyHomeFrame1::GoldBarMouseLeave()
 
 bool TMyHomeFrame1::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::Enter) {
+    if (Event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        if (Watched == Image3)
+            Image3Click();
+        else if (Watched == Image4)
+            Image4Click();
+        else if (Watched == Image2)
+            Image2Click();
+    } else if (Event->type() == QEvent::Enter) {
         if (Watched == Image1)
             IconMouseEnter();
         else if (Watched == Image3 || Watched == Image4)
@@ -201,4 +213,79 @@ void TMyHomeFrame1::SetDrawBackButton()
     const QRectF s = sceneRect();
     Image2->setGeometry(qRound(s.left() + 20 * Ratio), qRound(s.top() + 10 * Ratio),
                         qRound(128 * Ratio), qRound(105 * Ratio));
+}
+
+int32_t TMyHomeFrame1::PlacedCount() const
+{
+    return int32_t(ReadHomeRecords(PlacedObjects, PlacedRecordSize).size());
+}
+
+void TMyHomeFrame1::Image3Click()
+{
+    HomeReported("Image3Click error", [&] {
+        if (PlacedCount() <= 10) {
+            ShowMessage(QStringLiteral("房间的物品数量要大于10件，才能分享发布。"));
+            return;
+        }
+        Files.SaveBuyGoodsDate();
+        if (!shareFrame) {
+            shareFrame = new TShareFrame(shareLayout, Services.GetFunction());
+            shareFrame->OnSendBack = [this](QString& Word) { ShareFrameMessage(Word); };
+        }
+        shareFrame->homeId = currentHomeId;
+        shareFrame->Userid = selfUserName;
+        shareFrame->userName = SelfNickName;
+        shareFrame->SelfSchoolId = SelfSchoolId;
+        shareFrame->SelfSchoolName = SelfSchoolName;
+        shareFrame->SelfLevel = SelfLevel;
+        shareFrame->ServerLink = ServerLink;
+        shareFrame->frameWidth = HomeFrameClientWidth;
+        shareFrame->frameHeight = HomeFrameClientHeight;
+        const int w = qRound(TShareFrame::DesignWidth * Ratio);
+        const int h = qRound(TShareFrame::DesignHeight * Ratio);
+        shareLayout->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+        shareFrame->setGeometry(shareLayout->rect());
+        shareFrame->show();
+        shareLayout->show();
+        shareLayout->raise();
+    });
+}
+
+void TMyHomeFrame1::ShareFrameMessage(QString& Word)
+{
+    HomeReported("ShareFrameMessage error", [&] {
+        const QString word = Word.section(u'#', 0, 0);
+        if (word == QLatin1String("shareok")) {
+            shareLayout->hide();
+            isShare = true;
+            if (MessageDlg(QStringLiteral("分享成功,是否切换到分享中心？"), TMsgButtons::YesNo,
+                           PlatformTitle) == mrYes)
+                Image4Click();
+        } else if (word == QLatin1String("sharecancel")) {
+            shareLayout->hide();
+            isShare = false;
+        } else if (word == QLatin1String("startThread")) {
+            StratDrawThread();
+        }
+    });
+}
+
+void TMyHomeFrame1::Image4Click()
+{
+    HomeReported("Image4Click error", [&] {
+        Layout5->hide();
+        Files.SaveBuyGoodsDate();
+        SendToHost(QStringLiteral("showRank#") + QLatin1String(isShare ? "0" : "1"));
+    });
+}
+
+void TMyHomeFrame1::Image2Click()
+{
+    HomeReported("Image2Click error", [&] {
+        Image2->hide();
+        if (isRankShow)
+            SendToHost(QStringLiteral("ZoomOut#%1#%2").arg(rankingCount).arg(rankOrShareFrameName));
+        else
+            hide();
+    });
 }

@@ -21,6 +21,20 @@ TImgLoader* TSpriteList::Insert(int Index, const QString& Key, std::unique_ptr<T
     return FItems.emplace(FItems.begin() + Index, Key, std::move(Sprite))->second.get();
 }
 
+void TSpriteList::MoveLast(int Index)
+{
+    std::rotate(FItems.begin() + Index, FItems.begin() + Index + 1, FItems.end());
+}
+
+int TSpriteList::IndexOf(const QString& Key) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (FItems[size_t(i)].first == Key)
+            return i;
+    }
+    return -1;
+}
+
 namespace {
 
 // How many whole numbers follow the rectangle in a record of Size bytes.
@@ -335,7 +349,8 @@ TImgLoader* THomeScene::GetImgObject(int32_t objId) const
 int32_t THomeScene::GetStringListIndex(int32_t objId) const
 {
     for (int i = 0; i < theImgStreamList.Count(); ++i) {
-        if (theImgStreamList.Sprite(i)->ImgId == objId)
+        const TImgLoader* s = theImgStreamList.Sprite(i);
+        if (s->ImgId == objId && !s->ImgName.isEmpty())
             return i;
     }
     return -1;

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -17,6 +18,13 @@
 
 #include "client/user/goods.h"
 #include "client/user/imageLoader.h"
+
+// Rounds half to even (0.5 to 0, 1.5 to 2): how the home rounds its page sizes and the
+// halves of a dragged goods. A whole number, kept a double so that no size overflows.
+inline double R(double Value)
+{
+    return std::nearbyint(Value);
+}
 
 // A point in scene units.
 struct THomePoint {
@@ -37,6 +45,10 @@ public:
     TImgLoader* Sprite(int Index) const { return FItems[size_t(Index)].second.get(); }
     // Takes the sprite at Index out of the list and frees it.
     void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+    // Moves the sprite at Index to the end, the later ones moving up.
+    void MoveLast(int Index);
+    // The position of the first sprite under Key, or -1.
+    int IndexOf(const QString& Key) const;
     void Clear() { FItems.clear(); }
 
 private:
@@ -129,7 +141,8 @@ public:
     // The tool number of the first button containing Point, or -1.
     int32_t CheckToolsObjectsIn(THomePoint Point);
 
-    // The first sprite of the scene whose ImgId is objId, or none.
+    // The first placed goods of the scene (a sprite with a goods id) whose ImgId is objId, or
+    // none; the background, buttons and tools carry ids of their own that a layout may reuse.
     TImgLoader* GetImgObject(int32_t objId) const;
     // Its position in the scene list, or -1.
     int32_t GetStringListIndex(int32_t objId) const;

@@ -76,6 +76,16 @@ TPurchaseReply ReadPurchaseReply(const QString& Text)
     return r;
 }
 
+bool ReadRefundReply(const QString& Text, QString& Gold)
+{
+    const QString t = Text.trimmed();
+    if (t.isEmpty() ||
+        !std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    Gold = t;
+    return true;
+}
+
 QStringList ReadDownloadList(const QString& Text)
 {
     QStringList list;

@@ -35,6 +35,10 @@ struct TPurchaseReply {
 // field below zero means the gold did not suffice; else the goods is bought and the first
 // field is the gold left. A field that is no number fails the purchase.
 TPurchaseReply ReadPurchaseReply(const QString& Text);
+// Reads an "addGold.php" reply: true, with Gold the user's gold after the refund, only for a
+// whole number of 0 or more (blanks round it ignored); "-1", "error" or anything else is no
+// refund.
+bool ReadRefundReply(const QString& Text, QString& Gold);
 // The download servers of a "getDownLoadIp.php" reply: its "~"-separated entries trimmed,
 // empty ones left out.
 QStringList ReadDownloadList(const QString& Text);

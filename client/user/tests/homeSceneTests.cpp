@@ -281,13 +281,16 @@ TEST_F(HomeTables, PanelsAndToolsHitTheirFirstRecord)
 
 TEST_F(HomeTables, SpritesAndGoodsAreFoundById)
 {
-    for (int id : {5, 6, 6}) {
+    // A button without a goods id under a goods' object id first: only goods are found.
+    for (int id : {6, 5, 6, 6}) {
         auto sprite = Scene.NewSprite();
         sprite->ImgId = id;
+        if (Scene.theImgStreamList.Count() > 0)
+            sprite->ImgName = QStringLiteral("3");
         Scene.theImgStreamList.Add(QString::number(id), std::move(sprite));
     }
-    EXPECT_EQ(Scene.GetStringListIndex(6), 1);
-    EXPECT_EQ(Scene.GetImgObject(6), Scene.theImgStreamList.Sprite(1));
+    EXPECT_EQ(Scene.GetStringListIndex(6), 2);
+    EXPECT_EQ(Scene.GetImgObject(6), Scene.theImgStreamList.Sprite(2));
     EXPECT_EQ(Scene.GetStringListIndex(7), -1);
     EXPECT_EQ(Scene.GetImgObject(7), nullptr);
     auto kind = std::make_unique<TSingleChange>();

@@ -38,6 +38,21 @@ TEST(HomePurchaseReply, ReadsTheTwoFieldsInOrder)
     }
 }
 
+TEST(HomeRefundReply, OnlyAWholeNumberOfZeroOrMoreIsARefund)
+{
+    const struct {
+        const char* Reply;
+        const char* Gold; // none: no refund
+    } cases[] = {{"169", "169"}, {" 0\r\n", "0"},   {"-1", nullptr}, {"error", nullptr},
+                 {"", nullptr},  {"12.5", nullptr}, {"+3", nullptr}, {"1 2", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Reply);
+        QString gold = QStringLiteral("kept");
+        EXPECT_EQ(ReadRefundReply(QString::fromLatin1(c.Reply), gold), c.Gold != nullptr);
+        EXPECT_EQ(gold, c.Gold ? QString::fromLatin1(c.Gold) : QStringLiteral("kept"));
+    }
+}
+
 TEST(HomeNumbers, AreWrittenWithAPointAndReadWithEitherSeparator)
 {
     EXPECT_EQ(WriteHomeNumber(12.5), QStringLiteral("12.5"));

@@ -26,16 +26,25 @@ inline QByteArray myHomePng(QSize Size, QColor Colour)
     return bytes;
 }
 
-// A home package of a 1000 × 600 room with Goods goods kinds (ids 1 … Goods, Gap left out).
-inline QByteArray myHomePackage(int Goods, int Gap = -1, int Version = 1)
+// A home package of a 1000 × 600 room with Goods goods kinds of 100 × 100 (ids 1 … Goods, Gap
+// left out); the kinds of Turned have a turned picture ("-2.png"), those of Animated three
+// pictures.
+inline QByteArray myHomePackage(int Goods, int Gap = -1, int Version = 1,
+                                const QList<int>& Turned = {}, const QList<int>& Animated = {})
 {
     QByteArray list;
     QList<TPackageMember> members{{QStringLiteral("bg.png"), myHomePng({1000, 600}, Qt::black)}};
     for (int id = 1; id <= Goods; ++id) {
         if (id == Gap)
             continue;
-        list += QByteArray::number(id) + " 100 100 10 Fixed 0.5 NoAnimation Loop 100 1\r\n";
-        members << TPackageMember{QStringLiteral("%1-1.png").arg(id), myHomePng({8, 8}, Qt::red)};
+        const bool animated = Animated.contains(id);
+        list += QByteArray::number(id) + (animated
+                                              ? " 100 100 10 Fixed 0.5 Animation Loop 100 3\r\n"
+                                              : " 100 100 10 Fixed 0.5 NoAnimation Loop 100 1\r\n");
+        const int pictures = animated ? 3 : Turned.contains(id) ? 2 : 1;
+        for (int k = 1; k <= pictures; ++k)
+            members << TPackageMember{QStringLiteral("%1-%2.png").arg(id).arg(k),
+                                      myHomePng({8, 8}, k == 2 ? Qt::green : Qt::red)};
     }
     members << TPackageMember{QStringLiteral("new1.txt"), list};
     return BuildPackage(members, Version);
