@@ -50,8 +50,9 @@ TEST(CourseSeed, TheSeedReadsWhole)
     const THomeworkData homework = hwtest::SeedHomework();
     const TCourseData d = LoadCourseData(homework);
     ASSERT_EQ(d.Catalogue.size(), 12);
-    ASSERT_EQ(d.Chapters.value(111).size(), 7);
-    const TChapterPlan& first = d.Chapters.value(111)[0];
+    const QList<TChapterPlan> chapters = d.Chapters.value(111);
+    ASSERT_EQ(chapters.size(), 7);
+    const TChapterPlan& first = chapters[0];
     ASSERT_EQ(first.Packages.size(), 1);
     QStringList names;
     for (const TSourcePlan& s : first.Packages[0])
@@ -59,7 +60,7 @@ TEST(CourseSeed, TheSeedReadsWhole)
     // The parts in text order, the last numbered 10.
     EXPECT_EQ(names, QStringList(
                          {"rm111-1_1.mov", "rm111-1_10.mov", "rm111-1_2.mov", "rm111-1.exercise"}));
-    EXPECT_FALSE(d.Chapters.value(111)[3].Packages[0][0].SgfBytes.isEmpty());
+    EXPECT_FALSE(chapters[3].Packages[0][0].SgfBytes.isEmpty());
     EXPECT_EQ(TextbookProblems(homework).size(), 34);
 }
 
