@@ -10,8 +10,9 @@
 namespace devserver::homework {
 
 // What the homework pages were asked and sent, in order, for the state page: every request
-// (page, query, the server clock's time), the uploaded scores, the school homework results
-// and the reports of the course position and the category choice.
+// (page, query, the server clock's time), the uploaded scores, the school homework results,
+// the reports of the course position and the category choice, the chapter download records
+// and the sources published on the control page.
 class THomeworkState {
 public:
     // The requests kept; older ones are counted, not kept.
