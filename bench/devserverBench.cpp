@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "common/handshake.h"
+#include "devserver/homework/courseData.h"
+#include "devserver/homework/courseMedia.h"
 #include "devserver/homework/homeworkData.h"
 #include "devserver/homework/homeworkPackages.h"
 #include "devserver/serverThread.h"
@@ -337,6 +339,47 @@ void BM_HomeworkSeedPackagesAtStart(benchmark::State& State)
     }
 }
 BENCHMARK(BM_HomeworkSeedPackagesAtStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the textbook courses add to the start: the shipped course seed read and checked (the
+// homework seed it draws problems from read beforehand), then every chapter's media and every
+// icon made in memory.
+void BM_CourseMediaAtStart(benchmark::State& State)
+{
+    const QString seed = testpaths::SourcePath(QStringLiteral("devserver/data"));
+    const homework::THomeworkData data = homework::LoadHomeworkData(seed);
+    const homework::TCourseProblems problems{homework::TextbookProblems(data), data.Problems};
+    for (auto _ : State) {
+        const homework::TCourseData courses = homework::LoadCourseData(data);
+        if (courses.Chapters.isEmpty()) {
+            State.SkipWithError("no course seed");
+            return;
+        }
+        const homework::TCourseMedia media(courses, problems);
+        benchmark::DoNotOptimize(media.Source(QStringLiteral("rm111-1_1.mov")));
+    }
+}
+BENCHMARK(BM_CourseMediaAtStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The chapter page of the seed's course of seven chapters (17 sources) over a fresh
+// connection.
+void BM_ChapterPageOfSevenChapters(benchmark::State& State)
+{
+    TServerThread server(options(testpaths::SourcePath(QStringLiteral("devserver/data"))));
+    QString fault;
+    if (!server.Start(fault)) {
+        State.SkipWithError(fault.toStdString().c_str());
+        return;
+    }
+    const int port = server.Port("web");
+    for (auto _ : State) {
+        if (httpGet(port, "/dudizuzaduz/hezi/teachclass/getzhangjiet_pc.php?classid=111")
+                .count("\"package\"") != 7) {
+            State.SkipWithError("not the seven chapters");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ChapterPageOfSevenChapters)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The library seed of the benchmarks: the teacher "t" with the library 1 of Questions
 // questions, and the problem big.sgf whose comment of CommentChars characters makes its record

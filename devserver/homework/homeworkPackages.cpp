@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "common/zipPackage.h"
 #include "devserver/dataFolder.h"
@@ -98,6 +99,32 @@ QByteArray PaintCover(int Number)
     p.setBrush(QColor(250, 246, 232));
     p.drawRoundedRect(QRectF(34, 40, 98, 110), 8, 8);
     drawSegmentNumber(p, QRectF(34, 60, 98, 70), Number, cover.darker(170));
+    p.end();
+    return pngBytes(image);
+}
+
+QByteArray PaintCourseIcon(int Number, int Frame, int Frames)
+{
+    constexpr int side = 160;
+    QImage image(side, side, QImage::Format_RGB32);
+    const QColor tile = QColor::fromHsv((Number * 47) % 360, 120, 210);
+    image.fill(tile);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(tile.darker(160), 6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(6, 6, side - 12, side - 12), 18, 18);
+    drawSegmentNumber(p, QRectF(30, 50, 100, 60), Number, tile.darker(200));
+    if (Frames > 1) {
+        const QPointF centre(side / 2.0, side / 2.0);
+        for (int k = 0; k < Frames; ++k) {
+            const qreal a = 2 * M_PI * k / Frames;
+            const QPointF at = centre + QPointF(62 * std::sin(a), -62 * std::cos(a));
+            p.setPen(QPen(QColor(255, 255, 255), 2));
+            p.setBrush(k == Frame ? QBrush(QColor(255, 255, 255)) : QBrush(Qt::NoBrush));
+            p.drawEllipse(at, 6, 6);
+        }
+    }
     p.end();
     return pngBytes(image);
 }

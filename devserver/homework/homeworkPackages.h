@@ -33,6 +33,9 @@ QByteArray BuildPackageBytes(const TPackagePlan& Plan, TProblemRecords& Problems
 // The pictures painted for a folder that names them but has no file of them (PNG bytes).
 // A book cover showing its number.
 QByteArray PaintCover(int Number);
+// A square course icon showing Number, frame Frame of Frames (a ring of Frames dots around
+// it, the dot of the frame filled).
+QByteArray PaintCourseIcon(int Number, int Frame, int Frames);
 // A board skin of 19 lines on wood.
 QByteArray PaintBoardSkin();
 // An animation strip: Frames frames side by side, a figure moving from one to the next.

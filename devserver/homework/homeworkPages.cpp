@@ -69,6 +69,10 @@ QString homeworkPageUser(const TPageRequest& R)
     if (R.Path.endsWith(QLatin1String("/sczuoye.php")) ||
         R.Path.endsWith(QLatin1String("/delzuoye.php")))
         return R.Value(QStringLiteral("f"));
+    // The course pages name the account "d" ("a" of the download record is the series).
+    if (R.Path == QLatin1String(CourseListPage) || R.Path == QLatin1String(TeacherCourseListPage) ||
+        R.Path == QLatin1String(DownloadRecordPage))
+        return R.Value(QStringLiteral("d"));
     for (const char* key : {"user_name", "a", "f", "uid", "hname"}) {
         const QString v = R.Value(QString::fromLatin1(key));
         if (!v.isEmpty())
@@ -158,8 +162,8 @@ THomeworkModule::~THomeworkModule() = default;
 QList<TSwitchDecl> THomeworkModule::OwnSwitches() const
 {
     QList<TSwitchDecl> list;
-    for (const char* name :
-         {"error", "empty", "garbage", "nostart", "truncate", "stall", "refusesubmit"})
+    for (const char* name : {"error", "empty", "garbage", "nostart", "truncate", "stall",
+                             "refusesubmit", "zerosource", "noicon"})
         list.append({QString::fromLatin1(name), TSwitchValue::None});
     list.append({QStringLiteral("failupload"), TSwitchValue::Count});
     return list;
@@ -177,6 +181,9 @@ void THomeworkModule::LoadData(const TDataFolder& Data)
     if (present)
         seed = ParseSchoolWork(school, QStringLiteral("homework/schoolwork.json"), *FData.Problems);
     FSchoolWork = std::make_unique<TSchoolWorkPages>(std::move(seed), FData.Problems);
+    // Every chapter's media made now, so that a request finds them ready.
+    FCourseMedia = std::make_unique<TCourseMedia>(
+        LoadCourseData(FData), TCourseProblems{TextbookProblems(FData), FData.Problems});
 }
 
 QJsonObject THomeworkModule::StateJson() const
@@ -246,6 +253,31 @@ void THomeworkModule::AddPages(TWebPages& Pages)
         [this](const TPageRequest& R) { return AnswerCheck(R); });
     add(QStringLiteral("/wxqipuku/student_getqipu.php"), K::Other,
         [this](const TPageRequest& R) { return LibraryRecord(R); });
+
+    // The textbook courses.
+    if (!FCourseMedia)
+        FCourseMedia = std::make_unique<TCourseMedia>();
+    FCourses = std::make_unique<TCoursePages>(*FCourseMedia, FState);
+    for (const char* page : {CourseListPage, TeacherCourseListPage})
+        add(
+            QString::fromLatin1(page), K::JsonList,
+            [this](const TPageRequest& R) {
+                return FCourses->Catalogue(R, PageUrl(R, CourseIconFolder));
+            },
+            GarbageText, "d");
+    add(QString::fromLatin1(ChapterListPage), K::JsonList, [this](const TPageRequest& R) {
+        return FCourses->Chapters(R, PageUrl(R, SourceDownloadPage));
+    });
+    add(QString::fromLatin1(SourceDownloadPage), K::Download,
+        [this](const TPageRequest& R) { return SourceDownload(R); });
+    // An icon is a page of its own: only a listed icon has one.
+    for (const TCatalogueEntry& e : FCourseMedia->Catalogue())
+        add(QLatin1String(CourseIconFolder) + e.IconFile(), K::Download,
+            [this, file = e.IconFile()](const TPageRequest& R) { return CourseIcon(R, file); });
+    add(
+        QString::fromLatin1(DownloadRecordPage), K::Other,
+        [this](const TPageRequest& R) { return FCourses->DownloadRecord(R, FContext.Clock.Now()); },
+        GarbageText, "d");
 
     // The teacher's pages of the web service host.
     add(
@@ -326,6 +358,10 @@ void THomeworkModule::AddPages(TWebPages& Pages)
         QStringLiteral("/_dev/homework/state"),
         [this](const TPageRequest&) { return TPageReply::Json(QJsonDocument(StateJson())); }, true,
         true);
+    Pages.Add(
+        QString::fromLatin1(PublishPage),
+        [this](const TPageRequest& R) { return FCourses->Publish(R, FContext.Clock.Now()); }, true,
+        true);
 }
 
 bool THomeworkModule::SwitchOn(const TPageRequest& R, const char* Switch) const
@@ -347,6 +383,9 @@ TPageReply THomeworkModule::Serve(const TPageRequest& R, TPageKind Kind, const T
         reply = TPageReply::Text(QString::fromLatin1(Garbage));
     else
         reply = Answer(R);
+    // Broken JSON: the reply cut in the middle, so a reader finds no whole document.
+    if (Kind == TPageKind::JsonList && reply.Status == 200 && SwitchOn(R, "garbage"))
+        reply.Body.truncate(reply.Body.size() / 2);
     if (teacher && SwitchOn(R, "stall")) {
         // The status line goes out, then nothing: the body must hold a byte to hold back.
         if (reply.Body.isEmpty())
@@ -371,10 +410,7 @@ TPageReply THomeworkModule::Upload(const TPageRequest& R)
 
 TPageReply THomeworkModule::VersionList(const TPageRequest& R) const
 {
-    const QString url = QStringLiteral("http://%1:%2%3")
-                            .arg(R.LocalHost)
-                            .arg(FContext.Ports.value(QStringLiteral("web")))
-                            .arg(QLatin1String(DownloadPage));
+    const QString url = PageUrl(R, DownloadPage);
     QStringList fields;
     for (const TPackageEntry& e : FData.Packages) {
         if (QString::number(e.Mode) != R.Value(QStringLiteral("lb")))
@@ -392,6 +428,40 @@ TPageReply THomeworkModule::Download(const TPageRequest& R) const
     const QByteArray* bytes = FPackages->Find(R.Value(QStringLiteral("fname")));
     if (!bytes)
         return TPageReply::Error(404, QStringLiteral("unknown package"));
+    return Deliver(R, *bytes);
+}
+
+TPageReply THomeworkModule::SourceDownload(const TPageRequest& R) const
+{
+    const QByteArray* bytes = FCourses->SourceBytes(R);
+    if (!bytes)
+        return TPageReply::Error(404, QStringLiteral("unknown source"));
+    if (SwitchOn(R, "zerosource"))
+        return bytesReply(QByteArray());
+    return Deliver(R, *bytes);
+}
+
+TPageReply THomeworkModule::CourseIcon(const TPageRequest& R, const QString& FileName) const
+{
+    const QByteArray* bytes = FCourses->IconBytes(FileName);
+    if (!bytes || SwitchOn(R, "noicon"))
+        return TPageReply::Error(404, QStringLiteral("no icon"));
+    TPageReply reply = Deliver(R, *bytes);
+    if (FileName.endsWith(QLatin1String(".png")))
+        reply.Type = "image/png";
+    return reply;
+}
+
+QString THomeworkModule::PageUrl(const TPageRequest& R, const char* Path) const
+{
+    return QStringLiteral("http://%1:%2%3")
+        .arg(R.LocalHost)
+        .arg(FContext.Ports.value(QStringLiteral("web")))
+        .arg(QLatin1String(Path));
+}
+
+TPageReply THomeworkModule::Deliver(const TPageRequest& R, const QByteArray& Bytes) const
+{
     int64_t start = 0;
     if (!R.Value(QStringLiteral("fstart")).isEmpty()) {
         start = queryNumber(R, QStringLiteral("fstart"), std::numeric_limits<int64_t>::max());
@@ -400,7 +470,7 @@ TPageReply THomeworkModule::Download(const TPageRequest& R) const
     }
     if (SwitchOn(R, "nostart"))
         start = 0;
-    TPageReply reply = bytesReply(bytes->mid(qsizetype(std::min<int64_t>(start, bytes->size()))));
+    TPageReply reply = bytesReply(Bytes.mid(qsizetype(std::min<int64_t>(start, Bytes.size()))));
     const int64_t owed = reply.Body.size();
     if (SwitchOn(R, "truncate"))
         reply.CutAfter = owed / 2;

@@ -3,12 +3,16 @@
 // The homework program's pages on the web service host ("/dudizuzaduz/...") and the
 // problem-library host ("/wxqipuku/..."), both served with the other web pages: the resource
 // packages and their downloads, platform homework, school homework, the category report, the
-// answer check and the library's problem records. Replies are GBK text unless said.
+// answer check, the library's problem records, and the textbook courses (catalogue, icons,
+// chapters, chapter sources, download record). Replies are GBK text unless said.
 #include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "devserver/homework/courseData.h"
+#include "devserver/homework/courseMedia.h"
+#include "devserver/homework/coursePages.h"
 #include "devserver/homework/homeworkData.h"
 #include "devserver/homework/homeworkPackages.h"
 #include "devserver/homework/homeworkState.h"
@@ -22,13 +26,16 @@
 namespace devserver::homework {
 
 // The module: pages only, no port of its own. Own switches (homework:SWITCH[@USER], the user
-// named by the query's user_name, a, f, uid or hname, or the form's teacher): "error" (every
-// page answers 500), "empty" (empty bodies), "garbage" (the list pages answer a text that
-// parses as nothing), "nostart" (downloads send the whole package whatever fstart says),
+// named by the query's user_name, a, f, uid or hname, or the form's teacher; d on the course
+// list and the download record): "error" (every page answers 500), "empty" (empty bodies),
+// "garbage" (the list pages answer a text that parses as nothing, the course and chapter
+// lists broken JSON), "nostart" (downloads send the whole file whatever fstart says),
 // "truncate" (a download closes after half of what it owes), "stall" (a download sends its
 // first 64 KB, never the whole, then nothing; a teacher's or library page its status line and
 // then nothing), "refusesubmit" (sczuoye.php answers "fail" with status 200), "failupload=N"
-// (the N-th upload since the switch was set answers 500). Control page: /_dev/homework/state.
+// (the N-th upload since the switch was set answers 500), "zerosource" (a chapter source
+// answers an empty body), "noicon" (course icons answer 404). Control pages:
+// /_dev/homework/state, /_dev/homework/publish.
 class THomeworkModule : public TLinkModule {
 public:
     explicit THomeworkModule(TServerContext& Context);
@@ -48,6 +55,7 @@ public:
     const THomeworkState& State() const { return FState; }
     const TLibraryState& Libraries() const { return FLibraries; }
     const TTeacherPages& TeacherPages() const { return *FTeacher; }
+    const TCourseMedia& CourseMedia() const { return *FCourseMedia; }
     // The requests and scores, with the school homework's parts and wrong answers.
     QJsonObject StateJson() const;
     const TSchoolWorkPages* SchoolWorkPages() const { return FSchoolWork.get(); }
@@ -55,9 +63,10 @@ public:
     QJsonObject StatePart() const override { return StateJson(); }
 
 private:
-    // How the switches treat a page: a list page answers its garbage text under "garbage";
-    // a teacher's page (a list or not) stalls after its status line under "stall".
-    enum class TPageKind { List, Other, Download, TeacherList, TeacherOther };
+    // How the switches treat a page: a list page answers its garbage text under "garbage",
+    // a JSON list the first half of its reply; a teacher's page (a list or not) stalls after
+    // its status line under "stall".
+    enum class TPageKind { List, JsonList, Other, Download, TeacherList, TeacherOther };
     using TAnswer = std::function<TPageReply(const TPageRequest&)>;
 
     // Records the request, applies the switches, then answers.
@@ -69,6 +78,12 @@ private:
 
     TPageReply VersionList(const TPageRequest& R) const;
     TPageReply Download(const TPageRequest& R) const;
+    // Bytes from the request's fstart under the download switches.
+    TPageReply Deliver(const TPageRequest& R, const QByteArray& Bytes) const;
+    TPageReply SourceDownload(const TPageRequest& R) const;
+    TPageReply CourseIcon(const TPageRequest& R, const QString& FileName) const;
+    // The address of a page on the host the request asked.
+    QString PageUrl(const TPageRequest& R, const char* Path) const;
     TPageReply PlatformList(const TPageRequest& R) const;
     TPageReply PlatformProblems(const TPageRequest& R) const;
     TPageReply PlatformScore(const TPageRequest& R);
@@ -85,6 +100,8 @@ private:
     std::unique_ptr<TTeacherPages> FTeacher;
     std::unique_ptr<TLibraryPages> FLibrary;
     std::unique_ptr<TSchoolWorkPages> FSchoolWork;
+    std::unique_ptr<TCourseMedia> FCourseMedia;
+    std::unique_ptr<TCoursePages> FCourses;
     // The uploads seen while "failupload" is set.
     int64_t FUploadsWhileFailing = 0;
 };

@@ -45,6 +45,30 @@ void THomeworkState::Report(const QString& User, const QString& Kind, const QStr
         {"user", User}, {"kind", Kind}, {"line", Line}, {"g", G}, {"time", double(Time)}});
 }
 
+void THomeworkState::DownloadRecord(const QString& User, const QString& Series, const QString& Book,
+                                    const QString& Chapter, const QString& E, const QString& School,
+                                    int64_t Time)
+{
+    FDownloadRecords.append(QJsonObject{{"user", User},
+                                        {"series", Series},
+                                        {"book", Book},
+                                        {"chapter", Chapter},
+                                        {"e", E},
+                                        {"school", School},
+                                        {"time", double(Time)}});
+}
+
+void THomeworkState::Publish(int64_t Course, int64_t Chapter, const QString& Source, bool Add,
+                             const QJsonArray& Sources, int64_t Time)
+{
+    FPublishes.append(QJsonObject{{"course", double(Course)},
+                                  {"chapter", double(Chapter)},
+                                  {"source", Source},
+                                  {"add", Add},
+                                  {"sources", Sources},
+                                  {"time", double(Time)}});
+}
+
 void THomeworkState::Change(const QString& Kind, QJsonObject Fields, int64_t Time)
 {
     Fields[QStringLiteral("kind")] = Kind;
@@ -57,9 +81,14 @@ QJsonObject THomeworkState::ToJson() const
     QJsonArray requests;
     for (const QJsonObject& r : FRequests)
         requests.append(r);
-    return QJsonObject{{"requests", requests}, {"droppedRequests", double(FDropped)},
-                       {"scores", FScores},    {"results", FResults},
-                       {"reports", FReports},  {"changes", FChanges}};
+    return QJsonObject{{"requests", requests},
+                       {"droppedRequests", double(FDropped)},
+                       {"scores", FScores},
+                       {"results", FResults},
+                       {"reports", FReports},
+                       {"changes", FChanges},
+                       {"downloadRecords", FDownloadRecords},
+                       {"publishes", FPublishes}};
 }
 
 } // namespace devserver::homework

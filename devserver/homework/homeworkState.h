@@ -10,8 +10,9 @@
 namespace devserver::homework {
 
 // What the homework pages were asked and sent, in order, for the state page: every request
-// (page, query, the server clock's time), the uploaded scores, the school homework results
-// and the reports of the course position and the category choice.
+// (page, query, the server clock's time), the uploaded scores, the school homework results,
+// the reports of the course position and the category choice, the chapter download records
+// and the sources published on the control page.
 class THomeworkState {
 public:
     // The requests kept; older ones are counted, not kept.
@@ -25,6 +26,16 @@ public:
     void Report(const QString& User, const QString& Kind, const QString& Line, const QString& G,
                 int64_t Time);
 
+    // A chapter download the program recorded: the account, the course position (series,
+    // book, chapter), "e" and the school.
+    void DownloadRecord(const QString& User, const QString& Series, const QString& Book,
+                        const QString& Chapter, const QString& E, const QString& School,
+                        int64_t Time);
+    // A source published on the control page, with the sources it changed or added (name,
+    // version, size).
+    void Publish(int64_t Course, int64_t Chapter, const QString& Source, bool Add,
+                 const QJsonArray& Sources, int64_t Time);
+
     // One change the teachers made, in order: Kind ("submit", "deleteIssue", "createLibrary",
     // "renameLibrary", "deleteLibrary", "deleteQuestion", "upload") and its fields (never a
     // record's bytes); the server time is added.
@@ -35,9 +46,12 @@ public:
     const QJsonArray& Scores() const { return FScores; }
     const QJsonArray& Results() const { return FResults; }
     const QJsonArray& Reports() const { return FReports; }
+    const QJsonArray& DownloadRecords() const { return FDownloadRecords; }
 
     // {"requests": [...], "droppedRequests": N, "scores": [...], "results": [...],
-    //  "reports": [...], "changes": [...]}; query values of password keys are never shown.
+    //  "reports": [...], "changes": [...], "downloadRecords": [...], "publishes": [...]};
+    //  a download's "fstart" is in its request's query; query values of password keys are never
+    //  shown.
     QJsonObject ToJson() const;
 
 private:
@@ -47,6 +61,8 @@ private:
     QJsonArray FResults;
     QJsonArray FReports;
     QJsonArray FChanges;
+    QJsonArray FDownloadRecords;
+    QJsonArray FPublishes;
 };
 
 } // namespace devserver::homework

@@ -154,6 +154,11 @@ QByteArray WriteLessonMedia(const TLessonPlan& Plan)
     return WriteLessonFile(lesson);
 }
 
+int32_t LessonMoves(const QByteArray& Sgf)
+{
+    return int32_t(readMainLine(go::DecodeSgfBytes(Sgf)).Moves.size());
+}
+
 QByteArray WriteMovPart(const media::TMovClipForm& Form)
 {
     QByteArray bytes = media::EncodeMovClip(Form);

@@ -32,6 +32,10 @@ struct TLessonPlan {
 // that does not read, a move off its board or a scene beyond its moves raises EDataError.
 QByteArray WriteLessonMedia(const TLessonPlan& Plan);
 
+// The number of moves of the record's main line (what a scene may ask for at most); an SGF
+// that does not read or a move off its board raises EDataError.
+int32_t LessonMoves(const QByteArray& Sgf);
+
 // One ".mov" part: the clip of Form (MJPEG pictures, PCM sound); EDataError when it cannot be
 // made.
 QByteArray WriteMovPart(const media::TMovClipForm& Form);

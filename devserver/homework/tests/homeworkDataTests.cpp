@@ -48,7 +48,7 @@ void expectFaults(const QList<TFaultCase>& Cases,
 TEST(HomeworkSeed, TheSeedReadsWhole)
 {
     const THomeworkData d = hwtest::SeedHomework();
-    ASSERT_EQ(d.Packages.size(), 7);
+    ASSERT_EQ(d.Packages.size(), 10);
     EXPECT_EQ(d.Packages[0].Name, QStringLiteral("homework.dat"));
     EXPECT_EQ(d.Packages[4].Name, QStringLiteral("teachclass.db"));
     EXPECT_EQ(d.Packages[4].Folder, QStringLiteral("-"));
