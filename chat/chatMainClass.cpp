@@ -170,8 +170,11 @@ void TForm2::buildClassPanels()
     AllUserListBox->setGeometry(20, 100, listW, 320);
     CurrentUserListBox = new QListWidget(e);
     CurrentUserListBox->setGeometry(360, 100, listW, 320);
-    for (QListWidget* list : {AllUserListBox, CurrentUserListBox})
+    for (QListWidget* list : {AllUserListBox, CurrentUserListBox}) {
         list->setSelectionMode(QAbstractItemView::NoSelection);
+        // One line each: the list lays out thousands of members without measuring each.
+        list->setUniformItemSizes(true);
+    }
     SkinFMXButton8 = NewButton(e, QStringLiteral("移入>>"), 270, 200, 80);
     SkinFMXButton9 = NewButton(e, QStringLiteral("<<移出"), 270, 250, 80);
     SkinFMXButton10 = NewButton(e, QStringLiteral("提交"), 200, 434);
@@ -345,10 +348,11 @@ void TForm2::showClassMembers(uint8_t Role, QListWidget* List, QStringList& Name
             const int head = member.FHeadid.toInt(&number);
             image = number ? head - 1 : -1;
         }
-        auto* tile = new QListWidgetItem(tileImage(image), member.FName, List);
+        auto* tile = new QListWidgetItem(tileImage(image), member.FName);
         tile->setSizeHint(QSize(TileWidth, TileHeight));
         tile->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setItemMember(tile, &member);
+        List->addItem(tile);
         member.isRight = true;
         Names << member.fUsername;
     }
@@ -368,11 +372,13 @@ void TForm2::ShowClassStudents()
 
 void TForm2::addEditorItem(QListWidget* List, TSelfUserObj& Member)
 {
-    auto* item = new QListWidgetItem(Member.FName + u'[' + Member.fLevel + u']', List);
+    // Made whole before the list takes it: no change of an item in view to tell.
+    auto* item = new QListWidgetItem(Member.FName + u'[' + Member.fLevel + u']');
     // The check mark follows the clicks on the item, not the box alone.
     item->setFlags(Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
     setItemMember(item, &Member);
+    List->addItem(item);
 }
 
 void TForm2::fillEditorList(QListWidget* List, bool Right, const QString& Text)
