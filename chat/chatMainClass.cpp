@@ -230,8 +230,7 @@ QString TForm2::adminUrl(const QString& PathAndQuery) const
     return FSetup.Settings.WebUrl(ServerName, PathAndQuery);
 }
 
-bool TForm2::postPage(const QString& Url, const QList<THttpFormField>& Fields,
-                      QString& Text) const
+bool TForm2::postPage(const QString& Url, const QList<THttpFormField>& Fields, QString& Text) const
 {
     const THttpReply reply = FSetup.PostForm(Url, Fields);
     if (!reply.Ok)

@@ -44,8 +44,8 @@ public:
             const QString path =
                 SafeJoin(ProgramFolder(), QStringLiteral("chat/touxiang/%1.png").arg(head));
             if (!path.isEmpty() && picture.load(path))
-                SkinFMXImage5->setPixmap(picture.scaled(36, 36, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation));
+                SkinFMXImage5->setPixmap(
+                    picture.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             SkinFMXLabel20->setText(Member.FName);
             SkinFMXLabel23->setText(Member.fLevel);
         } catch (const std::exception&) {
@@ -168,8 +168,8 @@ void TForm2::FindStudentsByName(const QString& Text)
         item->setSizeHint(QSize(ListBoxName->viewport()->width(), 48));
         setItemMember(item, &member);
         ListBoxName->setItemWidget(
-            item, new TNameResultItem(member, [this](TSelfUserObj* M) { SkinFMXLabel22Click(M); },
-                                      ListBoxName));
+            item, new TNameResultItem(
+                      member, [this](TSelfUserObj* M) { SkinFMXLabel22Click(M); }, ListBoxName));
         found = true;
     }
     ListBoxName->update();
@@ -258,8 +258,8 @@ void TForm2::SkinFMXButton29Click()
     // 2. Something changed.
     const int sex = Sex_ComboBox->currentIndex();
     const QDate birthday = Birthday_Edit->date();
-    const QString rank = Level_ComboBox->currentIndex() < 0 ? QString()
-                                                            : Level_ComboBox->currentText();
+    const QString rank =
+        Level_ComboBox->currentIndex() < 0 ? QString() : Level_ComboBox->currentText();
     if (name == member->FName && sex == member->FSex && birthday == member->FBirthday.date() &&
         rank == member->fLevel) {
         ShowMessage(QStringLiteral("您还没有修改任何信息"));

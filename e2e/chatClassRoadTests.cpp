@@ -142,9 +142,8 @@ TEST_F(ChatClassRoad, AnAdministratorCorrectsAStudentsNameFromTheSearch)
 {
     chat::TForm2& admin = Start(QStringLiteral("admin1"), QStringLiteral("李老师"));
     ASSERT_TRUE(Loaded(admin)) << Server.Log().constData();
-    chat::TSelfUserObj* school =
-        admin.State.GroupObjList.Find(QStringLiteral("ss") +
-                                      QString::number(admin.State.SelfUser->FSchoolId));
+    chat::TSelfUserObj* school = admin.State.GroupObjList.Find(
+        QStringLiteral("ss") + QString::number(admin.State.SelfUser->FSchoolId));
     ASSERT_TRUE(school);
     admin.ShowRightLayout(*school);
     ASSERT_FALSE(admin.SkinFMXPanel5->isHidden());
@@ -156,7 +155,8 @@ TEST_F(ChatClassRoad, AnAdministratorCorrectsAStudentsNameFromTheSearch)
     ASSERT_TRUE(student);
     // Her details come over the relay link before the editor opens.
     admin.SkinFMXLabel22Click(student);
-    ASSERT_TRUE(WaitPumping(pumped(), [&] { return !admin.userInfoPanel->isHidden(); }, 15000))
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return !admin.userInfoPanel->isHidden(); }, 15000))
         << Server.Log().constData();
     EXPECT_EQ(admin.UNameEdit->text(), QStringLiteral("小红"));
     admin.UNameEdit->setText(QStringLiteral("小红红"));
@@ -199,14 +199,15 @@ TEST_F(ChatClassRoad, ATeacherOpensTheAnnouncementsOfHisClass)
     teacher.SkinFMXButton14Click();
     ASSERT_TRUE(teacher.GongGaoF);
     EXPECT_EQ(teacher.GongGaoF->theCurClassId, 1);
-    EXPECT_TRUE(WaitPumping(pumped(), [&] {
-        return teacher.GongGaoF->TableText().contains(QStringLiteral("一班作业"));
-    }, 15000)) << teacher.GongGaoF->TableText().toStdString() << [&] {
-        std::string listed;
-        for (int i = 0; i < teacher.State.AnnouncementList.Count(); ++i)
-            listed += teacher.State.AnnouncementList[i].ftitle.toStdString() + " " +
-                      std::to_string(teacher.State.AnnouncementList[i].fclassid) + "; ";
-        return listed;
-    }();
+    EXPECT_TRUE(WaitPumping(
+        pumped(),
+        [&] { return teacher.GongGaoF->TableText().contains(QStringLiteral("一班作业")); }, 15000))
+        << teacher.GongGaoF->TableText().toStdString() << [&] {
+               std::string listed;
+               for (int i = 0; i < teacher.State.AnnouncementList.Count(); ++i)
+                   listed += teacher.State.AnnouncementList[i].ftitle.toStdString() + " " +
+                             std::to_string(teacher.State.AnnouncementList[i].fclassid) + "; ";
+               return listed;
+           }();
     EXPECT_FALSE(teacher.GongGaoF->TableText().contains(QStringLiteral("二班讲义")));
 }

@@ -33,7 +33,8 @@ protected:
     void Serve(const QStringList& Faults = {})
     {
         const QString data = devserver::test::SeedDir();
-        ASSERT_TRUE(Install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
+        ASSERT_TRUE(
+            Install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
         QStringList extra;
         for (const QString& fault : Faults)
             extra << QStringLiteral("--fault") << fault;
@@ -74,7 +75,8 @@ protected:
     }
     bool Loaded(chat::TForm2& Tool, int BoundMs = 20000)
     {
-        return WaitPumping(pumped(), [&] { return Tool.isLoadOverDate; }, BoundMs);
+        return WaitPumping(
+            pumped(), [&] { return Tool.isLoadOverDate; }, BoundMs);
     }
 };
 

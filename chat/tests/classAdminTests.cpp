@@ -332,7 +332,7 @@ TEST_F(ClassAdmin, AddingAClassTakesOnlyAClassIdOfTheReply)
         QString Name;
         const char* Reply; // null: not reached
         const char16_t* Message;
-        int Added;         // the class id made, 0 none
+        int Added; // the class id made, 0 none
     } cases[] = {
         {QStringLiteral("   "), "ok`40", u"班级名称不能为空", 0},
         {fifteen + u'六', "ok`40", u"班级名称过长", 0},
@@ -366,8 +366,8 @@ TEST_F(ClassAdmin, AddingAClassTakesOnlyAClassIdOfTheReply)
         EXPECT_EQ(f->GroupListFrame->ListBox1->count(), entries + (c.Added ? 1 : 0)) << at;
         f->SkinFMXButton13Click();
     }
-    EXPECT_TRUE(t.Pages[0].endsWith(
-        QStringLiteral("/banji/addClass.php?schid=101&classname=%E5%9B%B4%E6%A3%8B%E4%B8%89%E7%8F%AD")))
+    EXPECT_TRUE(t.Pages[0].endsWith(QStringLiteral(
+        "/banji/addClass.php?schid=101&classname=%E5%9B%B4%E6%A3%8B%E4%B8%89%E7%8F%AD")))
         << t.Pages[0].toStdString();
     const TSelfUserObj* added = f->State.GroupObjList.Find(QStringLiteral("57"));
     ASSERT_TRUE(added);
@@ -389,10 +389,8 @@ TEST_F(ClassAdmin, RenamingTouchesTheClassEntryNeverTheSchools)
         const char* Reply;
         const char16_t* Message;
     } cases[] = {
-        {QString(), "ok", u"请输入新的班级名称"},
-        {fifteen + u'六', "ok", u"您输入的班级名称过长"},
-        {fifteen, nullptr, u"修改班级名称失败"},
-        {fifteen, "error", u"错误，请重试"},
+        {QString(), "ok", u"请输入新的班级名称"}, {fifteen + u'六', "ok", u"您输入的班级名称过长"},
+        {fifteen, nullptr, u"修改班级名称失败"},  {fifteen, "error", u"错误，请重试"},
         {fifteen, "okay", u"错误，请重试"},
     };
     for (const TCase& c : cases) {
@@ -500,10 +498,10 @@ TEST(ClassAdminReplies, TheRepliesOfThePages)
         TAddClassReply::TKind Kind;
         int Id;
     } cases[] = {
-        {u"error", TAddClassReply::Failed, 0},  {u"", TAddClassReply::Failed, 0},
-        {u"yiyou", TAddClassReply::Exists, 0},  {u"ok`57", TAddClassReply::Added, 57},
-        {u" ok` 9 `x", TAddClassReply::Added, 9}, {u"ok", TAddClassReply::Failed, 0},
-        {u"ok`abc", TAddClassReply::Failed, 0}, {u"ok`-3", TAddClassReply::Failed, 0},
+        {u"error", TAddClassReply::Failed, 0},       {u"", TAddClassReply::Failed, 0},
+        {u"yiyou", TAddClassReply::Exists, 0},       {u"ok`57", TAddClassReply::Added, 57},
+        {u" ok` 9 `x", TAddClassReply::Added, 9},    {u"ok", TAddClassReply::Failed, 0},
+        {u"ok`abc", TAddClassReply::Failed, 0},      {u"ok`-3", TAddClassReply::Failed, 0},
         {u"ok`32767", TAddClassReply::Added, 32767},
     };
     for (const TCase& c : cases) {

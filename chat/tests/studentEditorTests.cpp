@@ -97,7 +97,7 @@ TEST_F(StudentEditor, TheSearchTakesOneToFiveCharactersAndFindsStudentsOnly)
         // Six characters, or none: nothing happens, the results stay.
         {u"张三李四王五", {QStringLiteral("张三李四王五")}, false},
         {u"", {QStringLiteral("张三李四王五")}, false},
-        {u"老师", {}, true}, // teachers are not searched
+        {u"老师", {}, true},  // teachers are not searched
         {u"小 明", {}, true}, // as typed, blank and all
     };
     for (const TCase& c : cases) {
@@ -147,7 +147,8 @@ TEST_F(StudentEditor, TheEditorShowsTheRecordAndARankOutsideItsItemsSelectsNone)
     EXPECT_EQ(EditorRanks().first(), QStringLiteral("25级"));
     EXPECT_EQ(EditorRanks()[24], QStringLiteral("1级"));
     EXPECT_EQ(EditorRanks().last(), QStringLiteral("6段"));
-    TSelfUserObj& a = Student(1, QStringLiteral("s1"), QStringLiteral("小明"), QStringLiteral("1段"));
+    TSelfUserObj& a =
+        Student(1, QStringLiteral("s1"), QStringLiteral("小明"), QStringLiteral("1段"));
     a.FSex = 1;
     f->OpenMemberEditor(a);
     EXPECT_EQ(f->UNameEdit->text(), QStringLiteral("小明"));
@@ -156,7 +157,8 @@ TEST_F(StudentEditor, TheEditorShowsTheRecordAndARankOutsideItsItemsSelectsNone)
     EXPECT_EQ(f->Level_ComboBox->currentText(), QStringLiteral("1段"));
 
     // "初段" is none of the items: nothing selected, and "提交修改" sends and changes nothing.
-    TSelfUserObj& b = Student(2, QStringLiteral("s2"), QStringLiteral("小红"), QStringLiteral("初段"));
+    TSelfUserObj& b =
+        Student(2, QStringLiteral("s2"), QStringLiteral("小红"), QStringLiteral("初段"));
     f->CurentUser = &b;
     f->OpenMemberEditor(b);
     EXPECT_EQ(f->Level_ComboBox->currentIndex(), -1);
@@ -178,8 +180,8 @@ TEST_F(StudentEditor, TheNameIsCheckedTrimmedAndSentAndKeptTrimmed)
     } cases[] = {
         {u" 小 ", u"您输入的名字不合法"}, // one character
         {u"", u"您输入的名字不合法"},
-        {u"  王二  ", nullptr},         // two
-        {u"一二三四五六七", nullptr},   // seven
+        {u"  王二  ", nullptr},       // two
+        {u"一二三四五六七", nullptr}, // seven
         {u"一二三四五六七八", u"您输入的名字过长"},
     };
     for (const TCase& c : cases) {
