@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -164,8 +165,11 @@ TEST_F(ChatClassRoad, AnAdministratorCorrectsAStudentsNameFromTheSearch)
     ASSERT_EQ(Messages().last(), QStringLiteral("修改完成")) << Server.Log().constData();
     EXPECT_EQ(student->FName, QStringLiteral("小红红"));
     EXPECT_TRUE(admin.CoverLayout->isHidden());
-    // The roster's row shows the record that changed.
+    // The roster's row shows the record that changed: its search finds the new name.
     ASSERT_TRUE(admin.theUserListView->AllItemList.contains(QStringLiteral("1002")));
+    admin.theUserListView->SearchAUser(QStringLiteral("小红红"));
+    EXPECT_TRUE(admin.theUserListView->NoteText->isHidden());
+    admin.theUserListView->SearchAUser(QString());
     // And the server keeps it: a tool started now hears the new name.
     chat::TForm2& later = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
     ASSERT_TRUE(Loaded(later)) << Server.Log().constData();
