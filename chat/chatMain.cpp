@@ -46,6 +46,10 @@ TForm2::TForm2(TChatMainSetup Setup, QWidget* Parent) : QWidget(Parent), FSetup(
 {
     if (!FSetup.GetPage)
         FSetup.GetPage = [](const QString& Url) { return HttpGet(Url, 5000, 5000); };
+    if (!FSetup.PostForm)
+        FSetup.PostForm = [](const QString& Url, const QList<THttpFormField>& Fields) {
+            return HttpPostForm(Url, Fields, 5000, 5000);
+        };
     if (!FSetup.ProgramRunning)
         FSetup.ProgramRunning = [](const QString& Name) { return IsProgramRunning(Name); };
     if (!FSetup.StartWithSecret)
@@ -333,12 +337,6 @@ void TForm2::ManageAnnouncements(TSelfUserObj& Group)
     GongGaoF->show();
     gonggaoLayout->show();
     gonggaoLayout->raise();
-}
-
-void TForm2::AddANewClass()
-{
-    if (PaneHooks.AddANewClass)
-        PaneHooks.AddANewClass();
 }
 
 void TForm2::BringToFront()

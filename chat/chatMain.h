@@ -11,10 +11,15 @@
 //
 // Units: chatMain.cpp (the launch record, creation, destruction and the host interfaces),
 // chatMainNav.cpp (navigation, hints, search, title bar), chatMainDetail.cpp (the detail pane,
-// its web pages and watching), chatMainHistory.cpp (the game-history program).
+// its web pages and watching), chatMainHistory.cpp (the game-history program),
+// chatMainClass.cpp (the class pane, the school pane and class administration on the
+// administration web host), chatMainStudent.cpp (the student search and the member editor).
 
 #include <QByteArray>
+#include <QIcon>
 #include <QLabel>
+#include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -30,7 +35,12 @@
 #include "platform/net/httpClient.h"
 #include "platform/os/settings.h"
 
+class QComboBox;
+class QDateEdit;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -81,6 +91,24 @@ struct TPlayRecordDay {
 };
 TPlayRecordDay ParsePlayRecordLine(const QString& Line);
 
+// The class administration's page replies, decoded and trimmed. The member, rename and delete
+// pages confirm with "ok" and nothing else.
+bool ClassPageConfirmed(const QString& Reply);
+// The student editor's page confirms with "修改完成", blanks around it allowed.
+bool StudentChangeConfirmed(const QString& Reply);
+// The reply of the page that adds a class: "error" or nothing, "yiyou" (the name exists), or
+// fields joined by "`" whose second is the new class id. Only an id from 1 to 32767 makes a
+// class; anything else counts as an error.
+struct TAddClassReply {
+    enum TKind { Failed, Exists, Added } Kind = Failed;
+    int16_t ClassId = 0; // when Added
+};
+TAddClassReply ParseAddClassReply(const QString& Reply);
+// Whether two lists of login names hold the same names, whatever their order.
+bool SameLoginNames(const QStringList& A, const QStringList& B);
+// The 31 ranks of the member editor, weakest first: "25级" … "1级", "1段" … "6段".
+QStringList EditorRanks();
+
 // What the tool says at start.
 inline constexpr char16_t StartTitle[] = u"提示";
 inline constexpr char16_t AlreadyRunningText[] = u"Qelvar已经运行!";
@@ -108,6 +136,8 @@ struct TChatMainSetup {
     QString StoreFile;
     // Starts the class-data fetch and the panel's timer; tests of the window alone may not.
     bool StartRosterTimer = true;
+    // A form POST by its whole address; HttpPostForm with 5000 ms to connect and to read.
+    std::function<THttpReply(const QString& Url, const QList<THttpFormField>& Fields)> PostForm;
 };
 
 class TForm2 : public QWidget, public TChatHost {
@@ -125,6 +155,16 @@ public:
     static constexpr int RecordStep = 80;
     static constexpr uint32_t WinColour = 0xFF0773CC;
     static constexpr uint32_t LossColour = 0xFFE85472;
+    // The class pane's tiles, and the pictures of their image list: the head number - 1 for
+    // students, TeacherTileImage for teachers.
+    static constexpr int TileWidth = 97;
+    static constexpr int TileHeight = 120;
+    static constexpr int TileImageCount = 22;
+    static constexpr int TeacherTileImage = 21;
+    // The longest class name (characters) and the member editor's name bounds.
+    static constexpr int MaxClassName = 15;
+    static constexpr int MinMemberName = 2;
+    static constexpr int MaxMemberName = 7;
 
     // FormCreate runs here.
     explicit TForm2(TChatMainSetup Setup, QWidget* Parent = nullptr);
@@ -173,6 +213,7 @@ public:
     void ReturnButtonClick();
     void SkinFMXButton22Click();
     void ListView_StudentClickItem(TSelfUserObj* Member);
+    void SkinFMXButton33Click(); // "修改资料"
     // The seven-day record of a member into PlayRecordLayout.
     void DrawPlayRecord(const TStringList& Lines);
     // The fetch of request 31 got no answer in time.
@@ -182,6 +223,48 @@ public:
     void OpenHistoryGameExe(const QString& _username, const QString& _roleid,
                             const QString& _schoolid, const QString& _AliaName,
                             const QString& _level, const QString& _classid);
+
+    // ----- the class pane, the school pane and class administration (chatMainClass.cpp)
+    // The class branch of ShowRightLayout: the buttons by the own rights, then the tiles.
+    void ShowClassPane(TSelfUserObj& Class);
+    // The school pane of an administrator.
+    void ShowSchoolPane();
+    void ShowClassTeachers();
+    void ShowClassStudents();
+    void SkinFMXButton1Click(); // the teachers' "编  辑"
+    void SkinFMXButton2Click(); // the students' "编  辑"
+    void AllUserListBoxClickItem(QListWidgetItem* Item);
+    void CurrentUserListBoxClickItem(QListWidgetItem* Item);
+    void SkinFMXButton8Click();  // "移入>>"
+    void SkinFMXButton9Click();  // "<<移出"
+    void SkinFMXButton23Click(); // the left list's search
+    void SkinFMXButton24Click(); // the right list's search
+    void SkinFMXButton10Click(); // "提交"
+    void SkinFMXButton11Click(); // "取消"
+    void MoveToCurrent(TSelfUserObj& Member);
+    void MoveToAll(TSelfUserObj& Member);
+    void ShowEditorCounts();
+    void SkinFMXButton12Click(); // adding a class: "提交"
+    void SkinFMXButton13Click(); // "取消"
+    void SkinFMXButton4Click();  // "修改名称"
+    void SkinFMXButton6Click();  // renaming: "确定"
+    void SkinFMXButton7Click();  // "取消"
+    void SkinFMXButton5Click();  // "删除该班级"
+    void Button6Click();         // the announcement editor of the shown node
+    void SkinFMXButton14Click(); // "公告管理"
+    void SkinFMXButton18Click(); // "学校公告管理"
+    void SkinFMXButton34Click(); // "历史对局" of the class
+
+    // ----- the student search and the member editor (chatMainStudent.cpp)
+    void SkinFMXButton27Click(); // "修改学生信息"
+    void SkinFMXButton28Click(); // "搜  索"
+    void FindStudentsByName(const QString& Text);
+    // A result item's label clicked: the member it carries.
+    void SkinFMXLabel22Click(TSelfUserObj* Member);
+    void OpenMemberEditor(TSelfUserObj& member);
+    void SkinFMXButton29Click(); // "提交修改"
+    void SkinFMXButton30Click(); // "取消"
+    void SkinFMXButton32Click(); // "X"
 
     // ----- state
     TChatState State;
@@ -262,12 +345,72 @@ public:
     QLabel* userinfoloadingLabel = nullptr;
     // The columns of the seven-day record, left to right; children of PlayRecordLayout.
     std::vector<QWidget*> PlayRecordColumns;
-    // The school and class panes and the management bar, filled by their own units.
-    QWidget* SchoolLayout = nullptr;
-    QWidget* SchoolBtnPanel = nullptr;
-    QWidget* ClassLayout = nullptr;
+    // The management layout (hidden with the detail pane of a person).
     QWidget* ManagementLayout = nullptr;
+
+    // The school pane and its administrator's bar.
+    QWidget* SchoolShowLayout = nullptr;
     QLabel* RSchoolName = nullptr;
+    QWidget* SkinFMXPanel5 = nullptr;
+    QPushButton* SkinFMXButton18 = nullptr; // "学校公告管理"
+    QPushButton* SkinFMXButton19 = nullptr; // "添加班级"
+    QPushButton* SkinFMXButton27 = nullptr; // "修改学生信息"
+
+    // The class pane: the two caption bars, the tile lists and the button bar.
+    QWidget* ClassShowLayout = nullptr;
+    QPushButton* SkinFMXButton1 = nullptr; // the teachers' "编  辑"
+    QPushButton* SkinFMXButton2 = nullptr; // the students' "编  辑"
+    QListWidget* ListView_Teacher = nullptr;
+    QListWidget* ListView_Student = nullptr;
+    QWidget* SkinFMXPanel3 = nullptr;
+    QPushButton* SkinFMXButton4 = nullptr;  // "修改名称"
+    QPushButton* SkinFMXButton5 = nullptr;  // "删除该班级"
+    QPushButton* SkinFMXButton14 = nullptr; // "公告管理"
+    QPushButton* SkinFMXButton34 = nullptr; // "历史对局"
+
+    // The modal panels over the cover. The member editor:
+    QWidget* ClassMemberEditPanel = nullptr;
+    QLabel* ClassMemberEditTitle = nullptr; // "编辑老师" or "编辑学生"
+    QListWidget* AllUserListBox = nullptr;
+    QLineEdit* SearchByNameEdit = nullptr;
+    QPushButton* SkinFMXButton23 = nullptr;
+    QListWidget* CurrentUserListBox = nullptr;
+    QLineEdit* searchByNameEdit2 = nullptr;
+    QPushButton* SkinFMXButton24 = nullptr;
+    QLabel* SkinFMXLabel5 = nullptr; // over the left list
+    QLabel* SkinFMXLabel6 = nullptr; // over the right list
+    QPushButton* SkinFMXButton8 = nullptr;
+    QPushButton* SkinFMXButton9 = nullptr;
+    QPushButton* SkinFMXButton10 = nullptr;
+    QPushButton* SkinFMXButton11 = nullptr;
+    // Adding a class:
+    QWidget* AddClassPanel = nullptr;
+    QLineEdit* ClassNameEdit = nullptr;
+    QPushButton* SkinFMXButton12 = nullptr;
+    QPushButton* SkinFMXButton13 = nullptr;
+    // Renaming a class:
+    QWidget* ClassNameModifyPanel = nullptr;
+    QLabel* oldNameLabel = nullptr;
+    QLineEdit* NewNameEdit = nullptr;
+    QPushButton* SkinFMXButton6 = nullptr;
+    QPushButton* SkinFMXButton7 = nullptr;
+    // The student search:
+    QWidget* SearchByNamePanel = nullptr;
+    QPushButton* SkinFMXButton32 = nullptr; // "X"
+    QLineEdit* PNameEdit = nullptr;
+    QPushButton* SkinFMXButton28 = nullptr;
+    QListWidget* ListBoxName = nullptr;
+    // The member editor of a student:
+    QWidget* userInfoPanel = nullptr;
+    QLineEdit* UNameEdit = nullptr;
+    QComboBox* Sex_ComboBox = nullptr;
+    QDateEdit* Birthday_Edit = nullptr;
+    QComboBox* Level_ComboBox = nullptr;
+    QPushButton* SkinFMXButton29 = nullptr; // "提交修改"
+    QPushButton* SkinFMXButton30 = nullptr; // "取消"
+    // The loading note while a chosen student's details are fetched.
+    QWidget* tishiPanel = nullptr;
+    QProgressBar* AniIndicator1 = nullptr;
 
     QWidget* loadingLayout = nullptr;
     QLabel* Text1 = nullptr;
@@ -277,14 +420,6 @@ public:
     QLabel* hintText = nullptr;
 
     QTimer UserInfoTimer; // single shot, while request 31 is out
-
-    // What the class and school panes and the member editor do, until their units fill them.
-    struct TPaneHooks {
-        std::function<void(TSelfUserObj& Class)> ShowClassPane;
-        std::function<void(bool WithButtons)> ShowSchoolPane;
-        std::function<void(TSelfUserObj& Member)> OpenMemberEditor;
-        std::function<void()> AddANewClass;
-    } PaneHooks;
 
     // Where the window's own log lines go ("LookOn::…"); qInfo of the chat log unless set.
     std::function<void(const QString& Line)> Log;
@@ -299,6 +434,10 @@ private:
     void buildMiddle();
     void buildRight();
     void buildDetailPane();
+    void buildClassPane();
+    void buildSchoolPane();
+    void buildClassPanels();
+    void buildStudentPanels();
     void buildOverlays();
     void fillRosterHooks();
     void linkLost();
@@ -309,12 +448,36 @@ private:
     void showPlayRecord(TSelfUserObj& Person);
     QString pageUrl(const QString& Host, const QString& Path, const QString& Value) const;
     bool readPage(const QString& Url, QString& Text) const;
+    // A page of the administration web host (ServerName) by its path and query.
+    QString adminUrl(const QString& PathAndQuery) const;
+    bool postPage(const QString& Url, const QList<THttpFormField>& Fields, QString& Text) const;
+    // The cover in front with Panel on it; the cover and every panel on it hidden.
+    void showCovered(QWidget* Panel);
+    void hideCover();
+    // The class tiles of one role into List, the login names into Names.
+    void showClassMembers(uint8_t Role, QListWidget* List, QStringList& Names);
+    // The picture of the tiles' image list at Index, null outside it or when missing.
+    QIcon tileImage(int Index);
+    QPixmap emptyListPicture();
+    // The member editor's list rebuilt from the members of the editor's role whose isRight is
+    // Right and whose display name or rank text holds Text (all of them for an empty Text).
+    void fillEditorList(QListWidget* List, bool Right, const QString& Text);
+    void addEditorItem(QListWidget* List, TSelfUserObj& Member);
+    // The member editor of the shown class opened: 1 teachers, 2 students.
+    void openClassEditor(int32_t OpeType);
+    uint8_t editorRole() const { return CurrentOpeType == 1 ? 1 : 0; }
+    // The roster shows a member's changed name and rank.
+    void refreshRosterMember(TSelfUserObj& Member, uint8_t OldGroup);
+    static void setItemMember(QListWidgetItem* Item, TSelfUserObj* Member);
+    static TSelfUserObj* itemMember(const QListWidgetItem* Item);
     void log(const QString& Line) const;
     bool selfIsTeacher() const;
 
     TChatMainSetup FSetup;
     bool FDestroyed = false;
     bool FLinkUp = false;
+    std::vector<QIcon> FTileImages; // loaded on first use
+    bool FTileImagesLoaded = false;
 };
 
 } // namespace chat

@@ -84,12 +84,7 @@ void TForm2::buildDetailPane()
     SkinFMXButton33 = new QPushButton(QStringLiteral("修改资料"), RLayout2);
     SkinFMXButton33->setGeometry(w - 120, 24, 90, 28);
     SkinFMXButton33->hide();
-    connect(SkinFMXButton33, &QPushButton::clicked, this, [this] {
-        if (State.ShownNode && PaneHooks.OpenMemberEditor) {
-            getUserInfoType = 3;
-            PaneHooks.OpenMemberEditor(*State.ShownNode);
-        }
-    });
+    connect(SkinFMXButton33, &QPushButton::clicked, this, [this] { SkinFMXButton33Click(); });
     userBtnPanel = new QWidget(RLayout2);
     userBtnPanel->setGeometry(30, 380, w - 60, 40);
     LookOnBtn = new QPushButton(QStringLiteral("观看对局"), userBtnPanel);
@@ -105,15 +100,6 @@ void TForm2::buildDetailPane()
     userinfoloadingLabel->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 200);"));
     userinfoloadingLabel->hide();
 
-    SchoolLayout = new QWidget(RightLayout);
-    SchoolLayout->setGeometry(RightLayout->rect());
-    SchoolLayout->hide();
-    RSchoolName = detailLabel(SchoolLayout, 30, 24);
-    SchoolBtnPanel = new QWidget(SchoolLayout);
-    SchoolBtnPanel->setGeometry(30, 380, w - 60, 40);
-    ClassLayout = new QWidget(RightLayout);
-    ClassLayout->setGeometry(RightLayout->rect());
-    ClassLayout->hide();
     ManagementLayout = new QWidget(RightLayout);
     ManagementLayout->setGeometry(RightLayout->rect());
     ManagementLayout->hide();
@@ -151,8 +137,8 @@ void TForm2::ShowRightLayout(TSelfUserObj& Node)
         showPlayRecord(Node);
         LookOnBtn->setVisible(Node.FNowServerID > 0 && Node.FNowGameID > 0);
         ManagementLayout->hide();
-        ClassLayout->hide();
-        SchoolLayout->hide();
+        ClassShowLayout->hide();
+        SchoolShowLayout->hide();
         RLayout2->show();
         RightLayout->show();
         RightLayout->raise();
@@ -162,31 +148,17 @@ void TForm2::ShowRightLayout(TSelfUserObj& Node)
     }
     if (Node.FType == 3) {
         RLayout2->hide();
-        ClassLayout->hide();
+        ClassShowLayout->hide();
         if (State.SelfUser && State.SelfUser->isadmin) {
-            SchoolLayout->show();
-            SchoolBtnPanel->show();
-            if (PaneHooks.ShowSchoolPane)
-                PaneHooks.ShowSchoolPane(true);
-            RightLayout->show();
-            RightLayout->raise();
+            ShowSchoolPane();
         } else {
-            SchoolBtnPanel->hide();
-            SchoolLayout->hide();
+            SkinFMXPanel5->hide();
+            SchoolShowLayout->hide();
             SkinFMXRadioButton2Click();
         }
         return;
     }
-    // A class.
-    CurrentShowClass = &Node;
-    CurrentShowClassID = Node.Fid;
-    RLayout2->hide();
-    SchoolLayout->hide();
-    ClassLayout->show();
-    RightLayout->show();
-    RightLayout->raise();
-    if (PaneHooks.ShowClassPane)
-        PaneHooks.ShowClassPane(Node);
+    ShowClassPane(Node);
 }
 
 void TForm2::setSexLabel(const TSelfUserObj& Person)
@@ -284,8 +256,8 @@ void TForm2::ShowUserInfo(TSelfUserObj& Member)
         // An answer that came after its time-out is kept, but shown only for the person shown.
         if (State.ShownNode == &Member)
             fillDetailLabels(Member);
-    } else if (PaneHooks.OpenMemberEditor) {
-        PaneHooks.OpenMemberEditor(Member);
+    } else {
+        OpenMemberEditor(Member);
     }
 }
 

@@ -47,7 +47,11 @@ void TForm2::buildForm()
     buildMiddle();
     buildRight();
     buildDetailPane();
+    buildClassPane();
+    buildSchoolPane();
     buildOverlays();
+    buildClassPanels();
+    buildStudentPanels();
 }
 
 void TForm2::buildNavigation()
@@ -122,6 +126,8 @@ void TForm2::buildRight()
     ReturnButton->hide();
     connect(ReturnButton, &QPushButton::clicked, this, [this] { ReturnButtonClick(); });
     Text2 = label(Layout3, QString(), 64, 0, RightWidth - 160, TitleHeight);
+    // Member and class names as they are stored.
+    Text2->setTextFormat(Qt::PlainText);
     Image2 = label(Layout3, QStringLiteral("—"), RightWidth - 64, 8, 26, 26);
     Image4 = label(Layout3, QStringLiteral("✕"), RightWidth - 32, 8, 26, 26);
     Image2->installEventFilter(this);
@@ -227,8 +233,8 @@ void TForm2::SkinFMXRadioButton2Click()
     Layout1->raise();
     Layout9->hide();
     ggLayoutShow->hide();
-    SchoolLayout->hide();
-    ClassLayout->hide();
+    SchoolShowLayout->hide();
+    ClassShowLayout->hide();
     ChatLayout->hide();
     RLayout2->setVisible(State.ShownNode && State.ShownNode->FType == 1);
     gonggaoLayout->hide();

@@ -256,14 +256,15 @@ void TUserListPanel::buildClassGroups()
         const int32_t classId = f.value(0).toInt(&idOk);
         if (!idOk || classId < INT16_MIN || classId > INT16_MAX)
             continue;
+        // A class without teachers comes with an empty teacher: its name alone.
         const QString& teacher = f[2];
-        if (TSelfUserObj* member = byLogin.value(teacher)) {
+        if (TSelfUserObj* member = teacher.isEmpty() ? nullptr : byLogin.value(teacher)) {
             if (!member->CheckClassID(int16_t(classId)))
                 member->AddAClassID(int16_t(classId));
         }
         const QString key = QString::number(classId);
         if (TSelfUserObj* group = FState.GroupObjList.Find(key)) {
-            if (!group->FTeacherIdArray.contains(teacher))
+            if (!teacher.isEmpty() && !group->FTeacherIdArray.contains(teacher))
                 group->FTeacherIdArray << teacher;
             continue;
         }
@@ -272,7 +273,8 @@ void TUserListPanel::buildClassGroups()
         group->Fid = classId;
         group->FName = f[1];
         group->FTeacherId = teacher;
-        group->FTeacherIdArray = QStringList{teacher};
+        if (!teacher.isEmpty())
+            group->FTeacherIdArray = QStringList{teacher};
         group->FHeadid = QStringLiteral("banji");
         group->fUsername = key;
         FState.GroupObjList.Add(key, std::move(group));

@@ -238,27 +238,24 @@ TEST_F(ChatDetail, TheSchoolGroupAndAClassGoToTheirPanes)
     cls->Fid = 12;
     cls->FType = 2;
     TSelfUserObj& c = f->State.GroupObjList.Add(QStringLiteral("12"), std::move(cls));
-    QStringList panes;
-    f->PaneHooks.ShowSchoolPane = [&](bool Buttons) { panes << QStringLiteral("school %1").arg(Buttons); };
-    f->PaneHooks.ShowClassPane = [&](TSelfUserObj& C) { panes << QStringLiteral("class %1").arg(C.Fid); };
     f->HideLoadingLayout();
 
     // Not an administrator: the roster tab.
     f->ShowRightLayout(s);
     EXPECT_TRUE(f->SkinFMXRadioButton2->isChecked());
-    EXPECT_TRUE(f->SchoolLayout->isHidden());
-    EXPECT_TRUE(panes.isEmpty());
+    EXPECT_TRUE(f->SchoolShowLayout->isHidden());
 
     f->State.SelfUser->isadmin = true;
     f->ShowRightLayout(s);
-    EXPECT_FALSE(f->SchoolLayout->isHidden());
+    EXPECT_FALSE(f->SchoolShowLayout->isHidden());
+    EXPECT_FALSE(f->SkinFMXPanel5->isHidden());
     EXPECT_TRUE(f->RLayout2->isHidden());
 
     f->ShowRightLayout(c);
     EXPECT_EQ(f->CurrentShowClassID, 12);
-    EXPECT_FALSE(f->ClassLayout->isHidden());
-    EXPECT_TRUE(f->SchoolLayout->isHidden());
-    EXPECT_EQ(panes, (QStringList{QStringLiteral("school 1"), QStringLiteral("class 12")}));
+    EXPECT_EQ(f->CurrentShowClass, &c);
+    EXPECT_FALSE(f->ClassShowLayout->isHidden());
+    EXPECT_TRUE(f->SchoolShowLayout->isHidden());
 }
 
 TEST_F(ChatDetail, TheHistoryOfTheShownPersonAndAStudentTile)

@@ -43,6 +43,7 @@ public:
     QTemporaryDir Dir;
     TRelayPeer Peer;
     QStringList Pages;                    // every address asked, in order
+    QStringList Posts;                    // every form posted: "address|body", in order
     QHash<QString, QByteArray> Replies;   // path (up to "?") → body; a missing path fails
     QStringList Starts;                   // "name|argument|secret|folder" of each start
     bool HistoryRunning = false;
@@ -75,14 +76,11 @@ public:
         s.Settings.AdminWebHost = QStringLiteral("127.0.0.7");
         s.GetPage = [this](const QString& Url) {
             Pages << Url;
-            THttpReply reply;
-            const QString path = QUrl(Url).path();
-            if (Replies.contains(path)) {
-                reply.Ok = true;
-                reply.Status = 200;
-                reply.Body = Replies.value(path);
-            }
-            return reply;
+            return Reply(Url);
+        };
+        s.PostForm = [this](const QString& Url, const QList<THttpFormField>& Fields) {
+            Posts << Url + u'|' + QString::fromLatin1(EncodeFormBody(Fields));
+            return Reply(Url);
         };
         s.ProgramRunning = [this](const QString& Name) {
             return HistoryRunning && Name == u"history";
@@ -94,6 +92,27 @@ public:
         };
         s.StartRosterTimer = false;
         return s;
+    }
+    // The table's reply to the page of Url, or a failure.
+    THttpReply Reply(const QString& Url) const
+    {
+        THttpReply reply;
+        const QString path = QUrl(Url).path();
+        if (Replies.contains(path)) {
+            reply.Ok = true;
+            reply.Status = 200;
+            reply.Body = Replies.value(path);
+        }
+        return reply;
+    }
+    // The own record as the own-information frame would leave it, for the panes' rights.
+    void SelfAs(int32_t Id, int32_t School, uint8_t Role, bool Admin)
+    {
+        TSelfUserObj& self = *Form->State.SelfUser;
+        self.Fid = Id;
+        self.FSchoolId = School;
+        self.RoleId = Role;
+        self.isadmin = Admin;
     }
     TForm2& Open(TChatMainSetup S)
     {

@@ -160,6 +160,24 @@ TEST(ClassDataStart, AWholeSchoolFillsBothStoresAndAsksForNineThenForty)
     EXPECT_EQ(groups.Find("11")->FTeacherIdArray, (QStringList{"t1", "t2"}));
 }
 
+TEST(ClassDataStart, AClassWithoutTeachersIsKnownByItsNameAlone)
+{
+    // A class just added: its name comes once with an empty teacher.
+    TSchool school;
+    school.Server.Classes[13] =
+        ClassRecord(13, QStringLiteral("三班"), "") + ClassMemberRecord(13, "s8");
+    TRosterFixture f(nullptr, school.Config());
+    f.State.SelfUser->classidArray = {13};
+    f.Panel->CheckMsgFromSocket("CON_Success");
+    ASSERT_TRUE(Drive(f, [&] { return f.Requests().size() >= 2; }));
+    const chat::TSelfUserObj* added = f.State.GroupObjList.Find("13");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->FName, QStringLiteral("三班"));
+    EXPECT_TRUE(added->FTeacherIdArray.isEmpty());
+    EXPECT_EQ(Classes(f.State.SchoolUserList.Find("8")), (std::vector<int16_t>{13}));
+    EXPECT_TRUE(Classes(f.State.SchoolUserList.Find("1")).empty());
+}
+
 TEST(ClassDataStart, AUserWithoutClassesStillAsksForNineAndForty)
 {
     TSchool school;

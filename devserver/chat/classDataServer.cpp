@@ -193,7 +193,10 @@ QByteArray ClassRecords(const TServerState& State, int School, int Class)
     TWireWriter w;
     if (!c || c->School != School)
         return {};
-    for (const QString& teacher : c->Teachers) {
+    // The class's name travels with its teachers; a class without one (just added) names
+    // itself once with an empty teacher, so a tool that asks for it still learns its name.
+    const QStringList teachers = c->Teachers.isEmpty() ? QStringList{QString()} : c->Teachers;
+    for (const QString& teacher : teachers) {
         w.U8(1).U16(uint32_t(c->Id));
         nameField(w, c->Name);
         w.Bytes8(teacher.toLatin1());

@@ -46,8 +46,9 @@ constexpr int DefaultPageSize = 4096;
 // The member records of a school, before compression: for every teacher and student (id,
 // [u8 n] name as big-endian UTF-16 ended by CR, rating, head, role, [u8 m] login name).
 QByteArray MemberRecords(const TServerState& State, int School);
-// The records of one class: kind 1 per teacher (class id, class name, teacher's login name),
-// kind 2 per member (class id, login name). Empty for a class that is not of the school.
+// The records of one class: kind 1 per teacher (class id, class name, teacher's login name;
+// one with an empty login for a class without teachers), kind 2 per member (class id, login
+// name). Empty for a class that is not of the school.
 QByteArray ClassRecords(const TServerState& State, int School, int Class);
 // The answer frames of type 3 or 4: the zlib stream of Records (damaged after its header
 // when Corrupt) in pages of PageSize bytes.

@@ -1,11 +1,13 @@
 // The chat tool's files: the empty chat store of an install, chat/chat.db, which the tool
 // opens and never creates; the members' head pictures, the two tails of the message bubbles,
-// the roster's group icons and its open and closed arrows; the package of its page templates,
-// chat/chat.dat, from which the announcement editor shows its page.
+// the roster's group icons and its open and closed arrows; the class pane's tile pictures and
+// the picture of an empty tile list; the package of its page templates, chat/chat.dat, from
+// which the announcement editor shows its page.
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "chat/chatStore.h"
 #include "tools/mkassets/modules.h"
@@ -108,6 +110,44 @@ QImage groupArrow(const TCall& C)
     return image;
 }
 
+// A picture of the class pane's image list: a student's head (Number the head number - 1) on
+// a light card, or for the last, the teachers', a person in gold.
+QImage classTile(const TCall& C)
+{
+    QImage image = theme::Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool teacher = C.Number == 21;
+    p.setPen(QPen(QColor(0xD6, 0xDB, 0xE0), 1));
+    p.setBrush(QColor(0xF7, 0xF9, 0xFB));
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const QRectF inner = QRectF(image.rect()).adjusted(10, 10, -10, -10);
+    if (teacher) {
+        theme::DrawGlyph(p, inner, theme::TGlyph::Person, QColor::fromRgba(theme::Gold));
+    } else {
+        TCall head = C;
+        head.Number = C.Number + 1;
+        head.Size = inner.size().toSize();
+        p.drawImage(inner.topLeft(), chatHead(head));
+    }
+    return image;
+}
+
+// The picture of a tile list without members: a dashed frame around a faint person.
+QImage emptyTileList(const TCall& C)
+{
+    QImage image = theme::Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xC0, 0xC6, 0xCC), 2, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(2, 2, -2, -2), 10, 10);
+    const qreal side = std::min(image.width(), image.height()) * 0.6;
+    const QRectF glyph((image.width() - side) / 2, (image.height() - side) / 2, side, side);
+    theme::DrawGlyph(p, glyph, theme::TGlyph::Person, QColor(0xC0, 0xC6, 0xCC));
+    return image;
+}
+
 constexpr TAssetRow Files[] = {
     {.Name = "chat/chat.db", .Data = emptyChatStore},
     {.Name = "chat/touxiang/%1.png",
@@ -137,6 +177,14 @@ constexpr TAssetRow Files[] = {
      .Height = 25,
      .Paint = groupIcon},
     {.Name = "chat/title/xiaojiantou1-1.png", .Width = 23, .Height = 23, .Paint = groupArrow},
+    // The class pane's image list: 0 to 20 the students' heads 1 to 21, 21 the teachers'.
+    {.Name = "chat/tiles/%1.png",
+     .First = 0,
+     .Last = 21,
+     .Width = 80,
+     .Height = 80,
+     .Paint = classTile},
+    {.Name = "chat/tiles/empty.png", .Width = 160, .Height = 100, .Paint = emptyTileList},
     {.Name = "chat/title/xiaojiantou1-2.png",
      .Width = 23,
      .Height = 23,

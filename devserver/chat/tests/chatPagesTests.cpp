@@ -195,7 +195,10 @@ TEST_F(ChatPages, ClassAdministrationChangesWhatTheHallAndClassDataSee)
         const QByteArray records = ClassRecords(st, 101, 2);
         EXPECT_TRUE(records.contains("stu3400"));
         EXPECT_FALSE(records.contains("stu3300"));
-        EXPECT_TRUE(ClassRecords(st, 101, 3).isEmpty()); // no teachers, no members yet
+        // A class without teachers or members still names itself, with an empty teacher.
+        const QByteArray added = ClassRecords(st, 101, 3);
+        EXPECT_TRUE(added.startsWith(QByteArray("\x01\x03\x00", 3)));
+        EXPECT_TRUE(added.endsWith(QByteArray("\r\x00", 2))) << added.toHex().constData();
     });
 }
 

@@ -12,14 +12,26 @@
 #include "platform/rtl/streams.h"
 #include "tools/mkassets/assetTable.h"
 
+namespace {
+// The made picture of that name, or a null image.
+QImage Picture(const QList<mkassets::TMadeFile>& Files, const QString& Name)
+{
+    for (const mkassets::TMadeFile& f : Files) {
+        if (f.Name == Name)
+            return QImage::fromData(f.Data);
+    }
+    return QImage();
+}
+} // namespace
+
 TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
 {
     const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
     ASSERT_TRUE(module);
     const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
     // The store, 16 heads, the teachers', classes' and school's pictures, 2 bubble tails, 7
-    // group icons, 2 group arrows and the templates.
-    ASSERT_EQ(files.size(), 1 + 16 + 3 + 2 + 7 + 2 + 1);
+    // group icons, 2 group arrows, 22 tile pictures, the empty tile list and the templates.
+    ASSERT_EQ(files.size(), 1 + 16 + 3 + 2 + 7 + 2 + 22 + 1 + 1);
     EXPECT_EQ(files[0].Name, QStringLiteral("chat/chat.db"));
     EXPECT_EQ(mkassets::MakeModule(*module)[0].Data, files[0].Data);
 
@@ -37,13 +49,7 @@ TEST(OstelinAssets, HeadPicturesAndTailsInTheBubblesColours)
     const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
     ASSERT_TRUE(module);
     const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
-    auto picture = [&files](const QString& Name) {
-        for (const mkassets::TMadeFile& f : files) {
-            if (f.Name == Name)
-                return QImage::fromData(f.Data);
-        }
-        return QImage();
-    };
+    const auto picture = [&files](const QString& Name) { return Picture(files, Name); };
     for (const QString& name :
          {QStringLiteral("chat/touxiang/0.png"), QStringLiteral("chat/touxiang/15.png"),
           QStringLiteral("chat/touxiang/shi.png"), QStringLiteral("chat/touxiang/banji.png"),
@@ -76,4 +82,23 @@ TEST(OstelinAssets, TheAnnouncementPageIsPackedWhereTheEditorReadsIt)
     EXPECT_TRUE(text.startsWith(QLatin1String("<html>")));
     EXPECT_TRUE(text.contains(QLatin1String("id=\"tcontent\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("发布公告")));
+}
+
+TEST(OstelinAssets, TheClassPanesTilesAndTheEmptyListPicture)
+{
+    const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
+    ASSERT_TRUE(module);
+    const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
+    const auto picture = [&files](const QString& Name) { return Picture(files, Name); };
+    const QImage student = picture("chat/tiles/0.png");
+    const QImage teacher = picture("chat/tiles/21.png");
+    ASSERT_EQ(student.size(), QSize(80, 80));
+    ASSERT_EQ(teacher.size(), QSize(80, 80));
+    EXPECT_NE(student, teacher);
+    EXPECT_NE(student, picture("chat/tiles/1.png"));
+    const QImage empty = picture("chat/tiles/empty.png");
+    ASSERT_EQ(empty.size(), QSize(160, 100));
+    // A frame around a see-through middle with a faint figure.
+    EXPECT_EQ(qAlpha(empty.pixel(20, 50)), 0);
+    EXPECT_GT(qAlpha(empty.pixel(2, 50)), 0);
 }
