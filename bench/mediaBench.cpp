@@ -2,22 +2,34 @@
 // it, what the player's thread does after SetPosition) and reading a one-hour lesson file
 // (the reader over its bytes: its sections checked and its frames inflated); a ten-minute
 // 640 x 360 lesson video opened up to its first picture and decoded whole; the listen frame's
-// reader over a 30 MB lesson file and its playback tick over 5,000 events.
+// reader over a 30 MB lesson file and its playback tick over 5,000 events; the chapter page
+// putting a video of two packed 50 MB parts together and starting it, and a page of the
+// exercise branch list laid out.
 #include <QApplication>
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "common/lessonFile.h"
+#include "devserver/homework/mediaFiles.h"
 #include "go/record/aliasActionRecorder.h"
+#include "homework/BaseDataStructure.h"
+#include "homework/ChapterDashboardF.h"
+#include "homework/ExerciseBranchF.h"
+#include "homework/chapterSource.h"
 #include "homework/homeworkContext.h"
+#include "homework/imageData.h"
 #include "homework/tytf.h"
+#include "homework/videoPlayF.h"
 #include "platform/media/mediaDecoder.h"
 #include "platform/media/mediaEncoder.h"
 #include "platform/media/mediaPlayer.h"
@@ -222,6 +234,102 @@ static void BM_ListenTick5000Events(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListenTick5000Events)->Unit(benchmark::kMicrosecond);
+
+namespace {
+// A lesson video of about 100 MB (640 x 360 MJPEG of the best quality, 8 kHz sound) in two
+// packed ".dat" parts, stored under their chapter-source names in a program folder.
+struct TPackedChapter {
+    QTemporaryDir Folder;
+    QList<QByteArray> Parts;
+    std::unique_ptr<homework::TSingleChapterItem> Chapter =
+        std::make_unique<homework::TSingleChapterItem>(2);
+
+    TPackedChapter()
+    {
+        media::TMovClipForm form;
+        form.Seconds = 60;
+        form.Width = 640;
+        form.Height = 360;
+        form.FramesPerSecond = 10;
+        form.Quality = 2;
+        // The pictures deflate well; a "free" box of noise after the movie's own boxes, which
+        // players pass over, makes the parts about 50 MB each.
+        QByteArray movie = media::EncodeMovClip(form);
+        const uint32_t noise = 100u << 20;
+        const uint32_t box = noise + 8;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            movie.append(char((box >> shift) & 0xff));
+        movie.append("free");
+        std::mt19937 rng(17);
+        const qsizetype start = movie.size();
+        movie.resize(start + qsizetype(noise));
+        for (qsizetype i = start; i + 4 <= movie.size(); i += 4) {
+            const uint32_t r = rng();
+            memcpy(movie.data() + i, &r, 4);
+        }
+        Parts = devserver::homework::WriteDatParts(movie, 2, true);
+        QDir(Folder.path()).mkpath(QStringLiteral("qmvr"));
+        for (int i = 0; i < 2; ++i) {
+            auto source = std::make_unique<homework::TChapterSourceItem>();
+            source->SourceName = QStringLiteral("lesson%1.dat").arg(i + 1);
+            QFile f(Folder.path() + u'/' +
+                    homework::chapterSource::StoredFileName(source->SourceName));
+            f.open(QIODevice::WriteOnly);
+            f.write(Parts[i]);
+            Chapter->SetChapterSource(i, std::move(source));
+        }
+    }
+};
+} // namespace
+
+static void BM_AssembleTwoPacked50MBPartsAndStart(benchmark::State& state)
+{
+    static TPackedChapter chapter;
+    homework::THomeworkContext context;
+    context.ProgramFolder = chapter.Folder.path() + u'/';
+    homework::TChapterDashboardFrame page(context, nullptr);
+    page.resize(1000, 620);
+    page.SetChapterContent(homework::TPlayTypeEnum::tpVideo, chapter.Chapter.get());
+    // The video frame and its player are made on the first play and kept.
+    page.Button1Click();
+    page.img_backClick();
+    int64_t movieSize = 0;
+    for (auto _ : state) {
+        page.Button1Click();
+        media::TMediaPlayer* player = page.FPlayVideoFrame->Player();
+        QDeadlineTimer deadline(10000);
+        while (player->Picture().isNull() && !deadline.hasExpired())
+            QThread::usleep(200);
+        if (player->Picture().isNull()) {
+            state.SkipWithError("the assembled video shows no picture");
+            return;
+        }
+        state.PauseTiming();
+        movieSize = QFileInfo(page.AssembledVideoFile()).size();
+        page.img_backClick();
+        state.ResumeTiming();
+    }
+    state.counters["PartMB"] = double(chapter.Parts[0].size()) / (1 << 20);
+    state.counters["MovieMB"] = double(movieSize) / (1 << 20);
+}
+BENCHMARK(BM_AssembleTwoPacked50MBPartsAndStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_BranchPageLayout(benchmark::State& state)
+{
+    homework::THomeworkContext context;
+    homework::TImageDataModule images;
+    context.ImageData = &images;
+    homework::TExerciseBranchFrame frame(context, nullptr);
+    frame.show();
+    frame.AddBranchToContainer(140, QStringLiteral("围棋"), QStringLiteral("入门课程"));
+    bool large = false;
+    for (auto _ : state) {
+        // Another size: the grid's geometry, the tiles cleared and the page placed again.
+        large = !large;
+        frame.resize(large ? QSize(1576, 1130) : QSize(788, 565));
+    }
+}
+BENCHMARK(BM_BranchPageLayout)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -131,6 +131,21 @@ TImageDataModule::TImageDataModule(const QString& ProgramFolder)
                        platePicture({48, 48}, QColor(150, 150, 150), QStringLiteral("↓")));
     base_imageList.Add(QStringLiteral("deDownloaded"),
                        platePicture({48, 48}, leaf, QStringLiteral("✓")));
+    // The chapter page's control panel and the branch list's paging: each button, and for
+    // the four playing buttons a greyed twin shown while the button does not apply.
+    const QColor grey(170, 170, 170);
+    const QStringList panel = {QStringLiteral("play"), QStringLiteral("pause"),
+                               QStringLiteral("forward"), QStringLiteral("backward")};
+    const QStringList glyphs = {QStringLiteral("▶"), QStringLiteral("❚❚"), QStringLiteral("»"),
+                                QStringLiteral("«")};
+    for (int i = 0; i < panel.size(); ++i) {
+        base_imageList.Add(panel[i], platePicture({80, 60}, sky, glyphs[i]));
+        base_imageList.Add(panel[i] + QStringLiteral("Disable"),
+                           platePicture({80, 60}, grey, glyphs[i]));
+    }
+    base_imageList.Add(QStringLiteral("previous"),
+                       platePicture({50, 70}, sun, QStringLiteral("<")));
+    base_imageList.Add(QStringLiteral("next"), platePicture({50, 70}, sun, QStringLiteral(">")));
 
     for (int i = 0; i < 6; ++i)
         cpur_imageList.Add(QStringLiteral("course%1").arg(i),
@@ -174,6 +189,11 @@ TImageDataModule::TImageDataModule(const QString& ProgramFolder)
     }
 
     branchTile_imageList.Add(QStringLiteral("branch"), platePicture({200, 120}, leaf));
+}
+
+QImage BasePicture(const TImageDataModule* Images, int Index)
+{
+    return Images ? Images->base_imageList.Bitmap(Index) : QImage();
 }
 
 } // namespace homework

@@ -41,7 +41,8 @@ public:
 
     // The base pictures: 2 the course shelf, 3 the chapter tile, 4 to 7 the category tiles
     // (root, sub, root chosen, sub chosen), 10 the chosen mark, 11 and 12 the download marks
-    // (not downloaded, downloaded).
+    // (not downloaded, downloaded), 13 to 20 the chapter page's play, pause, forward and
+    // backward buttons each followed by its greyed twin, 21 and 22 the previous and next page.
     TImageList base_imageList;
     // The course list's pictures.
     TImageList cpur_imageList;
@@ -58,5 +59,8 @@ public:
     // Frames of the practice character strip.
     static constexpr int RoleFrames = 8;
 };
+
+// Picture Index of the base list of Images; a null picture without the module.
+QImage BasePicture(const TImageDataModule* Images, int Index);
 
 } // namespace homework

@@ -474,6 +474,21 @@ void TlylFrame::loadProblem(int32_t n)
     }
 }
 
+bool ReadChapterProblemList(::tZipRecord& Package, const QString& ChapterId, QStringList& Names)
+{
+    Names.clear();
+    TMemoryStream list;
+    if (!Package.LoadFileFromPackage(QStringLiteral("chapter") + ChapterId + QStringLiteral(".txt"),
+                                     list))
+        return false;
+    for (const QString& line : DecodeFileText(list.Bytes()).split(u'\n')) {
+        const QString name = line.trimmed();
+        if (!name.isEmpty())
+            Names.append(name);
+    }
+    return true;
+}
+
 void TlylFrame::LoadLocalExercise(const TSingleChapterItem& chapter)
 {
     startSource(lpFromSpecialDat);
@@ -495,17 +510,13 @@ void TlylFrame::LoadLocalExercise(const TSingleChapterItem& chapter)
         writeCounter();
         return;
     }
-    TMemoryStream list;
-    if (!FSGFManager->LoadFileFromPackage(
-            QStringLiteral("chapter") + chapter.ChapterId + QStringLiteral(".txt"), list)) {
+    QStringList names;
+    if (!ReadChapterProblemList(*FSGFManager, chapter.ChapterId, names)) {
         writeCounter();
         return;
     }
-    for (const QString& line : DecodeFileText(list.Bytes()).split(u'\n')) {
-        const QString name = line.trimmed();
-        if (!name.isEmpty())
-            qipuList.Add(name);
-    }
+    for (const QString& name : names)
+        qipuList.Add(name);
     DoShowWorkHistoryTip();
 }
 

@@ -56,6 +56,10 @@ enum TLoadPuMode : uint8_t {
 using TPuStreamList = TObjectStringList<TMemoryStream>;
 using THomeworkList = TObjectStringList<TSingleHomeWork>;
 
+// The problem members a chapter's exercise package lists in its member "chapter" + ChapterId +
+// ".txt", one name a line, blank lines skipped; false when the package has no such member.
+bool ReadChapterProblemList(::tZipRecord& Package, const QString& ChapterId, QStringList& Names);
+
 // A strip of frames side by side shown one frame at a time on a picture.
 class TBitmapListAnimation {
 public:

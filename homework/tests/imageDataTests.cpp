@@ -22,14 +22,14 @@ TEST(ImageData, EveryNamedIndexHasAPictureAndFilesReplaceThem)
         int Count;
     };
     for (const Case c :
-         {Case{&data.base_imageList, 13}, Case{&data.imglst_baseSrc, 9},
+         {Case{&data.base_imageList, 23}, Case{&data.imglst_baseSrc, 9},
           Case{&data.practiceSkin_imageList, 10}, Case{&data.practiceButton_imageList, 12},
           Case{&data.branchTile_imageList, 1}}) {
         ASSERT_GE(c.List->Count(), c.Count);
         for (int i = 0; i < c.Count; ++i)
             EXPECT_FALSE(c.List->Bitmap(i).isNull()) << i;
     }
-    EXPECT_TRUE(data.base_imageList.Bitmap(13).isNull());
+    EXPECT_TRUE(data.base_imageList.Bitmap(23).isNull());
     EXPECT_EQ(data.base_imageList.Bitmap(10).size(), QSize(7, 5));
     EXPECT_EQ(data.base_imageList.Bitmap(2).size(), QSize(908, 110));
     // The character strip carries its frame count after a hyphen, frames side by side.
