@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         lines += list.Lines();
     }
     const auto rooms = learn::LoadLocalClasses(
-        lines, [](const QString& Path) { return Path.size() % 2 == 0; }, lines);
+        lines, [](int32_t RID) { return RID % 2 == 0; }, lines);
     for (const TSingleRoom& room : rooms) {
         TSingleRoom again;
         try {

@@ -168,7 +168,7 @@ int32_t StudyCount(const QStringList& StudyLines, int32_t RID)
 }
 
 std::vector<TSingleRoom> LoadLocalClasses(const QStringList& Lines,
-                                          const std::function<bool(const QString&)>& FileExists,
+                                          const std::function<bool(int32_t RID)>& FileExists,
                                           const QStringList& StudyLines)
 {
     std::vector<TSingleRoom> rooms;
@@ -180,7 +180,7 @@ std::vector<TSingleRoom> LoadLocalClasses(const QStringList& Lines,
             continue;
         }
         room.ShowType = 3;
-        if (room.DownloadStatus == 2 && !FileExists(room.theLocalPath))
+        if (room.DownloadStatus == 2 && !FileExists(room.RID))
             continue;
         if (room.DownloadStatus == 3)
             room.DownloadStatus = 4;

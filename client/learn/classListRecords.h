@@ -50,11 +50,12 @@ QList<QPair<int32_t, int32_t>> ReadDownloadIds(TMemoryStream& In);
 // a "." whatever the locale.
 QString LocalClassLine(const TSingleRoom& Room);
 // The classes of the local list's lines as they come back at start: a line that does not
-// read is dropped, a downloaded class (2) whose file FileExists denies is dropped, a waiting
+// read is dropped, a downloaded class (2) whose class file FileExists denies (asked by the
+// RID, the file's name coming from nothing else) is dropped, a waiting
 // one (3) becomes paused (4), a failed one (5) paused with nothing downloaded, and only the
 // first line of a RID is kept. Each gets ShowType 3 and its count of StudyLines ("RID n").
 std::vector<TSingleRoom> LoadLocalClasses(const QStringList& Lines,
-                                          const std::function<bool(const QString&)>& FileExists,
+                                          const std::function<bool(int32_t RID)>& FileExists,
                                           const QStringList& StudyLines);
 // The count of RID in the study lines ("RID n" a line), 0 when it has none.
 int32_t StudyCount(const QStringList& StudyLines, int32_t RID);

@@ -187,7 +187,7 @@ TEST(ClassListRecords, LocalListLoadRules)
         LocalClassLine(localClass(1, 4)),
         LocalClassLine(localClass(6, 1)),
     };
-    const auto exists = [](const QString& P) { return P != QStringLiteral("/gone"); };
+    const auto exists = [](int32_t RID) { return RID != 2; };
     const auto rooms = LoadLocalClasses(lines, exists, {QStringLiteral("1 3"), QStringLiteral("6 x")});
     ASSERT_EQ(rooms.size(), 4u);
     EXPECT_EQ(rooms[0].RID, 1);
