@@ -21,7 +21,7 @@ TSingleDownload::~TSingleDownload()
 bool TSingleDownload::SetDownloadInfo(const QString& inAddress)
 {
     FFile.setFileName(FileSavePath);
-    if (!FFile.open(QIODevice::ReadWrite))
+    if (!FFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
     StartValue = FFile.size();
     FWorkCount = StartValue;
