@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QGraphicsBlurEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,15 +177,10 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
         FScroll[i] = new QScrollArea(FStack);
         FScroll[i]->setWidgetResizable(true);
         FHolder[i] = new QWidget;
-        auto* column = new QVBoxLayout(FHolder[i]);
         FHint[i] = new QLabel(FHolder[i]);
         FHint[i]->setAlignment(Qt::AlignCenter);
+        FHint[i]->setGeometry(0, 0, 1000, 60);
         FHint[i]->hide();
-        column->addWidget(FHint[i]);
-        FGrid[i] = new QGridLayout;
-        FGrid[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        column->addLayout(FGrid[i]);
-        column->addStretch();
         FScroll[i]->setWidget(FHolder[i]);
         FStack->addWidget(FScroll[i]);
     }
@@ -571,12 +565,11 @@ void TClassroomFrame::UserDownloadAClass(TMemoryStream& Data)
     // A class already held locally changes nothing, its review entry included.
     if (!review || Find(ClassRoomList_Local, answer.RID))
         return;
-    TSingleRoom room;
-    try {
-        room.ReadFromString_Download(review->ReadASString_Download());
-    } catch (const Exception&) {
-        return;
-    }
+    // The review entry's fields as its cache line holds them; copied whole, since a name
+    // holding the line's separator would not read back from the line.
+    TSingleRoom room = *review;
+    room.DownloadType = 0;
+    room.CurrentPercentage = 0;
     room.ShowType = 3;
     room.ServerPath = answer.ServerPath;
     room.HttpAddress = answer.HttpAddress;
@@ -1077,9 +1070,6 @@ void TClassroomFrame::FillPage(int32_t Page)
 {
     const int i = Page - 1;
     FScroll[i]->verticalScrollBar()->setValue(0);
-    for (TClassItem* item : FItems[i])
-        delete item;
-    FItems[i].clear();
     const TPageState& state = State(Page);
     TPageFilter filter;
     filter.Search = state.Search;
@@ -1089,17 +1079,18 @@ void TClassroomFrame::FillPage(int32_t Page)
     filter.StartDate = state.StartDate;
     filter.StopDate = state.StopDate;
     const std::vector<TSingleRoom>& rooms = List(Page);
+    size_t used = 0;
     for (const TSingleRoom& r : rooms) {
         if (!ClassListed(r, filter))
             continue;
-        auto* item = new TClassItem(FHolder[i], r.RID);
-        const int32_t rid = r.RID;
-        connect(item->Operation, &QPushButton::clicked, this, [this, rid] { OperationClick(rid); });
-        connect(item->Delete, &QPushButton::clicked, this, [this, rid] { DeleteClick(rid); });
-        connect(item->Details, &QPushButton::clicked, this, [this, rid] { DetailsClick(rid); });
+        TClassItem* item = used < FPool[i].size() ? FPool[i][used] : NewItem(Page);
+        item->RID = r.RID;
         PaintItem(*item, r, Page);
-        FItems[i].push_back(item);
+        ++used;
     }
+    for (size_t k = used; k < FPool[i].size(); ++k)
+        FPool[i][k]->hide();
+    FItems[i].assign(FPool[i].begin(), FPool[i].begin() + qsizetype(used));
     if (Page == 3)
         LocalDataShow = true;
     PlaceItems(Page);
@@ -1116,12 +1107,29 @@ void TClassroomFrame::FillPage(int32_t Page)
     ShowHint(Page, rooms.empty() ? empty[i] : QString());
 }
 
+TClassItem* TClassroomFrame::NewItem(int32_t Page)
+{
+    auto* item = new TClassItem(FHolder[Page - 1], 0);
+    item->Lock->setPixmap(Picture(3).scaled(24, 24));
+    connect(item->Operation, &QPushButton::clicked, this, [this, item] { OperationClick(item->RID); });
+    connect(item->Delete, &QPushButton::clicked, this, [this, item] { DeleteClick(item->RID); });
+    connect(item->Details, &QPushButton::clicked, this, [this, item] { DetailsClick(item->RID); });
+    FPool[Page - 1].push_back(item);
+    return item;
+}
+
 void TClassroomFrame::PlaceItems(int32_t Page)
 {
     const int i = Page - 1;
     const int columns = std::max(1, FScroll[i]->viewport()->width() / ItemWidth);
-    for (size_t k = 0; k < FItems[i].size(); ++k)
-        FGrid[i]->addWidget(FItems[i][k], int(k) / columns, int(k) % columns);
+    const std::vector<TClassItem*>& items = FItems[i];
+    for (size_t k = 0; k < items.size(); ++k) {
+        items[k]->move(int(k) % columns * ItemWidth, int(k) / columns * ItemHeight);
+        items[k]->show();
+    }
+    const int rows = (int(items.size()) + columns - 1) / columns;
+    FHolder[i]->setMinimumSize(columns * ItemWidth, std::max(rows * ItemHeight, 60));
+    FHint[i]->setGeometry(0, 0, std::max(FScroll[i]->viewport()->width(), ItemWidth), 60);
 }
 
 void TClassroomFrame::resizeEvent(QResizeEvent* Event)
@@ -1149,10 +1157,11 @@ void TClassroomFrame::PaintItem(TClassItem& Item, const TSingleRoom& R, int32_t 
     Item.Caption->setText(R.RName);
     Item.Detail1->setText(startText(R));
     Item.Detail2->setText(R.TeacherAliasName + QStringLiteral(" [") + R.SchoolName + u']');
-    Item.TypePicture->setPixmap(Picture(typePicture(R.ClassType)));
+    if (Item.ShownType != typePicture(R.ClassType)) {
+        Item.ShownType = typePicture(R.ClassType);
+        Item.TypePicture->setPixmap(Picture(Item.ShownType));
+    }
     Item.Lock->setVisible(Page == 1 && !R.EnterPassWord.isEmpty());
-    if (Item.Lock->isVisibleTo(&Item))
-        Item.Lock->setPixmap(Picture(3).scaled(24, 24));
     Item.Study->setText(Page == 3 && R.LocalStudyCount > 0
                             ? QStringLiteral("已听课") + QString::number(R.LocalStudyCount) +
                                   QStringLiteral("次")
@@ -1198,16 +1207,22 @@ void TClassroomFrame::PaintItem(TClassItem& Item, const TSingleRoom& R, int32_t 
     Item.OperationHover = hover;
     Item.Operation->setVisible(picture >= 0);
     Item.Operation->setText(caption);
-    Item.Operation->setIcon(picture > 0 ? QIcon(Picture(picture)) : QIcon());
+    if (Item.ShownOperation != picture) {
+        Item.ShownOperation = picture;
+        Item.Operation->setIcon(picture > 0 ? QIcon(Picture(picture)) : QIcon());
+    }
     Item.Operation->setIconSize(Item.Operation->size());
 }
 
 QPixmap TClassroomFrame::Picture(int32_t Number) const
 {
+    const auto known = FPictures.constFind(Number);
+    if (known != FPictures.constEnd())
+        return *known;
     const QString file = ProgramPath(QStringLiteral("vexa/classroom/%1.png").arg(Number));
     QPixmap pixmap;
     if (QFile::exists(file) && pixmap.load(file))
-        return pixmap;
+        return FPictures[Number] = pixmap;
     // A painted stand-in where the install has no picture.
     QPixmap standIn(48, 48);
     standIn.fill(QColor(0xE0, 0xE8, 0xF0));
@@ -1215,7 +1230,8 @@ QPixmap TClassroomFrame::Picture(int32_t Number) const
     painter.setPen(QColor(0x40, 0x50, 0x60));
     painter.drawRect(0, 0, 47, 47);
     painter.drawText(standIn.rect(), Qt::AlignCenter, QString::number(Number));
-    return standIn;
+    painter.end();
+    return FPictures[Number] = standIn;
 }
 
 std::unique_ptr<pages::TClassroomPage> MakeClassroomFrame(QWidget* Parent)

@@ -8,6 +8,7 @@
 // the frame owns; the downloaded classes open in the replay layer.
 
 #include <QDate>
+#include <QHash>
 #include <QFrame>
 #include <QPixmap>
 #include <QString>
@@ -34,7 +35,6 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QStackedWidget;
-class QGridLayout;
 
 namespace learn {
 
@@ -59,6 +59,8 @@ public:
     QProgressBar* Progress;
     int32_t OperationPicture = 0; // the normal picture of the operation button; 0 none
     int32_t OperationHover = 0;   // its hover picture; 0 none
+    int32_t ShownType = -1;       // the type picture shown, to set it only when it changes
+    int32_t ShownOperation = -1;  // the operation picture shown, likewise
 };
 
 class TClassroomFrame : public QWidget, public pages::TClassroomPage {
@@ -175,6 +177,8 @@ private:
     void OpenInReplay(int32_t RID);
     void EnterRoom(const TSingleRoom& Room);
     QPixmap Picture(int32_t Number) const;
+    // A new item of a page's pool, its buttons bound to whatever class it shows.
+    TClassItem* NewItem(int32_t Page);
 
     std::vector<TSingleRoom> ClassRoomList_Today;
     std::vector<TSingleRoom> ClassRoomList_History;
@@ -197,9 +201,10 @@ private:
     QStackedWidget* FStack = nullptr;
     QScrollArea* FScroll[3] = {};
     QWidget* FHolder[3] = {};
-    QGridLayout* FGrid[3] = {};
     QLabel* FHint[3] = {};
-    std::vector<TClassItem*> FItems[3];
+    std::vector<TClassItem*> FPool[3];  // every item a page has made, reused by each fill
+    std::vector<TClassItem*> FItems[3]; // the items in use, in order
+    mutable QHash<int32_t, QPixmap> FPictures;
     QWidget* FPasswordPanel = nullptr;
     QWidget* FDetailsPanel = nullptr;
     QWidget* FFilterPanel = nullptr;
