@@ -116,7 +116,7 @@ float share(int64_t Bytes, int32_t FileSize)
 
 } // namespace
 
-TClassItem::TClassItem(QWidget* Parent, int32_t ARID) : QFrame(Parent), RID(ARID)
+TClassItem::TClassItem(QWidget* Parent, int32_t ARID, bool Local) : QFrame(Parent), RID(ARID)
 {
     setFixedSize(ItemWidth, ItemHeight);
     setFrameShape(QFrame::StyledPanel);
@@ -130,15 +130,17 @@ TClassItem::TClassItem(QWidget* Parent, int32_t ARID) : QFrame(Parent), RID(ARID
     Detail2->setGeometry(68, 58, 270, 20);
     Lock = new QLabel(this);
     Lock->setGeometry(10, 64, 24, 24);
-    Study = new QLabel(this);
-    Study->setGeometry(10, 170, 140, 20);
     Operation = new QPushButton(this);
     Operation->setGeometry(150, 80, 120, 40);
+    Details = new QPushButton(QStringLiteral("详情"), this);
+    Details->setGeometry(10, 130, 80, 30);
+    if (!Local)
+        return;
+    Study = new QLabel(this);
+    Study->setGeometry(10, 170, 140, 20);
     Delete = new QPushButton(this);
     Delete->setGeometry(DeleteButtonPlace);
     Delete->hide();
-    Details = new QPushButton(QStringLiteral("详情"), this);
-    Details->setGeometry(10, 130, 80, 30);
     Progress = new QProgressBar(this);
     Progress->setGeometry(10, 150, 330, 14);
     Progress->setRange(0, 100);
@@ -1109,10 +1111,11 @@ void TClassroomFrame::FillPage(int32_t Page)
 
 TClassItem* TClassroomFrame::NewItem(int32_t Page)
 {
-    auto* item = new TClassItem(FHolder[Page - 1], 0);
+    auto* item = new TClassItem(FHolder[Page - 1], 0, Page == 3);
     item->Lock->setPixmap(Picture(3).scaled(24, 24));
     connect(item->Operation, &QPushButton::clicked, this, [this, item] { OperationClick(item->RID); });
-    connect(item->Delete, &QPushButton::clicked, this, [this, item] { DeleteClick(item->RID); });
+    if (item->Delete)
+        connect(item->Delete, &QPushButton::clicked, this, [this, item] { DeleteClick(item->RID); });
     connect(item->Details, &QPushButton::clicked, this, [this, item] { DetailsClick(item->RID); });
     FPool[Page - 1].push_back(item);
     return item;
@@ -1162,14 +1165,17 @@ void TClassroomFrame::PaintItem(TClassItem& Item, const TSingleRoom& R, int32_t 
         Item.TypePicture->setPixmap(Picture(Item.ShownType));
     }
     Item.Lock->setVisible(Page == 1 && !R.EnterPassWord.isEmpty());
-    Item.Study->setText(Page == 3 && R.LocalStudyCount > 0
-                            ? QStringLiteral("已听课") + QString::number(R.LocalStudyCount) +
-                                  QStringLiteral("次")
-                            : QString());
+    if (Item.Study)
+        Item.Study->setText(R.LocalStudyCount > 0 ? QStringLiteral("已听课") +
+                                                        QString::number(R.LocalStudyCount) +
+                                                        QStringLiteral("次")
+                                                  : QString());
     int32_t picture = -1, hover = 0;
     QString caption;
-    Item.Progress->hide();
-    Item.Delete->hide();
+    if (Item.Progress) {
+        Item.Progress->hide();
+        Item.Delete->hide();
+    }
     Item.Operation->setGeometry(150, 80, 120, 40);
     if (Page == 1) {
         for (const TTodayButton& b : TodayButtons)
@@ -1187,7 +1193,7 @@ void TClassroomFrame::PaintItem(TClassItem& Item, const TSingleRoom& R, int32_t 
                 hover = b.Hover;
                 break;
             }
-    } else {
+    } else if (Item.Progress) {
         for (const TLocalButton& b : LocalButtons)
             if (b.State == R.DownloadStatus) {
                 Item.Progress->setVisible(b.Progress);

@@ -41,10 +41,11 @@ namespace learn {
 class TReplayFrame;
 class TSingleDownload;
 
-// One class of a page, 350 × 200.
+// One class of a page, 350 × 200. Only the items of the local page have the study count,
+// the delete button and the progress bar (null elsewhere).
 class TClassItem : public QFrame {
 public:
-    TClassItem(QWidget* Parent, int32_t RID);
+    TClassItem(QWidget* Parent, int32_t RID, bool Local = false);
 
     int32_t RID;
     QLabel* TypePicture;  // the class type
@@ -52,11 +53,11 @@ public:
     QLabel* Detail1;      // the start
     QLabel* Detail2;      // the teacher and the school
     QLabel* Lock;         // shown for a class with a password
-    QLabel* Study;        // "已听课" n "次" on the local page
+    QLabel* Study = nullptr; // "已听课" n "次" on the local page
     QPushButton* Operation;
-    QPushButton* Delete;  // a downloaded local class only
+    QPushButton* Delete = nullptr; // a downloaded local class only
     QPushButton* Details; // "详情"
-    QProgressBar* Progress;
+    QProgressBar* Progress = nullptr;
     int32_t OperationPicture = 0; // the normal picture of the operation button; 0 none
     int32_t OperationHover = 0;   // its hover picture; 0 none
     int32_t ShownType = -1;       // the type picture shown, to set it only when it changes
