@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "client/learn/ClassDataReplay.h"
 #include "client/learn/ClassroomListUnit.h"
 #include "client/learn/tests/classListTestUtil.h"
 #include "platform/media/mediaPlayer.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         OldFolder = ProgramFolder();
+        OldMessages = MessageService();
         SetProgramFolder(Dir.path() + u'/');
         SetMessageService(&Recorder);
         Make();
@@ -29,7 +31,8 @@ protected:
     void TearDown() override
     {
         Frame.reset();
-        SetMessageService(nullptr);
+        SetMessageService(OldMessages);
+        learn::ReplayFilePath.clear();
         SetProgramFolder(OldFolder);
     }
     // A new frame over the program folder as it is (the old one goes first).
@@ -78,6 +81,7 @@ protected:
 
     QTemporaryDir Dir;
     QString OldFolder;
+    TMessageService* OldMessages = nullptr;
     TMessageRecorder Recorder;
     std::unique_ptr<learn::TClassroomFrame> Frame;
     QList<QByteArray> Sent;
