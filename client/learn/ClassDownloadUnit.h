@@ -40,12 +40,12 @@ public:
     // Bytes in the file now; read whole from any thread.
     int64_t CurrentWorkCount() const { return FWorkCount.load(); }
 
-    QString FileSavePath;       // the class file, set before SetDownloadInfo
-    int64_t FileSize = 0;       // the class's whole size; 0 when not known
+    QString FileSavePath; // the class file, set before SetDownloadInfo
+    int64_t FileSize = 0; // the class's whole size; 0 when not known
     int32_t ConnectTimeout = 5000;
     int32_t ReadTimeout = 15000; // a silence this long (ms) fails the transfer
-    QString theFilePath;        // the full address, ending with the resume offset
-    int64_t StartValue = 0;     // bytes in the file when the transfer started
+    QString theFilePath;         // the full address, ending with the resume offset
+    int64_t StartValue = 0;      // bytes in the file when the transfer started
 
 private:
     void Execute();

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,8 +48,8 @@ struct TTodayButton {
     int32_t Hover;
 };
 const TTodayButton TodayButtons[] = {
-    {0, 1, 0, 0}, {0, 0, 9, 0},   {1, 1, 11, 12}, {2, 1, 11, 12},
-    {1, 0, 9, 0}, {2, 0, 8, 0},   {3, -1, 10, 0}, {4, -1, 6, 0},
+    {0, 1, 0, 0}, {0, 0, 9, 0}, {1, 1, 11, 12}, {2, 1, 11, 12},
+    {1, 0, 9, 0}, {2, 0, 8, 0}, {3, -1, 10, 0}, {4, -1, 6, 0},
 };
 
 // The operation button of a class review item by download type and state (-1: any state).
@@ -604,11 +604,10 @@ void TClassroomFrame::StartClassDownload(TSingleRoom& Room)
         fail();
         return;
     }
-    theDownloadThread = std::make_unique<TSingleDownload>(
-        this, [this, rid](const QString& Msg) {
-            if (CurrentDownloading == rid)
-                OnDownloadMessage(Msg);
-        });
+    theDownloadThread = std::make_unique<TSingleDownload>(this, [this, rid](const QString& Msg) {
+        if (CurrentDownloading == rid)
+            OnDownloadMessage(Msg);
+    });
     theDownloadThread->FileSavePath = Room.theLocalPath;
     theDownloadThread->FileSize = Room.FileSize;
     theDownloadThread->ReadTimeout = DownloadReadTimeout;
@@ -878,13 +877,13 @@ void TClassroomFrame::DetailsClick(int32_t RID)
         return;
     DetailsTitle->setText(r->RName);
     DetailsText->setText(
-        QStringList({QStringLiteral("上课老师: ") + r->TeacherAliasName,
-                     QStringLiteral("上课时间: ") + startText(*r),
-                     QStringLiteral("人数限制: ") + QString::number(r->User_Max) + u'人',
-                     QStringLiteral("级别限制: ") + r->Level_Low + QStringLiteral(" - ") +
-                         r->Level_High,
-                     QStringLiteral("课程简介: ") +
-                         (r->NoteStr.isEmpty() ? QStringLiteral("无") : r->NoteStr)})
+        QStringList(
+            {QStringLiteral("上课老师: ") + r->TeacherAliasName,
+             QStringLiteral("上课时间: ") + startText(*r),
+             QStringLiteral("人数限制: ") + QString::number(r->User_Max) + u'人',
+             QStringLiteral("级别限制: ") + r->Level_Low + QStringLiteral(" - ") + r->Level_High,
+             QStringLiteral("课程简介: ") +
+                 (r->NoteStr.isEmpty() ? QStringLiteral("无") : r->NoteStr)})
             .join(u'\n'));
     FBackdrop->setGeometry(rect());
     FBackdrop->show();
@@ -960,8 +959,7 @@ void TClassroomFrame::FilterClick()
             CurrentSchoolList[i].endsWith(u' ' + QString::number(page.SchoolID)))
             SchoolBox->setCurrentIndex(i + 1);
     for (int i = 0; i < CurrentTeacherList.size(); ++i)
-        if (!page.TeacherName.isEmpty() &&
-            CurrentTeacherList[i].endsWith(u' ' + page.TeacherName))
+        if (!page.TeacherName.isEmpty() && CurrentTeacherList[i].endsWith(u' ' + page.TeacherName))
             TeacherBox->setCurrentIndex(i + 1);
     StartDateBox->setDate(from);
     StopDateBox->setDate(to);
@@ -1007,9 +1005,8 @@ void TClassroomFrame::FilterCancel()
 
 void TClassroomFrame::ColourFilterButton()
 {
-    FilterButton->setStyleSheet(State(CurrentPage).Selected
-                                    ? QStringLiteral("color: #FF0000;")
-                                    : QStringLiteral("color: #2E8B57;"));
+    FilterButton->setStyleSheet(State(CurrentPage).Selected ? QStringLiteral("color: #FF0000;")
+                                                            : QStringLiteral("color: #2E8B57;"));
 }
 
 void TClassroomFrame::ShowPage(int32_t Page)
@@ -1113,9 +1110,11 @@ TClassItem* TClassroomFrame::NewItem(int32_t Page)
 {
     auto* item = new TClassItem(FHolder[Page - 1], 0, Page == 3);
     item->Lock->setPixmap(Picture(3).scaled(24, 24));
-    connect(item->Operation, &QPushButton::clicked, this, [this, item] { OperationClick(item->RID); });
+    connect(item->Operation, &QPushButton::clicked, this,
+            [this, item] { OperationClick(item->RID); });
     if (item->Delete)
-        connect(item->Delete, &QPushButton::clicked, this, [this, item] { DeleteClick(item->RID); });
+        connect(item->Delete, &QPushButton::clicked, this,
+                [this, item] { DeleteClick(item->RID); });
     connect(item->Details, &QPushButton::clicked, this, [this, item] { DetailsClick(item->RID); });
     FPool[Page - 1].push_back(item);
     return item;
@@ -1166,10 +1165,10 @@ void TClassroomFrame::PaintItem(TClassItem& Item, const TSingleRoom& R, int32_t 
     }
     Item.Lock->setVisible(Page == 1 && !R.EnterPassWord.isEmpty());
     if (Item.Study)
-        Item.Study->setText(R.LocalStudyCount > 0 ? QStringLiteral("已听课") +
-                                                        QString::number(R.LocalStudyCount) +
-                                                        QStringLiteral("次")
-                                                  : QString());
+        Item.Study->setText(R.LocalStudyCount > 0
+                                ? QStringLiteral("已听课") + QString::number(R.LocalStudyCount) +
+                                      QStringLiteral("次")
+                                : QString());
     int32_t picture = -1, hover = 0;
     QString caption;
     if (Item.Progress) {

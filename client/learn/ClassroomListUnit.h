@@ -8,8 +8,8 @@
 // the frame owns; the downloaded classes open in the replay layer.
 
 #include <QDate>
-#include <QHash>
 #include <QFrame>
+#include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -48,15 +48,15 @@ public:
     TClassItem(QWidget* Parent, int32_t RID, bool Local = false);
 
     int32_t RID;
-    QLabel* TypePicture;  // the class type
-    QLabel* Caption;      // the class name
-    QLabel* Detail1;      // the start
-    QLabel* Detail2;      // the teacher and the school
-    QLabel* Lock;         // shown for a class with a password
+    QLabel* TypePicture;     // the class type
+    QLabel* Caption;         // the class name
+    QLabel* Detail1;         // the start
+    QLabel* Detail2;         // the teacher and the school
+    QLabel* Lock;            // shown for a class with a password
     QLabel* Study = nullptr; // "已听课" n "次" on the local page
     QPushButton* Operation;
     QPushButton* Delete = nullptr; // a downloaded local class only
-    QPushButton* Details; // "详情"
+    QPushButton* Details;          // "详情"
     QProgressBar* Progress = nullptr;
     int32_t OperationPicture = 0; // the normal picture of the operation button; 0 none
     int32_t OperationHover = 0;   // its hover picture; 0 none
@@ -95,9 +95,9 @@ public:
     void ShowPage(int32_t Page); // the radio buttons: 1 today, 2 class review, 3 local
     void SearchClick();          // "搜索"
     void ClearSearchClick();
-    void FilterClick();          // "筛选"
-    void FilterConfirm();        // "确定"
-    void FilterCancel();         // "取消"
+    void FilterClick();               // "筛选"
+    void FilterConfirm();             // "确定"
+    void FilterCancel();              // "取消"
     void OperationClick(int32_t RID); // the operation button of the shown page's item
     void DeleteClick(int32_t RID);    // the delete button of a local item
     void DetailsClick(int32_t RID);   // "详情"
@@ -127,7 +127,7 @@ public:
     QLineEdit* SearchEdit = nullptr;
     QPushButton* SearchClear = nullptr;
     QPushButton* FilterButton = nullptr;
-    QLabel* PasswordRoom = nullptr;    // the class name on the password panel
+    QLabel* PasswordRoom = nullptr; // the class name on the password panel
     QLineEdit* PasswordEdit = nullptr;
     QLabel* PasswordMessage = nullptr;
     QLabel* DetailsTitle = nullptr;
@@ -146,11 +146,11 @@ protected:
 
 private:
     struct TPageState {
-        QString Search;                  // the page's search text
-        int32_t SchoolID = 0;            // 0: all
-        QString TeacherName;             // empty: all
+        QString Search;       // the page's search text
+        int32_t SchoolID = 0; // 0: all
+        QString TeacherName;  // empty: all
         QDate StartDate, StopDate;
-        bool Selected = false;           // a filter is in force
+        bool Selected = false; // a filter is in force
     };
     std::vector<TSingleRoom>& List(int32_t Page);
     TPageState& State(int32_t Page) { return FPages[Page - 1]; }

@@ -71,12 +71,12 @@ void SortHistory(std::vector<TSingleRoom>& Rooms);
 
 // What a page keeps of its classes.
 struct TPageFilter {
-    QString Search;         // contained in the name or the teacher's shown name; empty: all
-    int32_t SchoolID = 0;   // 0: all
-    QString TeacherName;    // the teacher's user name; empty: all
-    bool UseDates = false;  // the date range applies (a confirmed filter of pages 2 and 3)
-    QDate StartDate;        // from 00:00 of this day
-    QDate StopDate;         // to the end of this day
+    QString Search;        // contained in the name or the teacher's shown name; empty: all
+    int32_t SchoolID = 0;  // 0: all
+    QString TeacherName;   // the teacher's user name; empty: all
+    bool UseDates = false; // the date range applies (a confirmed filter of pages 2 and 3)
+    QDate StartDate;       // from 00:00 of this day
+    QDate StopDate;        // to the end of this day
 };
 bool ClassListed(const TSingleRoom& Room, const TPageFilter& Filter);
 

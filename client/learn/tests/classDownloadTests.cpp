@@ -48,10 +48,9 @@ protected:
     }
     void Answer(int32_t RID, const QString& Address = QString())
     {
-        TMemoryStream in(DownloadAnswer(
-            RID, 1,
-            QStringLiteral("Source%1.dat`").arg(RID) +
-                (Address.isEmpty() ? Server.Address() : Address)));
+        TMemoryStream in(DownloadAnswer(RID, 1,
+                                        QStringLiteral("Source%1.dat`").arg(RID) +
+                                            (Address.isEmpty() ? Server.Address() : Address)));
         Frame->UserDownloadAClass(in);
     }
     int32_t LocalState(int32_t RID) const
@@ -280,7 +279,8 @@ TEST_F(ClassDownload, OpeningFromTheReviewListCountsTheStudyAndDeletingTheLastCl
     Frame->ShowPage(2);
     Frame->OperationClick(20);
     EXPECT_TRUE(Frame->ReplayShown());
-    EXPECT_EQ(learn::ReplayFilePath, classroom::ClassFilePath(ProgramFolder(), QStringLiteral("20")));
+    EXPECT_EQ(learn::ReplayFilePath,
+              classroom::ClassFilePath(ProgramFolder(), QStringLiteral("20")));
     Frame->OnReplayMessage(QStringLiteral("Back"));
     EXPECT_FALSE(Frame->ReplayShown());
     Frame->ShowPage(3);

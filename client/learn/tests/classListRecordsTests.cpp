@@ -188,7 +188,8 @@ TEST(ClassListRecords, LocalListLoadRules)
         LocalClassLine(localClass(6, 1)),
     };
     const auto exists = [](int32_t RID) { return RID != 2; };
-    const auto rooms = LoadLocalClasses(lines, exists, {QStringLiteral("1 3"), QStringLiteral("6 x")});
+    const auto rooms =
+        LoadLocalClasses(lines, exists, {QStringLiteral("1 3"), QStringLiteral("6 x")});
     ASSERT_EQ(rooms.size(), 4u);
     EXPECT_EQ(rooms[0].RID, 1);
     EXPECT_EQ(rooms[0].DownloadStatus, 2);
@@ -225,10 +226,9 @@ std::vector<int32_t> ids(const std::vector<TSingleRoom>& Rooms)
 
 TEST(ClassListRecords, TodayOrderByStatusThenEarlierStart)
 {
-    std::vector<TSingleRoom> rooms{todayClass(1, 4, true, QTime(8, 0)),
-                                   todayClass(2, 0, true, QTime(9, 0)),
-                                   todayClass(3, 1, false, QTime(10, 0)),
-                                   todayClass(4, 1, true, QTime(11, 0))};
+    std::vector<TSingleRoom> rooms{
+        todayClass(1, 4, true, QTime(8, 0)), todayClass(2, 0, true, QTime(9, 0)),
+        todayClass(3, 1, false, QTime(10, 0)), todayClass(4, 1, true, QTime(11, 0))};
     SortToday(rooms);
     EXPECT_EQ(ids(rooms), (std::vector<int32_t>{4, 2, 3, 1}));
 
@@ -262,8 +262,8 @@ TEST(ClassListRecords, PageFilter)
     r.TeacherAliasName = QStringLiteral("李老师");
     r.TeacherUserName = QStringLiteral("li");
     r.SchoolID = 4;
-    auto filter = [](QString Search, int32_t School = 0, QString Teacher = {},
-                     QDate From = {}, QDate To = {}) {
+    auto filter = [](QString Search, int32_t School = 0, QString Teacher = {}, QDate From = {},
+                     QDate To = {}) {
         TPageFilter f;
         f.Search = Search;
         f.SchoolID = School;

@@ -78,11 +78,11 @@ struct TLiveClass {
     QByteArray Bytes() const
     {
         const QByteArray note = wide(Note);
-        return u32(uint32_t(RID)) + wide8(Name) + u8(Type) + plain8(Teacher) +
-               wide8(TeacherShown) + plain8(Low) + plain8(High) + u32(uint32_t(School)) +
-               u16(Now) + u16(Max) + u8(Status) + days(Start) + plain8(Ip) +
-               u32(uint32_t(Port)) + u16(uint16_t(note.size())) + note + u8(DurType) +
-               plain8(Password) + u8(Enterable ? 1 : 0);
+        return u32(uint32_t(RID)) + wide8(Name) + u8(Type) + plain8(Teacher) + wide8(TeacherShown) +
+               plain8(Low) + plain8(High) + u32(uint32_t(School)) + u16(Now) + u16(Max) +
+               u8(Status) + days(Start) + plain8(Ip) + u32(uint32_t(Port)) +
+               u16(uint16_t(note.size())) + note + u8(DurType) + plain8(Password) +
+               u8(Enterable ? 1 : 0);
     }
 };
 
@@ -102,9 +102,9 @@ struct TPastClass {
     QByteArray Bytes() const
     {
         const QByteArray note = wide(Note);
-        return u32(uint32_t(RID)) + wide8(Name) + u8(Type) + plain8(Teacher) +
-               wide8(TeacherShown) + plain8(Low) + plain8(High) + u32(uint32_t(School)) +
-               u32(uint32_t(Size)) + u16(uint16_t(note.size())) + note + days(Start);
+        return u32(uint32_t(RID)) + wide8(Name) + u8(Type) + plain8(Teacher) + wide8(TeacherShown) +
+               plain8(Low) + plain8(High) + u32(uint32_t(School)) + u32(uint32_t(Size)) +
+               u16(uint16_t(note.size())) + note + days(Start);
     }
 };
 

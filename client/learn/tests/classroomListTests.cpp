@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "client/learn/ClassroomListUnit.h"
@@ -99,9 +99,8 @@ TEST_F(ClassroomList, TodayItemsShowTheButtonOfTheirStatusAndTheLock)
         bool Enterable;
         int32_t Picture, Hover;
     };
-    const TCase cases[] = {{0, false, 9, 0}, {1, true, 11, 12}, {2, true, 11, 12},
-                           {1, false, 9, 0}, {2, false, 8, 0},  {3, true, 10, 0},
-                           {3, false, 10, 0}, {4, true, 6, 0}};
+    const TCase cases[] = {{0, false, 9, 0}, {1, true, 11, 12}, {2, true, 11, 12}, {1, false, 9, 0},
+                           {2, false, 8, 0}, {3, true, 10, 0},  {3, false, 10, 0}, {4, true, 6, 0}};
     for (const TCase& c : cases) {
         TLiveClass l = live(1, c.Status, c.Enterable, QTime(9, 0));
         l.Password = QStringLiteral("pw");
