@@ -9,6 +9,7 @@
 
 #include "client/history/historyF.h"
 #include "client/history/studentF.h"
+#include "client/learn/ClassroomListUnit.h"
 #include "client/learn/playkecheng.h"
 #include "client/learn/xitiF.h"
 #include "client/learn/zuoyeF.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
         Options.Pages.Homework = [Settings = Options.Settings](QWidget* Parent) {
             return learn::MakeZuoyeFrame(Parent, Settings);
         };
+        Options.Pages.Classroom = learn::MakeClassroomFrame;
         Options.Pages.MatchCentre = matchcentre::MakeMatchCentreFrame;
         Options.Pages.SchoolMatch = [Settings = Options.Settings](QWidget* Parent) {
             return school::MakeBisaiFrame(Parent, Settings);

@@ -1,0 +1,49 @@
+// The hall's classroom messages: the input's first byte picks the reader (today's list, one
+// live class, one downloadable class, the start times, the download ids or the download
+// answer), the rest is the message's data. A record cut short raises EReadError; nothing else
+// may escape.
+#include <cstddef>
+#include <cstdint>
+
+#include "client/learn/classListRecords.h"
+#include "fuzz/fuzzSupport.h"
+#include "platform/rtl/streams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    if (Size == 0)
+        return 0;
+    fuzz::StartHeadlessApplication();
+    TMemoryStream in(QByteArray(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1)));
+    try {
+        TSingleRoom room;
+        switch (Data[0] % 6) {
+        case 0:
+            learn::ReadLiveClassList(in);
+            break;
+        case 1:
+            learn::ReadLiveClass(in, room);
+            break;
+        case 2:
+            learn::ReadDownloadableClass(in, room);
+            // A text holding the field separator does not read back; that raises.
+            try {
+                room.ReadFromString_Download(room.ReadASString_Download());
+            } catch (const EConvertError&) {
+            }
+            break;
+        case 3:
+            learn::ReadStartTimes(in);
+            break;
+        case 4:
+            learn::ReadDownloadIds(in);
+            break;
+        default:
+            learn::ReadDownloadAnswer(in);
+            break;
+        }
+    } catch (const EReadError&) {
+    }
+    fuzz::ForgetMessages();
+    return 0;
+}

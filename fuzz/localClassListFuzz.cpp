@@ -1,0 +1,44 @@
+// The local class list and the class cache: the input is a whole "vexa/localData.dat" read
+// with LoadEncodedList (a file that ends inside a record raises EReadError, keeping the lines
+// before it); its lines, and the input itself cut into lines, are read as local lines by the
+// load rules and as cache lines with ReadFromString_Download.
+#include <cstddef>
+#include <cstdint>
+
+#include "client/learn/classListRecords.h"
+#include "fuzz/fuzzSupport.h"
+#include "platform/rtl/stringList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    const QString file = fuzz::WriteScratchFile("localData.dat", bytes.constData(), Size);
+    if (!file.isEmpty()) {
+        TStringList list;
+        try {
+            LoadEncodedList(list, file);
+        } catch (const EReadError&) {
+        }
+        lines += list.Lines();
+    }
+    const auto rooms = learn::LoadLocalClasses(
+        lines, [](int32_t RID) { return RID % 2 == 0; }, lines);
+    for (const TSingleRoom& room : rooms) {
+        TSingleRoom again;
+        try {
+            again.ReadFromString_Local(learn::LocalClassLine(room));
+        } catch (const Exception&) {
+        }
+    }
+    for (const QString& line : lines) {
+        TSingleRoom room;
+        try {
+            room.ReadFromString_Download(line);
+        } catch (const Exception&) {
+        }
+    }
+    fuzz::ForgetMessages();
+    return 0;
+}
