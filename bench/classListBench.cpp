@@ -61,7 +61,7 @@ void BM_TodayListOf500Classes(benchmark::State& State)
         listed << rooms.back().get();
     }
     TClassList list(context);
-    list.Load(listed, {}, {});
+    list.Load(listed, {}, QList<TClassFile>());
     TAccount account;
     account.Name = QStringLiteral("stu3300");
     account.Rating = 3300;
@@ -133,7 +133,8 @@ void BM_SeededRecordedClasses(benchmark::State& State)
         ParseClassrooms(readSeed(QStringLiteral("classrooms.json")), QStringLiteral("rooms"));
     const QList<TPastClass> past = ParsePastClasses(readSeed(QStringLiteral("pastclasses.json")),
                                                     QStringLiteral("past"), rooms);
-    // The whole start of the server on the seed, these classes included, once.
+    // The whole start of the server on the seed, once: until every port listens, and until
+    // these classes, made meanwhile on a thread of their own, are ready.
     QElapsedTimer started;
     started.start();
     {
@@ -144,6 +145,10 @@ void BM_SeededRecordedClasses(benchmark::State& State)
             return;
         }
         State.counters["serverStartMs"] = double(started.elapsed());
+        server.Run([](TDevServer& S) {
+            static_cast<TClassroomServer*>(S.Module(QStringLiteral("classroom")))->List().Files();
+        });
+        State.counters["filesReadyMs"] = double(started.elapsed());
     }
     int64_t bytes = 0;
     for (auto _ : State) {

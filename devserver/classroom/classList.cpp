@@ -115,11 +115,40 @@ TClassList::TClassList(TServerContext& Context) : FContext(Context)
                              QStringLiteral("how long before its start a class may be entered"));
 }
 
-TClassList::~TClassList() = default;
+TClassList::~TClassList()
+{
+    StopMaking();
+}
+
+void TClassList::StopMaking()
+{
+    if (!FMaking.valid())
+        return;
+    *FCancel = true;
+    FMaking.wait();
+    FMaking = {};
+}
+
+const QList<TClassFile>& TClassList::Files() const
+{
+    if (FMaking.valid()) {
+        FFiles = FMaking.get();
+        FMaking = {};
+    }
+    return FFiles;
+}
 
 void TClassList::Load(const QList<TClassRoom*>& Rooms, const QList<TPastClass>& Past,
-                      QList<TClassFile> Files)
+                      QList<TClassFile> Made)
 {
+    Load(Rooms, Past, [Made](const std::atomic<bool>&) { return Made; });
+    Files();
+}
+
+void TClassList::Load(const QList<TClassRoom*>& Rooms, const QList<TPastClass>& Past,
+                      TFileMaker Make)
+{
+    StopMaking();
     FStartWall = QDateTime::currentDateTime().addMSecs(-FContext.Clock.Now());
     FRooms.clear();
     for (TClassRoom* room : Rooms) {
@@ -136,8 +165,8 @@ void TClassList::Load(const QList<TClassRoom*>& Rooms, const QList<TPastClass>& 
                           .Bytes8(plain(c.LevelHigh))
                           .U32(c.School)
                           .Data();
-        listed.StartDays = DateTimeToDays(
-            wholeSeconds(FStartWall.addMSecs(std::max<int64_t>(0, c.StartAt))));
+        listed.StartDays =
+            DateTimeToDays(wholeSeconds(FStartWall.addMSecs(std::max<int64_t>(0, c.StartAt))));
         listed.Tail = TWireWriter()
                           .Bytes16(ToUtf16Be(c.Note))
                           .U8(0) // the kind of the countdown
@@ -149,7 +178,10 @@ void TClassList::Load(const QList<TClassRoom*>& Rooms, const QList<TPastClass>& 
         FRooms.last().Last = ClassStatus(FRooms.last());
     }
     FPast = Past;
-    FFiles = std::move(Files);
+    FFiles.clear();
+    FCancel = std::make_shared<std::atomic<bool>>(false);
+    FMaking = std::async(std::launch::async,
+                         [Make = std::move(Make), cancel = FCancel] { return Make(*cancel); });
 }
 
 TClassList::TListed* TClassList::Find(uint32_t Id)
@@ -177,7 +209,7 @@ const TPastClass* TClassList::FindPast(uint32_t Id) const
 
 const TClassFile* TClassList::FindFile(uint32_t Past) const
 {
-    for (const TClassFile& f : FFiles) {
+    for (const TClassFile& f : Files()) {
         if (f.Past == Past)
             return &f;
     }
@@ -471,7 +503,7 @@ TPageReply TClassList::Download(const TPageRequest& Request) const
 {
     const QString name = Request.Value(QStringLiteral("fname"));
     const TClassFile* file = nullptr;
-    for (const TClassFile& f : FFiles) {
+    for (const TClassFile& f : Files()) {
         if (f.Name == name)
             file = &f;
     }

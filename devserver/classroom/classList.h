@@ -29,8 +29,10 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "devserver/classroom/classData.h"
@@ -103,10 +105,15 @@ public:
     TClassList(const TClassList&) = delete;
     TClassList& operator=(const TClassList&) = delete;
 
+    // Makes the past classes' files on a thread of its own; it stops early once Cancel is set.
+    using TFileMaker = std::function<QList<TClassFile>(const std::atomic<bool>& Cancel)>;
+
     // The rooms of today's list (not owned; all listed), and the past classes with their files
     // already made. The rooms' start times count from the server clock's 0, now.
     void Load(const QList<TClassRoom*>& Rooms, const QList<TPastClass>& Past,
-              QList<TClassFile> Files);
+              QList<TClassFile> Made);
+    // The same, the files being made by Make meanwhile: what needs them waits until they are.
+    void Load(const QList<TClassRoom*>& Rooms, const QList<TPastClass>& Past, TFileMaker Make);
 
     // The answers to one request of Account's hall session Listener; false for a kind the
     // list does not answer. Raises EWireError for a body that does not fit its kind.
@@ -126,7 +133,8 @@ public:
     bool DeleteRoom(uint32_t Id, QString& Fault);
     bool SetStatus(uint32_t Id, int Status, QString& Fault);
 
-    const QList<TClassFile>& Files() const { return FFiles; }
+    // The files, once made.
+    const QList<TClassFile>& Files() const;
     // The download page's answer.
     TPageReply Download(const TPageRequest& Request) const;
     void AddPages(TWebPages& Pages);
@@ -151,11 +159,15 @@ private:
     // Sends Make(account) to every hall session that asked for today's classes.
     void Push(const std::function<QByteArray(const TAccount&)>& Make);
     void Keep(const QString& User, int Kind, const QByteArray& Body);
+    // Cancels the files being made and waits for the thread.
+    void StopMaking();
 
     TServerContext& FContext;
     QList<TListed> FRooms;
     QList<TPastClass> FPast;
-    QList<TClassFile> FFiles;
+    mutable QList<TClassFile> FFiles;
+    mutable std::future<QList<TClassFile>> FMaking; // the files while they are being made
+    std::shared_ptr<std::atomic<bool>> FCancel;
     QDateTime FStartWall;      // the wall time of server time 0
     QSet<uint64_t> FListeners; // hall sessions that asked for today's classes
     QMap<QString, QList<QJsonObject>> FRequests;

@@ -390,7 +390,7 @@ void TClassroomServer::LoadData(const TDataFolder& Data)
     const QString roomsFile = Data.Dir + QStringLiteral("/classrooms.json");
     FRecords = std::make_unique<TClassRecords>(Data.Dir + QStringLiteral("/classes"));
     FRooms.clear();
-    FList->Load({}, {}, {});
+    FList->Load({}, {}, QList<TClassFile>());
     QFile file(roomsFile);
     QList<TRoomConfig> rooms;
     if (file.exists()) {
@@ -457,13 +457,30 @@ void TClassroomServer::LoadData(const TDataFolder& Data)
             throw EDataError(pastFile, 0, QStringLiteral("cannot be read"));
         past = ParsePastClasses(pastData.readAll(), pastFile, rooms);
     }
-    QList<TClassFile> files;
+    // The recordings are made while the server goes on starting, from copies of the rooms and
+    // with a record cache of their own; the list waits for them where it needs a file.
+    struct TRecording {
+        TPastClass Past;
+        TRoomConfig Config;
+        QList<TClassAction> Script;
+    };
+    QList<TRecording> recordings;
     for (const TPastClass& p : past) {
         const TClassRoom* room = Room(p.Room);
-        files.append(TClassFile{p.Id, ClassFileName(p.Id),
-                                MakePastClassFile(p, room->Config(), room->Script(), *FRecords)});
+        recordings.append(TRecording{p, room->Config(), room->Script()});
     }
-    FList->Load(Rooms(), past, std::move(files));
+    const QString folder = Data.Dir + QStringLiteral("/classes");
+    FList->Load(Rooms(), past, [recordings, folder](const std::atomic<bool>& Cancel) {
+        TClassRecords records(folder);
+        QList<TClassFile> files;
+        for (const TRecording& r : recordings) {
+            if (Cancel)
+                break;
+            files.append(TClassFile{r.Past.Id, ClassFileName(r.Past.Id),
+                                    MakePastClassFile(r.Past, r.Config, r.Script, records)});
+        }
+        return files;
+    });
 }
 
 void TClassroomServer::Listening()
