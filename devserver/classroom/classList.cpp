@@ -129,6 +129,12 @@ void TClassList::StopMaking()
     FMaking = {};
 }
 
+bool TClassList::FilesMade() const
+{
+    return !FMaking.valid() ||
+           FMaking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 const QList<TClassFile>& TClassList::Files() const
 {
     if (FMaking.valid()) {
@@ -575,15 +581,17 @@ QJsonObject TClassList::StateJson() const
                                  {"secondsToStart", double(SecondsToStart(r))},
                                  {"password", !c.Password.isEmpty()}});
     }
+    // The state page never waits for the files: while they are being made it says so.
+    const bool made = FilesMade();
     QJsonArray past;
     for (const TPastClass& p : FPast) {
-        const TClassFile* f = FindFile(p.Id);
+        const TClassFile* f = made ? FindFile(p.Id) : nullptr;
         past.append(QJsonObject{{"id", double(p.Id)},
                                 {"name", p.Name},
                                 {"version", p.Version},
                                 {"downloadType", p.DownloadType},
-                                {"file", f ? f->Name : QString()},
-                                {"size", f ? double(f->Bytes.size()) : 0.0}});
+                                {"file", ClassFileName(p.Id)},
+                                {"size", f ? QJsonValue(double(f->Bytes.size())) : QJsonValue()}});
     }
     QJsonObject requests;
     for (auto it = FRequests.cbegin(); it != FRequests.cend(); ++it) {

@@ -133,8 +133,9 @@ public:
     bool DeleteRoom(uint32_t Id, QString& Fault);
     bool SetStatus(uint32_t Id, int Status, QString& Fault);
 
-    // The files, once made.
+    // The files, once made (waits for them while they are being made).
     const QList<TClassFile>& Files() const;
+    bool FilesMade() const;
     // The download page's answer.
     TPageReply Download(const TPageRequest& Request) const;
     void AddPages(TWebPages& Pages);
