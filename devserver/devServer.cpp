@@ -40,8 +40,11 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<TDownloadServer>(*FContext));
     AddModule(std::make_unique<TSnapshotServer>(*FContext));
     AddModule(std::make_unique<TDispatchService>(*FContext));
-    AddModule(std::make_unique<THallServer>(*FContext));
-    AddModule(std::make_unique<classroom::TClassroomServer>(*FContext));
+    auto hall = std::make_unique<THallServer>(*FContext);
+    auto classroom = std::make_unique<classroom::TClassroomServer>(*FContext);
+    hall->SetClassList(&classroom->List());
+    AddModule(std::move(hall));
+    AddModule(std::move(classroom));
     AddModule(std::make_unique<game::TGameServer>(*FContext, FOptions.Lists));
     AddModule(std::make_unique<homework::THomeworkModule>(*FContext));
     AddModule(std::make_unique<history::THistoryModule>(*FContext));
@@ -107,7 +110,9 @@ bool TDevServer::Start(QString& Fault)
         return false;
     }
 
-    c.Switches.Declare(QStringLiteral("web"), {{QStringLiteral("empty"), TSwitchValue::None}},
+    c.Switches.Declare(QStringLiteral("web"),
+                       {{QStringLiteral("empty"), TSwitchValue::None},
+                        {QStringLiteral("cutoff"), TSwitchValue::Count}},
                        false);
     for (const auto& m : FModules)
         c.Switches.Declare(m->Link(), m->OwnSwitches(), m->HasHandshake());

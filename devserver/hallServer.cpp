@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "devserver/chat/chatRelay.h"
+#include "devserver/classroom/classList.h"
 #include "devserver/matchcentre/matchDesk.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
@@ -29,9 +30,11 @@ constexpr int HelloBytes = 8;
 
 class THallHandler : public TLinkHandler {
 public:
-    THallHandler(TSession& Session, chat::TChatRelay& Relay, matchcentre::TMatchDesk& Desk)
-        : FSession(Session), FRelay(Relay), FDesk(Desk), FFrames(TFrameReader::TLength::I16, 32767),
-          FHelloTimer(Session.Context().Clock), FLimitTimer(Session.Context().Clock)
+    THallHandler(TSession& Session, chat::TChatRelay& Relay, matchcentre::TMatchDesk& Desk,
+                 classroom::TClassList* List)
+        : FSession(Session), FRelay(Relay), FDesk(Desk), FList(List),
+          FFrames(TFrameReader::TLength::I16, 32767), FHelloTimer(Session.Context().Clock),
+          FLimitTimer(Session.Context().Clock)
     {
     }
 
@@ -119,6 +122,8 @@ private:
             HelloAnswer(ReadHelloAnswer(F.Body));
         } else if (F.Type == TakenKind) {
             FSession.Log(QStringLiteral("kind 4 (self information taken)"));
+        } else if (FList && FList->Frame(FSession, F.Type, F.Body)) {
+            // Answered and logged by the class list.
         } else if (FDesk.Frame(FSession, F.Type, F.Body)) {
             FSession.Log(QStringLiteral("kind %1 answered by the match desk").arg(F.Type));
         } else if (!FRelay.Frame(FSession, F.Type, F.Body)) {
@@ -231,6 +236,7 @@ private:
     TSession& FSession;
     chat::TChatRelay& FRelay;
     matchcentre::TMatchDesk& FDesk;
+    classroom::TClassList* FList;
     TLineReader FLines;
     TFrameReader FFrames;
     QString FChallenge;
@@ -269,7 +275,7 @@ QList<TSwitchDecl> THallServer::OwnSwitches() const
 
 std::unique_ptr<TLinkHandler> THallServer::NewHandler(TSession& Session)
 {
-    return std::make_unique<THallHandler>(Session, *FRelay, *FDesk);
+    return std::make_unique<THallHandler>(Session, *FRelay, *FDesk, FList);
 }
 
 void THallServer::LoadData(const TDataFolder& Data)
@@ -279,7 +285,10 @@ void THallServer::LoadData(const TDataFolder& Data)
 
 QJsonObject THallServer::StatePart() const
 {
-    return QJsonObject{{"matches", FDesk->StateJson()}};
+    QJsonObject state{{"matches", FDesk->StateJson()}};
+    if (FList)
+        state.insert(QStringLiteral("classList"), FList->StateJson());
+    return state;
 }
 
 void THallServer::Listening()

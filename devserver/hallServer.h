@@ -11,6 +11,9 @@ class TChatRelay;
 namespace devserver::matchcentre {
 class TMatchDesk;
 }
+namespace devserver::classroom {
+class TClassList;
+}
 
 namespace devserver {
 
@@ -18,9 +21,10 @@ namespace devserver {
 // login, answers it with the account's self information (and the seeded announcement and
 // game-entry flag), sends hellos at the set interval and closes a client that leaves one
 // unanswered past the limit. The match centre's kinds are the match desk's
-// (matchcentre/matchDesk.h); frames of other later parts are logged and ignored. Every frame a logged-in connection sends is kept (the last
-// HallFramesKept, kind and whole frame in hex) in its entry of "/_dev/state"; the control
-// page "/_dev/hall?user=NAME&frame=HEX" sends one raw frame to that user's hall connection.
+// (matchcentre/matchDesk.h), the classroom list's the class list's (classroom/classList.h);
+// frames of other later parts are logged and ignored. Every frame a logged-in connection sends is
+// kept (the last HallFramesKept, kind and whole frame in hex) in its entry of "/_dev/state"; the
+// control page "/_dev/hall?user=NAME&frame=HEX" sends one raw frame to that user's hall connection.
 // Switches: "nohello" (no more hellos); "refuse" closes on login.
 // The chat tool's commands and pushes are the relay's (chat/chatRelay.h); its switches
 // "chatsilent", "annfail", "edits=N" and "chunkloss" are the hall's, and "/_dev/chat/state"
@@ -42,10 +46,14 @@ public:
     QJsonObject StatePart() const override;
 
     chat::TChatRelay& Relay() { return *FRelay; }
+    // The classroom server's class list, which answers the classroom kinds (none: not
+    // answered).
+    void SetClassList(classroom::TClassList* List) { FList = List; }
 
 private:
     std::unique_ptr<chat::TChatRelay> FRelay;
     std::unique_ptr<matchcentre::TMatchDesk> FDesk;
+    classroom::TClassList* FList = nullptr;
 };
 
 // How many of a connection's last frames the hall keeps.

@@ -30,6 +30,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Bodies up to this size are copied into the reply; larger ones are sent from their own bytes.
+constexpr qsizetype CopiedBodyLimit = 1 << 20;
+
 QString shownQuery(const QMap<QString, QString>& Query)
 {
     QStringList parts;
@@ -145,36 +148,40 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
                 }
             }
             const auto [reply, delivery] = answer.get();
-            if (delivery.SlowMs > 0)
+            const int64_t chunkPause = reply.SlowChunk > 0 ? delivery.SlowMs : 0;
+            if (delivery.SlowMs > 0 && chunkPause == 0)
                 pause(delivery.SlowMs, *stopping);
             Res.status = reply.Status;
             const std::string type = reply.Type.toStdString();
+            // A large body is sent from the reply's own bytes rather than copied first.
             if (delivery.Split <= 0 && delivery.DropAfterLines < 0 && reply.CutAfter < 0 &&
-                reply.StallAfter < 0) {
+                reply.StallAfter < 0 && chunkPause == 0 && reply.Body.size() <= CopiedBodyLimit) {
                 Res.set_content(reply.Body.constData(), size_t(reply.Body.size()), type.c_str());
                 return;
             }
-            auto data = std::make_shared<std::string>(reply.Body.toStdString());
-            size_t allowed = data->size();
+            const auto data = std::make_shared<const QByteArray>(reply.Body);
+            const size_t size = size_t(data->size());
+            size_t allowed = size;
             if (reply.CutAfter >= 0) {
                 allowed = std::min(allowed, size_t(reply.CutAfter));
                 Res.set_header("Connection", "close");
             }
-            const size_t stallAt = reply.StallAfter < 0 ? data->size() : size_t(reply.StallAfter);
+            const size_t stallAt = reply.StallAfter < 0 ? size : size_t(reply.StallAfter);
             if (delivery.DropAfterLines >= 0) {
                 size_t at = 0;
-                for (int i = 0; i < delivery.DropAfterLines && at < data->size(); ++i) {
-                    const size_t nl = data->find('\n', at);
-                    at = nl == std::string::npos ? data->size() : nl + 1;
+                for (int i = 0; i < delivery.DropAfterLines && at < size; ++i) {
+                    const qsizetype nl = data->indexOf('\n', qsizetype(at));
+                    at = nl < 0 ? size : size_t(nl) + 1;
                 }
                 allowed = std::min(at, allowed);
                 Res.set_header("Connection", "close");
             }
             const int split = delivery.Split;
+            const size_t chunk = chunkPause > 0 ? size_t(reply.SlowChunk) : 0;
             Res.set_content_provider(
-                data->size(), type,
-                [data, allowed, split, stallAt, stopping](size_t Offset, size_t Length,
-                                                          httplib::DataSink& Sink) {
+                size, type,
+                [data, allowed, split, stallAt, stopping, chunk,
+                 chunkPause](size_t Offset, size_t Length, httplib::DataSink& Sink) {
                     if (Offset >= allowed || *stopping)
                         return false;
                     if (Offset >= stallAt) {
@@ -185,9 +192,13 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
                     size_t n = std::min({Length, allowed - Offset, stallAt - Offset});
                     if (split > 0)
                         n = std::min(n, size_t(split));
-                    Sink.write(data->data() + Offset, n);
+                    if (chunk > 0)
+                        n = std::min(n, chunk - Offset % chunk);
+                    Sink.write(data->constData() + Offset, n);
                     if (split > 0)
                         std::this_thread::sleep_for(2ms);
+                    if (chunk > 0 && (Offset + n) % chunk == 0 && Offset + n < allowed)
+                        pause(chunkPause, *stopping);
                     return true;
                 });
         };

@@ -65,6 +65,9 @@ struct TPageReply {
     // -1 none; N sends the first N bytes of the body and then nothing, keeping the connection
     // until the client gives up, the server stops or StallLimitMs has passed.
     int64_t StallAfter = -1;
+    // 0: the web link's "slow" switch pauses before the reply; N: it pauses after every N
+    // bytes of the body instead.
+    int64_t SlowChunk = 0;
 
     // A text reply in GBK.
     static TPageReply Text(const QString& Text);

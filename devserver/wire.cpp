@@ -1,5 +1,6 @@
 #include "devserver/wire.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QtEndian>
@@ -239,6 +240,20 @@ QByteArray TLineReader::TakeBuffered()
     QByteArray b;
     b.swap(FBuffer);
     return b;
+}
+
+QList<QByteArray> PartFrames(uint8_t Kind, const QByteArray& Data, int PartSize)
+{
+    const int size = std::max(1, PartSize - 4);
+    const int parts = std::max<int>(1, int((Data.size() + size - 1) / size));
+    QList<QByteArray> frames;
+    frames.reserve(parts);
+    for (int p = 0; p < parts; ++p) {
+        TWireWriter w;
+        w.I16(p + 1).I16(parts).Bytes(Data.mid(qsizetype(p) * size, size));
+        frames << Frame16(Kind, w.Data());
+    }
+    return frames;
 }
 
 } // namespace devserver

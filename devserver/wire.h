@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -78,6 +79,10 @@ QString FromUtf16Be(const QByteArray& Bytes);
 QByteArray Frame32(uint8_t Type, const QByteArray& Body = {});
 // [i16 N][kind][body], N counting the kind byte and the body: the hall and the game server.
 QByteArray Frame16(uint8_t Kind, const QByteArray& Body = {});
+
+// Data in hall frames of Kind, in parts of at most PartSize bytes with their headers:
+// [i16 part from 1][i16 parts][the part's bytes]; empty data is one empty part.
+QList<QByteArray> PartFrames(uint8_t Kind, const QByteArray& Data, int PartSize = 8192);
 
 // One frame cut from a stream: its type or kind byte and the bytes after it.
 struct TFrame {

@@ -1,6 +1,7 @@
 // What the classroom server reads: the first byte picks the reader, the rest is the input.
 // 0: the bytes a student sends, cut into frames and each read as its type says and handed to
-// a room; 1: classrooms.json; 2: a class script; 3: a record file of the classes folder.
+// a room; 1: classrooms.json, and the same bytes as pastclasses.json over rooms 1 and 2; 2: a
+// class script; 3: a record file of the classes folder.
 // A broken frame must give EWireError and a bad file EDataError, never anything worse.
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -128,9 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         case 0:
             frames(room, bytes);
             break;
-        case 1:
+        case 1: {
+            QList<TRoomConfig> rooms(2);
+            rooms[0].Id = 1;
+            rooms[1].Id = 2;
+            try {
+                ParsePastClasses(bytes, file, rooms);
+            } catch (const EDataError&) {
+            }
             ParseClassrooms(bytes, file);
             break;
+        }
         case 2:
             ParseScript(bytes, file);
             break;

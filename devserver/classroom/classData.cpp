@@ -7,9 +7,14 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "common/myUtils.h"
 #include "devserver/classroom/teacherVoice.h"
 #include "devserver/dataFolder.h"
+#include "devserver/jsonFields.h"
+#include "devserver/wire.h"
+#include "platform/rtl/encoding.h"
 
 namespace devserver::classroom {
 
@@ -77,6 +82,17 @@ public:
                           .arg(Max));
         return int64_t(d);
     }
+    bool Has(const QString& Key) const { return FObject.contains(Key); }
+    // A text that may be missing or empty.
+    QString OptionalText(const QString& Key, const QString& Default = QString()) const
+    {
+        const QJsonValue v = FObject.value(Key);
+        if (v.isUndefined())
+            return Default;
+        if (!v.isString())
+            Fail(Key, QStringLiteral("\"%1\" must be a text").arg(Key));
+        return v.toString().trimmed();
+    }
 
 private:
     const QJsonObject& FObject;
@@ -105,7 +121,59 @@ bool number(const QString& Text, int64_t Min, int64_t Max, int64_t& Value)
     return true;
 }
 
+const char16_t* const ProLevels[] = {u"初段", u"二段", u"三段", u"四段", u"五段",
+                                     u"六段", u"七段", u"八段", u"九段"};
+
+// The texts the hall's records carry in counted fields: wide texts of at most 254 bytes
+// (the note: 32766), level texts that name levels, the lower first.
+void checkListTexts(const QString& Name, const QString& TeacherName, const QString& Low,
+                    const QString& High, const QString& Note,
+                    const std::function<void(const QString&, const QString&)>& Fail)
+{
+    if (ToUtf16Be(Name).size() > 254)
+        Fail(QStringLiteral("name"), QStringLiteral("\"name\" is longer than 127 characters"));
+    if (ToUtf16Be(TeacherName).size() > 254)
+        Fail(QStringLiteral("teacherName"),
+             QStringLiteral("\"teacherName\" is longer than 127 characters"));
+    if (ToUtf16Be(Note).size() > 32766)
+        Fail(QStringLiteral("note"), QStringLiteral("\"note\" is too long"));
+    for (const auto& [key, level] : {std::pair{QStringLiteral("levelLow"), Low},
+                                     std::pair{QStringLiteral("levelHigh"), High}}) {
+        if (LevelBand(level) < 0)
+            Fail(key, QStringLiteral("\"%1\" must be a level such as \"25级\", \"1段\" or "
+                                     "\"初段\", not \"%2\"")
+                          .arg(key, level));
+    }
+    if (LevelBand(Low) > LevelBand(High))
+        Fail(QStringLiteral("levelHigh"), QStringLiteral("\"levelHigh\" lies below \"levelLow\""));
+}
+
 } // namespace
+
+int LevelBand(const QString& Level)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (Level == QStringView(ProLevels[i]))
+            return 34 + i;
+    }
+    if (Level.size() < 2)
+        return -1;
+    bool ok = false;
+    const int n = Level.left(Level.size() - 1).toInt(&ok);
+    if (!ok || Level.at(0) == u'+' || Level.at(0) == u'-')
+        return -1;
+    if (Level.endsWith(u'级') && n >= 1 && n <= 25)
+        return 25 - n;
+    if (Level.endsWith(u'段') && n >= 1 && n <= 9)
+        return 24 + n;
+    return -1;
+}
+
+bool RatingInLevels(int Rating, const QString& Low, const QString& High)
+{
+    const int band = LevelBand(RatingToRankText(Rating));
+    return band >= LevelBand(Low) && band <= LevelBand(High);
+}
 
 QList<TRoomConfig> ParseClassrooms(const QByteArray& Bytes, const QString& File)
 {
@@ -117,8 +185,9 @@ QList<TRoomConfig> ParseClassrooms(const QByteArray& Bytes, const QString& File)
         throw EDataError(File, 1, QStringLiteral("the file must hold {\"rooms\": [...]}"));
     const QHash<QString, int> lines = JsonValueLines(Bytes);
     const QJsonArray rooms = doc.object().value(QStringLiteral("rooms")).toArray();
-    static const QSet<QString> known{"id",       "name",  "teacher", "teacherName", "minRating",
-                                     "capacity", "voice", "script",  "start"};
+    static const QSet<QString> known{"id",       "name",      "teacher", "teacherName", "minRating",
+                                     "capacity", "voice",     "script",  "start",       "classType",
+                                     "levelLow", "levelHigh", "school",  "note",        "password"};
     QList<TRoomConfig> list;
     QSet<uint32_t> ids;
     for (int i = 0; i < rooms.size(); ++i) {
@@ -156,6 +225,19 @@ QList<TRoomConfig> ParseClassrooms(const QByteArray& Bytes, const QString& File)
         else
             f.Fail(QStringLiteral("start"),
                    QStringLiteral("\"start\" must be \"first\" or \"at=SECONDS\""));
+        if (f.Has(QStringLiteral("classType")))
+            room.ClassType = int(f.Number(QStringLiteral("classType"), 0, 2));
+        if (f.Has(QStringLiteral("school")))
+            room.School = uint32_t(f.Number(QStringLiteral("school"), 0, 0x7FFFFFFF));
+        room.LevelLow =
+            f.OptionalText(QStringLiteral("levelLow"), RatingToRankText(room.MinRating));
+        room.LevelHigh = f.OptionalText(QStringLiteral("levelHigh"), QStringLiteral("九段"));
+        room.Note = f.OptionalText(QStringLiteral("note"));
+        room.Password = f.OptionalText(QStringLiteral("password"));
+        checkListTexts(room.Name, room.TeacherName, room.LevelLow, room.LevelHigh, room.Note,
+                       [&f](const QString& Key, const QString& Fault) { f.Fail(Key, Fault); });
+        if (StringToAnsi(room.Password).size() > 255)
+            f.Fail(QStringLiteral("password"), QStringLiteral("\"password\" is too long"));
         list.append(room);
     }
     return list;
@@ -338,6 +420,67 @@ QList<TClassAction> ParseScript(const QByteArray& Bytes, const QString& File)
     std::stable_sort(actions.begin(), actions.end(),
                      [](const TClassAction& A, const TClassAction& B) { return A.Ms < B.Ms; });
     return actions;
+}
+
+QList<TPastClass> ParsePastClasses(const QByteArray& Bytes, const QString& File,
+                                   const QList<TRoomConfig>& Rooms)
+{
+    QHash<QString, int> lines;
+    const QJsonObject top = ReadJsonObject(Bytes, File, lines);
+    const QJsonArray list = JsonTopList(top, QStringLiteral("classes"), lines, File);
+    QList<TPastClass> classes;
+    QSet<uint32_t> ids;
+    for (int i = 0; i < list.size(); ++i) {
+        const TJsonFields f(list[i].toObject(), QStringLiteral("/classes/%1").arg(i), lines, File);
+        f.OnlyKeys({"id", "name", "teacher", "teacherName", "school", "classType", "levelLow",
+                    "levelHigh", "start", "note", "room", "version", "voice", "downloadType"});
+        TPastClass c;
+        c.Line = f.LineOf(QStringLiteral("id"));
+        c.Id = uint32_t(f.Int(QStringLiteral("id"), 1, 0x7FFFFFFF, true));
+        if (ids.contains(c.Id))
+            f.Fail(QStringLiteral("id"), QStringLiteral("the class %1 is listed twice").arg(c.Id));
+        ids.insert(c.Id);
+        const auto text = [&f](const char* Key) {
+            const QString t = f.Text(QString::fromLatin1(Key), true).trimmed();
+            if (t.isEmpty())
+                f.Fail(QString::fromLatin1(Key),
+                       QStringLiteral("\"%1\" must not be empty").arg(QLatin1String(Key)));
+            return t;
+        };
+        c.Name = text("name");
+        c.Teacher = text("teacher");
+        if (!isLogin(c.Teacher))
+            f.Fail(QStringLiteral("teacher"), QStringLiteral("the teacher must be a login"));
+        c.TeacherName = text("teacherName");
+        c.School = uint32_t(f.Int(QStringLiteral("school"), 0, 0x7FFFFFFF, false));
+        c.ClassType = int(f.Int(QStringLiteral("classType"), 0, 2, false));
+        c.LevelLow = f.Text(QStringLiteral("levelLow"), false, QStringLiteral("25级")).trimmed();
+        c.LevelHigh = f.Text(QStringLiteral("levelHigh"), false, QStringLiteral("九段")).trimmed();
+        c.Note = f.Text(QStringLiteral("note"), false).trimmed();
+        checkListTexts(c.Name, c.TeacherName, c.LevelLow, c.LevelHigh, c.Note,
+                       [&f](const QString& Key, const QString& Fault) { f.Fail(Key, Fault); });
+        c.Start = QDateTime::fromString(text("start"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!c.Start.isValid())
+            f.Fail(QStringLiteral("start"),
+                   QStringLiteral("\"start\" must be a date-time \"yyyy-MM-dd HH:mm:ss\""));
+        c.Room = uint32_t(f.Int(QStringLiteral("room"), 1, 0x7FFFFFFF, true));
+        if (std::none_of(Rooms.cbegin(), Rooms.cend(),
+                         [&c](const TRoomConfig& R) { return R.Id == c.Room; }))
+            f.Fail(QStringLiteral("room"),
+                   QStringLiteral("%1 is not a room of classrooms.json").arg(c.Room));
+        c.Version = int32_t(f.Int(QStringLiteral("version"), 10001, 10004, true));
+        if (c.Version != 10001 && c.Version != 10002 && c.Version != 10004)
+            f.Fail(QStringLiteral("version"),
+                   QStringLiteral("\"version\" must be 10001, 10002 or 10004"));
+        if (c.Version == 10001)
+            c.Voice = int(f.Int(QStringLiteral("voice"), 41, 44, true));
+        else if (f.Has(QStringLiteral("voice")))
+            f.Fail(QStringLiteral("voice"),
+                   QStringLiteral("\"voice\" belongs to classes of version 10001"));
+        c.DownloadType = int(f.Int(QStringLiteral("downloadType"), 0, 2, true));
+        classes.append(c);
+    }
+    return classes;
 }
 
 } // namespace devserver::classroom

@@ -81,6 +81,12 @@ TClassRoom::TStudent* TClassRoom::Find(TClassListener& Link)
     return nullptr;
 }
 
+void TClassRoom::StatusChanged() const
+{
+    if (OnStatus)
+        OnStatus();
+}
+
 void TClassRoom::Reset()
 {
     FBegun = FEnded = false;
@@ -99,6 +105,7 @@ void TClassRoom::Reset()
     FAhead.clear();
     FEncoder = std::make_unique<TVoiceEncoder>(FConfig.Form);
     Log(QStringLiteral("the class starts again"));
+    StatusChanged();
 }
 
 int64_t TClassRoom::NextDue() const
@@ -133,6 +140,7 @@ void TClassRoom::Begin(int64_t StartAt)
     FAt = 0;
     Log(QStringLiteral("the class begins"));
     Status(StateLine());
+    StatusChanged();
     Run();
 }
 
@@ -354,6 +362,7 @@ void TClassRoom::Do(const TClassAction& A)
         FPaused = A.Value == 1;
         FPausedAt = FAt;
         Status(QStringLiteral("300013 %1").arg(A.Value));
+        StatusChanged();
         break;
     case TActionKind::Choice:
         FChoiceOpen = A.Value == 1;
@@ -419,6 +428,7 @@ void TClassRoom::Do(const TClassAction& A)
         FEnded = true;
         FEndValue = A.Value;
         Status(QStringLiteral("300012 %1").arg(A.Value));
+        StatusChanged();
         break;
     case TActionKind::Status:
         Status(A.Text);

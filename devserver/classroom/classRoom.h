@@ -51,14 +51,18 @@ public:
     TClassRoom& operator=(const TClassRoom&) = delete;
 
     const TRoomConfig& Config() const { return FConfig; }
+    const QList<TClassAction>& Script() const { return FScript; }
     // Told the server time at which the room must run next (-1: nothing waits).
     std::function<void(int64_t)> OnWake;
     // One line for the server's log.
     std::function<void(const QString&)> OnLog;
+    // Raised when the class begins, pauses, resumes or ends, and when it starts again.
+    std::function<void()> OnStatus;
 
     // The class clock: class time 0 is when the class begins.
     bool Begun() const { return FBegun; }
     bool Ended() const { return FEnded; }
+    bool Paused() const { return FPaused; }
     // Class time now (0 before the class begins).
     int64_t ClassNow() const;
     // The class time of what is being sent (the due time of the action or packet).
@@ -117,6 +121,7 @@ private:
 
     TStudent* Find(TClassListener& Link);
     void Log(const QString& Text) const;
+    void StatusChanged() const;
     void Wake();
     int64_t NextDue() const;
     void Reset();

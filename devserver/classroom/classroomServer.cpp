@@ -364,7 +364,10 @@ private:
     bool FStepPosted = false;
 };
 
-TClassroomServer::TClassroomServer(TServerContext& Context) : TLinkModule(Context) {}
+TClassroomServer::TClassroomServer(TServerContext& Context)
+    : TLinkModule(Context), FList(std::make_unique<TClassList>(Context))
+{
+}
 
 TClassroomServer::~TClassroomServer() = default;
 
@@ -387,12 +390,14 @@ void TClassroomServer::LoadData(const TDataFolder& Data)
     const QString roomsFile = Data.Dir + QStringLiteral("/classrooms.json");
     FRecords = std::make_unique<TClassRecords>(Data.Dir + QStringLiteral("/classes"));
     FRooms.clear();
+    FList->Load({}, {}, QList<TClassFile>());
     QFile file(roomsFile);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDataError(roomsFile, 0, QStringLiteral("cannot be read"));
-    const QList<TRoomConfig> rooms = ParseClassrooms(file.readAll(), roomsFile);
+    QList<TRoomConfig> rooms;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EDataError(roomsFile, 0, QStringLiteral("cannot be read"));
+        rooms = ParseClassrooms(file.readAll(), roomsFile);
+    }
     QSet<QString> accounts;
     for (const TAccount& a : Data.Accounts)
         accounts.insert(a.Name);
@@ -440,8 +445,42 @@ void TClassroomServer::LoadData(const TDataFolder& Data)
                 wake->StartAt(Due, [room] { room->Run(); });
         };
         room->OnLog = [this](const QString& Text) { FContext.Log.Line(Link(), Text); };
+        const uint32_t id = config.Id;
+        room->OnStatus = [this, id] { FList->RoomChanged(id); };
         FRooms.push_back(std::move(slot));
     }
+    const QString pastFile = Data.Dir + QStringLiteral("/pastclasses.json");
+    QList<TPastClass> past;
+    QFile pastData(pastFile);
+    if (pastData.exists()) {
+        if (!pastData.open(QIODevice::ReadOnly))
+            throw EDataError(pastFile, 0, QStringLiteral("cannot be read"));
+        past = ParsePastClasses(pastData.readAll(), pastFile, rooms);
+    }
+    // The recordings are made while the server goes on starting, from copies of the rooms and
+    // with a record cache of their own; the list waits for them where it needs a file.
+    struct TRecording {
+        TPastClass Past;
+        TRoomConfig Config;
+        QList<TClassAction> Script;
+    };
+    QList<TRecording> recordings;
+    for (const TPastClass& p : past) {
+        const TClassRoom* room = Room(p.Room);
+        recordings.append(TRecording{p, room->Config(), room->Script()});
+    }
+    const QString folder = Data.Dir + QStringLiteral("/classes");
+    FList->Load(Rooms(), past, [recordings, folder](const std::atomic<bool>& Cancel) {
+        TClassRecords records(folder);
+        QList<TClassFile> files;
+        for (const TRecording& r : recordings) {
+            if (Cancel)
+                break;
+            files.append(TClassFile{r.Past.Id, ClassFileName(r.Past.Id),
+                                    MakePastClassFile(r.Past, r.Config, r.Script, records)});
+        }
+        return files;
+    });
 }
 
 void TClassroomServer::Listening()
@@ -557,6 +596,7 @@ void TClassroomServer::AddPages(TWebPages& Pages)
         QStringLiteral("/_dev/classroom/state"),
         [this](const TPageRequest&) { return TPageReply::Json(QJsonDocument(StateJson())); }, true,
         true);
+    FList->AddPages(Pages);
 }
 
 QJsonObject TClassroomServer::StateJson() const

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "devserver/classroom/classList.h"
 #include "devserver/classroom/classRecords.h"
 #include "devserver/classroom/classRoom.h"
 #include "devserver/linkModule.h"
@@ -30,7 +31,9 @@ struct TConnectionRecord {
 // plays its scripted class on the server's clock. Own switches: "nohello", "silent",
 // "refuseroom", "refuseleave", "displace", "badlength[=N]", "badinner", "garbage=N",
 // "burst=S", "novoice". Control pages: /_dev/classroom?room=ID&do=ACTION runs one script
-// action now, /_dev/classroom/state shows the rooms and what every connection sent.
+// action now, /_dev/classroom/state shows the rooms and what every connection sent. The rooms
+// and the past classes of pastclasses.json, recorded at start, make the hall's class list
+// (classList.h).
 class TClassroomServer : public TLinkModule {
 public:
     explicit TClassroomServer(TServerContext& Context);
@@ -44,6 +47,7 @@ public:
     void Listening() override;
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
 
+    TClassList& List() { return *FList; }
     TClassRoom* Room(uint32_t Id) const;
     QList<TClassRoom*> Rooms() const;
     QJsonObject StateJson() const;
@@ -68,6 +72,7 @@ private:
     bool RunAction(const QString& Room, const QString& Line, QString& Fault);
 
     std::unique_ptr<TClassRecords> FRecords;
+    std::unique_ptr<TClassList> FList;
     std::vector<TRoomSlot> FRooms;
     QList<TClassroomHandler*> FHandlers;
     QMap<QString, uint64_t> FGenerations;

@@ -140,15 +140,7 @@ QByteArray MatchClassRecord(const TAnnouncedMatch& Match, bool Registered, int64
 
 QList<QByteArray> ListFrames(const QByteArray& Data, int PartSize)
 {
-    const int size = std::max(1, PartSize - 4);
-    const int parts = std::max<int>(1, int((Data.size() + size - 1) / size));
-    QList<QByteArray> frames;
-    for (int p = 0; p < parts; ++p) {
-        TWireWriter w;
-        w.I16(p + 1).I16(parts).Bytes(Data.mid(qsizetype(p) * size, size));
-        frames << Frame16(ListKind, w.Data());
-    }
-    return frames;
+    return PartFrames(ListKind, Data, PartSize);
 }
 
 struct TMatchDesk::TLive {

@@ -208,6 +208,32 @@ int64_t PassDownloadChallenge(TScriptedPeer& Peer, const QString& Answer)
     return TWireReader(verdict->second).U32();
 }
 
+bool HallLogIn(TScriptedPeer& Peer, int Port, const QByteArray& Name, const QByteArray& Password)
+{
+    if (!Peer.Connect(LoopbackHost(), Port))
+        return false;
+    const QByteArray line = Peer.ReadLine().value_or("");
+    if (!line.startsWith("200001 "))
+        return false;
+    Peer.Send(("300001 " + HallAnswer(QString::fromLatin1(line.mid(7))) + " 1\r").toLatin1());
+    if (Peer.ReadExactly(3) != QByteArray("\x01\x00\x01", 3))
+        return false;
+    Peer.Send(Frame16(1, TWireWriter().Bytes8(Name).Bytes8(Password).Data()));
+    return NextHallFrame(Peer, 3).has_value();
+}
+
+std::optional<QByteArray> NextHallFrame(TScriptedPeer& Peer, int Kind, int Skip, int TimeoutMs)
+{
+    for (int i = 0; i <= Skip; ++i) {
+        const auto f = Peer.ReadFrame16(TimeoutMs);
+        if (!f)
+            return std::nullopt;
+        if (f->first == Kind)
+            return f->second;
+    }
+    return std::nullopt;
+}
+
 TScriptedHttpReply HttpGet(const QString& Host, int Port, const QString& PathAndQuery,
                            int TimeoutMs)
 {

@@ -66,6 +66,13 @@ struct TScriptedHttpReply {
     QByteArray Body;
 };
 
+// Connects to the hall at Port, answers its challenge and logs in as Name; true once the self
+// information has come.
+bool HallLogIn(TScriptedPeer& Peer, int Port, const QByteArray& Name, const QByteArray& Password);
+// The body of the next hall frame of Kind, skipping up to Skip others.
+std::optional<QByteArray> NextHallFrame(TScriptedPeer& Peer, int Kind, int Skip = 20,
+                                        int TimeoutMs = 2000);
+
 // A GET over a fresh connection, with one time-out for the whole exchange.
 TScriptedHttpReply HttpGet(const QString& Host, int Port, const QString& PathAndQuery,
                            int TimeoutMs = 2000);

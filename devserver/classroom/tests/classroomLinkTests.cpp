@@ -169,6 +169,7 @@ TEST(ClassroomRooms, EntryIsRefusedForAnUnknownRoomALowRatingAFullRoomOrTheSwitc
     data.Write("classrooms.json", R"({"rooms": [
   {"id": 8, "name": "高段", "teacher": "admin1", "teacherName": "李老师", "minRating": 3000,
    "capacity": 1, "voice": 44, "script": "classes/novoice.txt", "start": "first"}]})");
+    data.Remove("pastclasses.json");
     TServerFixture server(data.Path());
     ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
     const int port = server.Port(QStringLiteral("classroom"));

@@ -23,29 +23,12 @@ protected:
     // A hall link logged in as Name, past its first frames.
     bool LoggedIn(TScriptedPeer& Peer, const QByteArray& Name, const QByteArray& Password)
     {
-        if (!Peer.Connect(LoopbackHost(), FServer.Port("hall")))
-            return false;
-        const QByteArray line = Peer.ReadLine().value_or("");
-        if (!line.startsWith("200001 "))
-            return false;
-        Peer.Send(("300001 " + HallAnswer(QString::fromLatin1(line.mid(7))) + " 1\r").toLatin1());
-        if (Peer.ReadExactly(3) != QByteArray("\x01\x00\x01", 3))
-            return false;
-        Peer.Send(Frame16(1, TWireWriter().Bytes8(Name).Bytes8(Password).Data()));
-        return NextOfKind(Peer, 3).has_value();
+        return HallLogIn(Peer, FServer.Port("hall"), Name, Password);
     }
 
-    // The next frame of Kind, skipping others.
     static std::optional<QByteArray> NextOfKind(TScriptedPeer& Peer, int Kind)
     {
-        for (int i = 0; i < 20; ++i) {
-            const auto f = Peer.ReadFrame16();
-            if (!f)
-                return std::nullopt;
-            if (f->first == Kind)
-                return f->second;
-        }
-        return std::nullopt;
+        return NextHallFrame(Peer, Kind);
     }
 
     // The announced matches as the client assembles and reads them.
