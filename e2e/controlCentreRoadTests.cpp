@@ -145,6 +145,7 @@ TEST_F(ControlCentreRoad, ATeacherListsHidesActivatesDeletesAndReadsResults)
     // The registrations, named by the school list the shell keeps.
     ASSERT_TRUE(
         Wait([&] { return QFile::exists(Install.File(QStringLiteral("system/newschool.txt"))); }));
+    Centre->ProgramFolder = Install.Path() + u'/'; // the in-process client's program folder
     Click(11, 6);
     ASSERT_EQ(Centre->Registrations().size(), 3u);
     for (size_t i = 0; i < 3; ++i)
