@@ -47,7 +47,26 @@ const QString ListPage = QStringLiteral("getbsxinxi.php");
 
 QDateTime ParseStartText(const QString& Text)
 {
-    return QDateTime::fromString(Text.trimmed(), StartTextFormat);
+    // "YYYY-MM-DD HH:MM:SS" read by hand: the list reads and compares hundreds of them.
+    const QString t = Text.trimmed();
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' ||
+        t[16] != u':')
+        return {};
+    int v[6] = {};
+    const int at[6][2] = {{0, 4}, {5, 2}, {8, 2}, {11, 2}, {14, 2}, {17, 2}};
+    for (int i = 0; i < 6; ++i) {
+        for (int k = 0; k < at[i][1]; ++k) {
+            const QChar c = t[at[i][0] + k];
+            if (c < u'0' || c > u'9')
+                return {};
+            v[i] = v[i] * 10 + (c.unicode() - u'0');
+        }
+    }
+    const QDate date(v[0], v[1], v[2]);
+    const QTime time(v[3], v[4], v[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 void tSchoolGame::SetValue(const QString& Record)
@@ -59,7 +78,7 @@ void tSchoolGame::SetValue(const QString& Record)
     g.m_id = parts::WholeField(f[0], "m_id");
     g.m_mc = f[1];
     g.m_ks = f[2].trimmed();
-    if (!ParseStartText(g.m_ks).isValid())
+    if (!g.Start().isValid())
         throw EConvertError(QStringLiteral("m_ks: \"%1\" is not a date and time").arg(f[2]));
     g.m_cd = parts::WholeField(f[3], "m_cd");
     g.m_ft = parts::WholeField(f[4], "m_ft");
@@ -86,7 +105,11 @@ void tSchoolGame::SetValue(const QString& Record)
 
 QDateTime tSchoolGame::Start() const
 {
-    return ParseStartText(m_ks);
+    if (m_ks != FStartText) {
+        FStartText = m_ks;
+        FStart = ParseStartText(m_ks);
+    }
+    return FStart;
 }
 
 void Tbaomingplayer::SetValue(const QString& Line)

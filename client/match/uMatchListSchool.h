@@ -53,6 +53,10 @@ public:
     void SetValue(const QString& Record);
     // The start as a date and time (invalid only for an unset record).
     QDateTime Start() const;
+
+private:
+    mutable QString FStartText; // the start text last read, and its value
+    mutable QDateTime FStart;
 };
 
 // One registered entrant of a match.

@@ -37,6 +37,15 @@ TEST(SchoolMatchTexts, TheStatusFollowsTheClockWithABlankEachSide)
             << c.StartsIn;
 }
 
+TEST(SchoolMatchTexts, StartTextsReadOnlyInTheirOneForm)
+{
+    EXPECT_EQ(matchcentre::ParseStartText(QStringLiteral(" 2026-05-01 09:00:00 ")), T0());
+    for (const char* bad : {"2026-02-30 10:00:00", "2026-05-01 24:00:00", "2026-5-01 09:00:00",
+                            "2026-05-01T09:00:00", "2026-05-01 09:00:0x", "0000-00-00 00:00:00",
+                            ""})
+        EXPECT_FALSE(matchcentre::ParseStartText(QString::fromUtf8(bad)).isValid()) << bad;
+}
+
 TEST(SchoolMatchTexts, TheFormatIsOneOfSixWholeTexts)
 {
     const struct {
