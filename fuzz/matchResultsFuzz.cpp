@@ -1,6 +1,7 @@
 // The result lines of a school match ("mid`round`A id`A name`A points`A level`B id`B name`
 // B points`B level`result"), in the web pages' code page: read for match 14, the standings
 // computed, and the results view opened, filtered by round and drawn.
+#include <QComboBox>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
