@@ -199,7 +199,12 @@ QString GetSchoolName(const QString& SchoolId)
         }
         list = std::move(loaded);
     }
-    for (const QString& line : list->Lines()) {
+    return SchoolNameInLines(list->Lines(), SchoolId);
+}
+
+QString SchoolNameInLines(const QStringList& Lines, const QString& SchoolId)
+{
+    for (const QString& line : Lines) {
         QString rest = line;
         QString id;
         CutFirstField(rest, u' ', id);

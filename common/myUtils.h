@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "platform/rtl/streams.h"
@@ -53,6 +54,9 @@ void CutFirstField(QString& Text, QChar Separator, QString& Field);
 
 // The school name of SchoolId from "system\newschool.txt" (id, blank, name per line), or empty.
 QString GetSchoolName(const QString& SchoolId);
+// The same rule over lines of that form: the trimmed rest of the first line whose first
+// blank-separated field, trimmed, is SchoolId; empty without one.
+QString SchoolNameInLines(const QStringList& Lines, const QString& SchoolId);
 // Forgets the loaded school list so the next lookup reads the file again (tests).
 void ResetSchoolList();
 

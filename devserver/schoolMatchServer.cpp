@@ -10,6 +10,7 @@
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 #include "devserver/wire.h"
+#include "platform/os/settings.h"
 #include "platform/rtl/encoding.h"
 
 namespace devserver {
@@ -222,6 +223,10 @@ void TSchoolMatchServer::LoadData(const TDataFolder& Data)
     const QList<schoolmatch::TSchoolMatchConfig> configs =
         schoolmatch::ParseSchoolMatches(f.readAll(), file, Data.Accounts, Data.Dir);
     TServerState& state = FContext.State;
+    if (!FDesk)
+        FDesk = std::make_unique<schoolmatch::TSchoolGameDesk>(
+            FContext, TPlatformSettings().PrivilegedSchoolId);
+    FDesk->Load(configs);
     for (const auto& c : configs) {
         FMatches.push_back(std::make_unique<schoolmatch::TMatchPlay>(
             c, [&state](const QString& Name) { return state.FindAccount(Name); }, FContext.Clock));
@@ -304,8 +309,19 @@ int TSchoolMatchServer::SendToUser(const QString& User, const QString& Line)
     return sent;
 }
 
+QJsonObject TSchoolMatchServer::StatePart() const
+{
+    if (!FDesk)
+        return {};
+    return QJsonObject{{"schoolGames", FDesk->StateJson()}};
+}
+
 void TSchoolMatchServer::AddPages(TWebPages& Pages)
 {
+    if (!FDesk)
+        FDesk = std::make_unique<schoolmatch::TSchoolGameDesk>(
+            FContext, TPlatformSettings().PrivilegedSchoolId);
+    FDesk->AddPages(Pages);
     Pages.Add(
         QStringLiteral("/_dev/schoolmatch"),
         [this](const TPageRequest& R) {

@@ -12,6 +12,7 @@
 
 #include "devserver/linkModule.h"
 #include "devserver/schoolmatch/matchPlay.h"
+#include "devserver/schoolmatch/schoolGames.h"
 
 namespace devserver {
 
@@ -50,7 +51,9 @@ struct TSchoolMatchRecord {
 // login). With "coalesce" the challenge and "200002" go out in one write. Control pages:
 // /_dev/schoolmatch?user=NAME&line=TEXT sends one line to that user's sessions, and
 // ?match=ID&line=TEXT to every session of a match; /_dev/schoolmatch/state shows the matches
-// and what every connection sent.
+// and what every connection sent. The teacher's control centre pages of the same matches are
+// the desk's (schoolmatch/schoolGames.h); "/_dev/state" shows its matches under
+// "schoolmatch"/"schoolGames".
 class TSchoolMatchServer : public TLinkModule {
 public:
     using TLinkModule::TLinkModule;
@@ -69,6 +72,7 @@ public:
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
 
     QJsonObject StateJson() const;
+    QJsonObject StatePart() const override;
     // Sends Line to every session of User past its account line; answers how many got it.
     int SendToUser(const QString& User, const QString& Line);
     // The match served on the module's port (nothing when the data folder holds none).
@@ -85,6 +89,7 @@ private:
     std::vector<std::unique_ptr<schoolmatch::TMatchPlay>> FMatches;
     // The further matches' listeners; their sessions are their children, so they go first.
     std::vector<std::unique_ptr<QTcpServer>> FMatchListeners;
+    std::unique_ptr<schoolmatch::TSchoolGameDesk> FDesk;
 };
 
 } // namespace devserver

@@ -1,5 +1,7 @@
 #include "client/match/uMatchListUnit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -8,11 +10,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
 
+#include "client/match/uMatchListParts.h"
 #include "common/common.h"
 #include "go/board/boardTimer.h"
 #include "platform/rtl/encoding.h"
@@ -30,49 +34,11 @@ namespace {
 // and the status link.
 constexpr std::array<double, 4> GameColumnWidths = {0.07, 0.5, 0.25, 0.18};
 
-const QString RowFontFamily = QStringLiteral("微软雅黑");
+using parts::RowFontFamily;
+using parts::TClickLabel;
+using parts::TResizePanel;
+
 const QString NetworkFailure = QStringLiteral("数据获取失败!请检查网络连接!!");
-
-// A label that reports clicks, for the back and close images.
-class TClickLabel : public QLabel {
-public:
-    TClickLabel(const QString& Text, QWidget* Parent, std::function<void()> OnClick)
-        : QLabel(Text, Parent), FOnClick(std::move(OnClick))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* Event) override
-    {
-        QLabel::mouseReleaseEvent(Event);
-        if (Event->button() == Qt::LeftButton && FOnClick)
-            FOnClick();
-    }
-
-private:
-    std::function<void()> FOnClick;
-};
-
-// A panel that tells its owner of every new size.
-class TResizePanel : public QWidget {
-public:
-    TResizePanel(QWidget* Parent, std::function<void()> OnResize)
-        : QWidget(Parent), FOnResize(std::move(OnResize))
-    {
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* Event) override
-    {
-        QWidget::resizeEvent(Event);
-        if (FOnResize)
-            FOnResize();
-    }
-
-private:
-    std::function<void()> FOnResize;
-};
 
 qlonglong wholeNumber(const QString& Text)
 {
@@ -99,6 +65,99 @@ QString enterWord(const TMatchClass& Match)
 }
 
 } // namespace
+
+// ----- pieces of the units
+
+namespace parts {
+
+QColor RowBackground(const ::TSelfListView& View, TCustomSelfListItem* Row)
+{
+    if (Row == View.Selected)
+        return QColor::fromRgba(0xFFEFAB28);
+    if (Row == View.MouseInItem)
+        return QColor::fromRgba(0xFFDD8866);
+    const TIndexData at = View.IndexOf(Row);
+    if (at.size() >= 5) {
+        int32_t pos = 0;
+        for (int k = 0; k < 4; ++k)
+            pos |= int32_t(uint8_t(at[at.size() - 4 + k])) << (8 * k);
+        if (pos % 2 == 1)
+            return QColor::fromRgba(0xFFE6E6E6);
+    }
+    return Qt::white;
+}
+
+void PaintHeaderCells(QPainter& Canvas, const QRectF& DST, const std::vector<THeaderCell>& Cells)
+{
+    Canvas.fillRect(DST, QColor::fromRgba(0xFFDADBDD));
+    Canvas.setFont(SizedFont(14, RowFontFamily));
+    double left = DST.left();
+    for (const THeaderCell& cell : Cells) {
+        const QRectF box(left, DST.top(), cell.Fraction * DST.width(), DST.height());
+        Canvas.setPen(cell.Colour);
+        Canvas.drawText(box, Qt::AlignCenter, cell.Title);
+        left += box.width();
+    }
+}
+
+std::vector<QRectF> RowCells(const QRectF& DST, double Width, const std::vector<double>& Fractions)
+{
+    std::vector<QRectF> cells;
+    cells.reserve(Fractions.size());
+    double left = 0;
+    for (double f : Fractions) {
+        cells.emplace_back(left, DST.top(), f * Width, DST.height());
+        left += f * Width;
+    }
+    return cells;
+}
+
+int ColumnAt(const std::vector<double>& Fractions, double Width, double X)
+{
+    double left = 0;
+    for (size_t i = 0; i < Fractions.size(); ++i) {
+        const double right = left + Fractions[i] * Width;
+        if (X >= left && X <= right)
+            return int(i);
+        left = right;
+    }
+    return -1;
+}
+
+matchcentre::TSelfListItem* AddPaintedRow(matchcentre::TSelfListView& View, void* Data, float Width,
+                                          float Height, TRowPaint Paint)
+{
+    auto row = std::make_unique<matchcentre::TSelfListItem>();
+    row->SetFWidth(Width);
+    row->SetFHeight(Height);
+    row->SetData(Data);
+    row->OnDrawItem = [Paint = std::move(Paint)](TListObject* Sender, QPainter& Canvas,
+                                                 const QRectF& DST, float&) {
+        Paint(static_cast<TCustomSelfListItem*>(Sender), Canvas, DST);
+    };
+    return View.Add(std::move(row));
+}
+
+std::vector<QRectF> BeginRow(QPainter& Canvas, const QRectF& DST, const ::TSelfListView& View,
+                             const std::vector<double>& Fractions, const QColor& Back)
+{
+    Canvas.fillRect(DST, Back);
+    Canvas.setFont(SizedFont(14, RowFontFamily));
+    Canvas.setPen(RowTextColour);
+    return RowCells(DST, View.width(), Fractions);
+}
+
+int32_t WholeField(const QString& Text, const char* Name, int64_t Low, int64_t High)
+{
+    bool ok = false;
+    const qlonglong v = Text.trimmed().toLongLong(&ok);
+    if (!ok || v < Low || v > High)
+        throw EConvertError(QStringLiteral("%1: \"%2\" is not a valid integer value")
+                                .arg(QLatin1String(Name), Text));
+    return int32_t(v);
+}
+
+} // namespace parts
 
 // ----- texts
 
@@ -243,7 +302,10 @@ TMatchF::TMatchF(QWidget* Parent, const pages::TMatchCentreHall& Hall, THttpGet 
       CountdownTimer(std::make_unique<go::TBoardTimer>(1000)),
       UpdateTimer(std::make_unique<go::TBoardTimer>(10000)),
       EnterTimer(std::make_unique<go::TBoardTimer>(1000)),
-      HintTimer(std::make_unique<go::TBoardTimer>(2000))
+      HintTimer(std::make_unique<go::TBoardTimer>(2000)),
+      FClock([] { return QDateTime::currentDateTime(); }),
+      LockTimer(std::make_unique<go::TBoardTimer>(1000)),
+      AutoRefreshTimer(std::make_unique<go::TBoardTimer>(30000))
 {
     if (!FGet)
         FGet = [](const QString& Url, int32_t Connect, int32_t Read) {
@@ -256,18 +318,28 @@ TMatchF::TMatchF(QWidget* Parent, const pages::TMatchCentreHall& Hall, THttpGet 
         HintTimer->Stop();
         FHint->hide();
     };
+    LockTimer->OnTimer = [this] { LockTick(); };
+    AutoRefreshTimer->OnTimer = [this] {
+        if (FAutoRefresh->isChecked())
+            FetchSchoolMatches();
+    };
     BuildTabs();
     BuildOverlays();
+    BuildTeacherTab();
+    BuildResultsView();
 }
 
 TMatchF::~TMatchF()
 {
-    for (go::TBoardTimer* timer :
-         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get()})
+    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
+                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get()})
         timer->Stop();
     // The rows go before the records they name.
-    if (gameListView)
-        gameListView->ClearAll();
+    for (matchcentre::TSelfListView* view :
+         {gameListView.data(), schoolgameListView.data(), baomingListView.data(),
+          resultListView.data(), paimingListView.data()})
+        if (view)
+            view->ClearAll();
 }
 
 void TMatchF::BuildTabs()
@@ -300,7 +372,7 @@ void TMatchF::BuildTabs()
     tab->addLayout(area, 1);
     PageControl->addTab(TabSheet1, QStringLiteral("比赛中心"));
 
-    TabSheet2 = new QWidget(PageControl);
+    TabSheet2 = new TResizePanel(PageControl, [this] { TeacherTabResized(); });
     PageControl->addTab(TabSheet2, QStringLiteral("比赛控制中心"));
     PageControl->setTabVisible(1, false);
 }
@@ -367,7 +439,7 @@ void TMatchF::GameAreaResized()
 }
 
 void TMatchF::PrepareList(QPointer<matchcentre::TSelfListView>& List, QWidget* Panel,
-                          TScrollBar* Bar, bool WithHeader)
+                          TScrollBar* Bar, const THeaderPaint& Header, QWidget* Notice)
 {
     if (List) {
         List->ClearAll();
@@ -379,23 +451,27 @@ void TMatchF::PrepareList(QPointer<matchcentre::TSelfListView>& List, QWidget* P
     List->SetFVScrollBar(Bar);
     matchcentre::TSelfListView* list = List;
     List->OnChange = [list](TListObject*) { list->Repaint(); };
-    if (WithHeader) {
+    if (Header) {
         List->SetFHeaderHeight(26);
-        List->OnHeaderPaint = [this](TListObject*, QPainter& Canvas, const QRectF& DST, float&) {
-            PaintHeader(Canvas, DST);
+        List->OnHeaderPaint = [Header](TListObject*, QPainter& Canvas, const QRectF& DST, float&) {
+            Header(Canvas, DST);
         };
     }
     List->show();
-    FNoMatch->raise();
+    if (Notice)
+        Notice->raise();
 }
 
 void TMatchF::Init()
 {
     NowEnterGameId.clear();
     gameJieguoList.clear();
-    PrepareList(gameListView, FGamePanel, FGameBar, true);
+    PrepareList(
+        gameListView, FGamePanel, FGameBar,
+        [this](QPainter& Canvas, const QRectF& DST) { PaintHeader(Canvas, DST); }, FNoMatch);
     gameItemList.clear();
     FGameRows.clear();
+    PrepareTeacherLists();
     if (FHall.MatchClassList)
         FHall.MatchClassList->Clear();
     NowEnterGame = false;
@@ -415,6 +491,8 @@ void TMatchF::SetUserInfo(const QString& inUsername, int32_t inUserid, int32_t i
     selfRoleId = inRoleId;
     selfSchoolid = inSchoolid;
     PageControl->setTabVisible(1, inRoleId == 1);
+    if (inRoleId == 1)
+        FetchSchoolMatches();
 }
 
 bool TMatchF::TeacherTabShown() const
@@ -457,7 +535,9 @@ void TMatchF::FillAllMatch()
     if (!FHall.MatchClassList)
         return;
     gameJieguoList.clear();
-    PrepareList(gameListView, FGamePanel, FGameBar, true);
+    PrepareList(
+        gameListView, FGamePanel, FGameBar,
+        [this](QPainter& Canvas, const QRectF& DST) { PaintHeader(Canvas, DST); }, FNoMatch);
     FHall.MatchClassList->SortByKeyDescending();
     AddGameRows();
     SetOwnGold(OwnGold());
@@ -577,22 +657,7 @@ void TMatchF::PaintGameRow(TCustomSelfListItem* Row, QPainter& Canvas, const QRe
         const TMatchClass* match = MatchOf(Row);
         if (!match || !gameListView)
             return; // the record is gone: the row shows nothing
-        QColor back = Qt::white;
-        if (Row == gameListView->MouseInItem) {
-            back = QColor::fromRgba(0xFFDD8866);
-        } else {
-            const TIndexData at = gameListView->IndexOf(Row);
-            if (at.size() >= 5) {
-                int32_t pos = 0;
-                for (int k = 0; k < 4; ++k)
-                    pos |= int32_t(uint8_t(at[at.size() - 4 + k])) << (8 * k);
-                if (pos % 2 == 1)
-                    back = QColor::fromRgba(0xFFE6E6E6);
-            }
-        }
-        if (Row == gameListView->Selected)
-            back = QColor::fromRgba(0xFFEFAB28);
-        Canvas.fillRect(DST, back);
+        Canvas.fillRect(DST, parts::RowBackground(*gameListView, Row));
 
         const double w = gameListView->width();
         std::array<QRectF, 4> cells;
@@ -834,15 +899,15 @@ bool TMatchF::UpdateRunning() const
 
 void TMatchF::SetManualTimers()
 {
-    for (go::TBoardTimer* timer :
-         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get()})
+    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
+                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get()})
         timer->SetManual();
 }
 
 void TMatchF::AdvanceTimers(int32_t Milliseconds)
 {
-    for (go::TBoardTimer* timer :
-         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get()})
+    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
+                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get()})
         timer->Advance(Milliseconds);
 }
 

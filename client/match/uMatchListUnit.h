@@ -6,10 +6,15 @@
 // it as a word (OnSendOut) and the shell answers by calling it. Rules and results are web
 // pages read with a blocking GET on the UI thread.
 //
+// Units: uMatchListUnit.cpp (the frame, the texts and the first tab), uMatchListSchool.cpp
+// (the teacher's school match list, its registrations and the refresh lock),
+// uMatchListResults.cpp (the results view of a school match with its standings).
+//
 // A row carries the id of its match, never the record: the hall frees records when a new full
 // list comes or a match is withdrawn, and a row found without its record draws nothing and
 // takes no click.
 
+#include <QDateTime>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -22,11 +27,16 @@
 #include <vector>
 
 #include "client/match/selfListView_match.h"
+#include "client/match/uMatchListResults.h"
+#include "client/match/uMatchListSchool.h"
 #include "client/pages/pageFrames.h"
 #include "platform/net/httpClient.h"
 
+class QCheckBox;
+class QComboBox;
 class QFontMetricsF;
 class QLabel;
+class QPushButton;
 class QPlainTextEdit;
 class QTableWidget;
 class QTabWidget;
@@ -122,9 +132,94 @@ public:
     void HandleMatchClick(TCustomSelfListItem* Row);
     // The column of the match list at x (list coordinates), -1 outside.
     int32_t GameColumnAt(float X) const;
-    // The teacher's tab, which the teacher's units fill.
+    // The teacher's tab "比赛控制中心".
     QWidget* TeacherTab() const { return TabSheet2; }
     bool TeacherTabShown() const;
+
+    // ----- the teacher's school match list (uMatchListSchool.cpp)
+    // The present time of the status and time rules (the system clock unless given).
+    void SetClock(std::function<QDateTime()> Clock) { FClock = std::move(Clock); }
+    QDateTime Now() const { return FClock(); }
+    // Reads the school's matches anew; a failed request changes nothing.
+    void FetchSchoolMatches();
+    // Empties the list control and adds a row for every record the filter lets through.
+    void RebuildSchoolMatchList();
+    // The click on a row of the school list (CurSchoolGameColumnSelect decides).
+    void HandleSchoolMatchClick(TCustomSelfListItem* Row);
+    // The column of the school list at x (list coordinates), -1 outside.
+    int32_t SchoolColumnAt(float X) const;
+    void SetMatchVisibility(int32_t MatchId, int32_t Kj);
+    // Sets kj of the local record of MatchId and redraws the list.
+    void ApplyMatchVisibility(int32_t MatchId, int32_t Kj);
+    void DeleteSchoolMatch(int32_t MatchId);
+    void FetchRegistrations(int32_t MatchId);
+    // The button "刷新比赛列表": a fetch at most every 10 s.
+    void RefreshClicked();
+    // The button "我的比赛列表".
+    void MyMatchListClicked();
+    // The match a row of the school list shows.
+    tSchoolGame* SchoolGameOf(const TCustomSelfListItem* Row) const;
+    const std::vector<std::unique_ptr<tSchoolGame>>& SchoolGames() const { return schoolgameList; }
+    const std::vector<matchcentre::TSelfListItem*>& SchoolItems() const
+    {
+        return schoolgameItemList;
+    }
+    matchcentre::TSelfListView* SchoolListView() const { return schoolgameListView; }
+    QWidget* SchoolListArea() const { return FSchoolArea; }
+    QLabel* SchoolNoMatch() const { return FSchoolNoMatch; }
+    QComboBox* SchoolFilter() const { return FSchoolFilter; }
+    QCheckBox* AutoRefreshBox() const { return FAutoRefresh; }
+    QPushButton* RefreshButton() const { return FRefreshButton; }
+    QWidget* RegistrationPanel() const { return FBaomingPanel; }
+    QLabel* RegistrationTitle() const { return FBaomingTitle; }
+    QLabel* RegistrationNotice() const { return FBaomingNotice; }
+    matchcentre::TSelfListView* RegistrationListView() const { return baomingListView; }
+    const std::vector<std::unique_ptr<Tbaomingplayer>>& Registrations() const
+    {
+        return baomingList;
+    }
+    // The school names of the registrations, in their order.
+    const QStringList& RegistrationSchools() const { return FBaomingSchools; }
+    bool RefreshAllowed() const { return FRefreshAllowed; }
+
+    // The set-up editor's and the pairing editor's layers of the tab; the editors' units fill
+    // them.
+    QWidget* EditorLayer() const { return FEditorLayer; }
+    QWidget* PairingLayer() const { return FPairingLayer; }
+    // Fills the set-up editor with Game. The editor's unit gives it its body; until then the
+    // match goes to OnLoadMatchIntoEditor.
+    void LoadMatchIntoEditor(const tSchoolGame& Game);
+    std::function<void(const tSchoolGame& Game)> OnLoadMatchIntoEditor;
+
+    // ----- the results view (uMatchListResults.cpp)
+    // Opens the view for Game: the round choice, the results table, then FetchResults.
+    void OpenResults(const tSchoolGame& Game);
+    void FetchResults(int32_t MatchId);
+    void RebuildResultList();
+    void RebuildStandingList();
+    // "查看排名" and "查看比赛结果".
+    void ShowStandings();
+    void ShowResultTable();
+    const std::vector<std::unique_ptr<Thistory>>& Results() const { return historyList; }
+    const std::vector<std::unique_ptr<tPlayer>>& Standings() const { return paimingList; }
+    const std::vector<matchcentre::TSelfListItem*>& ResultItems() const { return resultItemList; }
+    const std::vector<matchcentre::TSelfListItem*>& StandingItems() const
+    {
+        return paimingItemList;
+    }
+    matchcentre::TSelfListView* ResultListView() const { return resultListView; }
+    matchcentre::TSelfListView* StandingListView() const { return paimingListView; }
+    QWidget* ResultsView() const { return FResultView; }
+    QLabel* ResultsViewTitle() const { return FResultViewTitle; }
+    QLabel* NoResultsNotice() const { return FNoResults; }
+    QComboBox* RoundChoice() const { return FRoundChoice; }
+    QWidget* ResultTableArea() const { return FResultArea; }
+    QWidget* StandingArea() const { return FStandingArea; }
+    TScrollBar* ResultBar() const { return FResultBar; }
+
+    int32_t NowSchoolGAmeId = -1; // the match open in the editor or the results, -1 a new one
+    int32_t NowLunci = 1;         // its current round
+    int32_t CurSchoolGameColumnSelect = -1; // column under the pointer in the school list
 
     // Switches every timer to the hand-driven clock and moves it on (tests).
     void SetManualTimers();
@@ -160,6 +255,8 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    using THeaderPaint = std::function<void(QPainter& Canvas, const QRectF& DST)>;
+
     // A row's host record: the match it shows, by id.
     struct TGameRow {
         int32_t Id = 0;
@@ -169,9 +266,10 @@ private:
     // The list area has a new size: the list fills it and each row is its width less 14.
     void GameAreaResized();
     void BuildOverlays();
-    // Makes the list control in its panel, or empties it.
+    // Makes the list control in its panel, or empties it; Header, when given, paints its
+    // header 26 high, and Notice stays above it.
     void PrepareList(QPointer<matchcentre::TSelfListView>& List, QWidget* Panel, TScrollBar* Bar,
-                     bool WithHeader);
+                     const THeaderPaint& Header, QWidget* Notice);
     // Empties the rows and adds one per record in the list's present order.
     void AddAllUserToListView();
     void AddGameRows();
@@ -190,6 +288,29 @@ private:
     void PaintGameRow(TCustomSelfListItem* Row, QPainter& Canvas, const QRectF& DST);
     void GameRowMouseMove(TCustomSelfListItem* Row, float X);
     void CountdownTick();
+
+    // The teacher's tab (uMatchListSchool.cpp).
+    void BuildTeacherTab();
+    void PrepareTeacherLists();
+    void TeacherTabResized();
+    // Every widget of the tab sized by the layout rules.
+    void LayoutTeacherTab();
+    // A page of "newbisai/" read with the tab's time-outs: its trimmed text, or nothing.
+    std::optional<QString> FetchSchoolPage(const QString& PageAndQuery);
+    bool Privileged() const;
+    void PaintSchoolRow(TCustomSelfListItem* Row, QPainter& Canvas, const QRectF& DST);
+    void SchoolRowMouseMove(TCustomSelfListItem* Row, float X);
+    void PaintRegistrationRow(TCustomSelfListItem* Row, QPainter& Canvas, const QRectF& DST);
+    void RebuildRegistrationList();
+    void ShowSchoolEditor(const tSchoolGame& Game);
+    void ChangeVisibility(const tSchoolGame& Game);
+    void AskDelete(const tSchoolGame& Game);
+    void LockTick();
+
+    // The results view (uMatchListResults.cpp).
+    void BuildResultsView();
+    void PaintResultRow(TCustomSelfListItem* Row, QPainter& Canvas, const QRectF& DST);
+    void PaintStandingRow(TCustomSelfListItem* Row, QPainter& Canvas, const QRectF& DST);
 
     pages::TMatchCentreHall FHall;
     THttpGet FGet;
@@ -224,6 +345,58 @@ private:
     std::unique_ptr<go::TBoardTimer> UpdateTimer;    // 10000 ms: "Update"
     std::unique_ptr<go::TBoardTimer> EnterTimer;     // 1000 ms: auto-enter
     std::unique_ptr<go::TBoardTimer> HintTimer;      // 2000 ms, one shot: hides the hint
+
+    // ----- the teacher's tab
+    std::function<QDateTime()> FClock;
+    QPushButton* FMyListButton = nullptr;
+    QPushButton* FQuitButton = nullptr;
+    QPushButton* FRefreshButton = nullptr;
+    QComboBox* FSchoolFilter = nullptr;
+    QCheckBox* FAutoRefresh = nullptr;
+    QWidget* FTeacherHead = nullptr;
+    QWidget* FSchoolArea = nullptr;
+    QWidget* FSchoolPanel = nullptr;
+    TScrollBar* FSchoolBar = nullptr;
+    QLabel* FSchoolNoMatch = nullptr;
+    std::vector<std::unique_ptr<tSchoolGame>> schoolgameList; // in reply order
+    QPointer<matchcentre::TSelfListView> schoolgameListView;
+    std::vector<matchcentre::TSelfListItem*> schoolgameItemList;
+    TCustomSelfListItem* FSchoolHovered = nullptr;
+    bool FRefreshAllowed = true; // the lock: a refresh is allowed
+    int32_t FRefreshCountdown = 10;
+    std::unique_ptr<go::TBoardTimer> LockTimer;        // 1000 ms during the 10-s lock
+    std::unique_ptr<go::TBoardTimer> AutoRefreshTimer; // 30000 ms while the box is checked
+
+    QWidget* FBaomingPanel = nullptr;
+    QLabel* FBaomingTitle = nullptr;
+    QWidget* FBaomingListPanel = nullptr;
+    TScrollBar* FBaomingBar = nullptr;
+    QLabel* FBaomingNotice = nullptr;
+    std::vector<std::unique_ptr<Tbaomingplayer>> baomingList;
+    QStringList FBaomingSchools; // the school name of each registration
+    QPointer<matchcentre::TSelfListView> baomingListView;
+    std::vector<matchcentre::TSelfListItem*> baomingItemList;
+
+    QWidget* FEditorLayer = nullptr;
+    QWidget* FPairingLayer = nullptr;
+
+    // ----- the results view
+    QWidget* FResultView = nullptr;
+    QLabel* FResultViewTitle = nullptr;
+    QComboBox* FRoundChoice = nullptr;
+    QLabel* FNoResults = nullptr;
+    QWidget* FResultArea = nullptr;
+    QWidget* FResultPanel = nullptr;
+    TScrollBar* FResultBar = nullptr;
+    QWidget* FStandingArea = nullptr;
+    QWidget* FStandingPanel = nullptr;
+    TScrollBar* FStandingBar = nullptr;
+    std::vector<std::unique_ptr<Thistory>> historyList; // highest round first
+    std::vector<std::unique_ptr<tPlayer>> paimingList;  // highest points first
+    QPointer<matchcentre::TSelfListView> resultListView;
+    QPointer<matchcentre::TSelfListView> paimingListView;
+    std::vector<matchcentre::TSelfListItem*> resultItemList;
+    std::vector<matchcentre::TSelfListItem*> paimingItemList;
 };
 
 // The frame as the main window's page 8.

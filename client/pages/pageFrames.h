@@ -80,6 +80,8 @@ struct TMatchCentreHall {
     int32_t* OwnGold = nullptr;
     // The address of a page (a path from "/" with its query) on the web host in use.
     std::function<QString(const QString& Path)> PageUrl;
+    // The school whose teachers the control centre's time rules do not bind.
+    int32_t PrivilegedSchoolId = 644;
 };
 
 // The match centre (page 8).

@@ -532,6 +532,7 @@ pages::TMatchCentrePage* TForm2::MakeMatchCentrePage()
             hall.PageUrl = [this](const QString& Path) {
                 return FOptions.Settings.WebUrl(WebServerName(), Path);
             };
+            hall.PrivilegedSchoolId = FOptions.Settings.PrivilegedSchoolId;
             return FOptions.Pages.MatchCentre(Parent, hall);
         };
     pages::TMatchCentrePage* frame =

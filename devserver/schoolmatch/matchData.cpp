@@ -17,7 +17,18 @@ namespace devserver::schoolmatch {
 namespace {
 // Row codes from here on name no point (passes, handicaps).
 constexpr uint8_t RecordFirstCode = 250;
+
+// The outcome codes of the results page.
+bool IsOutcomeCode(int Code)
+{
+    return Code == -9 || Code == -1 || (Code >= 0 && Code <= 11 && Code != 5);
+}
 } // namespace
+
+int SchoolMatchType(int Kind)
+{
+    return Kind == 2 ? 1 : Kind == 3 ? 2 : 0;
+}
 
 QString ReadRecordMoves(const QByteArray& Sgf, const QString& File, int& BoardSize)
 {
@@ -51,6 +62,84 @@ QString ReadRecordMoves(const QByteArray& Sgf, const QString& File, int& BoardSi
     return moves;
 }
 
+namespace {
+
+// The fields the teacher's control centre lists, its registrations and its results.
+void ReadControlCentreFields(const TJsonFields& f, const QJsonObject& o, const QString& Path,
+                             const QHash<QString, int>& Lines, const QString& File,
+                             const QHash<QString, int>& AccountSchools, TSchoolMatchConfig& m)
+{
+    m.Periods = int(f.Int("periods", 0, 99, false, 3));
+    m.PeriodSeconds = int(f.Int("periodSeconds", 0, 3600, false, 30));
+    m.EntrantsKind = int(f.Int("entrantsKind", 0, 2, false, m.Tables.isEmpty() ? 2 : 0));
+    m.Rounds = int(f.Int("rounds", m.Round, 255, false, m.Round));
+    m.Fee = int(f.Int("fee", 0, 100000, false, 0));
+    m.LowScore = int(f.Int("lowScore", 0, 9999, false, 0));
+    m.HighScore = int(f.Int("highScore", m.LowScore, 9999, false, 9999));
+    m.Limit = int(f.Int("limit", 1, 100000, false, 100));
+    m.WinReward = int(f.Int("winReward", 0, 1000000, false, 0));
+    m.LoseReward = int(f.Int("loseReward", 0, 1000000, false, 0));
+    m.Active = f.Bool("active", true);
+
+    const QJsonValue registrations = o.value(QStringLiteral("registrations"));
+    if (!registrations.isUndefined() && !registrations.isArray())
+        f.Fail("registrations", QStringLiteral("\"registrations\" must be a list"));
+    QSet<QString> registered;
+    for (const QJsonValue& r : registrations.toArray()) {
+        TSchoolMatchEntry e;
+        if (r.isString()) {
+            e.Account = r.toString();
+        } else if (r.isObject()) {
+            const TJsonFields rf(r.toObject(), Path + QStringLiteral("/registrations"), Lines,
+                                 File);
+            rf.OnlyKeys({"account", "school"});
+            e.Account = rf.Text("account", true);
+            e.School = int(rf.Int("school", 0, INT32_MAX, false, -1));
+        } else {
+            f.Fail(
+                "registrations",
+                QStringLiteral("a registration is an account name or {\"account\", \"school\"}"));
+        }
+        if (!AccountSchools.contains(e.Account))
+            f.Fail("registrations",
+                   QStringLiteral("the registration \"%1\" is not an account").arg(e.Account));
+        if (registered.contains(e.Account))
+            f.Fail("registrations", QStringLiteral("\"%1\" is registered twice").arg(e.Account));
+        registered.insert(e.Account);
+        if (e.School < 0 || r.isString())
+            e.School = AccountSchools.value(e.Account);
+        m.Registrations.append(e);
+    }
+
+    const QJsonValue results = o.value(QStringLiteral("results"));
+    if (!results.isUndefined() && !results.isArray())
+        f.Fail("results", QStringLiteral("\"results\" must be a list"));
+    const QJsonArray resultList = results.toArray();
+    for (int i = 0; i < resultList.size(); ++i) {
+        const TJsonFields rf(resultList[i].toObject(), Path + QStringLiteral("/results/%1").arg(i),
+                             Lines, File);
+        rf.OnlyKeys({"round", "black", "white", "blackPoints", "whitePoints", "result"});
+        TSchoolMatchResult g;
+        g.Round = int(rf.Int("round", 1, m.Rounds, true));
+        g.Black = rf.Text("black", true);
+        g.White = rf.Text("white", true);
+        if (g.Black == QLatin1String("-") && g.White == QLatin1String("-"))
+            rf.Fail("black", QStringLiteral("a game needs at least one player"));
+        for (const QString& name : {g.Black, g.White}) {
+            if (name != QLatin1String("-") && !AccountSchools.contains(name))
+                rf.Fail("black", QStringLiteral("\"%1\" is not an account").arg(name));
+        }
+        g.BlackPoints = int(rf.Int("blackPoints", 0, 10000, false, 0));
+        g.WhitePoints = int(rf.Int("whitePoints", 0, 10000, false, 0));
+        g.Result = int(rf.Int("result", -9, 11, true));
+        if (!IsOutcomeCode(g.Result))
+            rf.Fail("result", QStringLiteral("%1 is no outcome code").arg(g.Result));
+        m.Results.append(g);
+    }
+}
+
+} // namespace
+
 QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QString& File,
                                              const QList<TAccount>& Accounts, const QString& Dir)
 {
@@ -58,17 +147,23 @@ QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QStr
     const QJsonObject top = ReadJsonObject(Bytes, File, lines);
     const QJsonArray list = JsonTopList(top, QStringLiteral("matches"), lines, File);
     QSet<QString> accounts;
-    for (const TAccount& a : Accounts)
+    QHash<QString, int> accountSchools;
+    for (const TAccount& a : Accounts) {
         accounts.insert(a.Name);
+        accountSchools.insert(a.Name, a.School);
+    }
     QList<TSchoolMatchConfig> matches;
     QSet<int32_t> ids;
     for (int i = 0; i < list.size(); ++i) {
         const QString path = QStringLiteral("/matches/%1").arg(i);
         const QJsonObject o = list[i].toObject();
         const TJsonFields f(o, path, lines, File);
-        f.OnlyKeys({"id", "name", "school", "port", "round", "start", "kind", "target", "freeTime",
-                    "handicap", "forfeit", "maxBrokenTime", "entrants", "tables", "rules",
-                    "records"});
+        f.OnlyKeys({"id",         "name",          "school",        "port",         "round",
+                    "start",      "kind",          "target",        "freeTime",     "handicap",
+                    "forfeit",    "maxBrokenTime", "entrants",      "tables",       "rules",
+                    "records",    "periods",       "periodSeconds", "entrantsKind", "rounds",
+                    "fee",        "lowScore",      "highScore",     "limit",        "winReward",
+                    "loseReward", "active",        "registrations", "results"});
         TSchoolMatchConfig m;
         m.Line = lines.value(path);
         m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
@@ -84,7 +179,7 @@ QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QStr
         const QString start = f.Text("start", false, QStringLiteral("at=0"));
         bool ok = start.startsWith(QLatin1String("at="));
         const qint64 seconds = ok ? start.mid(3).toLongLong(&ok) : 0;
-        if (!ok || seconds < 0 || seconds > 30 * 24 * 3600)
+        if (!ok || seconds < -30 * 24 * 3600 || seconds > 30 * 24 * 3600)
             f.Fail("start", QStringLiteral("\"start\" must be \"at=S\", seconds after the start"));
         m.StartMs = seconds * 1000;
         m.Kind = int(f.Int("kind", 1, 4, true));
@@ -155,6 +250,7 @@ QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QStr
             rec.Moves = ReadRecordMoves(file.readAll(), sgf, rec.BoardSize);
             m.Records.append(rec);
         }
+        ReadControlCentreFields(f, o, path, lines, File, accountSchools, m);
         matches.append(m);
     }
     return matches;

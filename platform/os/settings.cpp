@@ -1,6 +1,7 @@
 #include "platform/os/settings.h"
 
 #include <array>
+#include <climits>
 
 #include <QDir>
 #include <QFile>
@@ -8,22 +9,31 @@
 #include <QSaveFile>
 
 namespace {
-// One key of the file: either a text (host or handshake key) or a port.
+// One key of the file: either a text (host or handshake key) or a whole number from Low to
+// High (a port, an id), What naming it in a problem.
 struct TKey {
     const char* Name;
     QString* (*Text)(TPlatformSettings&);
-    int32_t* (*Port)(TPlatformSettings&);
+    int32_t* (*Number)(TPlatformSettings&);
+    int32_t Low = 0;
+    int32_t High = 0;
+    const char* What = "";
 };
 
 #define RADIZ_TEXT_KEY(name, field)                                                                \
     TKey                                                                                           \
     {                                                                                              \
-        name, [](TPlatformSettings& s) { return &s.field; }, nullptr                               \
+        name, [](TPlatformSettings& s) { return &s.field; }, nullptr, 0, 0, ""                     \
     }
 #define RADIZ_PORT_KEY(name, field)                                                                \
     TKey                                                                                           \
     {                                                                                              \
-        name, nullptr, [](TPlatformSettings& s) { return &s.field; }                               \
+        name, nullptr, [](TPlatformSettings& s) { return &s.field; }, 1, 65535, "a port"           \
+    }
+#define RADIZ_NUMBER_KEY(name, field, low, high, what)                                             \
+    TKey                                                                                           \
+    {                                                                                              \
+        name, nullptr, [](TPlatformSettings& s) { return &s.field; }, low, high, what              \
     }
 
 // Every key in the order the file is written.
@@ -72,12 +82,14 @@ const auto& Keys()
         RADIZ_TEXT_KEY("home_host_mobile", HomeHostMobile),
         RADIZ_TEXT_KEY("home_host_telecom", HomeHostTelecom),
         RADIZ_TEXT_KEY("lesson_host", LessonHost),
+        RADIZ_NUMBER_KEY("privileged_school_id", PrivilegedSchoolId, 0, INT32_MAX, "a school id"),
     });
     return keys;
 }
 
 #undef RADIZ_TEXT_KEY
 #undef RADIZ_PORT_KEY
+#undef RADIZ_NUMBER_KEY
 
 const TKey* FindKey(const QString& Name)
 {
@@ -110,7 +122,8 @@ TPlatformSettings::TPlatformSettings()
       ClassListCheck(QStringLiteral("os-classlist-b81d")),
       OperatorPhone(QStringLiteral("400-000-0000")), RecordHost(QStringLiteral("127.0.0.1")),
       LotteryHost(QStringLiteral("127.0.0.1")), HomeHostMobile(QStringLiteral("127.0.0.1")),
-      HomeHostTelecom(QStringLiteral("127.0.0.1")), LessonHost(QStringLiteral("127.0.0.1"))
+      HomeHostTelecom(QStringLiteral("127.0.0.1")), LessonHost(QStringLiteral("127.0.0.1")),
+      PrivilegedSchoolId(644)
 {
 }
 
@@ -147,12 +160,14 @@ TPlatformSettings TPlatformSettings::FromText(const QString& IniText)
             continue;
         }
         bool ok = false;
-        const int port = value.toInt(&ok);
-        if (!ok || port < 1 || port > 65535)
-            s.Problems
-                << where + QStringLiteral("%1 \"%2\" is not a port (1 to 65535)").arg(name, value);
+        const int number = value.toInt(&ok);
+        if (!ok || number < key->Low || number > key->High)
+            s.Problems << where + QStringLiteral("%1 \"%2\" is not %3 (%4 to %5)")
+                                      .arg(name, value, QLatin1String(key->What))
+                                      .arg(key->Low)
+                                      .arg(key->High);
         else
-            *key->Port(s) = port;
+            *key->Number(s) = number;
     }
     return s;
 }
@@ -184,7 +199,7 @@ QString TPlatformSettings::ToText() const
     QString text;
     for (const TKey& key : Keys()) {
         text += QLatin1String(key.Name) + u'=';
-        text += key.Text ? *key.Text(self) : QString::number(*key.Port(self));
+        text += key.Text ? *key.Text(self) : QString::number(*key.Number(self));
         text += u'\n';
     }
     return text;

@@ -60,6 +60,8 @@
 //   home_host_telecom 127.0.0.1    the home asset server of the telecom line (server type 3)
 //   lesson_host      127.0.0.1     the user centre's lesson pages (on web_port) and the download
 //                                    server of the lesson files (on download_port)
+//   privileged_school_id 644       the school whose teachers the match centre's time rules
+//                                    and limits do not bind
 //
 // ToText writes every key with its current value, so a server can write the file the
 // programs read.
@@ -118,12 +120,13 @@ public:
     QString ClassDataKey;   // class-data server's proof
     QString ClassListCheck; // check word of the class-data server list page
 
-    QString OperatorPhone;   // the operator's telephone number, shown to users
-    QString RecordHost;      // the match client's stored game records
-    QString LotteryHost;     // the match client's lottery site
-    QString HomeHostMobile;  // the home asset server of the mobile line
-    QString HomeHostTelecom; // the home asset server of the telecom line
-    QString LessonHost;      // the lesson pages and the lesson files' download server
+    QString OperatorPhone;      // the operator's telephone number, shown to users
+    QString RecordHost;         // the match client's stored game records
+    QString LotteryHost;        // the match client's lottery site
+    QString HomeHostMobile;     // the home asset server of the mobile line
+    QString HomeHostTelecom;    // the home asset server of the telecom line
+    QString LessonHost;         // the lesson pages and the lesson files' download server
+    int32_t PrivilegedSchoolId; // the school exempt from the match centre's time rules
 
     // What was wrong in the file that was read ("line 3: ..."); empty when all was well.
     QStringList Problems;

@@ -354,8 +354,7 @@ TEST_F(MatchCentre, RegistrationResultsShowTheirMessageAndOnlySuccessChangesStat
     frame->ReceiveBaomingInfo(QStringLiteral("1 0 7 45"));
     frame->ReceiveBaomingInfo(QStringLiteral("1 3 1 45"));
     frame->ReceiveBaomingInfo(QStringLiteral("garbage"));
-    EXPECT_EQ(messages.Texts(), QStringList({""}))
-        << "an unknown code shows an empty box";
+    EXPECT_EQ(messages.Texts(), QStringList({""})) << "an unknown code shows an empty box";
 }
 
 TEST_F(MatchCentre, RulesAreFetchedOnceAndAMissingDescriptionHasItsText)

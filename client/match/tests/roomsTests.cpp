@@ -82,8 +82,8 @@ TEST_F(SchoolRoomsTest, OwnGamesOpenByTheirProperty)
     EXPECT_FALSE(w->Image11->isHidden() && w->Image10->isHidden());
     EXPECT_TRUE(w->Image11->isHidden());
     EXPECT_EQ(w->bptime->maximum(), 600);
-    EXPECT_EQ(w->bpName->text(), QStringLiteral("我[") + Frame->Lists.AllUsers.Find("me")->rank +
-                                     u']');
+    EXPECT_EQ(w->bpName->text(),
+              QStringLiteral("我[") + Frame->Lists.AllUsers.Find("me")->rank + u']');
 
     // A capture game: 13 lines, the four-stone start, no komi, only the resign button.
     Line("231004 19 W 300 5 opp me");
@@ -171,8 +171,7 @@ TEST_F(SchoolRoomsTest, TheMatchAllowanceHoldsInNewAndReusedRooms)
 TEST_F(SchoolRoomsTest, RecordRepliesOpenOneRoomPerRecord)
 {
     Seat();
-    const QString reply = QStringLiteral(
-        "901`19`0``0`a`甲`23`b`乙`23`B[DD];W[PP];");
+    const QString reply = QStringLiteral("901`19`0``0`a`甲`23`b`乙`23`B[DD];W[PP];");
     Frame->ShowTableRecord(reply);
     play::TMatchWindow* w = Window(901);
     ASSERT_NE(w, nullptr);

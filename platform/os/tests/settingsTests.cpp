@@ -32,6 +32,7 @@ TEST(PlatformSettings, DefaultsPointAtTheLocalServer)
           s.MatchKey, s.MatchLinkKey, s.ClassDataKey, s.ClassListCheck})
         EXPECT_FALSE(key.isEmpty());
     EXPECT_EQ(s.OperatorPhone, "400-000-0000");
+    EXPECT_EQ(s.PrivilegedSchoolId, 644);
     EXPECT_EQ(s.WebUrl("127.0.0.2", "/tarnorz/players.htm"),
               "http://127.0.0.2:8080/tarnorz/players.htm");
 }
@@ -47,13 +48,15 @@ TEST(PlatformSettings, FileValuesOverrideAndMissingKeysKeepDefaults)
                                                    "game_port=9000\r\n"
                                                    "; a comment\n"
                                                    "hall_key=secret=with=equals\n"
-                                                   "operator_phone = 010-6000 1234\n"));
+                                                   "operator_phone = 010-6000 1234\n"
+                                                   "privileged_school_id=0\n"));
     EXPECT_TRUE(s.Problems.isEmpty()) << s.Problems.join('\n').toStdString();
     EXPECT_EQ(s.UpdateHost, "updates.example");
     EXPECT_EQ(s.MirrorHost(3), "m3.example");
     EXPECT_EQ(s.GamePort, 9000);
     EXPECT_EQ(s.HallKey, "secret=with=equals");
     EXPECT_EQ(s.OperatorPhone, "010-6000 1234");
+    EXPECT_EQ(s.PrivilegedSchoolId, 0);
     EXPECT_EQ(s.UpdatePort, 8888);
     EXPECT_EQ(s.MirrorHost(2), "127.0.0.2");
     EXPECT_EQ(s.DispatchKey, TPlatformSettings().DispatchKey);
@@ -70,6 +73,8 @@ TEST(PlatformSettings, BadLinesKeepTheDefaultAndAreNamed)
         {"game_port=0", "line 1: game_port \"0\" is not a port"},
         {"game_port=65536", "line 1: game_port \"65536\" is not a port"},
         {"update_host=", "line 1: update_host is empty"},
+        {"privileged_school_id=-1", "line 1: privileged_school_id \"-1\" is not a school id"},
+        {"privileged_school_id=6a", "line 1: privileged_school_id \"6a\" is not a school id"},
         {"no_such_key=1", "line 1: unknown key \"no_such_key\""},
         {"just words", "line 1: no \"=\""},
     };
@@ -91,6 +96,7 @@ TEST(PlatformSettings, SavedFileLoadsBackFromTheProgramFolder)
     s.UpdatePort = 40001;
     s.MirrorHosts[4] = QStringLiteral("five.example");
     s.GameLoginKey = QStringLiteral("另一把钥匙");
+    s.PrivilegedSchoolId = 101;
     const QString path = TPlatformSettings::FilePath(folder.path());
     EXPECT_EQ(path, folder.path() + "/configs/platform.ini");
     ASSERT_TRUE(s.Save(path));

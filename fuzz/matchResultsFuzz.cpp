@@ -1,0 +1,81 @@
+// The result lines of a school match ("mid`round`A id`A name`A points`A level`B id`B name`
+// B points`B level`result"), in the web pages' code page: read for match 14, the standings
+// computed, and the results view opened, filtered by round and drawn.
+#include <QComboBox>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "client/match/uMatchListUnit.h"
+#include "common/common.h"
+#include "fuzz/fuzzSupport.h"
+#include "platform/rtl/encoding.h"
+
+namespace {
+
+struct TTarget {
+    TMatchClassKeyedList List;
+    int32_t Level = 1000, Gold = 10;
+    QByteArray Reply;
+    std::unique_ptr<matchcentre::TMatchF> Frame;
+
+    TTarget()
+    {
+        pages::TMatchCentreHall hall;
+        hall.MatchClassList = &List;
+        hall.OwnLevelScore = &Level;
+        hall.OwnGold = &Gold;
+        Frame = std::make_unique<matchcentre::TMatchF>(nullptr, hall,
+                                                       [this](const QString&, int32_t, int32_t) {
+                                                           THttpReply reply;
+                                                           reply.Ok = true;
+                                                           reply.Body = Reply;
+                                                           return reply;
+                                                       });
+        Frame->SetManualTimers();
+        Frame->resize(900, 500);
+        Frame->Init();
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    static TTarget* target = new TTarget;
+    const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    const QString text = AnsiToString(bytes);
+
+    QStringList skipped;
+    const auto games = matchcentre::ReadMatchResults(text, 14, skipped);
+    for (size_t i = 1; i < games.size(); ++i)
+        if (games[i - 1]->lunci < games[i]->lunci)
+            __builtin_trap();
+    const auto standings = matchcentre::ComputeStandings(games);
+    for (size_t i = 0; i < standings.size(); ++i) {
+        if (matchcentre::SeatEmpty(standings[i]->id) || standings[i]->paiming < 1 ||
+            (i > 0 && (standings[i - 1]->score < standings[i]->score ||
+                       standings[i - 1]->paiming > standings[i]->paiming)))
+            __builtin_trap();
+    }
+    for (const auto& g : games)
+        matchcentre::OutcomeOf(*g);
+
+    target->Reply = bytes;
+    matchcentre::TMatchF& frame = *target->Frame;
+    matchcentre::tSchoolGame game;
+    game.m_id = 14;
+    game.lunshu = 3;
+    frame.NowSchoolGAmeId = 14;
+    frame.OpenResults(game);
+    frame.ResultListView()->grab();
+    for (int round = 0; round <= 3; ++round) {
+        frame.RoundChoice()->setCurrentIndex(round);
+        frame.ResultListView()->grab();
+    }
+    frame.ShowStandings();
+    frame.StandingListView()->grab();
+    fuzz::ForgetMessages();
+    return 0;
+}
