@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -59,6 +60,8 @@ protected:
     {
         Frame = nullptr;
         Client.reset();
+        EndLockHolder(QStringLiteral("Sabrune"), Install.Path());
+        qunsetenv("RADIZ_MESSAGE_LOG");
         SetProgramFolder(QString());
         MessageRecorder()->Clear();
     }
@@ -227,6 +230,38 @@ TEST_F(ClassListRoad, APastClassCutShortFailsResumesAtTheNextStartFinishesAndRep
     EXPECT_EQ(Frame->Items(3)[0]->Study->text(), QStringLiteral("已听课1次"));
     Frame->OnReplayMessage(QStringLiteral("Back"));
     EXPECT_FALSE(Frame->ReplayShown());
+}
+
+TEST_F(ClassListRoad, TheRealVoiceClassroomStartedFromTheListReachesTheRoom)
+{
+    ASSERT_TRUE(Install.AddPrograms({QStringLiteral("Sabrune")}));
+    // Its messages answered with their first button and written down, as offscreen runs do.
+    const QString messages = Install.File(QStringLiteral("class-messages.log"));
+    qputenv("RADIZ_MESSAGE_LOG", QFile::encodeName(messages));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(Wait([&] {
+        const TSingleRoom* r = Find(Frame->Today(), SeededRoom);
+        return r && r->Enterable;
+    })) << Server.Log().constData();
+    Frame->OperationClick(SeededRoom);
+    // The classroom server holds the student's open connection in the room.
+    const auto inRoom = [&] {
+        const QByteArray body = Server.Control(QStringLiteral("/_dev/classroom/state")).second;
+        const QJsonObject state = QJsonDocument::fromJson(body).object();
+        for (const QJsonValue& v : state.value(QStringLiteral("connections")).toArray()) {
+            const QJsonObject c = v.toObject();
+            if (c.value(QStringLiteral("user")).toString() == QLatin1String("stu3300") &&
+                c.value(QStringLiteral("room")).toInt() == SeededRoom &&
+                c.value(QStringLiteral("open")).toBool())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(inRoom());
+    ASSERT_TRUE(Wait(inRoom, 30000))
+        << Server.Log().constData()
+        << Install.Read(QStringLiteral("class-messages.log")).constData();
+    EXPECT_GT(LockHolder(QStringLiteral("Sabrune"), Install.Path()), 0);
 }
 
 } // namespace
