@@ -171,6 +171,8 @@ QString BuiltProgram(const QString& Name)
         return testpaths::BuildPath(ADDACCOUNT_PROGRAM);
     if (Name == QLatin1String("Pindrel"))
         return testpaths::BuildPath(PINDREL_PROGRAM);
+    if (Name == QLatin1String("Sabrune"))
+        return testpaths::BuildPath(SABRUNE_PROGRAM);
     return QString();
 }
 

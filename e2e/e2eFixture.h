@@ -86,7 +86,8 @@ private:
     TPlatformSettings FSettings;
 };
 
-// The built program Name ("Tolquin", "radiz", "devserver", "addaccount").
+// The built program Name ("Tolquin", "radiz", "devserver", "addaccount", "Pindrel",
+// "Sabrune").
 QString BuiltProgram(const QString& Name);
 
 // The pid of the live process holding lock Name of program folder Folder; 0 when none holds
