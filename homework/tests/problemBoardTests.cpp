@@ -9,6 +9,7 @@
 #include "homework/FrameChessBoard.h"
 #include "homework/FrameChessBoardForStudy.h"
 #include "homework/FrameRightModeBoard.h"
+#include "homework/FrameTip.h"
 #include "homework/boardFit.h"
 
 namespace homework {
