@@ -18,7 +18,11 @@
 #include "e2e/e2eFixture.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
+#include "homework/ChapterListUnit.h"
 #include "homework/ChooseHomeWork.h"
+#include "homework/ClassListUnit.h"
+#include "homework/DBHelperForChapter.h"
+#include "homework/chapterSource.h"
 #include "homework/ClassifyF.h"
 #include "homework/CommonUtils.h"
 #include "homework/LocalExercise.h"
@@ -151,6 +155,14 @@ protected:
             Classify->Timer1.SetManual();
             return Classify;
         };
+        ClassList = nullptr;
+        o.StudentFrames.ClassListFrame = [this](homework::THomeworkContext& Context,
+                                                QWidget* Parent) {
+            Context.DelayFunction = [](int32_t) {};
+            ClassList = new homework::TClassListFrame(Context, Parent);
+            ClassList->Timer1.SetManual();
+            return ClassList;
+        };
         o.OnPageDue = [this](const QString& Page) { Due.append(Page); };
         o.OnPageOpened = [this](const QString& Page) { Opened.append(Page); };
         Form = std::make_unique<TForm1>(std::move(o));
@@ -231,6 +243,7 @@ protected:
     homework::TzuoyeFrame* Zuoye = nullptr;
     homework::TTEArrangedWorkFrame* Arranged = nullptr;
     homework::TClassifyFrame* Classify = nullptr;
+    homework::TClassListFrame* ClassList = nullptr;
     QStringList Due;
     QStringList Opened;
     // The downloads readListed made itself.
@@ -600,4 +613,54 @@ TEST_F(HomeworkRoad, CategoryPracticeIsPreviewedPractisedAndReported)
     EXPECT_EQ(reports[0], QStringLiteral("stu3300 3 1`") + root + QStringLiteral("`1`") + sub +
                               QStringLiteral("` 1"));
     EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("classifyHistory.txt"))));
+}
+
+TEST_F(HomeworkRoad, TheTextbookShelfLeadsToADownloadedChapter)
+{
+    TForm1& f = start(true);
+    ASSERT_TRUE(finishUpdate()) << Server.Log().toStdString();
+    auto* page = dynamic_cast<homework::TChooseWorkFrame*>(f.StartPage());
+    ASSERT_NE(page, nullptr);
+    page->Image3Click();
+    ASSERT_NE(ClassList, nullptr);
+    auto shown = [this] { return !ClassList->Layout5->isVisible(); };
+    ASSERT_TRUE(WaitUntil(shown, 20000));
+    // The icons are fetched and indexed; the shelf is sorted by seq.
+    EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("localIcon.txt"))));
+    ASSERT_NE(ClassList->FClassLessonManager[0]->ClassData(), nullptr);
+    EXPECT_EQ(ClassList->FClassLessonManager[0]->ClassData()->ClassId, "11");
+    ClassList->FClassLessonManager[0]->Click();
+    ASSERT_TRUE(WaitUntil(shown, 20000));
+    ASSERT_NE(ClassList->FClassLessonManager[0]->ClassData(), nullptr);
+    EXPECT_EQ(ClassList->FClassLessonManager[0]->ClassData()->ClassId, "111");
+    EXPECT_TRUE(ClassList->img_next->isVisible()); // 7 books
+    ClassList->FClassLessonManager[0]->Click();
+    homework::TChapterFrame* chapters = ClassList->FChapterListF;
+    ASSERT_NE(chapters, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !chapters->Image5->isVisible(); }, 20000));
+    ASSERT_FALSE(chapters->FChapterManager[0]->isHidden());
+    chapters->FChapterManager[0]->Click();
+    ASSERT_FALSE(chapters->lyt_showMessage->isHidden());
+    chapters->img_sureBtnClick();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !StateRows(Server, "downloadRecords", {"user"}).isEmpty(); }, 30000));
+    EXPECT_EQ(chapters->tishiText->text(), QStringLiteral("下载完成！"));
+    EXPECT_EQ(StateRows(Server, "downloadRecords", {"user", "series", "book", "chapter"}),
+              QStringList({QStringLiteral("stu3300 11 111 1")}));
+    auto stored = homework::TChapterDBHelper::GetInstance(f.Context(), dataFile("teachclass.db"))
+                      .SearchChapterByClassIDAndChapterID("111", "1");
+    ASSERT_TRUE(stored);
+    for (int32_t i = 0; i < stored->FSrcCount; ++i)
+        EXPECT_TRUE(QFile::exists(Folder.filePath(homework::chapterSource::StoredFileName(
+            stored->GetChapterSource(i)->SourceName))));
+
+    // Leaving at the top level saves and reports the position.
+    chapters->BackPress();
+    ClassList->Image2Click();
+    ClassList->Image2Click();
+    ASSERT_TRUE(
+        WaitUntil([&] { return !StateRows(Server, "reports", {"kind"}).isEmpty(); }, 10000));
+    EXPECT_EQ(StateRows(Server, "reports", {"kind", "line"}),
+              QStringList({QStringLiteral("2 11-111-1")}));
+    EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("bookworkHistory.txt"))));
 }

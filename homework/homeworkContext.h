@@ -65,6 +65,11 @@ public:
     std::function<int32_t(int32_t Low, int32_t High)> RandomSource;
     int32_t RandomBetween(int32_t Low, int32_t High) const;
 
+    // Waits Milliseconds while the UI keeps processing events. Unset, DelayWithMessages
+    // waits; tests set one that returns at once, so that no test sleeps.
+    std::function<void(int32_t Milliseconds)> DelayFunction;
+    void Delay(int32_t Milliseconds) const;
+
     // Borrowed from their owners (the program entry and the main form); null until set.
     TTipFrame* TipFrame = nullptr;
     TImageDataModule* ImageData = nullptr;

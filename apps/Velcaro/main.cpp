@@ -8,6 +8,7 @@
 
 #include "homework/ArrangeF.h"
 #include "homework/ChooseHomeWork.h"
+#include "homework/ClassListUnit.h"
 #include "homework/ClassifyF.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameChessBoard.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv)
     };
     options.StudentFrames.ClassifyFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
         return new homework::TClassifyFrame(Context, Parent);
+    };
+    // The chapter page is bound through the list's ChapterDashboard once it exists.
+    options.StudentFrames.ClassListFrame = [](homework::THomeworkContext& Context,
+                                              QWidget* Parent) {
+        return new homework::TClassListFrame(Context, Parent);
     };
     // The run script's smoke run waits for these lines.
     options.OnPageDue = [](const QString& Page) {

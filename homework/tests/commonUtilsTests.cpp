@@ -10,6 +10,8 @@
 #include "platform/net/tests/loopback.h"
 #include "platform/ui/messageBox.h"
 
+// Kept inside a namespace of its own: in a batched build the files after it would see it.
+namespace commonutilstests {
 using namespace homework;
 
 TEST(CommonUtils, TextHelpers)
@@ -163,3 +165,5 @@ TEST(Logger, LinesNameTheTagTheObjectAndTheMessage)
     EXPECT_EQ(split[1], "NONE (Nil): m");
     EXPECT_TRUE(log.IsDebug());
 }
+
+} // namespace commonutilstests
