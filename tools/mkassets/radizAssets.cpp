@@ -933,11 +933,16 @@ constexpr TAssetRow Files[] = {
     {.Name = "wav/tarno_29.wav", .Sound = judged},
     {.Name = "wav/tarno_%1.wav", .First = 30, .Last = 31, .Sound = challenge},
 };
+
+constexpr TNotMade NotMade[] = {
+    {"vexa/classroom/%1.png", "the classroom list paints its item pictures; a file only "
+                              "replaces a painted picture"},
+};
 } // namespace radiz
 
 TModule RadizModule()
 {
-    return {"radiz", theme::AccentRadiz, radiz::Files, {}, {}};
+    return {"radiz", theme::AccentRadiz, radiz::Files, {}, radiz::NotMade};
 }
 
 } // namespace mkassets
