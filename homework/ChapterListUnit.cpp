@@ -13,6 +13,7 @@
 
 #include "common/myUtils.h"
 #include "homework/BitmapManager.h"
+#include "homework/ChapterDashboardF.h"
 #include "homework/ClassDownloadUnit.h"
 #include "homework/CommonUtils.h"
 #include "homework/CustomedHttpThread.h"
@@ -771,6 +772,39 @@ void TChapterFrame::Layout1Resize()
         FSelected->Recovery();
     FSelected = nullptr;
     ShowChapterPage();
+}
+
+namespace {
+
+class TProgramChapterDashboard final : public TChapterDashboardBase {
+public:
+    TProgramChapterDashboard(THomeworkContext& Context, QWidget* Parent)
+        : FFrame(new TChapterDashboardFrame(Context, Parent))
+    {
+    }
+    QWidget* Frame() override { return FFrame; }
+    void SetOnSendOut(TSendOut Handler) override { FFrame->OnSendOut = std::move(Handler); }
+    void SetChapterContent(TPlayTypeEnum playType, const TSingleChapterItem& tmpItem) override
+    {
+        FFrame->SetChapterContent(playType, &tmpItem);
+    }
+    void Button1Click() override { FFrame->Button1Click(); }
+    void Button2Click() override { FFrame->Button2Click(); }
+    void ShowExerciseBranch(const QString& AClassName) override
+    {
+        FFrame->ShowExerciseBranch(AClassName);
+    }
+
+private:
+    TChapterDashboardFrame* FFrame; // owned by its parent
+};
+
+} // namespace
+
+std::unique_ptr<TChapterDashboardBase> MakeChapterDashboard(THomeworkContext& Context,
+                                                            QWidget* Parent)
+{
+    return std::make_unique<TProgramChapterDashboard>(Context, Parent);
 }
 
 } // namespace homework

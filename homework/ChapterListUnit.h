@@ -58,6 +58,9 @@ public:
 };
 using TChapterDashboardFactory =
     std::function<std::unique_ptr<TChapterDashboardBase>(THomeworkContext&, QWidget* Parent)>;
+// The program's chapter page (TChapterDashboardFrame) behind that seam.
+std::unique_ptr<TChapterDashboardBase> MakeChapterDashboard(THomeworkContext& Context,
+                                                            QWidget* Parent);
 
 class TChapterFrame : public QWidget {
 public:

@@ -90,10 +90,11 @@ int main(int argc, char** argv)
     options.StudentFrames.ClassifyFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
         return new homework::TClassifyFrame(Context, Parent);
     };
-    // The chapter page is bound through the list's ChapterDashboard once it exists.
     options.StudentFrames.ClassListFrame = [](homework::THomeworkContext& Context,
                                               QWidget* Parent) {
-        return new homework::TClassListFrame(Context, Parent);
+        auto* frame = new homework::TClassListFrame(Context, Parent);
+        frame->ChapterDashboard = homework::MakeChapterDashboard;
+        return frame;
     };
     // The run script's smoke run waits for these lines.
     options.OnPageDue = [](const QString& Page) {

@@ -10,6 +10,7 @@
 
 #include "homework/ClassListUnit.h"
 #include "homework/CustomedHttpThread.h"
+#include "homework/FrameTip.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/tests/scriptedPages.h"
