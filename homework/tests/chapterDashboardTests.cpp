@@ -603,6 +603,7 @@ TEST_F(ChapterDashboard, BranchStreamsStayWithinTheProblemList)
 // to stopped.
 TEST(ChapterDashboardOnTheRealPlayer, PlaysAPackedTwoPartVideoToItsEnd)
 {
+    MessageRecorder()->Clear();
     TemporaryFolder temporary;
     ChapterFolder chapters;
     media::TMovClipForm form;

@@ -13,6 +13,8 @@ using homework::TUserPreference;
 namespace {
 class PreferenceTest : public ::testing::Test {
 protected:
+    // Another test of the program may have left the one instance open on its own file.
+    void SetUp() override { TUserPreference::ReleaseInstance(); }
     void TearDown() override { TUserPreference::ReleaseInstance(); }
 
     QByteArray FileBytes() const
