@@ -14,7 +14,7 @@ namespace homework {
 
 namespace {
 
-const QString kTag = QStringLiteral("ClassDownloadUnit");
+const QString kDownloadTag = QStringLiteral("ClassDownloadUnit");
 
 } // namespace
 
@@ -144,17 +144,17 @@ QString TSingleDownload::transfer(size_t Index)
     if (DisconnectedByForce)
         return QStringLiteral("error");
     if (job.SavePath.isEmpty()) {
-        log.d(kTag, this, QStringLiteral("source \"%1\" has no stored name").arg(job.SourceName));
+        log.d(kDownloadTag, this, QStringLiteral("source \"%1\" has no stored name").arg(job.SourceName));
         return QStringLiteral("error");
     }
     EnsureDirectory(QFileInfo(job.SavePath).absolutePath());
     const QString address = job.Uri + QStringLiteral("?fstart=") + QString::number(job.StartPos) +
                             QStringLiteral("&fname=") + EncodeQueryValue(job.SourceName);
-    log.d(kTag, this, QStringLiteral("uri:") + address);
+    log.d(kDownloadTag, this, QStringLiteral("uri:") + address);
 
     QFile file(job.SavePath);
     if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size())) {
-        log.d(kTag, this,
+        log.d(kDownloadTag, this,
               QStringLiteral("cannot open \"%1\": %2").arg(job.SavePath, file.errorString()));
         return QStringLiteral("error");
     }
@@ -183,11 +183,11 @@ QString TSingleDownload::transfer(size_t Index)
     if (length == 0) {
         // Nothing stored before and nothing received: no file is kept for it.
         QFile::remove(job.SavePath);
-        log.d(kTag, this, QStringLiteral("\"%1\" came empty").arg(job.SourceName));
+        log.d(kDownloadTag, this, QStringLiteral("\"%1\" came empty").arg(job.SourceName));
         return reply.Ok ? QStringLiteral("zeroResource") : QStringLiteral("error");
     }
     if (!reply.Ok) {
-        log.d(kTag, this,
+        log.d(kDownloadTag, this,
               QStringLiteral("\"%1\" failed after %2 bytes: %3")
                   .arg(address)
                   .arg(length)
@@ -195,7 +195,7 @@ QString TSingleDownload::transfer(size_t Index)
         return QStringLiteral("error");
     }
     if (length < size) {
-        log.d(kTag, this,
+        log.d(kDownloadTag, this,
               QStringLiteral("\"%1\" holds %2 of %3 bytes; kept for a later resume")
                   .arg(job.SourceName)
                   .arg(length)
@@ -205,7 +205,7 @@ QString TSingleDownload::transfer(size_t Index)
     if (length > size) {
         // The page did not start at fstart: the file cannot be trusted.
         QFile::remove(job.SavePath);
-        log.d(kTag, this,
+        log.d(kDownloadTag, this,
               QStringLiteral("\"%1\" holds %2 bytes, more than the listed %3; deleted")
                   .arg(job.SourceName)
                   .arg(length)
@@ -221,9 +221,9 @@ QString TSingleDownload::finishedWord(size_t Index, TDataObject*& Sender)
     const bool update = job.DownloadType == TDownloadTypeEnum::dtUpdate;
     const size_t chapterIndex = FJobChapter[Index];
     TLogger& log = TLogger::GetInstance();
-    log.d(kTag, this, QStringLiteral("CheckIfFinishDownloadOneChapter-2"));
+    log.d(kDownloadTag, this, QStringLiteral("CheckIfFinishDownloadOneChapter-2"));
     if (--FJobsLeft[chapterIndex] == 0) {
-        log.d(kTag, this, QStringLiteral("CheckIfFinishDownloadOneChapter-3"));
+        log.d(kDownloadTag, this, QStringLiteral("CheckIfFinishDownloadOneChapter-3"));
         Sender = FDownloadChapterList[chapterIndex].get();
         return update ? QStringLiteral("updateChapter") : QStringLiteral("showChapter");
     }

@@ -30,7 +30,7 @@ namespace homework {
 
 namespace {
 
-const QString kTag = QStringLiteral("ClassListUnit");
+const QString kClassListTag = QStringLiteral("ClassListUnit");
 
 // A JSON value as its text: a string without quotes, a whole number in digits.
 QString valueText(const QJsonValue& Value)
@@ -232,7 +232,7 @@ void TSingleClassLesson::SetBackGroundImagePath(const QString& Path)
     try {
         UpPackage(Path, FAniRecord);
     } catch (const std::exception& e) {
-        TLogger::GetInstance().d(kTag, this,
+        TLogger::GetInstance().d(kClassListTag, this,
                                  QStringLiteral("\"%1\" does not read: %2")
                                      .arg(Path, QString::fromUtf8(e.what())));
         return;
@@ -364,7 +364,7 @@ bool TSingleThread::fetch(const TClassIconItem& Item)
     TLogger& log = TLogger::GetInstance();
     const QString target = iconFileOf(FProgramFolder, Item);
     if (target.isEmpty()) {
-        log.d(kTag, this, QStringLiteral("icon \"%1\" is not a plain file name").arg(Item.IconName));
+        log.d(kClassListTag, this, QStringLiteral("icon \"%1\" is not a plain file name").arg(Item.IconName));
         return false;
     }
     const QString address =
@@ -373,7 +373,7 @@ bool TSingleThread::fetch(const TClassIconItem& Item)
     EnsureDirectory(QFileInfo(target).absolutePath());
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        log.d(kTag, this, QStringLiteral("cannot write \"%1\"").arg(target));
+        log.d(kClassListTag, this, QStringLiteral("cannot write \"%1\"").arg(target));
         return false;
     }
     THttpStreamHandlers handlers;
@@ -382,7 +382,7 @@ bool TSingleThread::fetch(const TClassIconItem& Item)
     const THttpReply reply = HttpGetStream(address, handlers, ConnectTimeout, ReadTimeout);
     if (!reply.Ok) {
         file.cancelWriting();
-        log.d(kTag, this, QStringLiteral("icon \"%1\" failed: %2").arg(address, reply.Error));
+        log.d(kClassListTag, this, QStringLiteral("icon \"%1\" failed: %2").arg(address, reply.Error));
         return false;
     }
     return file.commit();
@@ -406,7 +406,7 @@ void TSingleThread::NotifyIconsFinished()
 {
     const QString path = FProgramFolder + QStringLiteral("qmvr/localIcon.txt");
     if (!SaveFileWhole(path, EncodeAnsiFileText(FLocalIconList.join(QStringLiteral("\r\n")))))
-        TLogger::GetInstance().d(kTag, this, QStringLiteral("cannot write \"%1\"").arg(path));
+        TLogger::GetInstance().d(kClassListTag, this, QStringLiteral("cannot write \"%1\"").arg(path));
     QString msg = QStringLiteral("finish");
     Raise(OnSendOut, msg);
 }
@@ -628,7 +628,7 @@ TIconList TClassListFrame::CompareWithLocalIcons()
     }
     if (changed && !SaveFileWhole(IconIndexPath(),
                                   EncodeAnsiFileText(lines.join(QStringLiteral("\r\n")))))
-        TLogger::GetInstance().d(kTag, this,
+        TLogger::GetInstance().d(kClassListTag, this,
                                  QStringLiteral("cannot write \"%1\"").arg(IconIndexPath()));
     return fetch;
 }
@@ -666,7 +666,7 @@ void TClassListFrame::LoadLocalLessons()
     for (const QString& line : ReadLocalIconFile(file.readAll())) {
         auto item = std::make_unique<TClassIconItem>();
         if (!ReadLocalIconLine(line, *item)) {
-            TLogger::GetInstance().d(kTag, this, QStringLiteral("index line \"%1\" skipped").arg(line));
+            TLogger::GetInstance().d(kClassListTag, this, QStringLiteral("index line \"%1\" skipped").arg(line));
             continue;
         }
         if (item->ParentId != FCurrentParentId)
@@ -740,7 +740,7 @@ void TClassListFrame::ShowLessonPage()
         tile->SetAnimationCount(e->AniCount);
         const QString icon = iconFileOf(FContext.ProgramFolder, *e);
         if (icon.isEmpty() && !e->IconName.isEmpty())
-            TLogger::GetInstance().d(kTag, this,
+            TLogger::GetInstance().d(kClassListTag, this,
                                      QStringLiteral("icon \"%1\" is not a plain file name")
                                          .arg(e->IconName));
         tile->SetBackGroundImagePath(icon);
@@ -836,7 +836,7 @@ void TClassListFrame::SaveBookWorkHistory()
     const QString line = FContext.CurrentSeriesID + u'-' + FContext.CurrentBookID + u'-' +
                          FContext.CurrentChapterID;
     if (!SaveFileWhole(HistoryPath(), EncodeAnsiFileText(line)))
-        TLogger::GetInstance().d(kTag, this,
+        TLogger::GetInstance().d(kClassListTag, this,
                                  QStringLiteral("cannot write \"%1\"").arg(HistoryPath()));
     FHistorySeriesID = FContext.CurrentSeriesID;
     FHistoryBookID = FContext.CurrentBookID;
