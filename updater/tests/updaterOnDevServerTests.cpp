@@ -49,7 +49,9 @@ TEST(UpdaterOnDevServer, FetchesTheListedPackageAndAppliesItAtTheNextStart)
                           "--log", folder.File("devserver.log"), "--write-settings",
                           folder.File("configs/platform.ini")});
     ASSERT_TRUE(server.Process.waitForStarted(3000));
-    ASSERT_TRUE(WaitUntil([&] { return folder.Exists("configs/platform.ini"); }));
+    // The server makes its seeded media before it writes the settings: seconds under the
+    // sanitizers on a busy machine.
+    ASSERT_TRUE(WaitUntil([&] { return folder.Exists("configs/platform.ini"); }, 30000));
 
     ASSERT_TRUE(runUpdater(folder));
     EXPECT_EQ(folder.Records("configs/downloaded.ini"),

@@ -35,7 +35,9 @@ struct PlatformServer : ::testing::Test {
                        QStringLiteral("--ports"), QStringLiteral("auto"),
                        QStringLiteral("--write-settings"), settingsFile});
         ASSERT_TRUE(Process.waitForStarted(3000));
-        ASSERT_TRUE(loopback::WaitUntil([&] { return QFile::exists(settingsFile); }, 5000));
+        // The server makes its seeded media before it writes the settings: seconds under the
+        // sanitizers on a busy machine.
+        ASSERT_TRUE(loopback::WaitUntil([&] { return QFile::exists(settingsFile); }, 30000));
         Settings = TPlatformSettings::Load(Folder);
     }
     ~PlatformServer() override
