@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/inflatePieces.h"
+#include "common/inflateChunks.h"
 #include "common/myUtils.h"
 #include "common/newprogressbar.h"
 #include "common/zipPackage.h"
@@ -34,8 +34,8 @@ const QString DashboardTag = QStringLiteral("ChapterDashboardF");
 const QString VideoError = QStringLiteral("视频播放出错，请检查视频格式是否正确");
 const QString NoExercise = QStringLiteral("本课无课堂练习");
 
-// The pieces the assembly reads and writes at a time.
-constexpr int64_t CopyPiece = 1 << 20;
+// The chunks the assembly reads and writes at a time.
+constexpr int64_t CopyChunk = 1 << 20;
 
 // The extension of a name: from its last "." on, empty without one.
 QString sourceExtension(const QString& Name)
@@ -50,7 +50,7 @@ struct TVideoPart {
     int64_t Skip = 0;
 };
 
-// Reads the parts one after the other as one input, a piece at a time.
+// Reads the parts one after the other as one input, a chunk at a time.
 class TPartReader {
 public:
     explicit TPartReader(const std::vector<TVideoPart>& Parts) : FParts(Parts) {}
@@ -125,14 +125,14 @@ TChapterVideoKind AssembleChapterVideo(const TSingleChapterItem& Chapter,
     };
     bool ok = true;
     if (packed) {
-        ok = InflateZlibPieces(read, write, Cap);
+        ok = InflateZlibChunks(read, write, Cap);
     } else {
-        std::vector<char> piece(static_cast<size_t>(CopyPiece));
+        std::vector<char> chunk(static_cast<size_t>(CopyChunk));
         for (;;) {
-            const int64_t got = read(piece.data(), CopyPiece);
+            const int64_t got = read(chunk.data(), CopyChunk);
             if (got == 0)
                 break;
-            if (got < 0 || !write(piece.data(), got)) {
+            if (got < 0 || !write(chunk.data(), got)) {
                 ok = false;
                 break;
             }

@@ -1,13 +1,13 @@
-#include "common/inflatePieces.h"
+#include "common/inflateChunks.h"
 
 #include <algorithm>
 #include <vector>
 #include <zlib.h>
 
-bool InflateZlibPieces(const TInflateRead& Read, const TInflateWrite& Write, int64_t Cap)
+bool InflateZlibChunks(const TInflateRead& Read, const TInflateWrite& Write, int64_t Cap)
 {
-    constexpr int64_t Piece = 1 << 20;
-    std::vector<char> in(static_cast<size_t>(Piece)), out(static_cast<size_t>(Piece));
+    constexpr int64_t Chunk = 1 << 20;
+    std::vector<char> in(static_cast<size_t>(Chunk)), out(static_cast<size_t>(Chunk));
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return false;
@@ -17,17 +17,17 @@ bool InflateZlibPieces(const TInflateRead& Read, const TInflateWrite& Write, int
     bool inputEnded = false;
     for (;;) {
         if (zs.avail_in == 0 && !inputEnded) {
-            const int64_t got = Read(in.data(), Piece);
+            const int64_t got = Read(in.data(), Chunk);
             if (got < 0)
                 break;
             inputEnded = got == 0;
             zs.next_in = reinterpret_cast<Bytef*>(in.data());
-            zs.avail_in = uInt(std::min(got, Piece));
+            zs.avail_in = uInt(std::min(got, Chunk));
         }
         zs.next_out = reinterpret_cast<Bytef*>(out.data());
-        zs.avail_out = uInt(Piece);
+        zs.avail_out = uInt(Chunk);
         const int rc = inflate(&zs, Z_NO_FLUSH);
-        const int64_t produced = Piece - int64_t(zs.avail_out);
+        const int64_t produced = Chunk - int64_t(zs.avail_out);
         if (produced > cap - written || (produced > 0 && !Write(out.data(), produced)))
             break;
         written += produced;

@@ -1,6 +1,6 @@
 #pragma once
 // The streamed form of the zlib inflater (InflateZlib in myUtils.h), for streams that need not
-// fit in memory: the input comes and the output goes a piece at a time.
+// fit in memory: the input comes and the output goes a chunk at a time.
 
 #include <cstdint>
 #include <functional>
@@ -8,11 +8,11 @@
 // Fills up to Room bytes of Buffer with the next input and answers how many: 0 at the end of
 // the input, below 0 for a read that failed.
 using TInflateRead = std::function<int64_t(char* Buffer, int64_t Room)>;
-// Takes an inflated piece; false stops the inflation.
+// Takes an inflated chunk; false stops the inflation.
 using TInflateWrite = std::function<bool(const char* Bytes, int64_t Length)>;
 
-// Inflates the zlib stream Read gives and hands the output to Write in pieces of at most 1 MB.
+// Inflates the zlib stream Read gives and hands the output to Write in chunks of at most 1 MB.
 // True when the stream ended whole with at most Cap bytes written; a damaged or unfinished
 // stream, one that would give more than Cap, a failed read or a refused write answer false
-// (the pieces written before stay written). Bytes after the stream's end mark are not read.
-bool InflateZlibPieces(const TInflateRead& Read, const TInflateWrite& Write, int64_t Cap);
+// (the chunks written before stay written). Bytes after the stream's end mark are not read.
+bool InflateZlibChunks(const TInflateRead& Read, const TInflateWrite& Write, int64_t Cap);
