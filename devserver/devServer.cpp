@@ -57,10 +57,8 @@ TDevServer::TDevServer(TServerOptions Options, TServerClock::TMode Mode)
     AddModule(std::make_unique<home::THomeModule>(*FContext));
     for (auto& m : match::MatchModules(*FContext))
         AddModule(std::move(m));
-    auto classData = std::make_unique<chat::TClassDataServer>(*FContext);
-    auto chatPages = std::make_unique<chat::TChatPages>(*FContext, *classData);
-    AddModule(std::move(chatPages));
-    AddModule(std::move(classData));
+    AddModule(std::make_unique<chat::TChatPages>(*FContext));
+    AddModule(std::make_unique<chat::TClassDataServer>(*FContext));
 }
 
 TDevServer::~TDevServer()

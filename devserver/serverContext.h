@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "devserver/deadPorts.h"
 #include "devserver/faultSwitches.h"
 #include "devserver/handshakes.h"
 #include "devserver/serverClock.h"
@@ -34,6 +35,8 @@ public:
     QHash<QString, QByteArray> ExtraDownloads;
     // The port each link listens on ("web" included), once the server listens.
     QMap<QString, int> Ports;
+    // Ports on the service host where nothing listens (for the dead-server fault switches).
+    TDeadPorts DeadPorts;
 
     // The address of the single-host links (update, download, snapshot, dispatch, hall).
     QString ServiceHost() const { return Settings.Text(QStringLiteral("service_host")); }

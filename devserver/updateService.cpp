@@ -1,10 +1,5 @@
 #include "devserver/updateService.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "devserver/serverContext.h"
 #include "devserver/wire.h"
 #include "platform/rtl/encoding.h"
@@ -15,8 +10,8 @@ namespace {
 
 class TUpdateHandler : public TLinkHandler {
 public:
-    TUpdateHandler(TUpdateService& Service, TSession& Session)
-        : FService(Service), FSession(Session)
+    explicit TUpdateHandler(TSession& Session)
+        : FSession(Session)
     {
     }
 
@@ -100,7 +95,7 @@ private:
             SendLine(QStringLiteral("333333 ") + e.Line());
         SendLine(QStringLiteral("333333 2"));
         SendLine(QStringLiteral("333337 1"));
-        for (int port : FService.DeadPorts(int(FSession.Number("deadservers"))))
+        for (int port : c.DeadPorts.Take(c.ServiceHost(), int(FSession.Number("deadservers"))))
             SendLine(QStringLiteral("333337 %1 %2").arg(c.ServiceHost()).arg(port));
         SendLine(QStringLiteral("333337 %1 %2")
                      .arg(c.ServiceHost())
@@ -108,7 +103,6 @@ private:
         SendLine(QStringLiteral("333337 2"));
     }
 
-    TUpdateService& FService;
     TSession& FSession;
     TLineReader FLines;
     QString FChallenge;
@@ -118,11 +112,6 @@ private:
 
 } // namespace
 
-TUpdateService::~TUpdateService()
-{
-    for (int fd : FDeadSockets)
-        ::close(fd);
-}
 
 QList<TSwitchDecl> TUpdateService::OwnSwitches() const
 {
@@ -132,30 +121,8 @@ QList<TSwitchDecl> TUpdateService::OwnSwitches() const
 
 std::unique_ptr<TLinkHandler> TUpdateService::NewHandler(TSession& Session)
 {
-    return std::make_unique<TUpdateHandler>(*this, Session);
+    return std::make_unique<TUpdateHandler>(Session);
 }
 
-QList<int> TUpdateService::DeadPorts(int Count)
-{
-    Count = std::min(Count, 64);
-    while (FDeadPorts.size() < Count) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            break;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = 0;
-        ::inet_pton(AF_INET, FContext.ServiceHost().toLatin1().constData(), &address.sin_addr);
-        socklen_t length = sizeof(address);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ::close(fd);
-            break;
-        }
-        FDeadSockets.push_back(fd);
-        FDeadPorts.append(ntohs(address.sin_port));
-    }
-    return FDeadPorts.mid(0, Count);
-}
 
 } // namespace devserver

@@ -14,21 +14,12 @@ namespace devserver {
 class TUpdateService : public TLinkModule {
 public:
     using TLinkModule::TLinkModule;
-    ~TUpdateService() override;
 
     QString Link() const override { return QStringLiteral("update"); }
     int DefaultPort() const override { return 8888; }
     QList<TSwitchDecl> OwnSwitches() const override;
     bool HasHandshake() const override { return true; }
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
-
-    // Ports on the service address where nothing listens (bound and held, never listening,
-    // so a connection is refused and no other program can take them).
-    QList<int> DeadPorts(int Count);
-
-private:
-    std::vector<int> FDeadSockets;
-    QList<int> FDeadPorts;
 };
 
 } // namespace devserver

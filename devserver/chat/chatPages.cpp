@@ -69,10 +69,9 @@ void TChatPages::WriteSettings(TPlatformSettings& Settings) const
 void TChatPages::AddPages(TWebPages& Pages)
 {
     TServerContext* c = &FContext;
-    const TClassDataServer* classData = &FClassData;
     Pages.Add(
         QStringLiteral("/dudizuzaduz/getUserlistServerAddress.php"),
-        [c, classData](const TPageRequest& R) {
+        [c](const TPageRequest& R) {
             if (R.Value(QStringLiteral("yz")) != c->Handshakes.Keys().ClassListCheck) {
                 c->Log.Line(QStringLiteral("chatpages"),
                             QStringLiteral("server list asked with a wrong check word"));
@@ -82,7 +81,7 @@ void TChatPages::AddPages(TWebPages& Pages)
             QString line = QStringLiteral("%1 %2`").arg(host).arg(c->Ports.value("classdata"));
             if (c->Switches.On(QStringLiteral("classdata"), QString(),
                                QStringLiteral("deadaddress"))) {
-                line = QStringLiteral("%1 %2`").arg(host).arg(classData->DeadPort()) + line;
+                line = QStringLiteral("%1 %2`").arg(host).arg(c->DeadPorts.One(host)) + line;
             }
             return TPageReply::Text(line);
         },

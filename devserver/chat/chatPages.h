@@ -27,15 +27,9 @@
 // class-data server at once.
 namespace devserver::chat {
 
-class TClassDataServer;
-
 class TChatPages : public TLinkModule {
 public:
-    // ClassData: the class-data server the server-list page names.
-    TChatPages(TServerContext& Context, const TClassDataServer& ClassData)
-        : TLinkModule(Context), FClassData(ClassData)
-    {
-    }
+    using TLinkModule::TLinkModule;
 
     QString Link() const override { return QStringLiteral("chatpages"); }
     int DefaultPort() const override { return 0; }
@@ -44,9 +38,6 @@ public:
     void AddPages(TWebPages& Pages) override;
     void WriteSettings(TPlatformSettings& Settings) const override;
     std::unique_ptr<TLinkHandler> NewHandler(TSession&) override { return nullptr; }
-
-private:
-    const TClassDataServer& FClassData;
 };
 
 // The login names of a page's list: each followed by "`" (blanks trimmed, empty ones dropped).

@@ -1,7 +1,6 @@
 #include "devserver/chat/classDataServer.h"
 
 #include <QRandomGenerator>
-#include <QTcpServer>
 
 #include "common/handshake.h"
 #include "devserver/chat/chatData.h"
@@ -157,15 +156,6 @@ QList<TSwitchDecl> TClassDataServer::OwnSwitches() const
             {QStringLiteral("finish7"), TSwitchValue::None},
             {QStringLiteral("badlength"), TSwitchValue::OptionalCount},
             {QStringLiteral("deadaddress"), TSwitchValue::None}};
-}
-
-void TClassDataServer::Listening()
-{
-    // A port that was free a moment ago: nothing listens there while the server runs.
-    QTcpServer probe;
-    if (probe.listen(QHostAddress(FContext.ServiceHost()), 0))
-        FDeadPort = probe.serverPort();
-    probe.close();
 }
 
 std::unique_ptr<TLinkHandler> TClassDataServer::NewHandler(TSession& Session)

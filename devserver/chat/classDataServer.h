@@ -30,14 +30,7 @@ public:
     int DefaultPort() const override { return 8006; }
     QList<TSwitchDecl> OwnSwitches() const override;
     bool HasHandshake() const override { return true; }
-    void Listening() override;
     std::unique_ptr<TLinkHandler> NewHandler(TSession& Session) override;
-
-    // A port on the service host where nothing listens (for "deadaddress").
-    int DeadPort() const { return FDeadPort; }
-
-private:
-    int FDeadPort = 1;
 };
 
 // Zlib bytes a page carries when "pagesize" is not set.

@@ -507,16 +507,6 @@ bool TMatchHall::Bulk() const
     return FContext.Settings.Text(QStringLiteral("match_lists")) == QLatin1String("bulk");
 }
 
-int TMatchHall::DeadPort() const
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress(FContext.ServiceHost()), 0))
-        return 1;
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 // --- senders --------------------------------------------------------------------------
 
 QByteArray TMatchHall::InMatch(const TMatch& M, const QByteArray& GameFrame) const
@@ -889,7 +879,7 @@ void TMatchHall::SendUsers(TMatchConnection& C, TMatch& M, bool Fallback)
         C.Redirected.insert(id);
         FRedirects.insert(C.User(), TRedirect{id, FContext.Clock.Now()});
         const bool dead = C.Peer().On(QStringLiteral("deadlist"));
-        const int port = dead ? DeadPort() : FContext.Ports.value(QStringLiteral("matchlist"));
+        const int port = dead ? FContext.DeadPorts.One(FContext.ServiceHost()) : FContext.Ports.value(QStringLiteral("matchlist"));
         C.Peer().Log(QStringLiteral("lists of match %1 by the list server on port %2%3")
                          .arg(id)
                          .arg(port)

@@ -186,8 +186,6 @@ private:
     bool IsRobot(const QString& Name) const;
 
     bool Bulk() const;
-    // A port on the service host where nothing listens.
-    int DeadPort() const;
 
     TServerContext& FContext;
     std::vector<std::unique_ptr<TMatch>> FMatches;
