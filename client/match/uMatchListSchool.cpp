@@ -292,6 +292,7 @@ void TMatchF::BuildTeacherTab()
     FEditorLayer->hide();
     FPairingLayer = new QWidget(TabSheet2);
     FPairingLayer->hide();
+    BuildEditor();
 }
 
 void TMatchF::PrepareTeacherLists()
@@ -360,6 +361,7 @@ void TMatchF::PrepareTeacherLists()
     NowSchoolGAmeId = -1;
     NowLunci = 1;
     CurSchoolGameColumnSelect = -1;
+    ResetEditor();
     LayoutTeacherTab();
 }
 
@@ -376,7 +378,7 @@ void TMatchF::LayoutTeacherTab()
     constexpr int headHeight = 36;
     FTeacherHead->setGeometry(0, 0, w, headHeight);
     int x = 5;
-    for (QPushButton* b : {FMyListButton, FQuitButton, FRefreshButton}) {
+    for (QPushButton* b : {FMyListButton, FEditor.NewMatch, FQuitButton, FRefreshButton}) {
         b->adjustSize();
         b->move(x, (headHeight - b->height()) / 2);
         x += b->width() + 5;
@@ -627,12 +629,6 @@ void TMatchF::ShowSchoolEditor(const tSchoolGame& Game)
     FEditorLayer->show();
     FEditorLayer->raise();
     LoadMatchIntoEditor(Game);
-}
-
-void TMatchF::LoadMatchIntoEditor(const tSchoolGame& Game)
-{
-    if (OnLoadMatchIntoEditor)
-        OnLoadMatchIntoEditor(Game);
 }
 
 void TMatchF::SetMatchVisibility(int32_t MatchId, int32_t Kj)

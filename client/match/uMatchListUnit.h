@@ -8,6 +8,7 @@
 //
 // Units: uMatchListUnit.cpp (the frame, the texts and the first tab), uMatchListSchool.cpp
 // (the teacher's school match list, its registrations and the refresh lock),
+// uMatchListEditor.cpp (the set-up editor of a school match and its round starts),
 // uMatchListResults.cpp (the results view of a school match with its standings).
 //
 // A row carries the id of its match, never the record: the hall frees records when a new full
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "client/match/selfListView_match.h"
+#include "client/match/uMatchListEditor.h"
 #include "client/match/uMatchListResults.h"
 #include "client/match/uMatchListSchool.h"
 #include "client/pages/pageFrames.h"
@@ -186,10 +188,37 @@ public:
     // them.
     QWidget* EditorLayer() const { return FEditorLayer; }
     QWidget* PairingLayer() const { return FPairingLayer; }
-    // Fills the set-up editor with Game. The editor's unit gives it its body; until then the
-    // match goes to OnLoadMatchIntoEditor.
+
+    // ----- the set-up editor (uMatchListEditor.cpp)
+    using THttpPost =
+        std::function<THttpReply(const QString& Url, const QList<THttpFormField>& Fields,
+                                 const QList<THttpFormFile>& Files, int32_t Connect, int32_t Read)>;
+    // The multipart posts of the editors (HttpPostMultipart unless given).
+    void SetHttpPost(THttpPost Post) { FPost = std::move(Post); }
+    // Fills the set-up editor with Game, and for several rounds fetches its round starts.
     void LoadMatchIntoEditor(const tSchoolGame& Game);
-    std::function<void(const tSchoolGame& Game)> OnLoadMatchIntoEditor;
+    // "新建比赛": the editor for a new match, the other fields as they are.
+    void NewMatchClicked();
+    // "取消": back to the match list.
+    void CancelEditorClicked();
+    // "设置": the date and time fields become the start of the chosen round.
+    void SetRoundTimeClicked();
+    // A line of the round-time list box: its round and start go to the fields.
+    void RoundTimeLineClicked(int Line);
+    // "更新比赛时间".
+    void UpdateRoundTimesClicked();
+    // "完成": the checks, then "gc.txt" posted.
+    void SubmitMatchClicked();
+    // "点击设置参赛者及对阵": the two refusals, else the pairing editor.
+    void PairingButtonClicked();
+    // Opens the pairing editor for NowSchoolGAmeId and NowLunci.
+    void OpenPairingEditor();
+    const TMatchEditor& Editor() const { return FEditor; }
+    // The round starts, highest round first.
+    const std::vector<TRoundTime>& RoundTimes() const { return shijianList; }
+    // The editor's fields as they would be posted.
+    TMatchSetup EditorSetup() const;
+    bool NowShowShijianMessage = false; // the teacher used "更新比赛时间"
 
     // ----- the results view (uMatchListResults.cpp)
     // Opens the view for Game: the round choice, the results table, then FetchResults.
@@ -379,6 +408,36 @@ private:
 
     QWidget* FEditorLayer = nullptr;
     QWidget* FPairingLayer = nullptr;
+
+    // ----- the set-up editor (uMatchListEditor.cpp)
+    void BuildEditor();
+    // The editor's state of Init: no round starts, no message asked for.
+    void ResetEditor();
+    void TypeChanged(int Entry);
+    void FormatChanged(int Entry);
+    void RoundsChanged(int Entry);
+    void EntrantsChanged(int Entry);
+    void FeeChanged(int Entry);
+    // The reward texts editable only for the privileged school.
+    void SetRewardsEditable();
+    // The date and time fields as "YYYY-MM-DD HH:MM:SS", and back.
+    QString FieldStart() const;
+    void SetFieldStart(const QString& Start);
+    int32_t ChosenRounds() const;
+    bool ValidateRoundTimes(bool Loud);
+    void ShowRoundTimes();
+    void UploadRoundTimes();
+    void FetchRoundTimes(int32_t MatchId);
+    // Writes Line and CR LF to the file Name of the program folder through a temporary file:
+    // the bytes written, or nothing when the file could not be replaced.
+    std::optional<QByteArray> WriteProgramFile(const QString& Name, const QString& Line);
+    // Posts Content as the file part "content" named Name with "uid" and "mid": the trimmed
+    // answer, or nothing when the post failed.
+    std::optional<QString> PostEditorFile(const QString& Page, const QString& Name,
+                                          const QByteArray& Content);
+    THttpPost FPost;
+    TMatchEditor FEditor;
+    std::vector<TRoundTime> shijianList; // highest round first
 
     // ----- the results view
     QWidget* FResultView = nullptr;

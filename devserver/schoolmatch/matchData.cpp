@@ -64,6 +64,18 @@ QString ReadRecordMoves(const QByteArray& Sgf, const QString& File, int& BoardSi
 
 namespace {
 
+// A start of the data folder, "at=S" seconds after the server starts, in milliseconds.
+int64_t StartAtMs(const TJsonFields& F, const char* Key, bool Required)
+{
+    const QString start = F.Text(Key, Required, QStringLiteral("at=0"));
+    bool ok = start.startsWith(QLatin1String("at="));
+    const qint64 seconds = ok ? start.mid(3).toLongLong(&ok) : 0;
+    if (!ok || seconds < -30 * 24 * 3600 || seconds > 30 * 24 * 3600)
+        F.Fail(Key, QStringLiteral("\"%1\" must be \"at=S\", seconds after the start")
+                        .arg(QLatin1String(Key)));
+    return seconds * 1000;
+}
+
 // The fields the teacher's control centre lists, its registrations and its results.
 void ReadControlCentreFields(const TJsonFields& f, const QJsonObject& o, const QString& Path,
                              const QHash<QString, int>& Lines, const QString& File,
@@ -109,6 +121,22 @@ void ReadControlCentreFields(const TJsonFields& f, const QJsonObject& o, const Q
         if (e.School < 0 || r.isString())
             e.School = AccountSchools.value(e.Account);
         m.Registrations.append(e);
+    }
+
+    const QJsonValue times = o.value(QStringLiteral("roundTimes"));
+    if (!times.isUndefined() && !times.isArray())
+        f.Fail("roundTimes", QStringLiteral("\"roundTimes\" must be a list"));
+    const QJsonArray timeList = times.toArray();
+    QSet<int> timed;
+    for (int i = 0; i < timeList.size(); ++i) {
+        const TJsonFields tf(timeList[i].toObject(), Path + QStringLiteral("/roundTimes/%1").arg(i),
+                             Lines, File);
+        tf.OnlyKeys({"round", "start"});
+        const int round = int(tf.Int("round", 1, m.Rounds, true));
+        if (timed.contains(round))
+            tf.Fail("round", QStringLiteral("round %1 has two starts").arg(round));
+        timed.insert(round);
+        m.RoundStarts.append({round, StartAtMs(tf, "start", true)});
     }
 
     const QJsonValue results = o.value(QStringLiteral("results"));
@@ -163,7 +191,7 @@ QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QStr
                     "forfeit",    "maxBrokenTime", "entrants",      "tables",       "rules",
                     "records",    "periods",       "periodSeconds", "entrantsKind", "rounds",
                     "fee",        "lowScore",      "highScore",     "limit",        "winReward",
-                    "loseReward", "active",        "registrations", "results"});
+                    "loseReward", "active",        "registrations", "results",      "roundTimes"});
         TSchoolMatchConfig m;
         m.Line = lines.value(path);
         m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
@@ -176,12 +204,7 @@ QList<TSchoolMatchConfig> ParseSchoolMatches(const QByteArray& Bytes, const QStr
         m.School = int(f.Int("school", 0, INT32_MAX, true));
         m.Port = int(f.Int("port", 0, 65535, false, 0));
         m.Round = int(f.Int("round", 1, 255, false, 1));
-        const QString start = f.Text("start", false, QStringLiteral("at=0"));
-        bool ok = start.startsWith(QLatin1String("at="));
-        const qint64 seconds = ok ? start.mid(3).toLongLong(&ok) : 0;
-        if (!ok || seconds < -30 * 24 * 3600 || seconds > 30 * 24 * 3600)
-            f.Fail("start", QStringLiteral("\"start\" must be \"at=S\", seconds after the start"));
-        m.StartMs = seconds * 1000;
+        m.StartMs = StartAtMs(f, "start", false);
         m.Kind = int(f.Int("kind", 1, 4, true));
         m.Target = int(f.Int("target", 1, 99, m.Kind == 3, 0));
         m.FreeTime = int32_t(f.Int("freeTime", 0, 24 * 3600, false, 1200));

@@ -69,6 +69,9 @@ struct TSchoolMatchConfig {
     bool Active = true; // listed in the match centre
     QList<TSchoolMatchEntry> Registrations;
     QList<TSchoolMatchResult> Results;
+    // The start of each round of a match of several rounds: the round and its start in
+    // milliseconds after the server starts.
+    QList<std::pair<int, int64_t>> RoundStarts;
     int Line = 0;
 };
 
@@ -84,7 +87,8 @@ int SchoolMatchType(int Kind);
 // least the round), "fee", "lowScore", "highScore", "limit", "winReward", "loseReward",
 // "active", "registrations" (account names, or {"account", "school"} for one registered
 // under another school) and "results" ([{"round", "black", "white" ("-" an empty seat),
-// "blackPoints", "whitePoints", "result" (the outcome code)}])}]}. Every account named must
+// "blackPoints", "whitePoints", "result" (the outcome code)}]) and "roundTimes" ([{"round",
+// "start" ("at=S")}], a round of the match each at most once)}]}. Every account named must
 // exist, every seated player must be an entrant and sit at one table only; any fault raises
 // EDataError with the line.
 // Dir is the data folder the records' SGF paths are read from.

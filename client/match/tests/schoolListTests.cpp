@@ -172,18 +172,17 @@ TEST_F(TeacherTab, TheStatusColumnOpensTheEditorAnHourAheadAndResultsOnceStarted
     started.Id = 3;
     started.StartsIn = -600;
     Teacher({hour, soon, started});
-    QList<int32_t> loaded;
-    frame->OnLoadMatchIntoEditor = [&](const matchcentre::tSchoolGame& G) { loaded << G.m_id; };
+    const auto loaded = [&] { return frame->Editor().IdLabel->text(); };
     replies[QStringLiteral("getbsjg.php")] = QString();
 
     Click(2, 8); // within the hour: nothing
-    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_TRUE(loaded().isEmpty());
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_TRUE(frame->ResultsView()->isHidden());
     EXPECT_FALSE(frame->SchoolListArea()->isHidden());
 
     Click(1, 8);
-    EXPECT_EQ(loaded, QList<int32_t>({1}));
+    EXPECT_EQ(loaded(), QStringLiteral("比赛编号：1"));
     EXPECT_EQ(frame->NowSchoolGAmeId, 1);
     EXPECT_EQ(frame->NowLunci, 2);
     EXPECT_FALSE(frame->EditorLayer()->isHidden());
@@ -197,7 +196,7 @@ TEST_F(TeacherTab, TheStatusColumnOpensTheEditorAnHourAheadAndResultsOnceStarted
     Click(3, 8);
     EXPECT_EQ(requests, QStringList({"getbsjg.php?uid=teacher1&mid=3&mlc=0"}));
     EXPECT_FALSE(frame->ResultsView()->isHidden());
-    EXPECT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded(), QStringLiteral("比赛编号：1"));
 
     frame->ResultsView()->hide();
     requests.clear();

@@ -50,6 +50,19 @@ struct TGameRecord {
     }
 };
 
+// The reply Replies hold for Page (in the pages' code page); a failure for a page without one.
+inline THttpReply ScriptedReply(const std::map<QString, QString>& Replies, const QString& Page)
+{
+    THttpReply reply;
+    const auto it = Replies.find(Page);
+    if (it == Replies.end())
+        return reply;
+    reply.Ok = true;
+    reply.Status = 200;
+    reply.Body = StringToAnsi(it->second);
+    return reply;
+}
+
 class TeacherTab : public ::testing::Test {
 protected:
     TeacherTab()
@@ -66,15 +79,7 @@ protected:
             nullptr, hall, [this](const QString& Url, int32_t Connect, int32_t) {
                 requests << Url.mid(QStringLiteral("http://web:80/dudizuzaduz/newbisai/").size());
                 connectTimeouts << Connect;
-                const QString page = requests.last().section(u'?', 0, 0);
-                THttpReply reply;
-                const auto it = replies.find(page);
-                if (it == replies.end())
-                    return reply;
-                reply.Ok = true;
-                reply.Status = 200;
-                reply.Body = StringToAnsi(it->second);
-                return reply;
+                return ScriptedReply(replies, requests.last().section(u'?', 0, 0));
             });
         frame->SetClock([this] { return now; });
         frame->SetManualTimers();

@@ -1,7 +1,7 @@
 // The control centre's pages of the school matches over the server's web port: the school's
 // list, the registrations and the results as the seed gives them, and the changes only a
 // teacher of the match's school may make, within the time rules unless his school is the
-// privileged one.
+// privileged one; the set-up editor's posts of a match and its round starts, read strictly.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,7 +11,9 @@
 
 #include "devserver/dataFolder.h"
 #include "devserver/schoolmatch/matchData.h"
+#include "devserver/schoolmatch/schoolGames.h"
 #include "devserver/tests/scriptedPeer.h"
+#include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
 
 using namespace devserver;
@@ -183,6 +185,13 @@ TEST(SchoolGamesData, TheControlCentreFieldsAreChecked)
     EXPECT_TRUE(with(R"("results": [{"round": 1, "black": "-", "white": "-", "result": 1}])")
                     .contains("at least one player"));
     EXPECT_TRUE(with(R"("highScore": 10, "lowScore": 20)").contains("highScore"));
+    EXPECT_TRUE(with(R"("rounds": 2, "roundTimes": [{"round": 3, "start": "at=0"}])")
+                    .contains("round"));
+    EXPECT_TRUE(with(R"("rounds": 2, "roundTimes": [{"round": 1, "start": "at=0"},
+                    {"round": 1, "start": "at=9"}])")
+                    .contains("two starts"));
+    EXPECT_TRUE(with(R"("rounds": 2, "roundTimes": [{"round": 1, "start": "soon"}])")
+                    .contains("at=S"));
 
     const auto ok = schoolmatch::ParseSchoolMatches(
         (head + QStringLiteral(R"("start": "at=-600", "rounds": 2, "active": false,
@@ -198,6 +207,180 @@ TEST(SchoolGamesData, TheControlCentreFieldsAreChecked)
     EXPECT_EQ(ok[0].Registrations[0].School, 7);
     EXPECT_EQ(ok[0].Registrations[1].School, 120);
     EXPECT_EQ(ok[0].Results[0].White, QStringLiteral("-"));
+}
+
+
+// ----- the set-up editor's pages
+
+// A valid "gc.txt" of school 101 with field Field (from 1) replaced by Value.
+QByteArray SetupLine(int Field = 0, const char* Value = "")
+{
+    QStringList f = {"101", "%E6%98%A5%E8%B5%9B", "2026-05-01 21:00:00", "1800", "5400", "0",
+                     "0",   "3",                  "20",                  "64",   "%E8%AF%B4%0A",
+                     "0",   "3200",               "6399",                "2000", "1000"};
+    if (Field > 0)
+        f[Field - 1] = QString::fromUtf8(Value);
+    return (f.join(u'`') + QStringLiteral("`\r\n")).toLatin1();
+}
+
+TEST(SchoolGamesUploads, TheSetUpIsReadStrictly)
+{
+    schoolmatch::TMatchSetupUpload s;
+    QString fault;
+    ASSERT_TRUE(schoolmatch::ReadMatchSetupUpload(SetupLine(), false, s, fault)) << fault.toStdString();
+    EXPECT_EQ(s.School, 101);
+    EXPECT_EQ(s.Name, QStringLiteral("春赛"));
+    EXPECT_EQ(s.Rules, QStringLiteral("说\n"));
+    EXPECT_EQ(s.Start, QStringLiteral("2026-05-01 21:00:00"));
+    EXPECT_EQ(QList<int>({s.Forfeit, s.FreeTime, s.Target, s.EntrantsKind, s.Rounds, s.Fee,
+                          s.Limit, s.Type, s.LowScore, s.HighScore, s.WinReward, s.LoseReward}),
+              QList<int>({1800, 5400, 0, 0, 3, 20, 64, 0, 3200, 6399, 2000, 1000}));
+
+    const struct {
+        int Field;
+        const char* Value;
+    } bad[] = {{1, "x"},         {2, "%E6%98"},  {2, "a b"},        {2, "%zz"},
+               {3, "2026-05-01"}, {3, "2026-02-30 19:00:00"},       {4, "700"},
+               {5, "1"},          {6, "3"},       {7, "1"},          {8, "0"},
+               {8, "14"},         {9, "6"},       {10, "201"},       {10, "0"},
+               {10, ""},          {10, "-1"},     {12, "3"},         {13, "3300"},
+               {14, "6400"},      {14, "6300"},   {15, "1e3"},       {16, "99999999999"}};
+    for (const auto& b : bad)
+        EXPECT_FALSE(schoolmatch::ReadMatchSetupUpload(SetupLine(b.Field, b.Value), false, s, fault))
+            << b.Field << " " << b.Value;
+    // The capture match wants 3 or 5 stones.
+    QByteArray capture = SetupLine(12, "2");
+    EXPECT_FALSE(schoolmatch::ReadMatchSetupUpload(capture, false, s, fault));
+    capture.replace("`5400`0`", "`5400`5`");
+    EXPECT_TRUE(schoolmatch::ReadMatchSetupUpload(capture, false, s, fault)) << fault.toStdString();
+    EXPECT_EQ(s.Target, 5);
+    // The line and its end.
+    for (const QByteArray& whole : {SetupLine().chopped(2), SetupLine() + "\r\n",
+                                    SetupLine().replace("`\r\n", "``\r\n"), QByteArray()})
+        EXPECT_FALSE(schoolmatch::ReadMatchSetupUpload(whole, false, s, fault)) << whole.constData();
+    // The privileged school's limit is its own.
+    EXPECT_TRUE(schoolmatch::ReadMatchSetupUpload(SetupLine(10, "500"), true, s, fault));
+    EXPECT_EQ(s.Limit, 500);
+}
+
+TEST(SchoolGamesUploads, TheRoundStartsAreEveryRoundInOrderAnHourApart)
+{
+    const struct {
+        const char* Line;
+        int Rounds;
+        bool Privileged;
+        bool Ok;
+    } cases[] = {
+        {"3`2026-05-01 21:00:00`2`2026-05-01 20:00:00`1`2026-05-01 19:00:00`\r\n", 3, false, true},
+        {"1`2026-05-01 19:00:00`2`2026-05-01 20:00:00`3`2026-05-01 21:00:00`\r\n", 3, false, true},
+        {"1`2026-05-01 19:00:00`2`2026-05-01 19:30:00`3`2026-05-01 21:00:00`\r\n", 3, false, false},
+        {"1`2026-05-01 19:00:00`2`2026-05-01 19:30:00`3`2026-05-01 21:00:00`\r\n", 3, true, true},
+        {"1`2026-05-01 19:00:00`2`2026-05-01 20:30:00`3`2026-05-01 20:00:00`\r\n", 3, true, false},
+        {"1`2026-05-01 19:00:00`3`2026-05-01 21:00:00`\r\n", 3, false, false},
+        {"1`2026-05-01 19:00:00`1`2026-05-01 21:00:00`\r\n", 2, false, false},
+        {"1`2026-05-01 19:00:00`4`2026-05-01 21:00:00`\r\n", 2, false, false},
+        {"1`2026-05-01 19:00:00`2`2026-05-01 21:00`\r\n", 2, false, false},
+        {"1`2026-05-01 19:00:00`2`2026-05-01 21:00:00`", 2, false, false},
+    };
+    for (const auto& c : cases) {
+        QList<schoolmatch::TRoundStart> times;
+        QString fault;
+        EXPECT_EQ(schoolmatch::ReadRoundTimesUpload(c.Line, c.Rounds, c.Privileged, times, fault),
+                  c.Ok)
+            << c.Line;
+        if (c.Ok) {
+            ASSERT_EQ(times.size(), c.Rounds);
+            EXPECT_EQ(times[0].Round, 1);
+            EXPECT_EQ(times[0].Start, QStringLiteral("2026-05-01 19:00:00"));
+        }
+    }
+}
+
+class SchoolGameSetUps : public SchoolGames {
+protected:
+    QString Post(const char* Page, const char* Uid, const char* Mid, const QByteArray& Content)
+    {
+        const QString url = QStringLiteral("http://%1:%2/dudizuzaduz/newbisai/%3")
+                                .arg(LoopbackHost())
+                                .arg(FServer->Port("web"))
+                                .arg(QLatin1String(Page));
+        const THttpReply r = HttpPostMultipart(
+            url, {{"uid", QString::fromUtf8(Uid)}, {"mid", QString::fromUtf8(Mid)}},
+            {{"content", Page == QByteArray("setbssj.php") ? "sj.txt" : "gc.txt", Content,
+              "application/octet-stream"}});
+        EXPECT_TRUE(r.Ok) << r.Error.toStdString();
+        return AnsiToString(r.Body);
+    }
+    QJsonObject Stored(int Id)
+    {
+        const TScriptedHttpReply state = HttpGet(LoopbackHost(), FServer->Port("web"), "/_dev/state");
+        for (const QJsonValue& g : QJsonDocument::fromJson(state.Body)
+                                       .object()
+                                       .value(QStringLiteral("schoolmatch"))
+                                       .toObject()
+                                       .value(QStringLiteral("schoolGames"))
+                                       .toArray())
+            if (g.toObject().value("id").toInt() == Id)
+                return g.toObject();
+        return {};
+    }
+};
+
+TEST_F(SchoolGameSetUps, ATeacherCreatesAndChangesAMatchOfHisSchoolOnly)
+{
+    ASSERT_TRUE(FServer->Started()) << FServer->StartFault().toStdString();
+    const QByteArray times =
+        "1`2026-05-01 19:00:00`2`2026-05-01 20:00:00`3`2026-05-01 21:00:00`\r\n";
+    EXPECT_EQ(Post("creatematch.php", "stu3300", "-1", SetupLine()), QStringLiteral("fail"));
+    EXPECT_EQ(Post("creatematch.php", "teacher644", "-1", SetupLine()), QStringLiteral("fail"));
+    EXPECT_EQ(Post("creatematch.php", "teacher1", "-1", SetupLine(10, "201")),
+              QStringLiteral("fail"));
+    EXPECT_EQ(Post("creatematch.php", "teacher1", "16", SetupLine()), QStringLiteral("fail"))
+        << "another school's match";
+    EXPECT_EQ(Post("creatematch.php", "teacher1", "-1", SetupLine()), QStringLiteral("ok 18"));
+    EXPECT_EQ(Ids(101).last(), 18);
+    const QStringList made = List(101).last();
+    EXPECT_EQ(made.mid(1, 3), QStringList({"春赛", "2026-05-01 21:00:00", "1800"}));
+    EXPECT_EQ(made[10], QStringLiteral("3"));
+    EXPECT_EQ(made[9], QStringLiteral("0"));
+    EXPECT_EQ(made[15], QStringLiteral("6399"));
+    EXPECT_EQ(Page(QStringLiteral("getbssj.php?uid=teacher1&mid=18")), QStringLiteral("ok 18 "));
+
+    EXPECT_EQ(Post("setbssj.php", "stu3300", "18", times), QStringLiteral("fail"));
+    EXPECT_EQ(Post("setbssj.php", "teacher1", "18", times.mid(0, 22) + "\r\n"),
+              QStringLiteral("fail"));
+    EXPECT_EQ(Post("setbssj.php", "teacher1", "18", times), QStringLiteral("ok"));
+    EXPECT_EQ(Page(QStringLiteral("getbssj.php?uid=teacher1&mid=18")),
+              QStringLiteral("ok 18 1`2026-05-01 19:00:00`2`2026-05-01 20:00:00`3`2026-05-01 "
+                             "21:00:00`"));
+
+    // The same editor posts again: the match changes, rounds above the new number go.
+    EXPECT_EQ(Post("creatematch.php", "teacher1", "18", SetupLine(8, "2")), QStringLiteral("ok 18"));
+    const QJsonObject stored = Stored(18);
+    EXPECT_EQ(stored.value("rounds").toInt(), 2);
+    EXPECT_EQ(stored.value("name").toString(), QStringLiteral("春赛"));
+    EXPECT_EQ(stored.value("limit").toInt(), 64);
+    EXPECT_EQ(stored.value("roundTimes").toArray().size(), 2);
+    EXPECT_EQ(Ids(101).size(), 10);
+
+    // Only posts are taken.
+    EXPECT_EQ(Page(QStringLiteral("creatematch.php?uid=teacher1&mid=-1")), QStringLiteral("fail"));
+    EXPECT_EQ(Page(QStringLiteral("getbssj.php?uid=teacher1&mid=99")), QStringLiteral("fail"));
+}
+
+TEST_F(SchoolGameSetUps, TheSeededMatchOfThreeRoundsHasItsStarts)
+{
+    ASSERT_TRUE(FServer->Started()) << FServer->StartFault().toStdString();
+    const QString reply = Page(QStringLiteral("getbssj.php?uid=teacher1&mid=11"));
+    ASSERT_TRUE(reply.startsWith(QStringLiteral("ok 11 "))) << reply.toStdString();
+    const QStringList f = reply.mid(6).split(u'`');
+    ASSERT_EQ(f.size(), 7);
+    EXPECT_EQ(QStringList({f[0], f[2], f[4]}), QStringList({"1", "2", "3"}));
+    const QDateTime first = QDateTime::fromString(f[1], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_NEAR(QDateTime::currentDateTime().secsTo(first), 3600, 5);
+    EXPECT_EQ(first.secsTo(QDateTime::fromString(f[5], QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+              7200);
+    EXPECT_EQ(Stored(11).value("roundTimes").toArray().size(), 3);
 }
 
 } // namespace

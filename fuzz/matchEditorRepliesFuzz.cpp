@@ -1,0 +1,78 @@
+// The replies the match editors read: the answer of a posted set-up ("ok" and the match id)
+// and the round starts of a match ("ok", the match id, then "round`start`" pairs). The input
+// is the reply in the web pages' code page; each reader below takes it in turn, and the
+// set-up editor loads a match of three rounds whose round-start page answers with it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "client/match/uMatchListUnit.h"
+#include "common/common.h"
+#include "fuzz/fuzzSupport.h"
+#include "platform/rtl/encoding.h"
+
+namespace {
+
+void CreateMatchReply(const QByteArray&, const QString& Text)
+{
+    if (const std::optional<int32_t> id = matchcentre::ReadCreateMatchReply(Text); id && *id < 0)
+        __builtin_trap();
+}
+
+void RoundTimesReply(const QByteArray&, const QString& Text)
+{
+    const auto read = matchcentre::ReadRoundTimesReply(Text);
+    if (!read)
+        return;
+    std::set<int32_t> rounds;
+    for (const matchcentre::TRoundTime& t : read->Times)
+        if (t.Round < 1 || !rounds.insert(t.Round).second ||
+            !matchcentre::ParseStartText(t.Start).isValid())
+            __builtin_trap();
+}
+
+void EditorLoadsRoundTimes(const QByteArray& Bytes, const QString&)
+{
+    static TMatchClassKeyedList list;
+    static int32_t level = 1000, gold = 10;
+    static QByteArray reply;
+    static matchcentre::TMatchF* frame = [] {
+        pages::TMatchCentreHall hall;
+        hall.MatchClassList = &list;
+        hall.OwnLevelScore = &level;
+        hall.OwnGold = &gold;
+        auto* f = new matchcentre::TMatchF(nullptr, hall, [](const QString&, int32_t, int32_t) {
+            THttpReply r;
+            r.Ok = true;
+            r.Body = reply;
+            return r;
+        });
+        f->SetManualTimers();
+        f->Init();
+        return f;
+    }();
+    reply = Bytes;
+    matchcentre::tSchoolGame game;
+    game.m_id = 7;
+    game.lunshu = 3;
+    game.m_ks = QStringLiteral("2026-05-01 19:00:00");
+    frame->LoadMatchIntoEditor(game);
+    for (size_t i = 0; i + 1 < frame->RoundTimes().size(); ++i)
+        if (frame->RoundTimes()[i].Round <= frame->RoundTimes()[i + 1].Round)
+            __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    fuzz::StartHeadlessApplication();
+    const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    const QString text = AnsiToString(bytes);
+    CreateMatchReply(bytes, text);
+    RoundTimesReply(bytes, text);
+    EditorLoadsRoundTimes(bytes, text);
+    fuzz::ForgetMessages();
+    return 0;
+}
