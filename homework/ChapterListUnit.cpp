@@ -159,19 +159,19 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     Image1->setPalette(palette);
 
     Layout1 = new QWidget(this);
-    Image6 = new THoverPicture(wordPicture(QStringLiteral("<"), kEnabled, 60, 60),
-                               wordPicture(QStringLiteral("<"), kEnabled.lighter(), 60, 60),
-                               Layout1);
+    Image6 =
+        new THoverPicture(wordPicture(QStringLiteral("<"), kEnabled, 60, 60),
+                          wordPicture(QStringLiteral("<"), kEnabled.lighter(), 60, 60), Layout1);
     Image6->OnClick = [this] { BackPress(); };
-    img_previous = new THoverPicture(wordPicture(QStringLiteral("◀"), kEnabled, 60, 80),
-                                     wordPicture(QStringLiteral("◀"), kEnabled.lighter(), 60, 80),
-                                     Layout1);
+    img_previous =
+        new THoverPicture(wordPicture(QStringLiteral("◀"), kEnabled, 60, 80),
+                          wordPicture(QStringLiteral("◀"), kEnabled.lighter(), 60, 80), Layout1);
     img_previous->OnClick = [this] { img_previousClick(); };
     img_previousDisable = new TStretchedPicture(Layout1);
     img_previousDisable->SetPicture(wordPicture(QStringLiteral("◀"), kDisabled, 60, 80));
-    img_next = new THoverPicture(wordPicture(QStringLiteral("▶"), kEnabled, 60, 80),
-                                 wordPicture(QStringLiteral("▶"), kEnabled.lighter(), 60, 80),
-                                 Layout1);
+    img_next =
+        new THoverPicture(wordPicture(QStringLiteral("▶"), kEnabled, 60, 80),
+                          wordPicture(QStringLiteral("▶"), kEnabled.lighter(), 60, 80), Layout1);
     img_next->OnClick = [this] { img_nextClick(); };
     img_nextDisable = new TStretchedPicture(Layout1);
     img_nextDisable->SetPicture(wordPicture(QStringLiteral("▶"), kDisabled, 60, 80));
@@ -181,8 +181,8 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
 
     FTileBackground = basePicture(3);
     for (int i = 0; i < Tiles; ++i) {
-        auto* tile = new TSingleChapter(Layout1, 48, FTileTitleScale, Qt::white, Qt::white,
-                                        FTileBackground);
+        auto* tile =
+            new TSingleChapter(Layout1, 48, FTileTitleScale, Qt::white, Qt::white, FTileBackground);
         tile->hide();
         tile->FOnSendOut = [this](TDataObject* Sender, QString& Msg) { MsgFromTile(Sender, Msg); };
         FChapterManager.push_back(tile);
@@ -211,21 +211,19 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     txt_title = new QLabel(lyt_chapterDetail);
     txt_title->setGeometry(40, 20, 595, 50);
     txt_title->setAlignment(Qt::AlignCenter);
-    img_closeDetail = new THoverPicture(wordPicture(QStringLiteral("×"), kEnabled, 50, 50),
-                                        wordPicture(QStringLiteral("×"), kEnabled.lighter(), 50, 50),
-                                        lyt_chapterDetail);
+    img_closeDetail = new THoverPicture(
+        wordPicture(QStringLiteral("×"), kEnabled, 50, 50),
+        wordPicture(QStringLiteral("×"), kEnabled.lighter(), 50, 50), lyt_chapterDetail);
     img_closeDetail->setGeometry(615, 10, 50, 50);
     img_closeDetail->OnClick = [this] { img_closeDetailClick(); };
-    img_playVideo = new THoverPicture(wordPicture(QStringLiteral("播放视频"), kEnabled, 220, 70),
-                                      wordPicture(QStringLiteral("播放视频"), kEnabled.lighter(),
-                                                  220, 70),
-                                      lyt_chapterDetail);
+    img_playVideo = new THoverPicture(
+        wordPicture(QStringLiteral("播放视频"), kEnabled, 220, 70),
+        wordPicture(QStringLiteral("播放视频"), kEnabled.lighter(), 220, 70), lyt_chapterDetail);
     img_playVideo->setGeometry(90, 230, 220, 70);
     img_playVideo->OnClick = [this] { img_playVideoClick(); };
-    img_doExercise = new THoverPicture(wordPicture(QStringLiteral("课堂练习"), kEnabled, 220, 70),
-                                       wordPicture(QStringLiteral("课堂练习"), kEnabled.lighter(),
-                                                   220, 70),
-                                       lyt_chapterDetail);
+    img_doExercise = new THoverPicture(
+        wordPicture(QStringLiteral("课堂练习"), kEnabled, 220, 70),
+        wordPicture(QStringLiteral("课堂练习"), kEnabled.lighter(), 220, 70), lyt_chapterDetail);
     img_doExercise->setGeometry(365, 230, 220, 70);
     img_doExercise->OnClick = [this] { img_doExerciseClick(); };
 
@@ -248,14 +246,13 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     caption->setGeometry(0, 0, 400, 40);
     txt_msgContent = new QLabel(lyt_showMessage);
     txt_msgContent->setAlignment(Qt::AlignCenter);
-    img_sureBtn = new THoverPicture(wordPicture(QStringLiteral("确定"), kEnabled, 120, 50),
-                                    wordPicture(QStringLiteral("确定"), kEnabled.lighter(), 120, 50),
-                                    lyt_showMessage);
+    img_sureBtn = new THoverPicture(
+        wordPicture(QStringLiteral("确定"), kEnabled, 120, 50),
+        wordPicture(QStringLiteral("确定"), kEnabled.lighter(), 120, 50), lyt_showMessage);
     img_sureBtn->OnClick = [this] { img_sureBtnClick(); };
-    img_cancelBtn = new THoverPicture(wordPicture(QStringLiteral("取消"), kEnabled, 120, 50),
-                                      wordPicture(QStringLiteral("取消"), kEnabled.lighter(), 120,
-                                                  50),
-                                      lyt_showMessage);
+    img_cancelBtn = new THoverPicture(
+        wordPicture(QStringLiteral("取消"), kEnabled, 120, 50),
+        wordPicture(QStringLiteral("取消"), kEnabled.lighter(), 120, 50), lyt_showMessage);
     img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
 
     Image5 = new QWidget(this);
@@ -434,11 +431,10 @@ void TChapterFrame::ShowChapterPage()
         tile->setGeometry(int(column * (FCurViewWid + FCurDif) + FCurDif + FCurFirstRowStartX),
                           int(row == 0 ? FCurFirstRowStartY : FCurSecondRowStartY),
                           int(FCurViewWid), int(FCurViewHei));
-        const bool stored = std::any_of(FLocalChapterList.begin(), FLocalChapterList.end(),
-                                        [&](const auto& d) {
-                                            return d->ClassId == c.ClassId &&
-                                                   d->ChapterId == c.ChapterId;
-                                        });
+        const bool stored =
+            std::any_of(FLocalChapterList.begin(), FLocalChapterList.end(), [&](const auto& d) {
+                return d->ClassId == c.ClassId && d->ChapterId == c.ChapterId;
+            });
         tile->SetDownloadStatus(stored ? TDownloadStatusEnum::deDownloaded
                                        : TDownloadStatusEnum::deUnDownload,
                                 basePicture(stored ? 12 : 11));
@@ -566,8 +562,7 @@ void TChapterFrame::img_closeDetailClick()
     lyt_chapterDetail->hide();
 }
 
-void TChapterFrame::OfferChapterDownload(const QString& Question,
-                                         const TSingleChapterItem& Chapter)
+void TChapterFrame::OfferChapterDownload(const QString& Question, const TSingleChapterItem& Chapter)
 {
     txt_msgContent->setText(Question);
     Text7->setText(QStringLiteral("正在下载第1个文件,请稍侯..."));
@@ -629,17 +624,15 @@ void TChapterFrame::MsgFromDownload(TDataObject* Sender, QString& Msg)
             downloadLayout->show();
             downloadLayout->raise();
             Layout1->setEnabled(false);
-        } else if (word == QLatin1String("downloadIndex") ||
-                   word == QLatin1String("updateIndex")) {
+        } else if (word == QLatin1String("downloadIndex") || word == QLatin1String("updateIndex")) {
             Text7->setText(QStringLiteral("正在下载第") + rest.trimmed() +
                            QStringLiteral("个文件,请稍候..."));
-        } else if (word == QLatin1String("showChapter") ||
-                   word == QLatin1String("updateChapter")) {
+        } else if (word == QLatin1String("showChapter") || word == QLatin1String("updateChapter")) {
             if (const auto* chapter = dynamic_cast<TSingleChapterItem*>(Sender)) {
                 if (!store().InsertANewChapter(*chapter))
-                    TLogger::GetInstance().d(QStringLiteral("ChapterListUnit"), this,
-                                             QStringLiteral("chapter %1 was not stored")
-                                                 .arg(chapter->ChapterId));
+                    TLogger::GetInstance().d(
+                        QStringLiteral("ChapterListUnit"), this,
+                        QStringLiteral("chapter %1 was not stored").arg(chapter->ChapterId));
                 ReloadLocalChapters();
             }
         } else if (word == QLatin1String("Finish")) {
@@ -655,9 +648,9 @@ void TChapterFrame::MsgFromDownload(TDataObject* Sender, QString& Msg)
                             : QStringLiteral("下载视频资源出错，请稍后重试"));
         }
     } catch (const std::exception& e) {
-        TLogger::GetInstance().d(QStringLiteral("ChapterListUnit"), this,
-                                 QStringLiteral("download word \"%1\": %2")
-                                     .arg(Msg, QString::fromUtf8(e.what())));
+        TLogger::GetInstance().d(
+            QStringLiteral("ChapterListUnit"), this,
+            QStringLiteral("download word \"%1\": %2").arg(Msg, QString::fromUtf8(e.what())));
     }
 }
 

@@ -90,7 +90,8 @@ void ParseLessonList(const QString& Text, TIconList& List, QStringList& Listed)
         if (o.isEmpty())
             continue;
         if (!o.value(QStringLiteral("icon")).isString() ||
-            !o.value(QStringLiteral("has")).isDouble() || !o.value(QStringLiteral("seq")).isDouble())
+            !o.value(QStringLiteral("has")).isDouble() ||
+            !o.value(QStringLiteral("seq")).isDouble())
             return;
         auto item = std::make_unique<TClassIconItem>();
         item->IconName = o.value(QStringLiteral("icon")).toString();
@@ -232,9 +233,9 @@ void TSingleClassLesson::SetBackGroundImagePath(const QString& Path)
     try {
         UpPackage(Path, FAniRecord);
     } catch (const std::exception& e) {
-        TLogger::GetInstance().d(kClassListTag, this,
-                                 QStringLiteral("\"%1\" does not read: %2")
-                                     .arg(Path, QString::fromUtf8(e.what())));
+        TLogger::GetInstance().d(
+            kClassListTag, this,
+            QStringLiteral("\"%1\" does not read: %2").arg(Path, QString::fromUtf8(e.what())));
         return;
     }
     TMemoryStream index;
@@ -364,12 +365,12 @@ bool TSingleThread::fetch(const TClassIconItem& Item)
     TLogger& log = TLogger::GetInstance();
     const QString target = iconFileOf(FProgramFolder, Item);
     if (target.isEmpty()) {
-        log.d(kClassListTag, this, QStringLiteral("icon \"%1\" is not a plain file name").arg(Item.IconName));
+        log.d(kClassListTag, this,
+              QStringLiteral("icon \"%1\" is not a plain file name").arg(Item.IconName));
         return false;
     }
-    const QString address =
-        Item.DownloadUri + Item.IconName +
-        (Item.AniCount < 2 ? QStringLiteral(".png") : QStringLiteral(".dat"));
+    const QString address = Item.DownloadUri + Item.IconName +
+                            (Item.AniCount < 2 ? QStringLiteral(".png") : QStringLiteral(".dat"));
     EnsureDirectory(QFileInfo(target).absolutePath());
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -382,7 +383,8 @@ bool TSingleThread::fetch(const TClassIconItem& Item)
     const THttpReply reply = HttpGetStream(address, handlers, ConnectTimeout, ReadTimeout);
     if (!reply.Ok) {
         file.cancelWriting();
-        log.d(kClassListTag, this, QStringLiteral("icon \"%1\" failed: %2").arg(address, reply.Error));
+        log.d(kClassListTag, this,
+              QStringLiteral("icon \"%1\" failed: %2").arg(address, reply.Error));
         return false;
     }
     return file.commit();
@@ -406,7 +408,8 @@ void TSingleThread::NotifyIconsFinished()
 {
     const QString path = FProgramFolder + QStringLiteral("qmvr/localIcon.txt");
     if (!SaveFileWhole(path, EncodeAnsiFileText(FLocalIconList.join(QStringLiteral("\r\n")))))
-        TLogger::GetInstance().d(kClassListTag, this, QStringLiteral("cannot write \"%1\"").arg(path));
+        TLogger::GetInstance().d(kClassListTag, this,
+                                 QStringLiteral("cannot write \"%1\"").arg(path));
     QString msg = QStringLiteral("finish");
     Raise(OnSendOut, msg);
 }
@@ -430,8 +433,8 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
                                      arrowPicture(false, arrow.lighter()), Layout1);
     img_previous->OnClick = [this] { img_previousClick(); };
     img_previous->hide();
-    img_next = new THoverPicture(arrowPicture(true, arrow), arrowPicture(true, arrow.lighter()),
-                                 this);
+    img_next =
+        new THoverPicture(arrowPicture(true, arrow), arrowPicture(true, arrow.lighter()), this);
     img_next->OnClick = [this] { img_nextClick(); };
     img_next->hide();
 
@@ -545,9 +548,10 @@ void TClassListFrame::AddLessonToFrame(const QString& AClassType)
     if (FClassListThread)
         FClassListThread->Forget();
     FClassListThread = nullptr;
-    const QString page = AClassType == QLatin1String("1")
-                             ? QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt.php")
-                             : QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt_teacher.php");
+    const QString page =
+        AClassType == QLatin1String("1")
+            ? QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt.php")
+            : QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt_teacher.php");
     auto thread = std::make_unique<THttpThread>(
         1, FContext.WebServiceUrl + page + QStringLiteral("?pid=") +
                EncodeQueryValue(FCurrentParentId) + QStringLiteral("&d=") +
@@ -626,8 +630,8 @@ TIconList TClassListFrame::CompareWithLocalIcons()
             changed = true;
         }
     }
-    if (changed && !SaveFileWhole(IconIndexPath(),
-                                  EncodeAnsiFileText(lines.join(QStringLiteral("\r\n")))))
+    if (changed &&
+        !SaveFileWhole(IconIndexPath(), EncodeAnsiFileText(lines.join(QStringLiteral("\r\n")))))
         TLogger::GetInstance().d(kClassListTag, this,
                                  QStringLiteral("cannot write \"%1\"").arg(IconIndexPath()));
     return fetch;
@@ -666,7 +670,8 @@ void TClassListFrame::LoadLocalLessons()
     for (const QString& line : ReadLocalIconFile(file.readAll())) {
         auto item = std::make_unique<TClassIconItem>();
         if (!ReadLocalIconLine(line, *item)) {
-            TLogger::GetInstance().d(kClassListTag, this, QStringLiteral("index line \"%1\" skipped").arg(line));
+            TLogger::GetInstance().d(kClassListTag, this,
+                                     QStringLiteral("index line \"%1\" skipped").arg(line));
             continue;
         }
         if (item->ParentId != FCurrentParentId)
@@ -675,8 +680,9 @@ void TClassListFrame::LoadLocalLessons()
             continue;
         FIconList.push_back(std::move(item));
     }
-    std::stable_sort(FIconList.begin(), FIconList.end(),
-                     [](const auto& a, const auto& b) { return a->ShowPosition < b->ShowPosition; });
+    std::stable_sort(FIconList.begin(), FIconList.end(), [](const auto& a, const auto& b) {
+        return a->ShowPosition < b->ShowPosition;
+    });
 }
 
 void TClassListFrame::ResetLessonTiles()
@@ -740,9 +746,9 @@ void TClassListFrame::ShowLessonPage()
         tile->SetAnimationCount(e->AniCount);
         const QString icon = iconFileOf(FContext.ProgramFolder, *e);
         if (icon.isEmpty() && !e->IconName.isEmpty())
-            TLogger::GetInstance().d(kClassListTag, this,
-                                     QStringLiteral("icon \"%1\" is not a plain file name")
-                                         .arg(e->IconName));
+            TLogger::GetInstance().d(
+                kClassListTag, this,
+                QStringLiteral("icon \"%1\" is not a plain file name").arg(e->IconName));
         tile->SetBackGroundImagePath(icon);
         tile->show();
         TStretchedPicture* board = FBoardManager[size_t(r)];
@@ -833,8 +839,8 @@ void TClassListFrame::SaveBookWorkHistory()
     if (FContext.CurrentSeriesID == FHistorySeriesID && FContext.CurrentBookID == FHistoryBookID &&
         FContext.CurrentChapterID == FHistoryChapterID)
         return;
-    const QString line = FContext.CurrentSeriesID + u'-' + FContext.CurrentBookID + u'-' +
-                         FContext.CurrentChapterID;
+    const QString line =
+        FContext.CurrentSeriesID + u'-' + FContext.CurrentBookID + u'-' + FContext.CurrentChapterID;
     if (!SaveFileWhole(HistoryPath(), EncodeAnsiFileText(line)))
         TLogger::GetInstance().d(kClassListTag, this,
                                  QStringLiteral("cannot write \"%1\"").arg(HistoryPath()));
