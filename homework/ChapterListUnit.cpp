@@ -20,6 +20,7 @@
 #include "homework/DBHelperForChapter.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameLayers.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/spinIndicator.h"
@@ -227,17 +228,9 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     img_doExercise->setGeometry(365, 230, 220, 70);
     img_doExercise->OnClick = [this] { img_doExerciseClick(); };
 
-    ssLayout = new QWidget(this);
-    ssLayout->resize(431, 58);
-    ssLayout->hide();
-    tishiText = new QLabel(ssLayout);
-    tishiText->setGeometry(0, 0, 431, 58);
-    tishiText->setAlignment(Qt::AlignCenter);
-    tishiText->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
-    Timer2.OnTimer = [this] {
-        Timer2.Stop();
-        ssLayout->hide();
-    };
+    const TNoticeStrip notice = MakeNoticeStrip(this, Timer2);
+    ssLayout = notice.Layout;
+    tishiText = notice.Text;
 
     lyt_showMessage = new QWidget(this);
     lyt_showMessage->setAutoFillBackground(true);
@@ -255,13 +248,10 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
         wordPicture(QStringLiteral("取消"), kEnabled.lighter(), 120, 50), lyt_showMessage);
     img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
 
-    Image5 = new QWidget(this);
-    Image5->setAutoFillBackground(true);
-    Image5->hide();
-    AniIndicator1 = new TSpinIndicator(Image5);
-    Text9 = new QLabel(QStringLiteral("正在加载中，请稍候..."), Image5);
-    Text9->setAlignment(Qt::AlignCenter);
-    Text9->setStyleSheet(QStringLiteral("color: #75C3EC;"));
+    const TLoadingLayer loading = MakeLoadingLayer(this, QStringLiteral("正在加载中，请稍候..."));
+    Image5 = loading.Layer;
+    AniIndicator1 = loading.Indicator;
+    Text9 = loading.Caption;
 
     downloadTimer.OnTimer = [this] { downloadTimerTimer(); };
     UpdateArrows();
@@ -292,26 +282,18 @@ QImage TChapterFrame::basePicture(int Index) const
 
 void TChapterFrame::ShowNotice(const QString& Text, bool StartTimer)
 {
-    tishiText->setText(Text);
-    ssLayout->move((width() - ssLayout->width()) / 2, (height() - ssLayout->height()) / 2);
-    ssLayout->show();
-    ssLayout->raise();
-    if (StartTimer)
-        Timer2.Start();
+    ShowNoticeStrip({ssLayout, tishiText}, Text, StartTimer ? &Timer2 : nullptr);
 }
 
 void TChapterFrame::ShowLoading(const QString& Text)
 {
     Text9->setText(Text);
-    Image5->show();
-    Image5->raise();
-    AniIndicator1->Start();
+    ShowLoadingLayer({Image5, AniIndicator1, Text9});
 }
 
 void TChapterFrame::HideLoading()
 {
-    Image5->hide();
-    AniIndicator1->Stop();
+    HideLoadingLayer({Image5, AniIndicator1, Text9});
 }
 
 void TChapterFrame::RunGetChapterThread(const QString& classId, const QString& AClassName)
@@ -739,11 +721,7 @@ void TChapterFrame::Layout1Resize()
     txt_msgContent->setGeometry(0, height() / 2 - 60, width(), 60);
     img_sureBtn->setGeometry(width() / 2 - 150, height() / 2 + 20, 120, 50);
     img_cancelBtn->setGeometry(width() / 2 + 30, height() / 2 + 20, 120, 50);
-    Image5->setGeometry(rect());
-    const double s = std::min(W / 792.0, H / 253.0);
-    AniIndicator1->setGeometry(int(W / 2 - 50 * s), int(H / 2 - 80 * s), int(100 * s),
-                               int(100 * s));
-    Text9->setGeometry(0, int(H / 2 + 30 * s), width(), int(40 * s));
+    LayOutLoadingLayer({Image5, AniIndicator1, Text9}, rect());
     const double e = W / DesignWidth, f = H / DesignHeight, a = std::min(e, f);
     FCurFirstRowStartX = 96 * e;
     FCurFirstRowStartY = 115 * f;

@@ -19,6 +19,7 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameLayers.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/spinIndicator.h"
@@ -457,25 +458,14 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
     lyt_chapter = new QWidget(this);
     lyt_chapter->hide();
 
-    ssLayout = new QWidget(this);
-    ssLayout->resize(431, 58);
-    ssLayout->hide();
-    tishiText = new QLabel(ssLayout);
-    tishiText->setGeometry(0, 0, 431, 58);
-    tishiText->setAlignment(Qt::AlignCenter);
-    tishiText->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
-    Timer1.OnTimer = [this] {
-        Timer1.Stop();
-        ssLayout->hide();
-    };
+    const TNoticeStrip notice = MakeNoticeStrip(this, Timer1);
+    ssLayout = notice.Layout;
+    tishiText = notice.Text;
 
-    Layout5 = new QWidget(this);
-    Layout5->setAutoFillBackground(true);
-    Layout5->hide();
-    AniIndicator1 = new TSpinIndicator(Layout5);
-    Text1 = new QLabel(QStringLiteral("正在加载中，请稍后..."), Layout5);
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setStyleSheet(QStringLiteral("color: #75C3EC;"));
+    const TLoadingLayer loading = MakeLoadingLayer(this, QStringLiteral("正在加载中，请稍后..."));
+    Layout5 = loading.Layer;
+    AniIndicator1 = loading.Indicator;
+    Text1 = loading.Caption;
 
     resize(DesignWidth, DesignHeight);
 }
@@ -503,25 +493,17 @@ QString TClassListFrame::HistoryPath() const
 
 void TClassListFrame::ShowNotice(const QString& Text, bool StartTimer)
 {
-    tishiText->setText(Text);
-    ssLayout->move((width() - ssLayout->width()) / 2, (height() - ssLayout->height()) / 2);
-    ssLayout->show();
-    ssLayout->raise();
-    if (StartTimer)
-        Timer1.Start();
+    ShowNoticeStrip({ssLayout, tishiText}, Text, StartTimer ? &Timer1 : nullptr);
 }
 
 void TClassListFrame::ShowLoading()
 {
-    Layout5->show();
-    Layout5->raise();
-    AniIndicator1->Start();
+    ShowLoadingLayer({Layout5, AniIndicator1, Text1});
 }
 
 void TClassListFrame::HideLoading()
 {
-    Layout5->hide();
-    AniIndicator1->Stop();
+    HideLoadingLayer({Layout5, AniIndicator1, Text1});
 }
 
 void TClassListFrame::ReadLocalBookWorkHistory()
@@ -916,14 +898,7 @@ void TClassListFrame::resizeEvent(QResizeEvent* Event)
     lyt_chapter->setGeometry(rect());
     if (FChapterListF)
         FChapterListF->setGeometry(lyt_chapter->rect());
-    Layout5->setGeometry(rect());
-    const double s = std::min(W / 792.0, H / 253.0);
-    AniIndicator1->setGeometry(int(W / 2 - 50 * s), int(H / 2 - 80 * s), int(100 * s),
-                               int(100 * s));
-    Text1->setGeometry(0, int(H / 2 + 30 * s), W, int(40 * s));
-    QFont font = Text1->font();
-    font.setPixelSize(std::max(1, int(25 * s)));
-    Text1->setFont(font);
+    LayOutLoadingLayer({Layout5, AniIndicator1, Text1}, rect());
     ResetLessonTiles();
     HideShelves();
     lyt_classListResize();
