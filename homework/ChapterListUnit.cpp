@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -569,6 +570,7 @@ void TChapterFrame::img_sureBtnClick()
     if (!FCurrentDownloadChapter || FDownloadChapterThread)
         return;
     ShowLoading(QStringLiteral("正在创建网络链接，请稍候..."));
+    ++FDownloadsStarted;
     FDownloadChapterThread = std::make_unique<TSingleDownload>(FContext.ProgramFolder);
     FDownloadChapterThread->OnSendOut = [this](TDataObject* Sender, QString& Msg) {
         MsgFromDownload(Sender, Msg);
@@ -585,22 +587,37 @@ void TChapterFrame::EndDownload()
     downloadLayout->hide();
     Layout1->setEnabled(true);
     HideLoading();
-    // The word being handled belongs to the thread: it is freed once the word returns.
-    if (FDownloadChapterThread) {
+    // The word being handled belongs to the thread: it is freed once no word of it is being
+    // handled (MsgFromDownload lets it go on its way out).
+    if (FDownloadChapterThread)
         FEndedDownload = std::move(FDownloadChapterThread);
-        QMetaObject::invokeMethod(
-            this, [this] { FEndedDownload.reset(); }, Qt::QueuedConnection);
-    }
 }
 
 void TChapterFrame::MsgFromDownload(TDataObject* Sender, QString& Msg)
 {
+    // "Begin"'s wait handles the download's later words inside it; the thread that sent them
+    // is freed only once the outermost word has returned.
+    ++FDownloadWordDepth;
+    const auto leave = qScopeGuard([this] {
+        if (--FDownloadWordDepth == 0 && FEndedDownload)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (FDownloadWordDepth == 0)
+                        FEndedDownload.reset();
+                },
+                Qt::QueuedConnection);
+    });
     QString rest = Msg, word;
     CutFirstField(rest, u'|', word);
     try {
         if (word == QLatin1String("Begin")) {
             HideLoading();
+            const uint64_t download = FDownloadsStarted;
             FContext.Delay(500);
+            // A short download may have ended during the wait: no panel is left behind.
+            if (!FDownloadChapterThread || FDownloadsStarted != download)
+                return;
             downloadLayout->move((Image1->width() - downloadLayout->width()) / 2,
                                  Image1->height() / 4);
             downloadLayout->show();
