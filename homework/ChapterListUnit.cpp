@@ -190,7 +190,10 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
         FChapterManager.push_back(tile);
     }
 
+    // The chapter page covers the list whole, whatever parts of it its frames leave unpainted.
     lyt_historyBoard = new QWidget(this);
+    lyt_historyBoard->setAutoFillBackground(true);
+    lyt_historyBoard->setPalette(palette);
     lyt_historyBoard->hide();
 
     downloadLayout = new QWidget(this);

@@ -355,6 +355,22 @@ TEST_F(ChapterListTest, AnExercisesOnlyChapterOpensItsBranches)
     EXPECT_TRUE(Frame->lyt_historyBoard->isVisible());
 }
 
+TEST_F(ChapterListTest, TheChapterPageCoversTheTilesBeneathIt)
+{
+    const TChap c{8, QStringLiteral("练习"), 3, {{"e.exercise", "eee"}}};
+    setChapters({c});
+    storeChapter(c);
+    show();
+    open();
+    const QPoint tile = Frame->FChapterManager[0]->geometry().center();
+    const QColor open = Frame->grab().toImage().pixelColor(tile);
+    Frame->FChapterManager[0]->Click();
+    ASSERT_TRUE(Frame->lyt_historyBoard->isVisible());
+    const QImage shot = Frame->grab().toImage();
+    EXPECT_NE(shot.pixelColor(tile), open);
+    EXPECT_EQ(shot.pixelColor(tile), shot.pixelColor(QPoint(4, Frame->height() - 4)));
+}
+
 TEST_F(ChapterListTest, OneMoreSourceAsksForTheUpdateAndFetchesOnlyIt)
 {
     const TChap old{3, QStringLiteral("开局"), 1, {{"a.dat", "aaaa"}}};
