@@ -18,26 +18,35 @@
 #include "e2e/e2eFixture.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
+#include "homework/ChapterDashboardF.h"
 #include "homework/ChapterListUnit.h"
 #include "homework/ChooseHomeWork.h"
 #include "homework/ClassListUnit.h"
-#include "homework/DBHelperForChapter.h"
-#include "homework/chapterSource.h"
 #include "homework/ClassifyF.h"
 #include "homework/CommonUtils.h"
+#include "homework/DBHelperForChapter.h"
+#include "homework/ExerciseBranchF.h"
 #include "homework/LocalExercise.h"
 #include "homework/StudentPreviewF.h"
 #include "homework/TeacherArrangedWorkF.h"
+#include "homework/chapterSource.h"
+#include "homework/imageData.h"
 #include "homework/lylf.h"
 #include "homework/mainfrm.h"
 #include "homework/skinList.h"
+#include "homework/videoPlayF.h"
 #include "homework/zuoyeF.h"
+#include "platform/media/mediaPlayer.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
 
 using namespace e2e;
 using homework::TForm1;
+
+// The state page's array Name, each entry's fields Keys joined by blanks.
+QStringList StateRows(TServerProcess& Server, const char* Name,
+                      std::initializer_list<const char*> Keys);
 
 // The start page as the form sees it, counting how it was prepared.
 class THomeworkRoadStartPage : public homework::TStartPageBase {
@@ -155,12 +164,21 @@ protected:
             Classify->Timer1.SetManual();
             return Classify;
         };
+        // The course list as the program binds it, with the real chapter page; its players
+        // are test players and the download's short wait returns at once.
         ClassList = nullptr;
+        Players.clear();
         o.StudentFrames.ClassListFrame = [this](homework::THomeworkContext& Context,
                                                 QWidget* Parent) {
             Context.DelayFunction = [](int32_t) {};
+            Context.MediaPlayers = [this] {
+                auto p = std::make_unique<media::TTestMediaPlayer>();
+                Players.push_back(p.get());
+                return p;
+            };
             ClassList = new homework::TClassListFrame(Context, Parent);
             ClassList->Timer1.SetManual();
+            ClassList->ChapterDashboard = homework::MakeChapterDashboard;
             return ClassList;
         };
         o.OnPageDue = [this](const QString& Page) { Due.append(Page); };
@@ -215,14 +233,21 @@ protected:
     // order.
     std::vector<std::pair<QString, int64_t>> downloads() const
     {
+        return requests(QStringLiteral("hmdownload"), FFetchedHere);
+    }
+
+    // The fname and fstart of every request of the page whose path holds Page, in order, the
+    // first Skip left out.
+    std::vector<std::pair<QString, int64_t>> requests(const QString& Page, size_t Skip = 0) const
+    {
         std::vector<std::pair<QString, int64_t>> out;
-        size_t skip = FFetchedHere;
+        size_t skip = Skip;
         const QJsonObject state =
             QJsonDocument::fromJson(Server.Control(QStringLiteral("/_dev/homework/state")).second)
                 .object();
         for (const QJsonValue& r : state.value(QStringLiteral("requests")).toArray()) {
             const QJsonObject o = r.toObject();
-            if (!o.value(QStringLiteral("page")).toString().contains(QStringLiteral("hmdownload")))
+            if (!o.value(QStringLiteral("page")).toString().contains(Page))
                 continue;
             if (skip > 0) {
                 --skip;
@@ -235,6 +260,78 @@ protected:
         return out;
     }
 
+    // The textbook road. Whether the course list shows its level (its loading picture gone).
+    bool levelShown() const { return !ClassList->Layout5->isVisible(); }
+
+    // The real start page's textbook tile: the course shelf at its top level, shown.
+    homework::TClassListFrame* openShelf()
+    {
+        TForm1& f = start(true);
+        if (!finishUpdate())
+            return nullptr;
+        auto* page = dynamic_cast<homework::TChooseWorkFrame*>(f.StartPage());
+        if (!page)
+            return nullptr;
+        page->Image3Click();
+        return ClassList && WaitUntil([this] { return levelShown(); }, 20000) ? ClassList : nullptr;
+    }
+
+    // Clicks tile I of the shown level; true once what it opened is shown: the next level, or
+    // a course's chapter list with its chapters.
+    bool openTile(int I)
+    {
+        ClassList->FClassLessonManager[size_t(I)]->Click();
+        return WaitUntil(
+            [this] {
+                homework::TChapterFrame* c = ClassList->FChapterListF;
+                return levelShown() &&
+                       (!ClassList->lyt_chapter->isVisible() || (c && !c->Image5->isVisible()));
+            },
+            20000);
+    }
+
+    // The chapter list of course 111, the first book of folder 11, its chapters shown.
+    homework::TChapterFrame* openCourse()
+    {
+        if (!openShelf() || !openTile(0) || !openTile(0))
+            return nullptr;
+        return ClassList->FChapterListF;
+    }
+
+    // Opens chapter tile I, answers its question with Yes and waits until the download has
+    // ended (its thread let go). Question receives the question; false when none was asked.
+    static bool downloadChapter(homework::TChapterFrame& Chapters, int I,
+                                QString* Question = nullptr)
+    {
+        Chapters.FChapterManager[size_t(I)]->Click();
+        if (Chapters.lyt_showMessage->isHidden())
+            return false;
+        if (Question)
+            *Question = Chapters.txt_msgContent->text();
+        Chapters.img_sureBtnClick();
+        return WaitUntil([&] { return !Chapters.FDownloadChapterThread; }, 30000);
+    }
+
+    // The stored chapter Id of course 111, or null.
+    std::unique_ptr<homework::TSingleChapterItem> storedChapter(const QString& Id)
+    {
+        return homework::TChapterDBHelper::GetInstance(Form->Context(),
+                                                       dataFile(QStringLiteral("teachclass.db")))
+            .SearchChapterByClassIDAndChapterID(QStringLiteral("111"), Id);
+    }
+
+    // Where a chapter source is kept.
+    QString sourceFile(const QString& Name) const
+    {
+        return Folder.filePath(homework::chapterSource::StoredFileName(Name));
+    }
+
+    // Whether a chapter tile shows the downloaded flag.
+    bool flaggedDownloaded(const homework::TSingleChapter& Tile) const
+    {
+        return Tile.FDownloadStatusFlag->Picture() == Form->ImageData()->base_imageList.Bitmap(12);
+    }
+
     TPrivateHome Home;
     QTemporaryDir Folder;
     TServerProcess Server;
@@ -244,6 +341,7 @@ protected:
     homework::TTEArrangedWorkFrame* Arranged = nullptr;
     homework::TClassifyFrame* Classify = nullptr;
     homework::TClassListFrame* ClassList = nullptr;
+    std::vector<media::TTestMediaPlayer*> Players;
     QStringList Due;
     QStringList Opened;
     // The downloads readListed made itself.
@@ -615,44 +713,88 @@ TEST_F(HomeworkRoad, CategoryPracticeIsPreviewedPractisedAndReported)
     EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("classifyHistory.txt"))));
 }
 
-TEST_F(HomeworkRoad, TheTextbookShelfLeadsToADownloadedChapter)
+TEST_F(HomeworkRoad, TheTextbookShelfLeadsToADownloadedChapterAndItsPage)
 {
-    TForm1& f = start(true);
-    ASSERT_TRUE(finishUpdate()) << Server.Log().toStdString();
-    auto* page = dynamic_cast<homework::TChooseWorkFrame*>(f.StartPage());
-    ASSERT_NE(page, nullptr);
-    page->Image3Click();
-    ASSERT_NE(ClassList, nullptr);
-    auto shown = [this] { return !ClassList->Layout5->isVisible(); };
-    ASSERT_TRUE(WaitUntil(shown, 20000));
+    ASSERT_TRUE(openShelf()) << Server.Log().toStdString();
     // The icons are fetched and indexed; the shelf is sorted by seq.
     EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("localIcon.txt"))));
     ASSERT_NE(ClassList->FClassLessonManager[0]->ClassData(), nullptr);
     EXPECT_EQ(ClassList->FClassLessonManager[0]->ClassData()->ClassId, "11");
-    ClassList->FClassLessonManager[0]->Click();
-    ASSERT_TRUE(WaitUntil(shown, 20000));
+    ASSERT_TRUE(openTile(0));
     ASSERT_NE(ClassList->FClassLessonManager[0]->ClassData(), nullptr);
     EXPECT_EQ(ClassList->FClassLessonManager[0]->ClassData()->ClassId, "111");
     EXPECT_TRUE(ClassList->img_next->isVisible()); // 7 books
-    ClassList->FClassLessonManager[0]->Click();
+    ASSERT_TRUE(openTile(0));
     homework::TChapterFrame* chapters = ClassList->FChapterListF;
     ASSERT_NE(chapters, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !chapters->Image5->isVisible(); }, 20000));
     ASSERT_FALSE(chapters->FChapterManager[0]->isHidden());
-    chapters->FChapterManager[0]->Click();
-    ASSERT_FALSE(chapters->lyt_showMessage->isHidden());
-    chapters->img_sureBtnClick();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return !StateRows(Server, "downloadRecords", {"user"}).isEmpty(); }, 30000));
+    ASSERT_NE(Form->ImageData()->base_imageList.Bitmap(11),
+              Form->ImageData()->base_imageList.Bitmap(12));
+    EXPECT_FALSE(flaggedDownloaded(*chapters->FChapterManager[0]));
+
+    // Chapter 1: three video parts and its exercises, each file counted on the panel.
+    QString question;
+    ASSERT_TRUE(downloadChapter(*chapters, 0, &question));
+    EXPECT_EQ(question, QStringLiteral("该课程尚未下载，是否现在下载?"));
+    ASSERT_TRUE(WaitUntil([&] { return !StateRows(Server, "downloadRecords", {"user"}).isEmpty(); },
+                          30000));
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty())
+        << MessageRecorder()->Texts().join(u'|').toStdString();
     EXPECT_EQ(chapters->tishiText->text(), QStringLiteral("下载完成！"));
+    EXPECT_EQ(chapters->Text7->text(), QStringLiteral("正在下载第4个文件,请稍候..."));
+    EXPECT_TRUE(chapters->downloadLayout->isHidden());
+    EXPECT_TRUE(flaggedDownloaded(*chapters->FChapterManager[0]));
     EXPECT_EQ(StateRows(Server, "downloadRecords", {"user", "series", "book", "chapter"}),
               QStringList({QStringLiteral("stu3300 11 111 1")}));
-    auto stored = homework::TChapterDBHelper::GetInstance(f.Context(), dataFile("teachclass.db"))
-                      .SearchChapterByClassIDAndChapterID("111", "1");
+    auto stored = storedChapter(QStringLiteral("1"));
     ASSERT_TRUE(stored);
-    for (int32_t i = 0; i < stored->FSrcCount; ++i)
-        EXPECT_TRUE(QFile::exists(Folder.filePath(homework::chapterSource::StoredFileName(
-            stored->GetChapterSource(i)->SourceName))));
+    ASSERT_EQ(stored->FSrcCount, 4);
+    for (int32_t i = 0; i < stored->FSrcCount; ++i) {
+        const homework::TChapterSourceItem& s = *stored->GetChapterSource(i);
+        EXPECT_EQ(QFileInfo(sourceFile(s.SourceName)).size(), s.Size) << s.SourceName.toStdString();
+    }
+
+    // Opened again it is current: the popup, then the video from its first part on.
+    chapters->FChapterManager[0]->Click();
+    EXPECT_TRUE(chapters->lyt_showMessage->isHidden());
+    ASSERT_FALSE(chapters->lyt_chapterDetail->isHidden());
+    EXPECT_EQ(chapters->txt_title->text(), QStringLiteral("第 1 课 气"));
+    chapters->img_playVideoClick();
+    ASSERT_TRUE(chapters->FChapterDashboardFrame);
+    auto* page =
+        dynamic_cast<homework::TChapterDashboardFrame*>(chapters->FChapterDashboardFrame->Frame());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(chapters->lyt_historyBoard->isHidden());
+    ASSERT_NE(page->FPlayVideoFrame, nullptr);
+    auto* player = static_cast<media::TTestMediaPlayer*>(page->FPlayVideoFrame->Player());
+    const auto played = [&] {
+        QStringList names;
+        for (const QString& f : player->Files)
+            names << QFileInfo(f).fileName();
+        return names;
+    };
+    const auto stem = [](const char* Name) {
+        return QFileInfo(homework::chapterSource::StoredFileName(QString::fromLatin1(Name)))
+            .fileName();
+    };
+    EXPECT_EQ(played(), QStringList({stem("rm111-1_1.mov")}));
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(page->PlayingButtons());
+    player->Finish();
+    EXPECT_EQ(played(), QStringList({stem("rm111-1_1.mov"), stem("rm111-1_2.mov")}));
+    page->img_backClick();
+    EXPECT_TRUE(chapters->lyt_historyBoard->isHidden());
+
+    // Its practice: the twenty problems of its exercise package.
+    chapters->FChapterManager[0]->Click();
+    chapters->img_doExerciseClick();
+    ASSERT_NE(page->lylFrame, nullptr);
+    EXPECT_FALSE(page->lyt_lyl->isHidden());
+    EXPECT_EQ(page->lylFrame->ProblemCount(), 20);
+    page->lylFrame->Image6Click();
+    EXPECT_TRUE(chapters->lyt_historyBoard->isHidden());
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty())
+        << MessageRecorder()->Texts().join(u'|').toStdString();
 
     // Leaving at the top level saves and reports the position.
     chapters->BackPress();
@@ -663,4 +805,207 @@ TEST_F(HomeworkRoad, TheTextbookShelfLeadsToADownloadedChapter)
     EXPECT_EQ(StateRows(Server, "reports", {"kind", "line"}),
               QStringList({QStringLiteral("2 11-111-1")}));
     EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("bookworkHistory.txt"))));
+}
+
+TEST_F(HomeworkRoad, AnExercisesOnlyChapterOpensItsBranchesWithoutThePopup)
+{
+    homework::TChapterFrame* chapters = openCourse();
+    ASSERT_NE(chapters, nullptr) << Server.Log().toStdString();
+    // Chapter 5: one exercise package of 45 problems.
+    homework::TSingleChapter& tile = *chapters->FChapterManager[4];
+    EXPECT_EQ(tile.FTitle, QStringLiteral("练习题"));
+    EXPECT_EQ(tile.FContent, QStringLiteral("连接"));
+    ASSERT_TRUE(downloadChapter(*chapters, 4));
+    EXPECT_EQ(chapters->tishiText->text(), QStringLiteral("下载完成！"));
+    ASSERT_TRUE(storedChapter(QStringLiteral("5")));
+
+    tile.Click();
+    EXPECT_TRUE(chapters->lyt_chapterDetail->isHidden());
+    EXPECT_FALSE(chapters->lyt_historyBoard->isHidden());
+    auto* page =
+        dynamic_cast<homework::TChapterDashboardFrame*>(chapters->FChapterDashboardFrame->Frame());
+    ASSERT_NE(page, nullptr);
+    homework::TExerciseBranchFrame* branches = page->FExerciseBranchFrame;
+    ASSERT_NE(branches, nullptr);
+    EXPECT_FALSE(page->lyt_exerciseBranch->isHidden());
+    EXPECT_EQ(branches->BranchCount(), 3);
+    EXPECT_EQ(branches->txt_className->text(), QStringLiteral("入门第一册"));
+    // The last branch holds the five problems past forty.
+    branches->Tiles()[2]->Click();
+    ASSERT_NE(page->lylFrame, nullptr);
+    EXPECT_FALSE(page->lyt_lyl->isHidden());
+    EXPECT_EQ(page->lylFrame->ProblemCount(), 5);
+    EXPECT_EQ(page->lylFrame->Text3->text(), QStringLiteral("41/45"));
+    page->lylFrame->Image6Click();
+    EXPECT_FALSE(page->lyt_exerciseBranch->isHidden());
+    branches->Image6Click();
+    EXPECT_TRUE(chapters->lyt_historyBoard->isHidden());
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty())
+        << MessageRecorder()->Texts().join(u'|').toStdString();
+}
+
+TEST_F(HomeworkRoad, APublishedSourceIsAllThatTheUpdateFetches)
+{
+    homework::TChapterFrame* chapters = openCourse();
+    ASSERT_NE(chapters, nullptr) << Server.Log().toStdString();
+    ASSERT_TRUE(downloadChapter(*chapters, 0));
+    ASSERT_TRUE(storedChapter(QStringLiteral("1")));
+
+    const struct {
+        const char* What;
+        QString Query;
+    } cases[] = {
+        {"a new edition of a source", "course=111&chapter=1&source=rm111-1.exercise"},
+        {"a source more", "course=111&chapter=1&source=rm111-1_2.mov&add=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto [status, body] =
+            Server.Control(QStringLiteral("/_dev/homework/publish?") + c.Query);
+        ASSERT_EQ(status, 200) << body.toStdString();
+        std::vector<std::pair<QString, int64_t>> changed;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(body).object().value(QStringLiteral("sources")).toArray())
+            changed.emplace_back(v.toObject().value(QStringLiteral("name")).toString(), 0);
+        ASSERT_EQ(changed.size(), 1u);
+
+        // The course opened again asks for its chapters again.
+        chapters->BackPress();
+        ASSERT_TRUE(openTile(0));
+        const size_t before = requests(QStringLiteral("kcdownload")).size();
+        QString question;
+        ASSERT_TRUE(downloadChapter(*chapters, 0, &question));
+        EXPECT_EQ(question, QStringLiteral("该课程需要更新，是否现在更新？"));
+        EXPECT_EQ(chapters->tishiText->text(), QStringLiteral("下载完成！"));
+        EXPECT_TRUE(MessageRecorder()->Messages.isEmpty())
+            << MessageRecorder()->Texts().join(u'|').toStdString();
+        EXPECT_EQ(requests(QStringLiteral("kcdownload"), before), changed);
+
+        // The store holds the chapter as listed now, every file whole: it opens directly.
+        const homework::TSingleChapterItem& listed = *chapters->FChapterList[0];
+        auto stored = storedChapter(QStringLiteral("1"));
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->FSrcCount, listed.FSrcCount);
+        for (int32_t i = 0; i < listed.FSrcCount; ++i) {
+            const homework::TChapterSourceItem& s = *listed.GetChapterSource(i);
+            EXPECT_EQ(stored->GetChapterSource(i)->SourceName, s.SourceName);
+            EXPECT_EQ(stored->GetChapterSource(i)->Version, s.Version);
+            EXPECT_EQ(QFileInfo(sourceFile(s.SourceName)).size(), s.Size)
+                << s.SourceName.toStdString();
+        }
+        chapters->FChapterManager[0]->Click();
+        EXPECT_TRUE(chapters->lyt_showMessage->isHidden());
+        EXPECT_FALSE(chapters->lyt_chapterDetail->isHidden());
+        chapters->img_closeDetailClick();
+    }
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StateRows(Server, "downloadRecords", {"user"}).size() == 3; }, 10000));
+}
+
+TEST_F(HomeworkRoad, ABrokenChapterDownloadStoresNothingAndResumesItsFile)
+{
+    homework::TChapterFrame* chapters = openCourse();
+    ASSERT_NE(chapters, nullptr) << Server.Log().toStdString();
+    const homework::TChapterSourceItem& first = *chapters->FChapterList[0]->GetChapterSource(0);
+    const QString name = first.SourceName;
+    const int64_t size = first.Size;
+    ASSERT_GT(size, 1);
+
+    enum class TLeft { Nothing, Partial, Whole };
+    const QString network = QStringLiteral("网络连接异常，请检查网络状态");
+    const struct {
+        const char* Switch;
+        QString Message;
+        bool Resumes; // asked from the length of the file left before, else from 0
+        TLeft File;   // the first source's file afterwards
+    } steps[] = {
+        // An empty body for a new file: no file is left.
+        {"zerosource", QStringLiteral("下载视频资源出错，请稍后重试"), false, TLeft::Nothing},
+        // Cut off half way: the bytes that came stay for the next attempt.
+        {"truncate", network, false, TLeft::Partial},
+        // The resume answered with the whole file: longer than listed, it is deleted.
+        {"nostart", network, true, TLeft::Nothing},
+        {"truncate", network, false, TLeft::Partial},
+        // The next attempt resumes and the chapter is complete.
+        {"", QString(), true, TLeft::Whole},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Switch);
+        ASSERT_TRUE(setSwitch(QString::fromLatin1(s.Switch)));
+        MessageRecorder()->Clear();
+        const int64_t had =
+            QFileInfo::exists(sourceFile(name)) ? QFileInfo(sourceFile(name)).size() : 0;
+        const size_t before = requests(QStringLiteral("kcdownload")).size();
+        ASSERT_TRUE(downloadChapter(*chapters, 0));
+        EXPECT_EQ(MessageRecorder()->Texts(),
+                  s.Message.isEmpty() ? QStringList() : QStringList({s.Message}));
+        const auto fetched = requests(QStringLiteral("kcdownload"), before);
+        ASSERT_FALSE(fetched.empty());
+        EXPECT_EQ(fetched[0], std::make_pair(name, s.Resumes ? had : int64_t(0)));
+        const QFileInfo file(sourceFile(name));
+        switch (s.File) {
+        case TLeft::Nothing:
+            EXPECT_FALSE(file.exists());
+            break;
+        case TLeft::Partial:
+            EXPECT_GT(file.size(), 0);
+            EXPECT_LT(file.size(), size);
+            break;
+        case TLeft::Whole:
+            EXPECT_EQ(file.size(), size);
+            break;
+        }
+        // A failed download tries no later file and leaves no trace in the store.
+        const bool whole = s.File == TLeft::Whole;
+        if (!whole) {
+            EXPECT_EQ(fetched.size(), 1u);
+        }
+        EXPECT_EQ(storedChapter(QStringLiteral("1")) != nullptr, whole);
+        EXPECT_EQ(flaggedDownloaded(*chapters->FChapterManager[0]), whole);
+        EXPECT_EQ(chapters->tishiText->text() == QStringLiteral("下载完成！"), whole);
+        EXPECT_TRUE(chapters->downloadLayout->isHidden());
+        EXPECT_TRUE(chapters->Layout1->isEnabled());
+    }
+    // Only the finished download is recorded.
+    ASSERT_TRUE(WaitUntil([&] { return !StateRows(Server, "downloadRecords", {"user"}).isEmpty(); },
+                          10000));
+    EXPECT_EQ(StateRows(Server, "downloadRecords", {"chapter"}), QStringList({"1"}));
+}
+
+TEST_F(HomeworkRoad, ACutCatalogueReplyShowsNoEntryAndTheIndexStays)
+{
+    ASSERT_TRUE(openShelf()) << Server.Log().toStdString();
+    QFile index(dataFile(QStringLiteral("localIcon.txt")));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QByteArray lines = index.readAll();
+    index.close();
+    const auto shownTiles = [this] {
+        QStringList ids;
+        for (homework::TSingleClassLesson* t : ClassList->FClassLessonManager)
+            if (!t->isHidden() && t->ClassData())
+                ids << t->ClassData()->ClassId;
+        return ids;
+    };
+    const QStringList top = shownTiles();
+    ASSERT_EQ(top, QStringList({"11", "20", "30"}));
+
+    // Folder 11 answered with half its JSON: no whole document, so no entry is read; nothing
+    // is fetched and the index is as it was.
+    ASSERT_TRUE(setSwitch(QStringLiteral("garbage")));
+    const size_t icons = requests(QStringLiteral("kcicon")).size();
+    ASSERT_TRUE(openTile(0));
+    EXPECT_TRUE(shownTiles().isEmpty());
+    EXPECT_EQ(requests(QStringLiteral("kcicon")).size(), icons);
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll(), lines);
+    index.close();
+
+    // Back at the top the level comes from the index; the folder reads again once the
+    // replies are whole.
+    ClassList->Image2Click();
+    EXPECT_EQ(shownTiles(), top);
+    ASSERT_TRUE(setSwitch({}));
+    ASSERT_TRUE(openTile(0));
+    EXPECT_EQ(shownTiles().size(), 6);
+    EXPECT_TRUE(ClassList->img_next->isVisible());
 }

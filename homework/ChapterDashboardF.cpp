@@ -215,6 +215,10 @@ TChapterDashboardFrame::TChapterDashboardFrame(THomeworkContext& Context, QWidge
     lyt_lyl = layer(this, "lyt_lyl");
     lyt_playVideo = layer(this, "lyt_playVideo");
     lyt_exerciseBranch = layer(this, "lyt_exerciseBranch");
+    // The whole-page layers hide the start view beneath them; the frames they hold may leave
+    // parts unpainted.
+    for (QWidget* cover : {mainLayout, lyt_lyl, lyt_playVideo, lyt_exerciseBranch})
+        cover->setAutoFillBackground(true);
 
     resize(DesignWidth, DesignHeight);
     LayoutDashboard();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,7 @@
 #include "homework/DBHelperForChapter.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameLayers.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/spinIndicator.h"
@@ -159,19 +161,19 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     Image1->setPalette(palette);
 
     Layout1 = new QWidget(this);
-    Image6 = new THoverPicture(wordPicture(QStringLiteral("<"), kEnabled, 60, 60),
-                               wordPicture(QStringLiteral("<"), kEnabled.lighter(), 60, 60),
-                               Layout1);
+    Image6 =
+        new THoverPicture(wordPicture(QStringLiteral("<"), kEnabled, 60, 60),
+                          wordPicture(QStringLiteral("<"), kEnabled.lighter(), 60, 60), Layout1);
     Image6->OnClick = [this] { BackPress(); };
-    img_previous = new THoverPicture(wordPicture(QStringLiteral("◀"), kEnabled, 60, 80),
-                                     wordPicture(QStringLiteral("◀"), kEnabled.lighter(), 60, 80),
-                                     Layout1);
+    img_previous =
+        new THoverPicture(wordPicture(QStringLiteral("◀"), kEnabled, 60, 80),
+                          wordPicture(QStringLiteral("◀"), kEnabled.lighter(), 60, 80), Layout1);
     img_previous->OnClick = [this] { img_previousClick(); };
     img_previousDisable = new TStretchedPicture(Layout1);
     img_previousDisable->SetPicture(wordPicture(QStringLiteral("◀"), kDisabled, 60, 80));
-    img_next = new THoverPicture(wordPicture(QStringLiteral("▶"), kEnabled, 60, 80),
-                                 wordPicture(QStringLiteral("▶"), kEnabled.lighter(), 60, 80),
-                                 Layout1);
+    img_next =
+        new THoverPicture(wordPicture(QStringLiteral("▶"), kEnabled, 60, 80),
+                          wordPicture(QStringLiteral("▶"), kEnabled.lighter(), 60, 80), Layout1);
     img_next->OnClick = [this] { img_nextClick(); };
     img_nextDisable = new TStretchedPicture(Layout1);
     img_nextDisable->SetPicture(wordPicture(QStringLiteral("▶"), kDisabled, 60, 80));
@@ -181,14 +183,17 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
 
     FTileBackground = basePicture(3);
     for (int i = 0; i < Tiles; ++i) {
-        auto* tile = new TSingleChapter(Layout1, 48, FTileTitleScale, Qt::white, Qt::white,
-                                        FTileBackground);
+        auto* tile =
+            new TSingleChapter(Layout1, 48, FTileTitleScale, Qt::white, Qt::white, FTileBackground);
         tile->hide();
         tile->FOnSendOut = [this](TDataObject* Sender, QString& Msg) { MsgFromTile(Sender, Msg); };
         FChapterManager.push_back(tile);
     }
 
+    // The chapter page covers the list whole, whatever parts of it its frames leave unpainted.
     lyt_historyBoard = new QWidget(this);
+    lyt_historyBoard->setAutoFillBackground(true);
+    lyt_historyBoard->setPalette(palette);
     lyt_historyBoard->hide();
 
     downloadLayout = new QWidget(this);
@@ -211,35 +216,25 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     txt_title = new QLabel(lyt_chapterDetail);
     txt_title->setGeometry(40, 20, 595, 50);
     txt_title->setAlignment(Qt::AlignCenter);
-    img_closeDetail = new THoverPicture(wordPicture(QStringLiteral("×"), kEnabled, 50, 50),
-                                        wordPicture(QStringLiteral("×"), kEnabled.lighter(), 50, 50),
-                                        lyt_chapterDetail);
+    img_closeDetail = new THoverPicture(
+        wordPicture(QStringLiteral("×"), kEnabled, 50, 50),
+        wordPicture(QStringLiteral("×"), kEnabled.lighter(), 50, 50), lyt_chapterDetail);
     img_closeDetail->setGeometry(615, 10, 50, 50);
     img_closeDetail->OnClick = [this] { img_closeDetailClick(); };
-    img_playVideo = new THoverPicture(wordPicture(QStringLiteral("播放视频"), kEnabled, 220, 70),
-                                      wordPicture(QStringLiteral("播放视频"), kEnabled.lighter(),
-                                                  220, 70),
-                                      lyt_chapterDetail);
+    img_playVideo = new THoverPicture(
+        wordPicture(QStringLiteral("播放视频"), kEnabled, 220, 70),
+        wordPicture(QStringLiteral("播放视频"), kEnabled.lighter(), 220, 70), lyt_chapterDetail);
     img_playVideo->setGeometry(90, 230, 220, 70);
     img_playVideo->OnClick = [this] { img_playVideoClick(); };
-    img_doExercise = new THoverPicture(wordPicture(QStringLiteral("课堂练习"), kEnabled, 220, 70),
-                                       wordPicture(QStringLiteral("课堂练习"), kEnabled.lighter(),
-                                                   220, 70),
-                                       lyt_chapterDetail);
+    img_doExercise = new THoverPicture(
+        wordPicture(QStringLiteral("课堂练习"), kEnabled, 220, 70),
+        wordPicture(QStringLiteral("课堂练习"), kEnabled.lighter(), 220, 70), lyt_chapterDetail);
     img_doExercise->setGeometry(365, 230, 220, 70);
     img_doExercise->OnClick = [this] { img_doExerciseClick(); };
 
-    ssLayout = new QWidget(this);
-    ssLayout->resize(431, 58);
-    ssLayout->hide();
-    tishiText = new QLabel(ssLayout);
-    tishiText->setGeometry(0, 0, 431, 58);
-    tishiText->setAlignment(Qt::AlignCenter);
-    tishiText->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
-    Timer2.OnTimer = [this] {
-        Timer2.Stop();
-        ssLayout->hide();
-    };
+    const TNoticeStrip notice = MakeNoticeStrip(this, Timer2);
+    ssLayout = notice.Layout;
+    tishiText = notice.Text;
 
     lyt_showMessage = new QWidget(this);
     lyt_showMessage->setAutoFillBackground(true);
@@ -248,23 +243,19 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     caption->setGeometry(0, 0, 400, 40);
     txt_msgContent = new QLabel(lyt_showMessage);
     txt_msgContent->setAlignment(Qt::AlignCenter);
-    img_sureBtn = new THoverPicture(wordPicture(QStringLiteral("确定"), kEnabled, 120, 50),
-                                    wordPicture(QStringLiteral("确定"), kEnabled.lighter(), 120, 50),
-                                    lyt_showMessage);
+    img_sureBtn = new THoverPicture(
+        wordPicture(QStringLiteral("确定"), kEnabled, 120, 50),
+        wordPicture(QStringLiteral("确定"), kEnabled.lighter(), 120, 50), lyt_showMessage);
     img_sureBtn->OnClick = [this] { img_sureBtnClick(); };
-    img_cancelBtn = new THoverPicture(wordPicture(QStringLiteral("取消"), kEnabled, 120, 50),
-                                      wordPicture(QStringLiteral("取消"), kEnabled.lighter(), 120,
-                                                  50),
-                                      lyt_showMessage);
+    img_cancelBtn = new THoverPicture(
+        wordPicture(QStringLiteral("取消"), kEnabled, 120, 50),
+        wordPicture(QStringLiteral("取消"), kEnabled.lighter(), 120, 50), lyt_showMessage);
     img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
 
-    Image5 = new QWidget(this);
-    Image5->setAutoFillBackground(true);
-    Image5->hide();
-    AniIndicator1 = new TSpinIndicator(Image5);
-    Text9 = new QLabel(QStringLiteral("正在加载中，请稍候..."), Image5);
-    Text9->setAlignment(Qt::AlignCenter);
-    Text9->setStyleSheet(QStringLiteral("color: #75C3EC;"));
+    const TLoadingLayer loading = MakeLoadingLayer(this, QStringLiteral("正在加载中，请稍候..."));
+    Image5 = loading.Layer;
+    AniIndicator1 = loading.Indicator;
+    Text9 = loading.Caption;
 
     downloadTimer.OnTimer = [this] { downloadTimerTimer(); };
     UpdateArrows();
@@ -295,26 +286,18 @@ QImage TChapterFrame::basePicture(int Index) const
 
 void TChapterFrame::ShowNotice(const QString& Text, bool StartTimer)
 {
-    tishiText->setText(Text);
-    ssLayout->move((width() - ssLayout->width()) / 2, (height() - ssLayout->height()) / 2);
-    ssLayout->show();
-    ssLayout->raise();
-    if (StartTimer)
-        Timer2.Start();
+    ShowNoticeStrip({ssLayout, tishiText}, Text, StartTimer ? &Timer2 : nullptr);
 }
 
 void TChapterFrame::ShowLoading(const QString& Text)
 {
     Text9->setText(Text);
-    Image5->show();
-    Image5->raise();
-    AniIndicator1->Start();
+    ShowLoadingLayer({Image5, AniIndicator1, Text9});
 }
 
 void TChapterFrame::HideLoading()
 {
-    Image5->hide();
-    AniIndicator1->Stop();
+    HideLoadingLayer({Image5, AniIndicator1, Text9});
 }
 
 void TChapterFrame::RunGetChapterThread(const QString& classId, const QString& AClassName)
@@ -434,11 +417,10 @@ void TChapterFrame::ShowChapterPage()
         tile->setGeometry(int(column * (FCurViewWid + FCurDif) + FCurDif + FCurFirstRowStartX),
                           int(row == 0 ? FCurFirstRowStartY : FCurSecondRowStartY),
                           int(FCurViewWid), int(FCurViewHei));
-        const bool stored = std::any_of(FLocalChapterList.begin(), FLocalChapterList.end(),
-                                        [&](const auto& d) {
-                                            return d->ClassId == c.ClassId &&
-                                                   d->ChapterId == c.ChapterId;
-                                        });
+        const bool stored =
+            std::any_of(FLocalChapterList.begin(), FLocalChapterList.end(), [&](const auto& d) {
+                return d->ClassId == c.ClassId && d->ChapterId == c.ChapterId;
+            });
         tile->SetDownloadStatus(stored ? TDownloadStatusEnum::deDownloaded
                                        : TDownloadStatusEnum::deUnDownload,
                                 basePicture(stored ? 12 : 11));
@@ -566,8 +548,7 @@ void TChapterFrame::img_closeDetailClick()
     lyt_chapterDetail->hide();
 }
 
-void TChapterFrame::OfferChapterDownload(const QString& Question,
-                                         const TSingleChapterItem& Chapter)
+void TChapterFrame::OfferChapterDownload(const QString& Question, const TSingleChapterItem& Chapter)
 {
     txt_msgContent->setText(Question);
     Text7->setText(QStringLiteral("正在下载第1个文件,请稍侯..."));
@@ -592,6 +573,7 @@ void TChapterFrame::img_sureBtnClick()
     if (!FCurrentDownloadChapter || FDownloadChapterThread)
         return;
     ShowLoading(QStringLiteral("正在创建网络链接，请稍候..."));
+    ++FDownloadsStarted;
     FDownloadChapterThread = std::make_unique<TSingleDownload>(FContext.ProgramFolder);
     FDownloadChapterThread->OnSendOut = [this](TDataObject* Sender, QString& Msg) {
         MsgFromDownload(Sender, Msg);
@@ -608,38 +590,51 @@ void TChapterFrame::EndDownload()
     downloadLayout->hide();
     Layout1->setEnabled(true);
     HideLoading();
-    // The word being handled belongs to the thread: it is freed once the word returns.
-    if (FDownloadChapterThread) {
+    // The word being handled belongs to the thread: it is freed once no word of it is being
+    // handled (MsgFromDownload lets it go on its way out).
+    if (FDownloadChapterThread)
         FEndedDownload = std::move(FDownloadChapterThread);
-        QMetaObject::invokeMethod(
-            this, [this] { FEndedDownload.reset(); }, Qt::QueuedConnection);
-    }
 }
 
 void TChapterFrame::MsgFromDownload(TDataObject* Sender, QString& Msg)
 {
+    // "Begin"'s wait handles the download's later words inside it; the thread that sent them
+    // is freed only once the outermost word has returned.
+    ++FDownloadWordDepth;
+    const auto leave = qScopeGuard([this] {
+        if (--FDownloadWordDepth == 0 && FEndedDownload)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (FDownloadWordDepth == 0)
+                        FEndedDownload.reset();
+                },
+                Qt::QueuedConnection);
+    });
     QString rest = Msg, word;
     CutFirstField(rest, u'|', word);
     try {
         if (word == QLatin1String("Begin")) {
             HideLoading();
+            const uint64_t download = FDownloadsStarted;
             FContext.Delay(500);
+            // A short download may have ended during the wait: no panel is left behind.
+            if (!FDownloadChapterThread || FDownloadsStarted != download)
+                return;
             downloadLayout->move((Image1->width() - downloadLayout->width()) / 2,
                                  Image1->height() / 4);
             downloadLayout->show();
             downloadLayout->raise();
             Layout1->setEnabled(false);
-        } else if (word == QLatin1String("downloadIndex") ||
-                   word == QLatin1String("updateIndex")) {
+        } else if (word == QLatin1String("downloadIndex") || word == QLatin1String("updateIndex")) {
             Text7->setText(QStringLiteral("正在下载第") + rest.trimmed() +
                            QStringLiteral("个文件,请稍候..."));
-        } else if (word == QLatin1String("showChapter") ||
-                   word == QLatin1String("updateChapter")) {
+        } else if (word == QLatin1String("showChapter") || word == QLatin1String("updateChapter")) {
             if (const auto* chapter = dynamic_cast<TSingleChapterItem*>(Sender)) {
                 if (!store().InsertANewChapter(*chapter))
-                    TLogger::GetInstance().d(QStringLiteral("ChapterListUnit"), this,
-                                             QStringLiteral("chapter %1 was not stored")
-                                                 .arg(chapter->ChapterId));
+                    TLogger::GetInstance().d(
+                        QStringLiteral("ChapterListUnit"), this,
+                        QStringLiteral("chapter %1 was not stored").arg(chapter->ChapterId));
                 ReloadLocalChapters();
             }
         } else if (word == QLatin1String("Finish")) {
@@ -655,9 +650,9 @@ void TChapterFrame::MsgFromDownload(TDataObject* Sender, QString& Msg)
                             : QStringLiteral("下载视频资源出错，请稍后重试"));
         }
     } catch (const std::exception& e) {
-        TLogger::GetInstance().d(QStringLiteral("ChapterListUnit"), this,
-                                 QStringLiteral("download word \"%1\": %2")
-                                     .arg(Msg, QString::fromUtf8(e.what())));
+        TLogger::GetInstance().d(
+            QStringLiteral("ChapterListUnit"), this,
+            QStringLiteral("download word \"%1\": %2").arg(Msg, QString::fromUtf8(e.what())));
     }
 }
 
@@ -746,11 +741,7 @@ void TChapterFrame::Layout1Resize()
     txt_msgContent->setGeometry(0, height() / 2 - 60, width(), 60);
     img_sureBtn->setGeometry(width() / 2 - 150, height() / 2 + 20, 120, 50);
     img_cancelBtn->setGeometry(width() / 2 + 30, height() / 2 + 20, 120, 50);
-    Image5->setGeometry(rect());
-    const double s = std::min(W / 792.0, H / 253.0);
-    AniIndicator1->setGeometry(int(W / 2 - 50 * s), int(H / 2 - 80 * s), int(100 * s),
-                               int(100 * s));
-    Text9->setGeometry(0, int(H / 2 + 30 * s), width(), int(40 * s));
+    LayOutLoadingLayer({Image5, AniIndicator1, Text9}, rect());
     const double e = W / DesignWidth, f = H / DesignHeight, a = std::min(e, f);
     FCurFirstRowStartX = 96 * e;
     FCurFirstRowStartY = 115 * f;

@@ -142,6 +142,8 @@ public:
     std::unique_ptr<TChapterDashboardBase> FChapterDashboardFrame;
     std::unique_ptr<TSingleDownload> FDownloadChapterThread;
     std::unique_ptr<TSingleDownload> FEndedDownload; // freed after its last word
+    int32_t FDownloadWordDepth = 0;                  // download words being handled, nested
+    uint64_t FDownloadsStarted = 0;
     std::unique_ptr<TSingleChapterItem> FCurrentDownloadChapter;
     bool FHasUploadDownloadFinish = false;
     THttpThread* FChapterThread = nullptr;

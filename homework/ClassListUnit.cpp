@@ -19,6 +19,7 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameLayers.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/spinIndicator.h"
@@ -90,7 +91,8 @@ void ParseLessonList(const QString& Text, TIconList& List, QStringList& Listed)
         if (o.isEmpty())
             continue;
         if (!o.value(QStringLiteral("icon")).isString() ||
-            !o.value(QStringLiteral("has")).isDouble() || !o.value(QStringLiteral("seq")).isDouble())
+            !o.value(QStringLiteral("has")).isDouble() ||
+            !o.value(QStringLiteral("seq")).isDouble())
             return;
         auto item = std::make_unique<TClassIconItem>();
         item->IconName = o.value(QStringLiteral("icon")).toString();
@@ -232,9 +234,9 @@ void TSingleClassLesson::SetBackGroundImagePath(const QString& Path)
     try {
         UpPackage(Path, FAniRecord);
     } catch (const std::exception& e) {
-        TLogger::GetInstance().d(kClassListTag, this,
-                                 QStringLiteral("\"%1\" does not read: %2")
-                                     .arg(Path, QString::fromUtf8(e.what())));
+        TLogger::GetInstance().d(
+            kClassListTag, this,
+            QStringLiteral("\"%1\" does not read: %2").arg(Path, QString::fromUtf8(e.what())));
         return;
     }
     TMemoryStream index;
@@ -364,12 +366,12 @@ bool TSingleThread::fetch(const TClassIconItem& Item)
     TLogger& log = TLogger::GetInstance();
     const QString target = iconFileOf(FProgramFolder, Item);
     if (target.isEmpty()) {
-        log.d(kClassListTag, this, QStringLiteral("icon \"%1\" is not a plain file name").arg(Item.IconName));
+        log.d(kClassListTag, this,
+              QStringLiteral("icon \"%1\" is not a plain file name").arg(Item.IconName));
         return false;
     }
-    const QString address =
-        Item.DownloadUri + Item.IconName +
-        (Item.AniCount < 2 ? QStringLiteral(".png") : QStringLiteral(".dat"));
+    const QString address = Item.DownloadUri + Item.IconName +
+                            (Item.AniCount < 2 ? QStringLiteral(".png") : QStringLiteral(".dat"));
     EnsureDirectory(QFileInfo(target).absolutePath());
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -382,7 +384,8 @@ bool TSingleThread::fetch(const TClassIconItem& Item)
     const THttpReply reply = HttpGetStream(address, handlers, ConnectTimeout, ReadTimeout);
     if (!reply.Ok) {
         file.cancelWriting();
-        log.d(kClassListTag, this, QStringLiteral("icon \"%1\" failed: %2").arg(address, reply.Error));
+        log.d(kClassListTag, this,
+              QStringLiteral("icon \"%1\" failed: %2").arg(address, reply.Error));
         return false;
     }
     return file.commit();
@@ -406,7 +409,8 @@ void TSingleThread::NotifyIconsFinished()
 {
     const QString path = FProgramFolder + QStringLiteral("qmvr/localIcon.txt");
     if (!SaveFileWhole(path, EncodeAnsiFileText(FLocalIconList.join(QStringLiteral("\r\n")))))
-        TLogger::GetInstance().d(kClassListTag, this, QStringLiteral("cannot write \"%1\"").arg(path));
+        TLogger::GetInstance().d(kClassListTag, this,
+                                 QStringLiteral("cannot write \"%1\"").arg(path));
     QString msg = QStringLiteral("finish");
     Raise(OnSendOut, msg);
 }
@@ -430,8 +434,8 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
                                      arrowPicture(false, arrow.lighter()), Layout1);
     img_previous->OnClick = [this] { img_previousClick(); };
     img_previous->hide();
-    img_next = new THoverPicture(arrowPicture(true, arrow), arrowPicture(true, arrow.lighter()),
-                                 this);
+    img_next =
+        new THoverPicture(arrowPicture(true, arrow), arrowPicture(true, arrow.lighter()), this);
     img_next->OnClick = [this] { img_nextClick(); };
     img_next->hide();
 
@@ -454,25 +458,14 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
     lyt_chapter = new QWidget(this);
     lyt_chapter->hide();
 
-    ssLayout = new QWidget(this);
-    ssLayout->resize(431, 58);
-    ssLayout->hide();
-    tishiText = new QLabel(ssLayout);
-    tishiText->setGeometry(0, 0, 431, 58);
-    tishiText->setAlignment(Qt::AlignCenter);
-    tishiText->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
-    Timer1.OnTimer = [this] {
-        Timer1.Stop();
-        ssLayout->hide();
-    };
+    const TNoticeStrip notice = MakeNoticeStrip(this, Timer1);
+    ssLayout = notice.Layout;
+    tishiText = notice.Text;
 
-    Layout5 = new QWidget(this);
-    Layout5->setAutoFillBackground(true);
-    Layout5->hide();
-    AniIndicator1 = new TSpinIndicator(Layout5);
-    Text1 = new QLabel(QStringLiteral("正在加载中，请稍后..."), Layout5);
-    Text1->setAlignment(Qt::AlignCenter);
-    Text1->setStyleSheet(QStringLiteral("color: #75C3EC;"));
+    const TLoadingLayer loading = MakeLoadingLayer(this, QStringLiteral("正在加载中，请稍后..."));
+    Layout5 = loading.Layer;
+    AniIndicator1 = loading.Indicator;
+    Text1 = loading.Caption;
 
     resize(DesignWidth, DesignHeight);
 }
@@ -500,25 +493,17 @@ QString TClassListFrame::HistoryPath() const
 
 void TClassListFrame::ShowNotice(const QString& Text, bool StartTimer)
 {
-    tishiText->setText(Text);
-    ssLayout->move((width() - ssLayout->width()) / 2, (height() - ssLayout->height()) / 2);
-    ssLayout->show();
-    ssLayout->raise();
-    if (StartTimer)
-        Timer1.Start();
+    ShowNoticeStrip({ssLayout, tishiText}, Text, StartTimer ? &Timer1 : nullptr);
 }
 
 void TClassListFrame::ShowLoading()
 {
-    Layout5->show();
-    Layout5->raise();
-    AniIndicator1->Start();
+    ShowLoadingLayer({Layout5, AniIndicator1, Text1});
 }
 
 void TClassListFrame::HideLoading()
 {
-    Layout5->hide();
-    AniIndicator1->Stop();
+    HideLoadingLayer({Layout5, AniIndicator1, Text1});
 }
 
 void TClassListFrame::ReadLocalBookWorkHistory()
@@ -545,9 +530,10 @@ void TClassListFrame::AddLessonToFrame(const QString& AClassType)
     if (FClassListThread)
         FClassListThread->Forget();
     FClassListThread = nullptr;
-    const QString page = AClassType == QLatin1String("1")
-                             ? QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt.php")
-                             : QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt_teacher.php");
+    const QString page =
+        AClassType == QLatin1String("1")
+            ? QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt.php")
+            : QStringLiteral("/dudizuzaduz/hezi/teachclass/getkechengt_teacher.php");
     auto thread = std::make_unique<THttpThread>(
         1, FContext.WebServiceUrl + page + QStringLiteral("?pid=") +
                EncodeQueryValue(FCurrentParentId) + QStringLiteral("&d=") +
@@ -626,8 +612,8 @@ TIconList TClassListFrame::CompareWithLocalIcons()
             changed = true;
         }
     }
-    if (changed && !SaveFileWhole(IconIndexPath(),
-                                  EncodeAnsiFileText(lines.join(QStringLiteral("\r\n")))))
+    if (changed &&
+        !SaveFileWhole(IconIndexPath(), EncodeAnsiFileText(lines.join(QStringLiteral("\r\n")))))
         TLogger::GetInstance().d(kClassListTag, this,
                                  QStringLiteral("cannot write \"%1\"").arg(IconIndexPath()));
     return fetch;
@@ -666,7 +652,8 @@ void TClassListFrame::LoadLocalLessons()
     for (const QString& line : ReadLocalIconFile(file.readAll())) {
         auto item = std::make_unique<TClassIconItem>();
         if (!ReadLocalIconLine(line, *item)) {
-            TLogger::GetInstance().d(kClassListTag, this, QStringLiteral("index line \"%1\" skipped").arg(line));
+            TLogger::GetInstance().d(kClassListTag, this,
+                                     QStringLiteral("index line \"%1\" skipped").arg(line));
             continue;
         }
         if (item->ParentId != FCurrentParentId)
@@ -675,8 +662,9 @@ void TClassListFrame::LoadLocalLessons()
             continue;
         FIconList.push_back(std::move(item));
     }
-    std::stable_sort(FIconList.begin(), FIconList.end(),
-                     [](const auto& a, const auto& b) { return a->ShowPosition < b->ShowPosition; });
+    std::stable_sort(FIconList.begin(), FIconList.end(), [](const auto& a, const auto& b) {
+        return a->ShowPosition < b->ShowPosition;
+    });
 }
 
 void TClassListFrame::ResetLessonTiles()
@@ -740,9 +728,9 @@ void TClassListFrame::ShowLessonPage()
         tile->SetAnimationCount(e->AniCount);
         const QString icon = iconFileOf(FContext.ProgramFolder, *e);
         if (icon.isEmpty() && !e->IconName.isEmpty())
-            TLogger::GetInstance().d(kClassListTag, this,
-                                     QStringLiteral("icon \"%1\" is not a plain file name")
-                                         .arg(e->IconName));
+            TLogger::GetInstance().d(
+                kClassListTag, this,
+                QStringLiteral("icon \"%1\" is not a plain file name").arg(e->IconName));
         tile->SetBackGroundImagePath(icon);
         tile->show();
         TStretchedPicture* board = FBoardManager[size_t(r)];
@@ -833,8 +821,8 @@ void TClassListFrame::SaveBookWorkHistory()
     if (FContext.CurrentSeriesID == FHistorySeriesID && FContext.CurrentBookID == FHistoryBookID &&
         FContext.CurrentChapterID == FHistoryChapterID)
         return;
-    const QString line = FContext.CurrentSeriesID + u'-' + FContext.CurrentBookID + u'-' +
-                         FContext.CurrentChapterID;
+    const QString line =
+        FContext.CurrentSeriesID + u'-' + FContext.CurrentBookID + u'-' + FContext.CurrentChapterID;
     if (!SaveFileWhole(HistoryPath(), EncodeAnsiFileText(line)))
         TLogger::GetInstance().d(kClassListTag, this,
                                  QStringLiteral("cannot write \"%1\"").arg(HistoryPath()));
@@ -910,14 +898,7 @@ void TClassListFrame::resizeEvent(QResizeEvent* Event)
     lyt_chapter->setGeometry(rect());
     if (FChapterListF)
         FChapterListF->setGeometry(lyt_chapter->rect());
-    Layout5->setGeometry(rect());
-    const double s = std::min(W / 792.0, H / 253.0);
-    AniIndicator1->setGeometry(int(W / 2 - 50 * s), int(H / 2 - 80 * s), int(100 * s),
-                               int(100 * s));
-    Text1->setGeometry(0, int(H / 2 + 30 * s), W, int(40 * s));
-    QFont font = Text1->font();
-    font.setPixelSize(std::max(1, int(25 * s)));
-    Text1->setFont(font);
+    LayOutLoadingLayer({Layout5, AniIndicator1, Text1}, rect());
     ResetLessonTiles();
     HideShelves();
     lyt_classListResize();

@@ -20,7 +20,7 @@ constexpr char ZoomHomeProperty[] = "homeworkZoomHome";
 const QString ZoomAnimationName = QStringLiteral("homeworkZoomAnimation");
 
 // Replaces a running zoom of Control by one to Target.
-void AnimateGeometry(QWidget* Control, const QRect& Target)
+QPropertyAnimation* AnimateGeometry(QWidget* Control, const QRect& Target)
 {
     if (auto* running = Control->findChild<QPropertyAnimation*>(ZoomAnimationName,
                                                                 Qt::FindDirectChildrenOnly)) {
@@ -34,9 +34,10 @@ void AnimateGeometry(QWidget* Control, const QRect& Target)
     animation->setStartValue(Control->geometry());
     animation->setEndValue(Target);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
 }
 
-// The geometry Control had before its first zoom.
+// The geometry Control had before its zoom, remembered until it is back there.
 QRect ZoomHome(QWidget* Control)
 {
     const QVariant home = Control->property(ZoomHomeProperty);
@@ -44,6 +45,12 @@ QRect ZoomHome(QWidget* Control)
         return home.toRect();
     Control->setProperty(ZoomHomeProperty, Control->geometry());
     return Control->geometry();
+}
+
+// Control is home: its next zoom starts from wherever its owner has put it by then.
+void ForgetZoomHome(QWidget* Control)
+{
+    Control->setProperty(ZoomHomeProperty, QVariant());
 }
 } // namespace
 
@@ -141,9 +148,12 @@ void ZoomInControl(QWidget* Control)
 
 void ZoomOutControl(QWidget* Control)
 {
-    if (!Control)
+    if (!Control || !Control->property(ZoomHomeProperty).isValid())
         return;
-    AnimateGeometry(Control, ZoomHome(Control));
+    // A zoom in that replaces this one stops it before its end, so the home stays.
+    QPropertyAnimation* back = AnimateGeometry(Control, ZoomHome(Control));
+    QObject::connect(back, &QAbstractAnimation::finished, Control,
+                     [Control] { ForgetZoomHome(Control); });
 }
 
 void ResetZoom(QWidget* Control)
@@ -155,7 +165,10 @@ void ResetZoom(QWidget* Control)
         running->stop();
         delete running;
     }
+    if (!Control->property(ZoomHomeProperty).isValid())
+        return;
     Control->setGeometry(ZoomHome(Control));
+    ForgetZoomHome(Control);
 }
 
 bool ReadSeekWord(const QString& Msg, int32_t& Seconds)

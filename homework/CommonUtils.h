@@ -52,11 +52,12 @@ void DelayWithMessages(int Milliseconds);
 
 // Grows Control over 0.1 s, linearly, by the factor (width + 40) / width in both directions,
 // its top left corner moving 20 pixels up and left (40 pixels wider around its centre); the
-// geometry before the first zoom is remembered.
+// geometry before the zoom is remembered until Control is back there.
 void ZoomInControl(QWidget* Control);
-// Brings Control back to its remembered geometry over 0.1 s.
+// Brings a zoomed Control back to its remembered geometry over 0.1 s.
 void ZoomOutControl(QWidget* Control);
-// Stops a running zoom of Control and puts it back at its remembered geometry at once.
+// Stops a running zoom of Control and puts a zoomed Control back at its remembered geometry
+// at once; one that is not zoomed stays where it is.
 void ResetZoom(QWidget* Control);
 
 // A text list whose items may each carry an object the list owns (the stores' search results).

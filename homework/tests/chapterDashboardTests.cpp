@@ -526,6 +526,17 @@ TEST_F(ChapterDashboard, AMissingExercisePackageSaysThereIsNoPractice)
     EXPECT_EQ(messages(), QStringList({"本课无课堂练习"}));
 }
 
+TEST_F(ChapterDashboard, TheBranchListHidesTheStartViewBeneathIt)
+{
+    open(TPlayTypeEnum::tpNone, {}, 45);
+    Page->ShowExerciseBranch("课程");
+    ASSERT_FALSE(Page->lyt_exerciseBranch->isHidden());
+    // Where the start view's "返回" lies no branch tile stands (three branches, one row).
+    const QImage shot = Page->grab().toImage();
+    const QPoint button = Page->Button3->geometry().center();
+    EXPECT_EQ(shot.pixelColor(button), shot.pixelColor(QPoint(4, Page->height() - 4)));
+}
+
 TEST_F(ChapterDashboard, OpensABranchOnItsProblemsAndReturnsToTheList)
 {
     open(TPlayTypeEnum::tpNone, {}, 45);

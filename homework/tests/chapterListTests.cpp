@@ -29,10 +29,10 @@ using homework::TChapterDashboardBase;
 using homework::TChapterDBHelper;
 using homework::TChapterFrame;
 using homework::TChapterList;
+using homework::TChapterSourceItem;
 using homework::THomeworkContext;
 using homework::THttpThreadRunner;
 using homework::TImageDataModule;
-using homework::TChapterSourceItem;
 using homework::TPlayTypeEnum;
 using homework::TSingleChapter;
 using homework::TSingleChapterItem;
@@ -81,13 +81,15 @@ QString replyOf(int ClassId, const std::vector<TChap>& Chapters, const QString& 
 TEST(ChapterReply, ReadsChaptersSourcesAndTheExercisePackage)
 {
     TChapterList list;
-    ParseChapterList(replyOf(111,
-                             {{3, QStringLiteral("开局"), 1,
-                               {{"a.dat", QByteArray(10, 'a'), "2"},
-                                {"b.Exercise", QByteArray(4, 'b')}}},
-                              {4, QStringLiteral("练习"), 3, {{"c.exercise", QByteArray(7, 'c')}}}},
-                             "http://h/kc"),
-                     list);
+    ParseChapterList(
+        replyOf(111,
+                {{3,
+                  QStringLiteral("开局"),
+                  1,
+                  {{"a.dat", QByteArray(10, 'a'), "2"}, {"b.Exercise", QByteArray(4, 'b')}}},
+                 {4, QStringLiteral("练习"), 3, {{"c.exercise", QByteArray(7, 'c')}}}},
+                "http://h/kc"),
+        list);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->ClassId, "111");
     EXPECT_EQ(list[0]->ChapterId, "3");
@@ -171,7 +173,8 @@ public:
     void SetOnSendOut(TSendOut Handler) override { OnSendOut = std::move(Handler); }
     void SetChapterContent(TPlayTypeEnum playType, const TSingleChapterItem& tmpItem) override
     {
-        FCalls << QStringLiteral("SetChapterContent %1 %2").arg(int(playType)).arg(tmpItem.ChapterId);
+        FCalls
+            << QStringLiteral("SetChapterContent %1 %2").arg(int(playType)).arg(tmpItem.ChapterId);
     }
     void Button1Click() override { FCalls << "Button1Click"; }
     void Button2Click() override { FCalls << "Button2Click"; }
@@ -279,10 +282,7 @@ protected:
             n += t->isVisible() ? 1 : 0;
         return n;
     }
-    void show()
-    {
-        Frame->show();
-    }
+    void show() { Frame->show(); }
 
     QTemporaryDir FDir;
     THomeworkContext FContext;
@@ -301,7 +301,8 @@ TEST_F(ChapterListTest, SevenChaptersGiveTwoPages)
 {
     std::vector<TChap> chapters;
     for (int i = 1; i <= 7; ++i)
-        chapters.push_back({i, QStringLiteral("第%1章").arg(i), 1, {{QString("s%1.dat").arg(i), "x"}}});
+        chapters.push_back(
+            {i, QStringLiteral("第%1章").arg(i), 1, {{QString("s%1.dat").arg(i), "x"}}});
     setChapters(chapters);
     show();
     open();
@@ -348,9 +349,26 @@ TEST_F(ChapterListTest, AnExercisesOnlyChapterOpensItsBranches)
     open();
     EXPECT_EQ(Frame->FChapterManager[0]->FTitle, QStringLiteral("练习题"));
     Frame->FChapterManager[0]->Click();
-    EXPECT_EQ(FCalls, QStringList({"SetChapterContent 2 8", QStringLiteral("ShowExerciseBranch 入门")}));
+    EXPECT_EQ(FCalls,
+              QStringList({"SetChapterContent 2 8", QStringLiteral("ShowExerciseBranch 入门")}));
     EXPECT_FALSE(Frame->lyt_chapterDetail->isVisible());
     EXPECT_TRUE(Frame->lyt_historyBoard->isVisible());
+}
+
+TEST_F(ChapterListTest, TheChapterPageCoversTheTilesBeneathIt)
+{
+    const TChap c{8, QStringLiteral("练习"), 3, {{"e.exercise", "eee"}}};
+    setChapters({c});
+    storeChapter(c);
+    show();
+    open();
+    const QPoint tile = Frame->FChapterManager[0]->geometry().center();
+    const QColor open = Frame->grab().toImage().pixelColor(tile);
+    Frame->FChapterManager[0]->Click();
+    ASSERT_TRUE(Frame->lyt_historyBoard->isVisible());
+    const QImage shot = Frame->grab().toImage();
+    EXPECT_NE(shot.pixelColor(tile), open);
+    EXPECT_EQ(shot.pixelColor(tile), shot.pixelColor(QPoint(4, Frame->height() - 4)));
 }
 
 TEST_F(ChapterListTest, OneMoreSourceAsksForTheUpdateAndFetchesOnlyIt)
@@ -398,6 +416,28 @@ TEST_F(ChapterListTest, FilesPresentButNotStoredAreStoredAtOnce)
     EXPECT_TRUE(FSources.Requests().empty());
 }
 
+TEST_F(ChapterListTest, ADownloadThatEndsDuringTheBeginWaitLeavesNoPanel)
+{
+    const TChap c{4, QStringLiteral("中盘"), 1, {{"a.dat", "aaaa"}, {"b.dat", "bbb"}}};
+    setChapters({c});
+    // The wait keeps the events flowing, as the program's does, and lasts until the short
+    // download has ended.
+    FContext.DelayFunction = [this](int32_t) {
+        loopback::WaitUntil([&] { return !Frame->FDownloadChapterThread; }, 10000);
+    };
+    show();
+    open();
+    Frame->FChapterManager[0]->Click();
+    Frame->img_sureBtnClick();
+    ASSERT_TRUE(loopback::WaitUntil([&] { return !records().isEmpty(); }));
+    EXPECT_EQ(Frame->tishiText->text(), QStringLiteral("下载完成！"));
+    EXPECT_FALSE(Frame->downloadLayout->isVisible());
+    EXPECT_TRUE(Frame->Layout1->isEnabled());
+    EXPECT_TRUE(store().SearchChapterByClassIDAndChapterID("111", "4"));
+    // The ended thread goes once the waits have returned.
+    EXPECT_TRUE(loopback::WaitUntil([&] { return !Frame->FEndedDownload; }));
+}
+
 TEST_F(ChapterListTest, AFailedDownloadStoresNothingAndSaysWhy)
 {
     setChapters({{4, QStringLiteral("中盘"), 1, {{"a.dat", QByteArray(3000, 'a')}}}});
@@ -408,7 +448,8 @@ TEST_F(ChapterListTest, AFailedDownloadStoresNothingAndSaysWhy)
     Frame->img_sureBtnClick();
     EXPECT_TRUE(Frame->Image5->isVisible());
     ASSERT_TRUE(loopback::WaitUntil([&] { return !MessageRecorder()->Messages.isEmpty(); }));
-    EXPECT_EQ(MessageRecorder()->Texts(), QStringList({QStringLiteral("网络连接异常，请检查网络状态")}));
+    EXPECT_EQ(MessageRecorder()->Texts(),
+              QStringList({QStringLiteral("网络连接异常，请检查网络状态")}));
     EXPECT_FALSE(store().SearchChapterByClassIDAndChapterID("111", "4"));
     EXPECT_TRUE(records().isEmpty());
     EXPECT_TRUE(Frame->Layout1->isEnabled());

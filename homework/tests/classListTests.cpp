@@ -199,6 +199,24 @@ TEST_F(ClassListTest, IconsAreFetchedOnceAndTheShelfSortsBySeq)
     EXPECT_EQ(shown(), QStringList({"b", "a"}));
 }
 
+TEST_F(ClassListTest, AHoveredTileGivesItsPictureBackWhole)
+{
+    setLevel(0, {{1, "i1", 5, "b", 0, 0, 1}});
+    load();
+    TSingleClassLesson& tile = *Frame->FClassLessonManager[0];
+    ASSERT_TRUE(tile.isVisible());
+    const QRect whole = tile.rect();
+    ASSERT_GT(whole.width(), 100);
+    const QWidget& picture = *tile.FBackGroundImage;
+    EXPECT_EQ(picture.geometry(), whole);
+    tile.Enter();
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] { return picture.geometry() == whole.adjusted(-20, -20, 20, 20); }));
+    tile.DisSelected();
+    ASSERT_TRUE(loopback::WaitUntil([&] { return picture.geometry() == whole; }))
+        << picture.width() << "x" << picture.height();
+}
+
 TEST_F(ClassListTest, SixEntriesShowNoArrowsSevenShowBoth)
 {
     std::vector<TEntry> six;

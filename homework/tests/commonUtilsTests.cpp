@@ -146,6 +146,34 @@ TEST(CommonUtils, ZoomGrowsAroundTheCentreAndComesBack)
     ZoomInControl(nullptr);
 }
 
+TEST(CommonUtils, AZoomStartsFromWhereTheOwnerLastPutTheControl)
+{
+    QWidget parent;
+    parent.resize(400, 400);
+    QWidget tile(&parent);
+    // Put back before it was ever zoomed, then laid out, as a frame does with its tiles.
+    ResetZoom(&tile);
+    tile.setGeometry(100, 100, 80, 80);
+    ResetZoom(&tile);
+    EXPECT_EQ(tile.geometry(), QRect(100, 100, 80, 80));
+    ZoomInControl(&tile);
+    ASSERT_TRUE(loopback::WaitUntil([&] { return tile.geometry() == QRect(80, 80, 120, 120); }));
+    ZoomOutControl(&tile);
+    ASSERT_TRUE(loopback::WaitUntil([&] { return tile.geometry() == QRect(100, 100, 80, 80); }));
+
+    // Laid out anew once home: the next zoom grows from the new place and comes back to it,
+    // also when a zoom in interrupts the way back.
+    tile.setGeometry(10, 10, 40, 40);
+    ZoomInControl(&tile);
+    ASSERT_TRUE(loopback::WaitUntil([&] { return tile.geometry() == QRect(-10, -10, 80, 80); }));
+    ZoomOutControl(&tile);
+    ZoomInControl(&tile);
+    ZoomOutControl(&tile);
+    ASSERT_TRUE(loopback::WaitUntil([&] { return tile.geometry() == QRect(10, 10, 40, 40); }));
+    ResetZoom(&tile);
+    EXPECT_EQ(tile.geometry(), QRect(10, 10, 40, 40));
+}
+
 TEST(Logger, LinesNameTheTagTheObjectAndTheMessage)
 {
     TLogger& log = TLogger::GetInstance();
