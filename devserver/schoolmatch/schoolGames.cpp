@@ -24,7 +24,11 @@ QString fieldText(const QString& Text)
 } // namespace
 
 TSchoolGameDesk::TSchoolGameDesk(TServerContext& Context, int PrivilegedSchool)
-    : FContext(Context), FPrivileged(PrivilegedSchool)
+    : FContext(Context), FPrivileged(PrivilegedSchool),
+      FPairings(Context, [this](int32_t MatchId) {
+          const TGame* g = Find(MatchId);
+          return g ? &g->Config : nullptr;
+      })
 {
 }
 
@@ -204,6 +208,7 @@ void TSchoolGameDesk::AddPages(TWebPages& Pages)
         const int32_t v = R.Value(QStringLiteral("mid")).toInt(&ok);
         return ok ? v : -1;
     };
+    FPairings.AddPages(Pages);
     Pages.Add(PageFolder + QStringLiteral("getbsxinxi.php"), [this](const TPageRequest& R) {
         return TPageReply::Text(MatchList(R.Value(QStringLiteral("sid")), FContext.Clock.Now()));
     });
@@ -222,6 +227,8 @@ void TSchoolGameDesk::AddPages(TWebPages& Pages)
     Pages.Add(PageFolder + QStringLiteral("getbsjg.php"), [this, id](const TPageRequest& R) {
         bool ok = false;
         const int round = R.Value(QStringLiteral("mlc")).toInt(&ok);
+        if (const auto pairing = ok && round != 0 ? FPairings.Lines(id(R), round) : std::nullopt)
+            return TPageReply::Text(*pairing);
         return TPageReply::Text(ok ? Results(id(R), round) : QString());
     });
 }
@@ -233,7 +240,8 @@ QJsonArray TSchoolGameDesk::StateJson() const
         games.append(QJsonObject{{"id", g.Config.Id},
                                  {"school", g.Config.School},
                                  {"kj", g.Active ? 1 : 0},
-                                 {"deleted", g.Deleted}});
+                                 {"deleted", g.Deleted},
+                                 {"pairings", FPairings.StateJson(g.Config.Id)}});
     }
     return games;
 }

@@ -74,7 +74,7 @@ protected:
 TEST_F(SchoolGames, TheListRegistrationsAndResultsComeFromTheSeed)
 {
     ASSERT_TRUE(FServer->Started()) << FServer->StartFault().toStdString();
-    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15, 17}));
+    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15, 17, 18}));
     EXPECT_EQ(Ids(644), QList<int>({16}));
     EXPECT_EQ(Page(QStringLiteral("getbsxinxi.php?sid=999&rr=1")), QStringLiteral("null"));
     const QStringList spring = List(101)[3];
@@ -128,7 +128,7 @@ TEST_F(SchoolGames, OnlyATeacherOfTheSchoolChangesAMatchWithinTheTimeRules)
     };
     for (const auto& s : steps)
         EXPECT_EQ(Page(QString::fromUtf8(s.Query)), QString::fromUtf8(s.Reply)) << s.Query;
-    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15, 18}));
     EXPECT_EQ(Page(QStringLiteral("getbsxinxi.php?sid=644&rr=1")), QStringLiteral("null"));
 
     const TScriptedHttpReply state = HttpGet(LoopbackHost(), FServer->Port("web"), "/_dev/state");
@@ -147,7 +147,7 @@ TEST_F(SchoolGames, OnlyATeacherOfTheSchoolChangesAMatchWithinTheTimeRules)
                      .arg(o.value("deleted").toBool() ? "x" : "");
     }
     EXPECT_EQ(shown, QStringList({"1:1", "2:1", "3:1", "11:1", "12:1", "13:1", "14:0", "15:0",
-                                  "16:1x", "17:1x"}));
+                                  "16:1x", "17:1x", "18:1"}));
     bool logged = false;
     for (const QString& line : FServer->Log())
         logged = logged || line.contains(QStringLiteral("stu3300 is no teacher"));
