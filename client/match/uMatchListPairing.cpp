@@ -43,7 +43,7 @@ QString seatText(const QString& Name, int32_t Level)
     return Name + u'[' + LevelTextFull(Level) + u']';
 }
 
-QString seatId(int32_t Id)
+QString recordSeat(int32_t Id)
 {
     return Id == -1 ? QStringLiteral("-") : QString::number(Id);
 }
@@ -72,7 +72,7 @@ QString PairingRecord(const TTableList& Tables)
 {
     QString record;
     for (const auto& t : Tables)
-        record += seatId(t->blackid) + u'`' + seatId(t->whiteid) + u'`';
+        record += recordSeat(t->blackid) + u'`' + recordSeat(t->whiteid) + u'`';
     return record;
 }
 

@@ -11,8 +11,8 @@ namespace devserver::schoolmatch {
 
 namespace {
 
-const QString PageFolder = QStringLiteral("/dudizuzaduz/newbisai/");
-const QString Tag = QStringLiteral("schoolmatch");
+const QString PairingPages = QStringLiteral("/dudizuzaduz/newbisai/");
+const QString PairingLog = QStringLiteral("schoolmatch");
 
 // A whole number above 0 of at most nine digits, no sign, no leading zero; 0 otherwise.
 int32_t seatNumber(const QByteArray& Field)
@@ -28,8 +28,8 @@ int32_t seatNumber(const QByteArray& Field)
     return v;
 }
 
-// A text field of a reply line: the field separator cannot be part of it.
-QString fieldText(const QString& Text)
+// A name in a reply line: the field separator cannot be part of it.
+QString shownName(const QString& Text)
 {
     QString t = Text;
     t.replace(u'`', u'\'');
@@ -119,14 +119,14 @@ QString TPairingDesk::Students(const QString& Teacher, const QString& School) co
     int school = 0;
     const QString refusal = TeacherRefusal(Teacher, School, school);
     if (!refusal.isEmpty()) {
-        FContext.Log.Line(Tag, QStringLiteral("getyh refused: ") + refusal);
+        FContext.Log.Line(PairingLog, QStringLiteral("getyh refused: ") + refusal);
         return QStringLiteral("fail");
     }
     QString reply = QStringLiteral("ok ");
     for (const TAccount& a : FContext.State.Accounts()) {
         if (a.Role != 0 || a.School != school)
             continue;
-        reply += QString::number(a.Id) + u'`' + fieldText(a.ShownName) + u'`' +
+        reply += QString::number(a.Id) + u'`' + shownName(a.ShownName) + u'`' +
                  QString::number(a.Rating) + u'`';
     }
     return reply;
@@ -173,11 +173,11 @@ QString TPairingDesk::Store(const TPageRequest& R)
         }
     }
     if (!refusal.isEmpty()) {
-        FContext.Log.Line(Tag, QStringLiteral("setbsdz refused: ") + refusal);
+        FContext.Log.Line(PairingLog, QStringLiteral("setbsdz refused: ") + refusal);
         return QStringLiteral("fail");
     }
     FStored.insert({mid, round}, TStored{teacher, tables});
-    FContext.Log.Line(Tag, QStringLiteral("pairing of match %1 round %2 stored by %3: %4 tables")
+    FContext.Log.Line(PairingLog, QStringLiteral("pairing of match %1 round %2 stored by %3: %4 tables")
                                .arg(mid)
                                .arg(round)
                                .arg(teacher)
@@ -196,7 +196,7 @@ std::optional<QString> TPairingDesk::Lines(int32_t MatchId, int Round) const
         if (!a)
             return QStringList{QStringLiteral("0"), QStringLiteral("-"), QStringLiteral("0"),
                                QStringLiteral("0")};
-        return QStringList{QString::number(a->Id), fieldText(a->ShownName), QStringLiteral("0"),
+        return QStringList{QString::number(a->Id), shownName(a->ShownName), QStringLiteral("0"),
                            QString::number(a->Rating)};
     };
     QStringList lines;
@@ -224,11 +224,11 @@ QJsonArray TPairingDesk::StateJson(int32_t MatchId) const
 
 void TPairingDesk::AddPages(TWebPages& Pages)
 {
-    Pages.Add(PageFolder + QStringLiteral("getyh.php"), [this](const TPageRequest& R) {
+    Pages.Add(PairingPages + QStringLiteral("getyh.php"), [this](const TPageRequest& R) {
         return TPageReply::Text(
             Students(R.Value(QStringLiteral("uid")), R.Value(QStringLiteral("sid"))));
     });
-    Pages.Add(PageFolder + QStringLiteral("setbsdz.php"),
+    Pages.Add(PairingPages + QStringLiteral("setbsdz.php"),
               [this](const TPageRequest& R) { return TPageReply::Text(Store(R)); });
 }
 
