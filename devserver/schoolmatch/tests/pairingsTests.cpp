@@ -151,7 +151,9 @@ TEST_F(Pairings, APairingIsStoredOnlyForTheMatchsTeacherAndItsStudents)
     // A later pairing replaces it; a refused one leaves it.
     EXPECT_EQ(Post("teacher1", "18", "101", "1", "-`2004`\r\n"), QStringLiteral("ok"));
     EXPECT_EQ(Post("teacher1", "18", "101", "1", "2004`x`\r\n"), QStringLiteral("fail"));
-    EXPECT_EQ(Stored(18)[0].toObject()["tables"].toArray(), QJsonArray({QJsonArray{0, 2004}}));
+    QJsonArray replaced;
+    replaced.append(QJsonArray{0, 2004});
+    EXPECT_EQ(Stored(18)[0].toObject()["tables"].toArray(), replaced);
     // The results of a round without a pairing stay as they were.
     EXPECT_EQ(Page(QStringLiteral("getbsjg.php?uid=teacher1&mid=14&mlc=2")).count(u'\n'), 2);
 }
