@@ -147,9 +147,8 @@ TLevelRange LevelRangeOf(int LowEntry, int HighEntry)
 
 void SortPlayers(TPlayerList& Players)
 {
-    std::stable_sort(Players.begin(), Players.end(), [](const auto& A, const auto& B) {
-        return A->levelscore > B->levelscore;
-    });
+    std::stable_sort(Players.begin(), Players.end(),
+                     [](const auto& A, const auto& B) { return A->levelscore > B->levelscore; });
 }
 
 // ----- the three lists
@@ -702,7 +701,8 @@ void TMatchF::BuildPairingEditor()
     button(QStringLiteral("<<"), moves, [this] {
         const TLevelRange range = CurrentLevelRange();
         const QString name = FNameFilter->text().trimmed();
-        FPairing.MoveToEntrants([&](const TbisaiPlayer& P) { return StudentShown(P, range, name); });
+        FPairing.MoveToEntrants(
+            [&](const TbisaiPlayer& P) { return StudentShown(P, range, name); });
         RebuildStudentList();
         RebuildEntrantList();
     });
@@ -828,9 +828,9 @@ void TMatchF::OpenPairingEditor()
 
 void TMatchF::FetchSchoolStudents()
 {
-    const std::optional<QString> reply = FetchSchoolPage(
-        QStringLiteral("getyh.php?uid=") + EncodeQueryValue(selfUsername) +
-        QStringLiteral("&sid=") + EncodeQueryValue(QString::number(selfSchoolid)));
+    const std::optional<QString> reply =
+        FetchSchoolPage(QStringLiteral("getyh.php?uid=") + EncodeQueryValue(selfUsername) +
+                        QStringLiteral("&sid=") + EncodeQueryValue(QString::number(selfSchoolid)));
     if (!reply)
         return;
     // The page's text is trimmed by the fetch; "ok" alone is an empty school.
@@ -850,10 +850,10 @@ void TMatchF::FetchSchoolStudents()
 
 void TMatchF::FetchPairings(int32_t MatchId, int32_t Round)
 {
-    const std::optional<QString> reply = FetchSchoolPage(
-        QStringLiteral("getbsjg.php?uid=") + EncodeQueryValue(selfUsername) +
-        QStringLiteral("&mid=") + EncodeQueryValue(QString::number(MatchId)) +
-        QStringLiteral("&mlc=") + EncodeQueryValue(QString::number(Round)));
+    const std::optional<QString> reply =
+        FetchSchoolPage(QStringLiteral("getbsjg.php?uid=") + EncodeQueryValue(selfUsername) +
+                        QStringLiteral("&mid=") + EncodeQueryValue(QString::number(MatchId)) +
+                        QStringLiteral("&mlc=") + EncodeQueryValue(QString::number(Round)));
     if (!reply || reply->isEmpty())
         return;
     QStringList skipped;
@@ -908,8 +908,8 @@ void TMatchF::RebuildPlayerList(matchcentre::TSelfListView* View, QWidget* Panel
             [this, View, i](TCustomSelfListItem* Row, QPainter& Canvas, const QRectF& DST) {
                 PaintPlayerRow(*View, Row, i, Canvas, DST);
             });
-        row->OnMouseUp = [this, School](TListObject* Sender, TMouseButton, TShiftState Shift,
-                                        float, float) {
+        row->OnMouseUp = [this, School](TListObject* Sender, TMouseButton, TShiftState Shift, float,
+                                        float) {
             auto* p = static_cast<TbisaiPlayer*>(static_cast<TCustomSelfListItem*>(Sender)->Data());
             if (School)
                 ClickStudentRow(p, Shift);
@@ -1090,15 +1090,15 @@ void TMatchF::PaintTableRow(TCustomSelfListItem* Row, size_t Position, QPainter&
         picture(0);
     Canvas.drawText(cells[1], Qt::AlignCenter, QStringLiteral("第 %1 台").arg(t->id));
     if (t->AFilled()) {
-        Canvas.drawText(cells[2], Qt::AlignLeft | Qt::AlignVCenter,
-                        FitText(seatText(t->blackaliasname, t->blackscore), metrics,
-                                cells[2].width()));
+        Canvas.drawText(
+            cells[2], Qt::AlignLeft | Qt::AlignVCenter,
+            FitText(seatText(t->blackaliasname, t->blackscore), metrics, cells[2].width()));
         picture(3);
     }
     if (t->BFilled()) {
-        Canvas.drawText(cells[4], Qt::AlignLeft | Qt::AlignVCenter,
-                        FitText(seatText(t->whitealiasname, t->whitescore), metrics,
-                                cells[4].width()));
+        Canvas.drawText(
+            cells[4], Qt::AlignLeft | Qt::AlignVCenter,
+            FitText(seatText(t->whitealiasname, t->whitescore), metrics, cells[4].width()));
         picture(5);
     }
     font.setUnderline(true);
@@ -1126,14 +1126,13 @@ void TMatchF::UploadPairings()
     const QByteArray bytes = PairingFileBytes(record);
     if (!SaveDebugLines({record}, ProgramFolder + QStringLiteral("dz.txt")))
         qWarning("pairing editor: dz.txt could not be written; the pairing is posted all the same");
-    const THttpReply reply = PairingPost(
-        PageUrl(QStringLiteral("newbisai/setbsdz.php")),
-        {{QStringLiteral("uid"), selfUsername},
-         {QStringLiteral("mid"), QString::number(NowSchoolGAmeId)},
-         {QStringLiteral("sid"), QString::number(selfSchoolid)},
-         {QStringLiteral("mlc"), QString::number(NowLunci)}},
-        {{QStringLiteral("content"), QStringLiteral("dz.txt"), bytes,
-          QStringLiteral("text/plain")}});
+    const THttpReply reply = PairingPost(PageUrl(QStringLiteral("newbisai/setbsdz.php")),
+                                         {{QStringLiteral("uid"), selfUsername},
+                                          {QStringLiteral("mid"), QString::number(NowSchoolGAmeId)},
+                                          {QStringLiteral("sid"), QString::number(selfSchoolid)},
+                                          {QStringLiteral("mlc"), QString::number(NowLunci)}},
+                                         {{QStringLiteral("content"), QStringLiteral("dz.txt"),
+                                           bytes, QStringLiteral("text/plain")}});
     const bool ok = reply.Ok && AnsiToString(reply.Body).trimmed().startsWith(QLatin1String("ok"));
     MessageDlg(ok ? QStringLiteral("对阵上传成功!!") : QStringLiteral("对阵上传失败!!"),
                TMsgButtons::OK, PlatformTitle);

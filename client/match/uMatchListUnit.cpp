@@ -332,9 +332,9 @@ TMatchF::TMatchF(QWidget* Parent, const pages::TMatchCentreHall& Hall, THttpGet 
 
 TMatchF::~TMatchF()
 {
-    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
-                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get(),
-                                   PairingTimer.get()})
+    for (go::TBoardTimer* timer :
+         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get(),
+          LockTimer.get(), AutoRefreshTimer.get(), PairingTimer.get()})
         timer->Stop();
     // The rows go before the records they name.
     for (matchcentre::TSelfListView* view :
@@ -903,17 +903,17 @@ bool TMatchF::UpdateRunning() const
 
 void TMatchF::SetManualTimers()
 {
-    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
-                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get(),
-                                   PairingTimer.get()})
+    for (go::TBoardTimer* timer :
+         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get(),
+          LockTimer.get(), AutoRefreshTimer.get(), PairingTimer.get()})
         timer->SetManual();
 }
 
 void TMatchF::AdvanceTimers(int32_t Milliseconds)
 {
-    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
-                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get(),
-                                   PairingTimer.get()})
+    for (go::TBoardTimer* timer :
+         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get(),
+          LockTimer.get(), AutoRefreshTimer.get(), PairingTimer.get()})
         timer->Advance(Milliseconds);
 }
 

@@ -221,9 +221,9 @@ public:
     TScrollBar* ResultBar() const { return FResultBar; }
 
     // ----- the pairing editor (uMatchListPairing.cpp)
-    using THttpPost = std::function<THttpReply(const QString& Url,
-                                               const QList<THttpFormField>& Fields,
-                                               const QList<THttpFormFile>& Files)>;
+    using THttpPost =
+        std::function<THttpReply(const QString& Url, const QList<THttpFormField>& Fields,
+                                 const QList<THttpFormFile>& Files)>;
     // Opens the editor for NowSchoolGAmeId and NowLunci: the lists emptied, the note shown,
     // and 500 ms later the students and the stored pairing fetched.
     void OpenPairingEditor();
@@ -477,9 +477,9 @@ private:
     std::vector<matchcentre::TSelfListItem*> allStudentItemList;
     std::vector<matchcentre::TSelfListItem*> cansaiItemList;
     std::vector<matchcentre::TSelfListItem*> duizhenItemList;
-    std::vector<QPushButton*> FSeatOneButtons;  // "添加到当前台乙位", "添加到当前台甲位"
+    std::vector<QPushButton*> FSeatOneButtons; // "添加到当前台乙位", "添加到当前台甲位"
     std::vector<QPushButton*> FSeatManyButtons; // "随机添加到空位", "顺序添加到空位"
-    QImage FChaPicture; // radiz/cha.png of the program folder, when there
+    QImage FChaPicture;                         // radiz/cha.png of the program folder, when there
 
     QWidget* FEditorLayer = nullptr;
     QWidget* FPairingLayer = nullptr;

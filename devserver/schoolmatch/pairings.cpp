@@ -177,11 +177,12 @@ QString TPairingDesk::Store(const TPageRequest& R)
         return QStringLiteral("fail");
     }
     FStored.insert({mid, round}, TStored{teacher, tables});
-    FContext.Log.Line(PairingLog, QStringLiteral("pairing of match %1 round %2 stored by %3: %4 tables")
-                               .arg(mid)
-                               .arg(round)
-                               .arg(teacher)
-                               .arg(tables.size()));
+    FContext.Log.Line(PairingLog,
+                      QStringLiteral("pairing of match %1 round %2 stored by %3: %4 tables")
+                          .arg(mid)
+                          .arg(round)
+                          .arg(teacher)
+                          .arg(tables.size()));
     return QStringLiteral("ok");
 }
 

@@ -24,8 +24,7 @@ QString fieldText(const QString& Text)
 } // namespace
 
 TSchoolGameDesk::TSchoolGameDesk(TServerContext& Context, int PrivilegedSchool)
-    : FContext(Context), FPrivileged(PrivilegedSchool),
-      FPairings(Context, [this](int32_t MatchId) {
+    : FContext(Context), FPrivileged(PrivilegedSchool), FPairings(Context, [this](int32_t MatchId) {
           const TGame* g = Find(MatchId);
           return g ? &g->Config : nullptr;
       })

@@ -81,12 +81,12 @@ TEST(PairingTexts, TheReadersTakeStudentsAndTheStoredPairing)
     EXPECT_TRUE(matchcentre::ReadSchoolStudents(QStringLiteral("ok ")).Players.empty());
 
     QStringList skipped;
-    const auto tables = matchcentre::ReadStoredPairing(
-        QStringLiteral("18`1`1001`小明`0`3300`0`-`0`0`-9\r\n"
-                       "17`1`1`a`0`1`2`b`0`2`-9\r\n"
-                       "18`1`0`-`0`0`2001`张伟`0`3450`-9\r\n"
-                       "18`1`x`-`0`0`2001`张伟`0`3450`-9\r\n"),
-        18, skipped);
+    const auto tables =
+        matchcentre::ReadStoredPairing(QStringLiteral("18`1`1001`小明`0`3300`0`-`0`0`-9\r\n"
+                                                      "17`1`1`a`0`1`2`b`0`2`-9\r\n"
+                                                      "18`1`0`-`0`0`2001`张伟`0`3450`-9\r\n"
+                                                      "18`1`x`-`0`0`2001`张伟`0`3450`-9\r\n"),
+                                       18, skipped);
     ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0]->blackid, 1001);
     EXPECT_EQ(tables[0]->blackscore, 3300);
@@ -408,7 +408,7 @@ TEST_F(PairingEditor, TheSchoolListFollowsTheLevelRangeAndTheName)
 {
     Open();
     EXPECT_EQ(Shown(), QList<int32_t>({2001, 1002, 1001, 2007, 2010, 2013}));
-    frame->LowLevelChoice()->setCurrentIndex(15); // "10级"
+    frame->LowLevelChoice()->setCurrentIndex(15);  // "10级"
     frame->HighLevelChoice()->setCurrentIndex(13); // "12级"
     EXPECT_EQ(Shown(), QList<int32_t>({2007, 2010})) << "2600 to 3199";
     EXPECT_EQ(frame->StudentHead()->text(), QStringLiteral("学校学生(2人)"));
@@ -500,8 +500,7 @@ TEST_F(PairingEditor, TheUploadRefusesWhatIsNotAPairingAndWritesDzTxt)
         return messages.Texts().value(0);
     };
     frame->NowSchoolGAmeId = -1;
-    EXPECT_EQ(upload(),
-              QStringLiteral("比赛未在平台备案！新建比赛后，请按 [完成] 按钮上传比赛!!"));
+    EXPECT_EQ(upload(), QStringLiteral("比赛未在平台备案！新建比赛后，请按 [完成] 按钮上传比赛!!"));
     frame->NowSchoolGAmeId = 18;
     EXPECT_EQ(upload(), QStringLiteral("请先设置对阵!!"));
     Press(QStringLiteral("选择全部学生"));

@@ -27,20 +27,20 @@ TEST(PairingFile, OnlyWholeTablesOfIdsOrDashesOnOneLineRead)
     } cases[] = {
         {"1001`1002`2001`-`\r\n", {{1001, 1002}, {2001, 0}}},
         {"-`7`\r\n", {{0, 7}}},
-        {"1001`1002`", {}},             // no CR LF
-        {"1001`1002`\n", {}},           //
-        {"1001`1002`\r\n\r\n", {}},     // two lines
-        {"1001`1002\r\n", {}},          // the last seat without "`"
-        {"1001`\r\n", {}},              // half a table
-        {"-`-`\r\n", {}},               // both seats empty
-        {"\r\n", {}},                   // no table
-        {"0`1`\r\n", {}},               // 0 is no id
-        {"01`1`\r\n", {}},              //
-        {"+1`2`\r\n", {}},              //
-        {"1 `2`\r\n", {}},              //
-        {"1234567890`2`\r\n", {}},      // too long
-        {"1``2`\r\n", {}},              //
-        {"\xd6\xd0`2`\r\n", {}},        // not a number in the code page
+        {"1001`1002`", {}},         // no CR LF
+        {"1001`1002`\n", {}},       //
+        {"1001`1002`\r\n\r\n", {}}, // two lines
+        {"1001`1002\r\n", {}},      // the last seat without "`"
+        {"1001`\r\n", {}},          // half a table
+        {"-`-`\r\n", {}},           // both seats empty
+        {"\r\n", {}},               // no table
+        {"0`1`\r\n", {}},           // 0 is no id
+        {"01`1`\r\n", {}},          //
+        {"+1`2`\r\n", {}},          //
+        {"1 `2`\r\n", {}},          //
+        {"1234567890`2`\r\n", {}},  // too long
+        {"1``2`\r\n", {}},          //
+        {"\xd6\xd0`2`\r\n", {}},    // not a number in the code page
     };
     for (const auto& c : cases) {
         QList<TPairingTable> tables{{9, 9}};
@@ -59,8 +59,9 @@ class Pairings : public ::testing::Test {
 protected:
     QString Page(const QString& PageAndQuery)
     {
-        const TScriptedHttpReply r = HttpGet(LoopbackHost(), FServer.Port("web"),
-                                             QStringLiteral("/dudizuzaduz/newbisai/") + PageAndQuery);
+        const TScriptedHttpReply r =
+            HttpGet(LoopbackHost(), FServer.Port("web"),
+                    QStringLiteral("/dudizuzaduz/newbisai/") + PageAndQuery);
         EXPECT_EQ(r.Status, 200) << PageAndQuery.toStdString();
         return AnsiToString(r.Body);
     }
@@ -68,20 +69,21 @@ protected:
     QString Post(const QString& Uid, const QString& Mid, const QString& Sid, const QString& Mlc,
                  const QByteArray& Content)
     {
-        const THttpReply r = HttpPostMultipart(
-            QStringLiteral("http://%1:%2/dudizuzaduz/newbisai/setbsdz.php")
-                .arg(LoopbackHost())
-                .arg(FServer.Port("web")),
-            {{"uid", Uid}, {"mid", Mid}, {"sid", Sid}, {"mlc", Mlc}},
-            {{"content", "dz.txt", Content, "text/plain"}}, 2000, 5000);
+        const THttpReply r =
+            HttpPostMultipart(QStringLiteral("http://%1:%2/dudizuzaduz/newbisai/setbsdz.php")
+                                  .arg(LoopbackHost())
+                                  .arg(FServer.Port("web")),
+                              {{"uid", Uid}, {"mid", Mid}, {"sid", Sid}, {"mlc", Mlc}},
+                              {{"content", "dz.txt", Content, "text/plain"}}, 2000, 5000);
         EXPECT_TRUE(r.Ok) << r.Error.toStdString();
         return AnsiToString(r.Body);
     }
     QJsonArray Stored(int32_t Mid)
     {
-        const TScriptedHttpReply state = HttpGet(LoopbackHost(), FServer.Port("web"), "/_dev/state");
-        for (const QJsonValue& g : QJsonDocument::fromJson(state.Body)["schoolmatch"]["schoolGames"]
-                                       .toArray())
+        const TScriptedHttpReply state =
+            HttpGet(LoopbackHost(), FServer.Port("web"), "/_dev/state");
+        for (const QJsonValue& g :
+             QJsonDocument::fromJson(state.Body)["schoolmatch"]["schoolGames"].toArray())
             if (g["id"].toInt() == Mid)
                 return g["pairings"].toArray();
         return {};
@@ -116,18 +118,18 @@ TEST_F(Pairings, APairingIsStoredOnlyForTheMatchsTeacherAndItsStudents)
         const char* Mlc;
         QByteArray Content;
     } refused[] = {
-        {"stu3300", "18", "101", "1", good},                // a student's forged post
-        {"teacher1", "18", "102", "1", good},               // another school named
-        {"teacher1", "16", "101", "1", good},               // another school's match
-        {"teacher1", "16", "644", "1", good},               //
-        {"teacher1", "99", "101", "1", good},               // no such match
-        {"teacher1", "18", "101", "2", good},               // a round the match has not
-        {"teacher1", "18", "101", "0", good},               //
-        {"teacher1", "18", "101", "1", "1001`1003`\r\n"},   // a student of school 102
-        {"teacher1", "18", "101", "1", "1001`1005`\r\n"},   // the teacher himself
-        {"teacher1", "18", "101", "1", "1001`1001`\r\n"},   // seated twice
-        {"teacher1", "18", "101", "1", "1001`99999`\r\n"},  // no account
-        {"teacher1", "18", "101", "1", "1001`-`-`-`\r\n"},  // a blank table
+        {"stu3300", "18", "101", "1", good},               // a student's forged post
+        {"teacher1", "18", "102", "1", good},              // another school named
+        {"teacher1", "16", "101", "1", good},              // another school's match
+        {"teacher1", "16", "644", "1", good},              //
+        {"teacher1", "99", "101", "1", good},              // no such match
+        {"teacher1", "18", "101", "2", good},              // a round the match has not
+        {"teacher1", "18", "101", "0", good},              //
+        {"teacher1", "18", "101", "1", "1001`1003`\r\n"},  // a student of school 102
+        {"teacher1", "18", "101", "1", "1001`1005`\r\n"},  // the teacher himself
+        {"teacher1", "18", "101", "1", "1001`1001`\r\n"},  // seated twice
+        {"teacher1", "18", "101", "1", "1001`99999`\r\n"}, // no account
+        {"teacher1", "18", "101", "1", "1001`-`-`-`\r\n"}, // a blank table
     };
     for (const auto& r : refused)
         EXPECT_EQ(Post(r.Uid, r.Mid, r.Sid, r.Mlc, r.Content), QStringLiteral("fail"))
