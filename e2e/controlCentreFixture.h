@@ -1,7 +1,8 @@
 #pragma once
 // The roads of the teacher's control centre: the local platform server on the seed, a client
 // in process with the match centre as the program binds it, the message recorder answering
-// with the first button, and the school matches the server's state holds.
+// with the first button, helpers to find and click the school's matches, and the school
+// matches the server's state holds.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,28 @@ protected:
         Centre = dynamic_cast<matchcentre::TMatchF*>(Form().MatchCentrePage());
         ASSERT_NE(Centre, nullptr);
         Centre->SetManualTimers();
+    }
+    matchcentre::tSchoolGame* Game(int32_t Id) const
+    {
+        for (const auto& g : Centre->SchoolGames())
+            if (g->m_id == Id)
+                return g.get();
+        return nullptr;
+    }
+    void Click(int32_t Id, int Column)
+    {
+        for (TCustomSelfListItem* row : Centre->SchoolItems()) {
+            if (Centre->SchoolGameOf(row)->m_id == Id) {
+                Centre->CurSchoolGameColumnSelect = Column;
+                Centre->HandleSchoolMatchClick(row);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row of match " << Id;
+    }
+    QString Status(int32_t Id) const
+    {
+        return matchcentre::SchoolMatchStatusText(Game(Id)->Start(), Centre->Now());
     }
     // The school matches of the server's state.
     QJsonArray StoredGames() const

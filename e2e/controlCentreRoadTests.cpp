@@ -16,42 +16,18 @@ namespace {
 
 using namespace e2e;
 
-class ControlCentreRoad : public TControlCentreRoad {
-protected:
-    matchcentre::tSchoolGame* Game(int32_t Id) const
-    {
-        for (const auto& g : Centre->SchoolGames())
-            if (g->m_id == Id)
-                return g.get();
-        return nullptr;
-    }
-    void Click(int32_t Id, int Column)
-    {
-        for (TCustomSelfListItem* row : Centre->SchoolItems()) {
-            if (Centre->SchoolGameOf(row)->m_id == Id) {
-                Centre->CurSchoolGameColumnSelect = Column;
-                Centre->HandleSchoolMatchClick(row);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no row of match " << Id;
-    }
-    QString Status(int32_t Id) const
-    {
-        return matchcentre::SchoolMatchStatusText(Game(Id)->Start(), Centre->Now());
-    }
-};
+using ControlCentreRoad = TControlCentreRoad;
 
 TEST_F(ControlCentreRoad, ATeacherListsHidesActivatesDeletesAndReadsResults)
 {
     OpenCentre(QStringLiteral("teacher1"));
     ASSERT_TRUE(Centre->TeacherTabShown());
-    ASSERT_TRUE(Wait([&] { return Centre->SchoolItems().size() == 9; }))
+    ASSERT_TRUE(Wait([&] { return Centre->SchoolItems().size() == 10; }))
         << Server.Log().constData();
     QList<int32_t> ids;
     for (const auto& g : Centre->SchoolGames())
         ids << g->m_id;
-    EXPECT_EQ(ids, QList<int32_t>({1, 2, 3, 11, 12, 13, 14, 15, 17}));
+    EXPECT_EQ(ids, QList<int32_t>({1, 2, 3, 11, 12, 13, 14, 15, 17, 18}));
     // The clock held at the server's start: the first seeded match an hour ahead.
     const QDateTime held = Game(11)->Start().addSecs(-3600);
     Centre->SetClock([held] { return held; });

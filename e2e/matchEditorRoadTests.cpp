@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimeEdit>
+#include <algorithm>
 
 #include "common/common.h"
 #include "e2e/controlCentreFixture.h"
@@ -45,8 +46,12 @@ TEST_F(MatchEditorRoad, ATeacherCreatesAMatchOfThreeRoundsAndFindsItInHisList)
     OpenCentre(QStringLiteral("teacher1"));
     Centre->ProgramFolder = Install.Path() + u'/'; // the in-process client's program folder
     ASSERT_TRUE(Centre->TeacherTabShown());
-    ASSERT_TRUE(Wait([&] { return Centre->SchoolItems().size() == 9; }))
+    ASSERT_TRUE(Wait([&] { return Centre->SchoolItems().size() == 10; }))
         << Server.Log().constData();
+    // A new match takes the id after the highest stored.
+    int32_t next = 0;
+    for (const QJsonValue& g : StoredGames())
+        next = std::max(next, g.toObject().value(QStringLiteral("id")).toInt() + 1);
 
     Centre->NewMatchClicked();
     EXPECT_FALSE(Centre->EditorLayer()->isHidden());
@@ -65,8 +70,8 @@ TEST_F(MatchEditorRoad, ATeacherCreatesAMatchOfThreeRoundsAndFindsItInHisList)
     EXPECT_EQ(MessageRecorder()->Texts(), QStringList({QStringLiteral("创建比赛成功")}))
         << Server.Log().constData();
     const int32_t id = Centre->NowSchoolGAmeId;
-    EXPECT_EQ(id, 18);
-    EXPECT_EQ(e.IdLabel->text(), QStringLiteral("比赛编号：18"));
+    EXPECT_EQ(id, next);
+    EXPECT_EQ(e.IdLabel->text(), QStringLiteral("比赛编号：") + QString::number(next));
     EXPECT_TRUE(QFile::exists(Install.File(QStringLiteral("gc.txt"))));
     EXPECT_TRUE(QFile::exists(Install.File(QStringLiteral("sj.txt"))));
 
@@ -86,7 +91,7 @@ TEST_F(MatchEditorRoad, ATeacherCreatesAMatchOfThreeRoundsAndFindsItInHisList)
 
     // Back in the list the new match is there, and its editor loads its round starts again.
     Centre->MyMatchListClicked();
-    ASSERT_TRUE(Wait([&] { return Centre->SchoolItems().size() == 10; }));
+    ASSERT_TRUE(Wait([&] { return Centre->SchoolItems().size() == 11; }));
     const matchcentre::tSchoolGame* made = Centre->SchoolGames().back().get();
     EXPECT_EQ(made->m_id, id);
     EXPECT_EQ(made->m_mc, QStringLiteral("三轮测试赛"));
@@ -113,7 +118,7 @@ TEST_F(MatchEditorRoad, AStudentsForgedSetUpIsRefused)
     EXPECT_EQ(Forged(QStringLiteral("setbssj.php"), QStringLiteral("stu3300"), QStringLiteral("11"),
                      "1`2030-05-01 19:00:00`2`2030-05-01 20:00:00`3`2030-05-01 21:00:00`\r\n"),
               QStringLiteral("fail"));
-    EXPECT_EQ(StoredGames().size(), 10);
+    EXPECT_EQ(StoredGames().size(), 11);
     EXPECT_EQ(Stored(11).value(QStringLiteral("name")).toString(), QStringLiteral("春季校际联赛"));
     EXPECT_EQ(Stored(11).value(QStringLiteral("roundTimes")).toArray().size(), 3);
     EXPECT_TRUE(Server.Log().contains("stu3300 is no teacher"));

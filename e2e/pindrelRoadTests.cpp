@@ -15,6 +15,7 @@
 
 #include "challenge/chuangguan.h"
 #include "client/user/usercenterF.h"
+#include "devserver/tests/scriptedPeer.h"
 #include "e2e/challengeSolve.h"
 #include "e2e/e2eFixture.h"
 #include "platform/net/tests/loopback.h"

@@ -1,7 +1,9 @@
-// The replies the match editors read: the answer of a posted set-up ("ok" and the match id)
-// and the round starts of a match ("ok", the match id, then "round`start`" pairs). The input
-// is the reply in the web pages' code page; each reader below takes it in turn, and the
-// set-up editor loads a match of three rounds whose round-start page answers with it.
+// The replies the match editors read: the answer of a posted set-up ("ok" and the match id),
+// the round starts of a match ("ok", the match id, then "round`start`" pairs), the school's
+// students ("ok " and id`name`level triples) and a round's stored pairing (result lines). The
+// input is the reply in the web pages' code page; each reader below takes it in turn, the
+// set-up editor loads a match of three rounds whose round-start page answers with it, and the
+// pairing editor opens with it for both of its pages, then seats and writes the pairing.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +65,44 @@ void EditorLoadsRoundTimes(const QByteArray& Bytes, const QString&)
             __builtin_trap();
 }
 
+void PairingEditorReads(const QByteArray& Bytes, const QString& Text)
+{
+    matchcentre::ReadSchoolStudents(Text);
+    QStringList skipped;
+    matchcentre::ReadStoredPairing(Text, 18, skipped);
+
+    TMatchClassKeyedList list;
+    int32_t level = 1000, gold = 10;
+    pages::TMatchCentreHall hall;
+    hall.MatchClassList = &list;
+    hall.OwnLevelScore = &level;
+    hall.OwnGold = &gold;
+    matchcentre::TMatchF frame(nullptr, hall, [&](const QString&, int32_t, int32_t) {
+        THttpReply reply;
+        reply.Ok = true;
+        reply.Body = Bytes;
+        return reply;
+    });
+    frame.SetHttpPost([](const QString&, const QList<THttpFormField>&, const QList<THttpFormFile>&,
+                         int32_t, int32_t) { return THttpReply{}; });
+    frame.PairingRandom = [](int32_t Bound) { return Bound - 1; };
+    frame.SetManualTimers();
+    frame.resize(800, 400);
+    frame.Init();
+    frame.NowSchoolGAmeId = 18;
+    frame.OpenPairingEditor();
+    frame.AdvanceTimers(500);
+    matchcentre::TPairingLists& lists = frame.Pairing();
+    lists.SelectAllStudents();
+    lists.MoveToEntrants({});
+    lists.SelectAllEntrants();
+    lists.GenerateTables(int(lists.cansaiStudentList.size() % 9));
+    lists.SeatAtRandom(frame.PairingRandom);
+    frame.RebuildTableList();
+    frame.RebuildEntrantList();
+    frame.UploadPairings();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -73,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     CreateMatchReply(bytes, text);
     RoundTimesReply(bytes, text);
     EditorLoadsRoundTimes(bytes, text);
+    PairingEditorReads(bytes, text);
     fuzz::ForgetMessages();
     return 0;
 }

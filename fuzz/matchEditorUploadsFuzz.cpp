@@ -1,12 +1,14 @@
-// The files the local server reads from the match editors' posts: "gc.txt" (a match's set-up)
-// and "sj.txt" (its round starts). The first byte says whether the teacher's school is the
-// privileged one (bit 0) and the match's number of rounds (the rest, 1 to 13); the rest is the
-// file. Each reader below takes it in turn and what it accepts must keep the rules it checks.
+// The files the local server reads from the match editors' posts: "gc.txt" (a match's set-up),
+// "sj.txt" (its round starts) and "dz.txt" (a round's pairing). The first byte says whether
+// the teacher's school is the privileged one (bit 0) and the match's number of rounds (the
+// rest, 1 to 13); the rest is the file. Each reader below takes it in turn and what it accepts
+// must keep the rules it checks.
 #include <cstddef>
 #include <cstdint>
 
 #include <QDateTime>
 
+#include "devserver/schoolmatch/pairings.h"
 #include "devserver/schoolmatch/schoolGames.h"
 
 namespace {
@@ -43,6 +45,20 @@ void RoundTimesUpload(const QByteArray& File, bool Privileged, int Rounds)
     }
 }
 
+// A pairing the reader takes is written back to the very same bytes.
+void PairingUpload(const QByteArray& File, bool, int)
+{
+    QList<devserver::schoolmatch::TPairingTable> tables;
+    QString fault;
+    if (!devserver::schoolmatch::ReadPairingFile(File, tables, fault))
+        return;
+    QByteArray again;
+    for (const auto& [a, b] : tables)
+        again += (a ? QByteArray::number(a) : "-") + '`' + (b ? QByteArray::number(b) : "-") + '`';
+    if (again + "\r\n" != File)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -54,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const int rounds = 1 + (Data[0] >> 1) % 13;
     SetupUpload(file, privileged, rounds);
     RoundTimesUpload(file, privileged, rounds);
+    PairingUpload(file, privileged, rounds);
     return 0;
 }

@@ -608,10 +608,13 @@ std::optional<QByteArray> TMatchF::WriteProgramFile(const QString& Name, const Q
 }
 
 std::optional<QString> TMatchF::PostEditorFile(const QString& Page, const QString& Name,
-                                               const QByteArray& Content)
+                                               const QByteArray& Content,
+                                               const QList<THttpFormField>& More)
 {
-    const QList<THttpFormField> fields = {{QStringLiteral("uid"), selfUsername},
-                                          {QStringLiteral("mid"), QString::number(NowSchoolGAmeId)}};
+    const QList<THttpFormField> fields =
+        QList<THttpFormField>{{QStringLiteral("uid"), selfUsername},
+                              {QStringLiteral("mid"), QString::number(NowSchoolGAmeId)}} +
+        More;
     const QList<THttpFormFile> files = {
         {QStringLiteral("content"), Name, Content, QStringLiteral("application/octet-stream")}};
     const QString url = PageUrl(QStringLiteral("newbisai/") + Page);
@@ -733,6 +736,3 @@ void TMatchF::PairingButtonClicked()
 }
 
 } // namespace matchcentre
-
-// Stand-in until the pairing unit lands.
-void matchcentre::TMatchF::OpenPairingEditor() {}

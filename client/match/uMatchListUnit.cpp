@@ -327,17 +327,20 @@ TMatchF::TMatchF(QWidget* Parent, const pages::TMatchCentreHall& Hall, THttpGet 
     BuildOverlays();
     BuildTeacherTab();
     BuildResultsView();
+    BuildPairingEditor();
 }
 
 TMatchF::~TMatchF()
 {
-    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
-                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get()})
+    for (go::TBoardTimer* timer :
+         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get(),
+          LockTimer.get(), AutoRefreshTimer.get(), PairingTimer.get()})
         timer->Stop();
     // The rows go before the records they name.
     for (matchcentre::TSelfListView* view :
          {gameListView.data(), schoolgameListView.data(), baomingListView.data(),
-          resultListView.data(), paimingListView.data()})
+          resultListView.data(), paimingListView.data(), allStudentListView.data(),
+          cansaiListView.data(), duizhenListView.data()})
         if (view)
             view->ClearAll();
 }
@@ -472,6 +475,7 @@ void TMatchF::Init()
     gameItemList.clear();
     FGameRows.clear();
     PrepareTeacherLists();
+    PreparePairingLists();
     if (FHall.MatchClassList)
         FHall.MatchClassList->Clear();
     NowEnterGame = false;
@@ -899,15 +903,17 @@ bool TMatchF::UpdateRunning() const
 
 void TMatchF::SetManualTimers()
 {
-    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
-                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get()})
+    for (go::TBoardTimer* timer :
+         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get(),
+          LockTimer.get(), AutoRefreshTimer.get(), PairingTimer.get()})
         timer->SetManual();
 }
 
 void TMatchF::AdvanceTimers(int32_t Milliseconds)
 {
-    for (go::TBoardTimer* timer : {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(),
-                                   HintTimer.get(), LockTimer.get(), AutoRefreshTimer.get()})
+    for (go::TBoardTimer* timer :
+         {CountdownTimer.get(), UpdateTimer.get(), EnterTimer.get(), HintTimer.get(),
+          LockTimer.get(), AutoRefreshTimer.get(), PairingTimer.get()})
         timer->Advance(Milliseconds);
 }
 

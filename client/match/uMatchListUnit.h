@@ -9,7 +9,8 @@
 // Units: uMatchListUnit.cpp (the frame, the texts and the first tab), uMatchListSchool.cpp
 // (the teacher's school match list, its registrations and the refresh lock),
 // uMatchListEditor.cpp (the set-up editor of a school match and its round starts),
-// uMatchListResults.cpp (the results view of a school match with its standings).
+// uMatchListResults.cpp (the results view of a school match with its standings),
+// uMatchListPairing.cpp (the pairing editor of a round).
 //
 // A row carries the id of its match, never the record: the hall frees records when a new full
 // list comes or a match is withdrawn, and a row found without its record draws nothing and
@@ -29,6 +30,7 @@
 
 #include "client/match/selfListView_match.h"
 #include "client/match/uMatchListEditor.h"
+#include "client/match/uMatchListPairing.h"
 #include "client/match/uMatchListResults.h"
 #include "client/match/uMatchListSchool.h"
 #include "client/pages/pageFrames.h"
@@ -38,6 +40,7 @@ class QCheckBox;
 class QComboBox;
 class QFontMetricsF;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QPlainTextEdit;
 class QTableWidget;
@@ -211,8 +214,6 @@ public:
     void SubmitMatchClicked();
     // "点击设置参赛者及对阵": the two refusals, else the pairing editor.
     void PairingButtonClicked();
-    // Opens the pairing editor for NowSchoolGAmeId and NowLunci.
-    void OpenPairingEditor();
     const TMatchEditor& Editor() const { return FEditor; }
     // The round starts, highest round first.
     const std::vector<TRoundTime>& RoundTimes() const { return shijianList; }
@@ -245,6 +246,54 @@ public:
     QWidget* ResultTableArea() const { return FResultArea; }
     QWidget* StandingArea() const { return FStandingArea; }
     TScrollBar* ResultBar() const { return FResultBar; }
+
+    // ----- the pairing editor (uMatchListPairing.cpp)
+    // Opens the editor for NowSchoolGAmeId and NowLunci: the lists emptied, the note shown,
+    // and 500 ms later the students and the stored pairing fetched.
+    void OpenPairingEditor();
+    // Reads the school's students anew; a failed request changes nothing.
+    void FetchSchoolStudents();
+    // Reads the stored pairing of Round; a failed request or an empty reply changes nothing.
+    void FetchPairings(int32_t MatchId, int32_t Round);
+    // Empties the tables, the entrants and the school students and their rows.
+    void ClearPairingEditor();
+    void RebuildStudentList();
+    void RebuildEntrantList();
+    void RebuildTableList();
+    // A mouse-up on a row of the school list or of the entrants, with the keys held.
+    void ClickStudentRow(TbisaiPlayer* Player, TShiftState Shift);
+    void ClickEntrantRow(TbisaiPlayer* Player, TShiftState Shift);
+    // A mouse-up on a table's row over Column.
+    void HandleTableClick(TCustomSelfListItem* Row, TMouseButton Button, TShiftState Shift,
+                          int32_t Column);
+    // The column of the table list at x (list coordinates), -1 outside.
+    int32_t TableColumnAt(float X) const;
+    // "上传对阵": the checks, "dz.txt" written and posted with the bytes written.
+    void UploadPairings();
+    // The draws of random seating (the system's generator unless given).
+    TRandomSource PairingRandom;
+    TPairingLists& Pairing() { return FPairing; }
+    const std::vector<matchcentre::TSelfListItem*>& StudentItems() const
+    {
+        return allStudentItemList;
+    }
+    const std::vector<matchcentre::TSelfListItem*>& EntrantItems() const { return cansaiItemList; }
+    const std::vector<matchcentre::TSelfListItem*>& TableItems() const { return duizhenItemList; }
+    matchcentre::TSelfListView* TableListView() const { return duizhenListView; }
+    TScrollBar* StudentBar() const { return FStudentBar; }
+    QLabel* PairingTitle() const { return FPairingTitle; }
+    QLabel* PairingNote() const { return FPairingNote; }
+    QLabel* StudentHead() const { return FStudentHead; }
+    QLabel* StudentCount() const { return FStudentCount; }
+    QLabel* EntrantHead() const { return FEntrantHead; }
+    QLabel* EntrantCount() const { return FEntrantCount; }
+    QComboBox* LowLevelChoice() const { return FLowLevelChoice; }
+    QComboBox* HighLevelChoice() const { return FHighLevelChoice; }
+    QComboBox* TableCountChoice() const { return FTableCountChoice; }
+    QLineEdit* NameFilter() const { return FNameFilter; }
+    // The editor's button of that caption, or none.
+    QPushButton* PairingButton(const QString& Caption) const;
+    int32_t CurDuizhenColumnSelect = -1; // column under the pointer in the table list
 
     int32_t NowSchoolGAmeId = -1; // the match open in the editor or the results, -1 a new one
     int32_t NowLunci = 1;         // its current round
@@ -406,6 +455,52 @@ private:
     QPointer<matchcentre::TSelfListView> baomingListView;
     std::vector<matchcentre::TSelfListItem*> baomingItemList;
 
+    // ----- the pairing editor (uMatchListPairing.cpp)
+    void BuildPairingEditor();
+    // The three list controls made or emptied, the seat buttons hidden.
+    void PreparePairingLists();
+    TLevelRange CurrentLevelRange() const;
+    // A school student the filter shows: inside Range and, with a name, containing it.
+    static bool StudentShown(const TbisaiPlayer& Player, const TLevelRange& Range,
+                             const QString& Name);
+    void RebuildPlayerList(matchcentre::TSelfListView* View, QWidget* Panel, TScrollBar* Bar,
+                           std::vector<matchcentre::TSelfListItem*>& Rows,
+                           const std::vector<TbisaiPlayer*>& Players, bool School);
+    void PaintPlayerRow(const matchcentre::TSelfListView& View, TCustomSelfListItem* Row,
+                        size_t Position, QPainter& Canvas, const QRectF& DST);
+    void PaintTableRow(TCustomSelfListItem* Row, size_t Position, QPainter& Canvas,
+                       const QRectF& DST);
+    // Whether Column of a table's row is a link (the hand cursor).
+    static bool TableLinkAt(const Tduizhen& Table, int32_t Column);
+    void TableRowMouseMove(TCustomSelfListItem* Row, float X);
+    TPairingLists FPairing;
+    std::unique_ptr<go::TBoardTimer> PairingTimer; // 500 ms, one shot: the opening's fetches
+    QLabel* FPairingTitle = nullptr;
+    QLabel* FPairingNote = nullptr; // "载入数据中，请稍候。。。"
+    QLabel* FStudentHead = nullptr;
+    QLabel* FStudentCount = nullptr;
+    QLabel* FEntrantHead = nullptr;
+    QLabel* FEntrantCount = nullptr;
+    QComboBox* FLowLevelChoice = nullptr;
+    QComboBox* FHighLevelChoice = nullptr;
+    QComboBox* FTableCountChoice = nullptr;
+    QLineEdit* FNameFilter = nullptr;
+    QWidget* FStudentPanel = nullptr;
+    QWidget* FEntrantPanel = nullptr;
+    QWidget* FTablePanel = nullptr;
+    TScrollBar* FStudentBar = nullptr;
+    TScrollBar* FEntrantBar = nullptr;
+    TScrollBar* FTableBar = nullptr;
+    QPointer<matchcentre::TSelfListView> allStudentListView;
+    QPointer<matchcentre::TSelfListView> cansaiListView;
+    QPointer<matchcentre::TSelfListView> duizhenListView;
+    std::vector<matchcentre::TSelfListItem*> allStudentItemList;
+    std::vector<matchcentre::TSelfListItem*> cansaiItemList;
+    std::vector<matchcentre::TSelfListItem*> duizhenItemList;
+    std::vector<QPushButton*> FSeatOneButtons; // "添加到当前台乙位", "添加到当前台甲位"
+    std::vector<QPushButton*> FSeatManyButtons; // "随机添加到空位", "顺序添加到空位"
+    QImage FChaPicture;                         // radiz/cha.png of the program folder, when there
+
     QWidget* FEditorLayer = nullptr;
     QWidget* FPairingLayer = nullptr;
 
@@ -431,10 +526,11 @@ private:
     // Writes Line and CR LF to the file Name of the program folder through a temporary file:
     // the bytes written, or nothing when the file could not be replaced.
     std::optional<QByteArray> WriteProgramFile(const QString& Name, const QString& Line);
-    // Posts Content as the file part "content" named Name with "uid" and "mid": the trimmed
-    // answer, or nothing when the post failed.
+    // Posts Content as the file part "content" named Name with "uid", "mid" and then More:
+    // the trimmed answer, or nothing when the post failed.
     std::optional<QString> PostEditorFile(const QString& Page, const QString& Name,
-                                          const QByteArray& Content);
+                                          const QByteArray& Content,
+                                          const QList<THttpFormField>& More = {});
     THttpPost FPost;
     TMatchEditor FEditor;
     std::vector<TRoundTime> shijianList; // highest round first

@@ -106,7 +106,10 @@ QString fieldText(const QString& Text)
 } // namespace
 
 TSchoolGameDesk::TSchoolGameDesk(TServerContext& Context, int PrivilegedSchool)
-    : FContext(Context), FPrivileged(PrivilegedSchool)
+    : FContext(Context), FPrivileged(PrivilegedSchool), FPairings(Context, [this](int32_t MatchId) {
+          const TGame* g = Find(MatchId);
+          return g ? &g->Config : nullptr;
+      })
 {
 }
 
@@ -485,6 +488,7 @@ void TSchoolGameDesk::AddPages(TWebPages& Pages)
         const int32_t v = R.Value(QStringLiteral("mid")).toInt(&ok);
         return ok ? v : -1;
     };
+    FPairings.AddPages(Pages);
     Pages.Add(PageFolder + QStringLiteral("getbsxinxi.php"), [this](const TPageRequest& R) {
         return TPageReply::Text(MatchList(R.Value(QStringLiteral("sid")), FContext.Clock.Now()));
     });
@@ -523,6 +527,8 @@ void TSchoolGameDesk::AddPages(TWebPages& Pages)
     Pages.Add(PageFolder + QStringLiteral("getbsjg.php"), [this, id](const TPageRequest& R) {
         bool ok = false;
         const int round = R.Value(QStringLiteral("mlc")).toInt(&ok);
+        if (const auto pairing = ok && round != 0 ? FPairings.Lines(id(R), round) : std::nullopt)
+            return TPageReply::Text(*pairing);
         return TPageReply::Text(ok ? Results(id(R), round) : QString());
     });
 }
@@ -555,7 +561,8 @@ QJsonArray TSchoolGameDesk::StateJson() const
                                  {"winReward", c.WinReward},
                                  {"loseReward", c.LoseReward},
                                  {"rules", c.Rules},
-                                 {"roundTimes", times}});
+                                 {"roundTimes", times},
+                                 {"pairings", FPairings.StateJson(g.Config.Id)}});
     }
     return games;
 }

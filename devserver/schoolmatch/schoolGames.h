@@ -12,7 +12,8 @@
 //   delbs.php?mid=&uid=            "ok mid" or "fail"
 //   getbsjg.php?uid=&mid=&mlc=     "mid`round`A id`A name`A points`A level`B id`B name`B points
 //                                  `B level`result" a game, 0 and "-" for an empty seat; round
-//                                  mlc only, 0 all
+//                                  mlc only, 0 all; a round whose pairing is stored
+//                                  (pairings.h) answers that pairing instead
 //   POST creatematch.php           multipart "uid", "mid" (-1 a new match) and the file part
 //                                  "content" holding "gc.txt": "ok mid" or "fail"
 //   POST setbssj.php               "uid", "mid" and "content" holding "sj.txt": "ok" or "fail"
@@ -31,6 +32,7 @@
 #include <cstdint>
 
 #include "devserver/schoolmatch/matchData.h"
+#include "devserver/schoolmatch/pairings.h"
 
 namespace devserver {
 class TServerContext;
@@ -114,6 +116,7 @@ private:
     TServerContext& FContext;
     int FPrivileged;
     QList<TGame> FGames;
+    TPairingDesk FPairings; // the pairings of the rounds, served before their results
 };
 
 } // namespace devserver::schoolmatch

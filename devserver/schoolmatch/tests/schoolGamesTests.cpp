@@ -76,7 +76,7 @@ protected:
 TEST_F(SchoolGames, TheListRegistrationsAndResultsComeFromTheSeed)
 {
     ASSERT_TRUE(FServer->Started()) << FServer->StartFault().toStdString();
-    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15, 17}));
+    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15, 17, 18}));
     EXPECT_EQ(Ids(644), QList<int>({16}));
     EXPECT_EQ(Page(QStringLiteral("getbsxinxi.php?sid=999&rr=1")), QStringLiteral("null"));
     const QStringList spring = List(101)[3];
@@ -130,7 +130,7 @@ TEST_F(SchoolGames, OnlyATeacherOfTheSchoolChangesAMatchWithinTheTimeRules)
     };
     for (const auto& s : steps)
         EXPECT_EQ(Page(QString::fromUtf8(s.Query)), QString::fromUtf8(s.Reply)) << s.Query;
-    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(Ids(101), QList<int>({1, 2, 3, 11, 12, 13, 14, 15, 18}));
     EXPECT_EQ(Page(QStringLiteral("getbsxinxi.php?sid=644&rr=1")), QStringLiteral("null"));
 
     const TScriptedHttpReply state = HttpGet(LoopbackHost(), FServer->Port("web"), "/_dev/state");
@@ -149,7 +149,7 @@ TEST_F(SchoolGames, OnlyATeacherOfTheSchoolChangesAMatchWithinTheTimeRules)
                      .arg(o.value("deleted").toBool() ? "x" : "");
     }
     EXPECT_EQ(shown, QStringList({"1:1", "2:1", "3:1", "11:1", "12:1", "13:1", "14:0", "15:0",
-                                  "16:1x", "17:1x"}));
+                                  "16:1x", "17:1x", "18:1"}));
     bool logged = false;
     for (const QString& line : FServer->Log())
         logged = logged || line.contains(QStringLiteral("stu3300 is no teacher"));
@@ -337,31 +337,31 @@ TEST_F(SchoolGameSetUps, ATeacherCreatesAndChangesAMatchOfHisSchoolOnly)
               QStringLiteral("fail"));
     EXPECT_EQ(Post("creatematch.php", "teacher1", "16", SetupLine()), QStringLiteral("fail"))
         << "another school's match";
-    EXPECT_EQ(Post("creatematch.php", "teacher1", "-1", SetupLine()), QStringLiteral("ok 18"));
-    EXPECT_EQ(Ids(101).last(), 18);
+    EXPECT_EQ(Post("creatematch.php", "teacher1", "-1", SetupLine()), QStringLiteral("ok 19"));
+    EXPECT_EQ(Ids(101).last(), 19);
     const QStringList made = List(101).last();
     EXPECT_EQ(made.mid(1, 3), QStringList({"春赛", "2026-05-01 21:00:00", "1800"}));
     EXPECT_EQ(made[10], QStringLiteral("3"));
     EXPECT_EQ(made[9], QStringLiteral("0"));
     EXPECT_EQ(made[15], QStringLiteral("6399"));
-    EXPECT_EQ(Page(QStringLiteral("getbssj.php?uid=teacher1&mid=18")), QStringLiteral("ok 18 "));
+    EXPECT_EQ(Page(QStringLiteral("getbssj.php?uid=teacher1&mid=19")), QStringLiteral("ok 19 "));
 
-    EXPECT_EQ(Post("setbssj.php", "stu3300", "18", times), QStringLiteral("fail"));
-    EXPECT_EQ(Post("setbssj.php", "teacher1", "18", times.mid(0, 22) + "\r\n"),
+    EXPECT_EQ(Post("setbssj.php", "stu3300", "19", times), QStringLiteral("fail"));
+    EXPECT_EQ(Post("setbssj.php", "teacher1", "19", times.mid(0, 22) + "\r\n"),
               QStringLiteral("fail"));
-    EXPECT_EQ(Post("setbssj.php", "teacher1", "18", times), QStringLiteral("ok"));
-    EXPECT_EQ(Page(QStringLiteral("getbssj.php?uid=teacher1&mid=18")),
-              QStringLiteral("ok 18 1`2026-05-01 19:00:00`2`2026-05-01 20:00:00`3`2026-05-01 "
+    EXPECT_EQ(Post("setbssj.php", "teacher1", "19", times), QStringLiteral("ok"));
+    EXPECT_EQ(Page(QStringLiteral("getbssj.php?uid=teacher1&mid=19")),
+              QStringLiteral("ok 19 1`2026-05-01 19:00:00`2`2026-05-01 20:00:00`3`2026-05-01 "
                              "21:00:00`"));
 
     // The same editor posts again: the match changes, rounds above the new number go.
-    EXPECT_EQ(Post("creatematch.php", "teacher1", "18", SetupLine(8, "2")), QStringLiteral("ok 18"));
-    const QJsonObject stored = Stored(18);
+    EXPECT_EQ(Post("creatematch.php", "teacher1", "19", SetupLine(8, "2")), QStringLiteral("ok 19"));
+    const QJsonObject stored = Stored(19);
     EXPECT_EQ(stored.value("rounds").toInt(), 2);
     EXPECT_EQ(stored.value("name").toString(), QStringLiteral("春赛"));
     EXPECT_EQ(stored.value("limit").toInt(), 64);
     EXPECT_EQ(stored.value("roundTimes").toArray().size(), 2);
-    EXPECT_EQ(Ids(101).size(), 10);
+    EXPECT_EQ(Ids(101).size(), 11);
 
     // Only posts are taken.
     EXPECT_EQ(Page(QStringLiteral("creatematch.php?uid=teacher1&mid=-1")), QStringLiteral("fail"));
