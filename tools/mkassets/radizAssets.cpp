@@ -529,6 +529,8 @@ constexpr TAssetRow Files[] = {
     {.Name = "radiz/black.png", .Width = 20, .Height = 20, .Paint = blackStone},
     {.Name = "radiz/white.png", .Width = 20, .Height = 20, .Paint = whiteStone},
     {.Name = "radiz/guankan.png", .Width = 22, .Height = 22, .Paint = icon, .Glyph = TGlyph::Eye},
+    // The pairing editor's mark of a filled seat, which a click clears.
+    {.Name = "radiz/cha.png", .Width = 20, .Height = 20, .Paint = icon, .Glyph = TGlyph::Cross},
     {.Name = "stoneeffect/chizi-%1.png",
      .First = 1,
      .Last = 9,

@@ -246,6 +246,11 @@ void DrawGlyph(QPainter& P, const QRectF& Box, TGlyph Glyph, QColor Colour)
         P.setBrush(Qt::NoBrush);
         P.drawPolyline(QList<QPointF>{at(b, 0.16, 0.52), at(b, 0.4, 0.76), at(b, 0.84, 0.26)});
         break;
+    case TGlyph::Cross:
+        P.setPen(QPen(Colour, std::max(1.0, w * 0.16), Qt::SolidLine, Qt::RoundCap));
+        P.drawLine(at(b, 0.24, 0.24), at(b, 0.76, 0.76));
+        P.drawLine(at(b, 0.76, 0.24), at(b, 0.24, 0.76));
+        break;
     case TGlyph::Abacus:
         P.setPen(QPen(Colour, std::max(1.0, w * 0.07)));
         for (double y : {0.3, 0.5, 0.7})

@@ -60,6 +60,7 @@ enum class TGlyph : uint8_t {
     Flag,       // the start of a game
     Clock,      // a game under way
     Check,      // a game over
+    Cross,      // taking something away
     Abacus,     // counting
     BrokenLink, // a player disconnected
     Person,     // a player
