@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -593,6 +594,8 @@ void TMatchF::BuildPairingEditor()
                 row->SetFWidth(float(Panel->width() - Narrower));
         });
         Bar = new TScrollBar(Qt::Vertical, box);
+        // The bar has no size of its own to ask the layout for: it takes the Qt bar's width.
+        Bar->setFixedWidth(Bar->Bar()->sizeHint().width());
         line->addWidget(Panel, 1);
         line->addWidget(Bar);
         return box;
@@ -601,9 +604,11 @@ void TMatchF::BuildPairingEditor()
     auto* body = new QHBoxLayout();
     column->addLayout(body, 1);
 
-    // The tables.
+    // The tables, with their buttons on two lines: on one, beside the other lists at the size
+    // the main window gives the centre, the buttons would be too narrow for their captions.
     auto* tables = new QVBoxLayout();
     auto* tableButtons = new QHBoxLayout();
+    auto* tableButtons2 = new QHBoxLayout();
     FTableCountChoice = new QComboBox(layer);
     for (int n : TableCounts)
         FTableCountChoice->addItem(QStringLiteral("共%1台").arg(n));
@@ -624,17 +629,18 @@ void TMatchF::BuildPairingEditor()
         }
         RebuildTableList();
     });
-    button(QStringLiteral("清除所有对阵"), tableButtons, [this] {
+    button(QStringLiteral("清除所有对阵"), tableButtons2, [this] {
         FPairing.ClearAllSeats();
         RebuildTableList();
         RebuildEntrantList();
     });
-    button(QStringLiteral("清除空白台次"), tableButtons, [this] {
+    button(QStringLiteral("清除空白台次"), tableButtons2, [this] {
         FPairing.RemoveBlankTables();
         RebuildTableList();
     });
-    button(QStringLiteral("上传对阵"), tableButtons, [this] { UploadPairings(); });
+    button(QStringLiteral("上传对阵"), tableButtons2, [this] { UploadPairings(); });
     tables->addLayout(tableButtons);
+    tables->addLayout(tableButtons2);
     tables->addWidget(area(FTablePanel, FTableBar, duizhenListView, duizhenItemList, 0), 1);
     body->addLayout(tables, 5);
 
@@ -651,11 +657,15 @@ void TMatchF::BuildPairingEditor()
     });
     entrants->addLayout(entrantHead);
     entrants->addWidget(area(FEntrantPanel, FEntrantBar, cansaiListView, cansaiItemList, 0), 1);
+    // The two pairs of seat buttons share one line, whose room is kept while neither is shown:
+    // the lists keep their sizes whatever the number of selected entrants.
     auto* seatButtons = new QGridLayout();
-    const auto seatButton = [&](const QString& Caption, int Row, int Col,
-                                std::function<void()> Action) {
+    const auto seatButton = [&](const QString& Caption, int Col, std::function<void()> Action) {
         auto* b = new QPushButton(Caption, layer);
-        seatButtons->addWidget(b, Row, Col);
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
+        seatButtons->addWidget(b, 0, Col);
         QObject::connect(b, &QPushButton::clicked, this, [Action] { Action(); });
         b->hide();
         return b;
@@ -667,16 +677,16 @@ void TMatchF::BuildPairingEditor()
         }
     };
     FSeatOneButtons = {
-        seatButton(QStringLiteral("添加到当前台乙位"), 0, 0, [byHand] { byHand(TSeat::B); }),
-        seatButton(QStringLiteral("添加到当前台甲位"), 0, 1, [byHand] { byHand(TSeat::A); })};
-    FSeatManyButtons = {seatButton(QStringLiteral("随机添加到空位"), 1, 0,
+        seatButton(QStringLiteral("添加到当前台乙位"), 0, [byHand] { byHand(TSeat::B); }),
+        seatButton(QStringLiteral("添加到当前台甲位"), 1, [byHand] { byHand(TSeat::A); })};
+    FSeatManyButtons = {seatButton(QStringLiteral("随机添加到空位"), 0,
                                    [this] {
                                        if (FPairing.SeatAtRandom(PairingRandom)) {
                                            RebuildTableList();
                                            RebuildEntrantList();
                                        }
                                    }),
-                        seatButton(QStringLiteral("顺序添加到空位"), 1, 1, [this] {
+                        seatButton(QStringLiteral("顺序添加到空位"), 1, [this] {
                             if (FPairing.SeatInOrder()) {
                                 RebuildTableList();
                                 RebuildEntrantList();
@@ -792,8 +802,8 @@ void TMatchF::ClearPairingEditor()
 
 void TMatchF::OpenPairingEditor()
 {
-    FPairingTitle->setText(u'[' + FEditor.Name->text() + QStringLiteral(" 第") + QString::number(NowLunci) +
-                           QStringLiteral("轮] 比赛对阵"));
+    FPairingTitle->setText(u'[' + FEditor.Name->text() + QStringLiteral(" 第") +
+                           QString::number(NowLunci) + QStringLiteral("轮] 比赛对阵"));
     FEditorLayer->hide();
     LayoutTeacherTab();
     ClearPairingEditor();

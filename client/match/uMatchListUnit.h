@@ -280,6 +280,8 @@ public:
     const std::vector<matchcentre::TSelfListItem*>& EntrantItems() const { return cansaiItemList; }
     const std::vector<matchcentre::TSelfListItem*>& TableItems() const { return duizhenItemList; }
     matchcentre::TSelfListView* TableListView() const { return duizhenListView; }
+    matchcentre::TSelfListView* EntrantListView() const { return cansaiListView; }
+    matchcentre::TSelfListView* StudentListView() const { return allStudentListView; }
     TScrollBar* StudentBar() const { return FStudentBar; }
     QLabel* PairingTitle() const { return FPairingTitle; }
     QLabel* PairingNote() const { return FPairingNote; }

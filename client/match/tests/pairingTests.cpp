@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "client/match/tests/teacherFixture.h"
+#include "platform/ui/scrollBar.h"
+#include "platform/ui/skin.h"
 
 using namespace teacher_test;
 using matchcentre::TbisaiPlayer;
@@ -582,6 +585,73 @@ TEST_F(PairingEditor, SelectedTablesAreGoldAndFilledSeatsShowTheCross)
     EXPECT_EQ(at(0.545, 26 + 15), QColor(Qt::red).rgba()) << "seat A filled";
     EXPECT_NE(at(0.855, 26 + 15), QColor(Qt::red).rgba()) << "seat B empty";
     EXPECT_NE(at(0.03, 26 + 30 + 15), QColor(Qt::red).rgba()) << "an empty table";
+}
+
+} // namespace pairing_test
+
+namespace pairing_test {
+
+// As the program shows it: with the skin's button pictures, at the size the main window gives
+// the centre (its width less the navigation bar), every button and choice of the editor shows
+// its whole caption, each list has its scroll bar, and the lists keep their sizes while the
+// seat buttons change with the number of selected entrants.
+TEST_F(PairingEditor, AtTheMainWindowsSizeEveryCaptionFitsAndTheListsStayPut)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("skin/radiz"));
+    for (const char* name : {"button", "button-1", "button-2", "button-3"}) {
+        QImage picture(24, 24, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(
+            folder.filePath(QStringLiteral("skin/radiz/%1.png").arg(QLatin1String(name)))));
+    }
+    ASSERT_TRUE(ApplySkin(frame.get(), folder.path(), QStringLiteral("radiz")));
+    frame->resize(904, 720);
+    Open();
+    Press(QStringLiteral("选择全部学生"));
+    Press(QStringLiteral("<<"));
+    Press(QStringLiteral("一键生成"));
+
+    const auto sizes = [&] {
+        QCoreApplication::processEvents();
+        QList<QSize> out;
+        for (QWidget* view : std::initializer_list<QWidget*>{
+                 frame->TableListView(), frame->EntrantListView(), frame->StudentListView()})
+            out << view->size();
+        return out;
+    };
+    const auto captionsFit = [&](const char* State) {
+        for (QWidget* w : frame->PairingLayer()->findChildren<QWidget*>()) {
+            QString caption;
+            if (auto* b = qobject_cast<QPushButton*>(w))
+                caption = b->text();
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                caption = c->currentText();
+            else
+                continue;
+            if (w->isVisible()) {
+                EXPECT_GE(w->width(), w->sizeHint().width())
+                    << State << ": " << caption.toStdString();
+            }
+        }
+    };
+    const QList<QSize> none = sizes();
+    captionsFit("no entrant selected");
+    QList<TScrollBar*> bars;
+    for (QWidget* w : frame->PairingLayer()->findChildren<QWidget*>())
+        if (auto* bar = dynamic_cast<TScrollBar*>(w))
+            bars << bar;
+    ASSERT_EQ(bars.size(), 3);
+    for (TScrollBar* bar : bars)
+        EXPECT_GE(bar->width(), bar->Bar()->sizeHint().width());
+
+    frame->ClickEntrantRow(frame->Pairing().cansaiStudentList[0].get(), Qt::NoModifier);
+    ASSERT_TRUE(frame->PairingButton(QStringLiteral("添加到当前台甲位"))->isVisible());
+    EXPECT_EQ(sizes(), none) << "one entrant selected";
+    captionsFit("one entrant selected");
+    Press(QStringLiteral("全选"));
+    ASSERT_TRUE(frame->PairingButton(QStringLiteral("随机添加到空位"))->isVisible());
+    EXPECT_EQ(sizes(), none) << "all entrants selected";
+    captionsFit("all entrants selected");
 }
 
 } // namespace pairing_test
