@@ -22,6 +22,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <memory>
@@ -732,17 +734,42 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
     play::TMatchWindow* room = B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
     const char* const points[] = {"QD", "DD", "DP", "QP", "CC", "RR", "CQ", "QC", "JJ", "KK",
                                   "LL", "MM", "NN", "OO", "HH", "GG", "FF", "EE", "JD", "JP",
-                                  "DJ", "PJ", "CD", "RC", "SS", "AS", "SA", "BB", "RB", "BR"};
+                                  "DJ", "PJ", "CD", "RC", "SS", "AS", "SA", "BB", "RB", "BR",
+                                  "EJ", "OJ", "JE", "JO", "GC", "MC", "GQ", "MQ", "CG", "QG"};
+    // The points the student's room has seen played ("B[QD]" in a move line).
+    const auto moveLines = [&] {
+        return B.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 "));
+    };
+    const auto held = [&] {
+        static const QRegularExpression stone(QStringLiteral("[BW]\\[([A-S]{2})\\]"));
+        QSet<QString> out;
+        for (const QString& line : moveLines())
+            for (auto m = stone.globalMatch(line); m.hasNext();)
+                out.insert(m.next().captured(1));
+        return out;
+    };
+    // The student plays the next point nobody holds, and the server counts it.
     size_t next = 0;
-    while (moves() < 30 && next < std::size(points)) {
+    const auto studentMoves = [&] {
         const int before = moves();
+        const QSet<QString> taken = held();
+        while (next < std::size(points) && taken.contains(QLatin1String(points[next])))
+            ++next;
+        if (next == std::size(points))
+            return false;
         QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
         room->BoardMessageHandler(step);
-        if (!pumpUntil(
-                {&A, &B}, [&] { return moves() == before + 1; }, 3000))
-            continue; // the robot holds that point
+        return pumpUntil({&A, &B}, [&] { return moves() == before + 1; }, 15000);
+    };
+    while (moves() < 30) {
+        const int before = moves();
+        ASSERT_TRUE(studentMoves()) << moves();
+        // The robot answers a second of the server's clock later, and the student's room
+        // shows the answer before the next point is chosen.
         ASSERT_TRUE(Server.AdvanceClock(1500));
-        ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == before + 2; }));
+        ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+            return moves() == before + 2 && moveLines().size() >= before + 2;
+        }, 15000)) << moves();
     }
     ASSERT_EQ(moves(), 30);
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
@@ -762,14 +789,7 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
 
     // The teacher's room takes the moves that follow.
     const qsizetype seen = A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size();
-    while (next < std::size(points)) {
-        const int before = moves();
-        QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
-        room->BoardMessageHandler(step);
-        if (pumpUntil(
-                {&A, &B}, [&] { return moves() == before + 1; }, 3000))
-            break;
-    }
+    ASSERT_TRUE(studentMoves());
     EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
         return A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size() > seen;
     }));

@@ -18,7 +18,18 @@ TScrollBar::TScrollBar(Qt::Orientation Orientation, QWidget* AOwner)
         if (!FSyncing)
             SetValue(v);
     });
+    setSizePolicy(FBar->sizePolicy());
     syncBar();
+}
+
+QSize TScrollBar::sizeHint() const
+{
+    return FBar->sizeHint();
+}
+
+QSize TScrollBar::minimumSizeHint() const
+{
+    return FBar->minimumSizeHint();
 }
 
 void TScrollBar::SetMin(double Value)

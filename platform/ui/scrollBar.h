@@ -32,6 +32,10 @@ public:
     // The Qt bar the user drags.
     QScrollBar* Bar() const { return FBar; }
 
+    // A layout gives the bar the room and the stretch of the Qt bar it holds.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 

@@ -1,3 +1,4 @@
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 #include <limits>
@@ -50,5 +51,23 @@ TEST(ScrollBar, DraggingTheBarSetsTheValue)
     EXPECT_EQ(seen, 321);
     bar.SetValue(10.4);
     EXPECT_EQ(bar.Bar()->value(), 10) << "the Qt bar follows in whole units";
+}
+TEST(ScrollBar, ALayoutGivesTheBarTheWidthOfTheQtBar)
+{
+    // Beside a list that takes all the stretch, the bar keeps the room it needs to be seen.
+    QWidget box;
+    auto* line = new QHBoxLayout(&box);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QWidget(&box);
+    auto* bar = new TScrollBar(Qt::Vertical, &box);
+    line->addWidget(list, 1);
+    line->addWidget(bar);
+    box.resize(300, 200);
+    box.show();
+    line->activate();
+    EXPECT_GT(bar->width(), 0);
+    EXPECT_EQ(bar->width(), bar->Bar()->sizeHint().width());
+    EXPECT_EQ(bar->height(), 200);
+    EXPECT_EQ(bar->Bar()->width(), bar->width()) << "the Qt bar fills its holder";
 }
 } // namespace
