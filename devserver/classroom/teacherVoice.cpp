@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
-#include <vector>
 #include <speex/speex.h>
 #include <stdexcept>
+#include <vector>
 
 #include "devserver/classroom/classFrames.h"
 #include "devserver/wire.h"
@@ -21,6 +21,8 @@ constexpr int SpeexComplexity = 1;
 constexpr int SpeexFrameBytes = 200;
 // Packets encoded before the encoder's state is taken as settled (two cycles of the tone).
 constexpr int64_t SpeexSettlePackets = 20;
+// Deflated packets kept for their PCM: the tone's distinct packets, with room to spare.
+constexpr qsizetype MaxKeptPackets = 4096;
 } // namespace
 
 bool IsVoiceForm(int Form)
@@ -62,10 +64,11 @@ QByteArray TonePcm(int64_t First, int Count, int Hz)
     for (size_t i = 0; i < wave.size(); ++i)
         wave[i] = toneValue((start + int64_t(i)) % period, Hz);
     QByteArray pcm(qsizetype(Count) * 2, Qt::Uninitialized);
+    char* out = pcm.data();
     for (int i = 0; i < Count; ++i) {
         const int64_t k = First + i;
         const int16_t v = (k / VoiceRate) % 2 != 0 ? 0 : wave[size_t(i % int64_t(wave.size()))];
-        qToLittleEndian(v, pcm.data() + 2 * i);
+        qToLittleEndian(v, out + 2 * i);
     }
     return pcm;
 }
@@ -154,44 +157,56 @@ QList<QByteArray> TVoiceEncoder::HeaderFrames() const
 
 QByteArray TVoiceEncoder::PacketFrame(const QByteArray& Pcm)
 {
-    switch (FForm) {
-    case PlanesVoice: {
+    if (FForm == SpeexVoice)
+        return speexFrame(Pcm);
+    // The deflated forms depend on the PCM alone, and the tone gives few distinct packets.
+    const auto known = FDeflatedPackets.constFind(Pcm);
+    if (known != FDeflatedPackets.constEnd())
+        return known.value();
+    QByteArray packet;
+    if (FForm == PlanesVoice) {
         // Low bytes in the first plane, high bytes in the second.
         const qsizetype n = Pcm.size() / 2;
         QByteArray low(n, Qt::Uninitialized), high(n, Qt::Uninitialized);
+        const char* in = Pcm.constData();
+        char* lowOut = low.data();
+        char* highOut = high.data();
         for (qsizetype i = 0; i < n; ++i) {
-            low[i] = Pcm[2 * i];
-            high[i] = Pcm[2 * i + 1];
+            lowOut[i] = in[2 * i];
+            highOut[i] = in[2 * i + 1];
         }
         const QByteArray a = Deflate(low), b = Deflate(high);
-        return VoicePacket(
+        packet = VoicePacket(
             PlanesVoice,
             TWireWriter().U32(uint32_t(a.size())).Bytes(a).U32(uint32_t(b.size())).Bytes(b).Data());
+    } else {
+        packet = VoicePacket(uint8_t(FForm), Deflate(Pcm));
     }
-    case WavVoice:
-    case FormatVoice:
-        return VoicePacket(uint8_t(FForm), Deflate(Pcm));
-    default: {
-        const QByteArray key = FLastPcm + Pcm;
-        FLastPcm = Pcm;
-        if (FPacketsEncoded >= SpeexSettlePackets) {
-            const auto known = FSpeexPackets.constFind(key);
-            if (known != FSpeexPackets.constEnd())
-                return known.value();
-        }
-        const int frames = int(Pcm.size() / (2 * SpeexFrameSamples));
-        TWireWriter w;
-        w.U32(uint32_t(frames));
-        for (int k = 0; k < frames; ++k) {
-            const QByteArray f = FSpeex->Encode(Pcm.constData() + 2 * SpeexFrameSamples * k);
-            w.U32(uint32_t(f.size())).Bytes(f);
-        }
-        QByteArray packet = VoicePacket(SpeexVoice, w.Data());
-        if (++FPacketsEncoded >= SpeexSettlePackets)
-            FSpeexPackets.insert(key, packet);
-        return packet;
+    if (FDeflatedPackets.size() < MaxKeptPackets)
+        FDeflatedPackets.insert(Pcm, packet);
+    return packet;
+}
+
+QByteArray TVoiceEncoder::speexFrame(const QByteArray& Pcm)
+{
+    const QByteArray key = FLastPcm + Pcm;
+    FLastPcm = Pcm;
+    if (FPacketsEncoded >= SpeexSettlePackets) {
+        const auto known = FSpeexPackets.constFind(key);
+        if (known != FSpeexPackets.constEnd())
+            return known.value();
     }
+    const int frames = int(Pcm.size() / (2 * SpeexFrameSamples));
+    TWireWriter w;
+    w.U32(uint32_t(frames));
+    for (int k = 0; k < frames; ++k) {
+        const QByteArray f = FSpeex->Encode(Pcm.constData() + 2 * SpeexFrameSamples * k);
+        w.U32(uint32_t(f.size())).Bytes(f);
     }
+    QByteArray packet = VoicePacket(SpeexVoice, w.Data());
+    if (++FPacketsEncoded >= SpeexSettlePackets)
+        FSpeexPackets.insert(key, packet);
+    return packet;
 }
 
 } // namespace devserver::classroom
