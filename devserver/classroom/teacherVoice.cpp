@@ -2,11 +2,11 @@
 
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <numeric>
 #include <speex/speex.h>
 #include <stdexcept>
-#include <vector>
 
 #include "devserver/classroom/classFrames.h"
 #include "devserver/wire.h"
@@ -57,18 +57,34 @@ int16_t ToneSample(int64_t K, int Hz)
 QByteArray TonePcm(int64_t First, int Count, int Hz)
 {
     // One period is computed and repeated: the same values ToneSample gives, at a fraction
-    // of the cost.
+    // of the cost. Sample i takes the wave's value i modulo its length, and each second's
+    // stretch is copied or silenced in pieces.
     const int64_t period = tonePeriod(Hz);
-    std::vector<int16_t> wave(size_t(std::min<int64_t>(period, Count)));
+    const qsizetype length = qsizetype(std::max<int64_t>(0, std::min<int64_t>(period, Count)));
+    QByteArray wave(length * 2, Qt::Uninitialized);
+    char* wavePcm = wave.data();
     const int64_t start = First % period;
-    for (size_t i = 0; i < wave.size(); ++i)
-        wave[i] = toneValue((start + int64_t(i)) % period, Hz);
-    QByteArray pcm(qsizetype(Count) * 2, Qt::Uninitialized);
+    for (qsizetype j = 0; j < length; ++j)
+        qToLittleEndian(toneValue((start + int64_t(j)) % period, Hz), wavePcm + 2 * j);
+    QByteArray pcm(qsizetype(std::max(Count, 0)) * 2, Qt::Uninitialized);
     char* out = pcm.data();
-    for (int i = 0; i < Count; ++i) {
+    for (int i = 0; i < Count;) {
         const int64_t k = First + i;
-        const int16_t v = (k / VoiceRate) % 2 != 0 ? 0 : wave[size_t(i % int64_t(wave.size()))];
-        qToLittleEndian(v, out + 2 * i);
+        // The next sample at which the second (and so the pause) may change.
+        const int64_t next =
+            k >= 0 ? (k / VoiceRate + 1) * VoiceRate : (k / VoiceRate) * VoiceRate + 1;
+        const int run = int(std::min<int64_t>(Count - i, next - k));
+        if ((k / VoiceRate) % 2 != 0) {
+            std::memset(out + 2 * qsizetype(i), 0, size_t(run) * 2);
+        } else {
+            for (int j = i; j < i + run;) {
+                const qsizetype at = qsizetype(j % length);
+                const int n = int(std::min<qsizetype>(i + run - j, length - at));
+                std::memcpy(out + 2 * qsizetype(j), wavePcm + 2 * at, size_t(n) * 2);
+                j += n;
+            }
+        }
+        i += run;
     }
     return pcm;
 }
