@@ -1,9 +1,11 @@
 #include "devserver/classroom/classFiles.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include "devserver/classroom/classFrames.h"
 #include "devserver/dataFolder.h"
+#include "devserver/madeOnce.h"
 #include "devserver/wire.h"
 #include "platform/media/mediaDecoder.h"
 
@@ -49,7 +51,10 @@ QByteArray WriteClassFile(const QList<TTimedFrame>& Frames, int32_t Version, int
     if (Version == SpeexClassFile)
         out += TWireWriter().U32(16).U32(8000).U32(1).Data();
     if (Version == OggClassFile) {
-        const QByteArray ogg = media::EncodeOggTone(double(std::max<int64_t>(LengthMs, 1000)) / 1000);
+        const double seconds = double(std::max<int64_t>(LengthMs, 1000)) / 1000;
+        const QByteArray ogg = MadeOnce(
+            QStringLiteral("tone %1 s").arg(seconds, 0, 'g', QLocale::FloatingPointShortest),
+            [seconds] { return media::EncodeOggTone(seconds); });
         out += record(20, ogg);
     }
     for (const TTimedFrame& f : Frames) {

@@ -2,9 +2,9 @@
 
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <numeric>
-#include <vector>
 #include <speex/speex.h>
 #include <stdexcept>
 
@@ -21,6 +21,8 @@ constexpr int SpeexComplexity = 1;
 constexpr int SpeexFrameBytes = 200;
 // Packets encoded before the encoder's state is taken as settled (two cycles of the tone).
 constexpr int64_t SpeexSettlePackets = 20;
+// Deflated packets kept for their PCM: the tone's distinct packets, with room to spare.
+constexpr qsizetype MaxKeptPackets = 4096;
 } // namespace
 
 bool IsVoiceForm(int Form)
@@ -55,17 +57,34 @@ int16_t ToneSample(int64_t K, int Hz)
 QByteArray TonePcm(int64_t First, int Count, int Hz)
 {
     // One period is computed and repeated: the same values ToneSample gives, at a fraction
-    // of the cost.
+    // of the cost. Sample i takes the wave's value i modulo its length, and each second's
+    // stretch is copied or silenced in pieces.
     const int64_t period = tonePeriod(Hz);
-    std::vector<int16_t> wave(size_t(std::min<int64_t>(period, Count)));
+    const qsizetype length = qsizetype(std::max<int64_t>(0, std::min<int64_t>(period, Count)));
+    QByteArray wave(length * 2, Qt::Uninitialized);
+    char* wavePcm = wave.data();
     const int64_t start = First % period;
-    for (size_t i = 0; i < wave.size(); ++i)
-        wave[i] = toneValue((start + int64_t(i)) % period, Hz);
-    QByteArray pcm(qsizetype(Count) * 2, Qt::Uninitialized);
-    for (int i = 0; i < Count; ++i) {
+    for (qsizetype j = 0; j < length; ++j)
+        qToLittleEndian(toneValue((start + int64_t(j)) % period, Hz), wavePcm + 2 * j);
+    QByteArray pcm(qsizetype(std::max(Count, 0)) * 2, Qt::Uninitialized);
+    char* out = pcm.data();
+    for (int i = 0; i < Count;) {
         const int64_t k = First + i;
-        const int16_t v = (k / VoiceRate) % 2 != 0 ? 0 : wave[size_t(i % int64_t(wave.size()))];
-        qToLittleEndian(v, pcm.data() + 2 * i);
+        // The next sample at which the second (and so the pause) may change.
+        const int64_t next =
+            k >= 0 ? (k / VoiceRate + 1) * VoiceRate : (k / VoiceRate) * VoiceRate + 1;
+        const int run = int(std::min<int64_t>(Count - i, next - k));
+        if ((k / VoiceRate) % 2 != 0) {
+            std::memset(out + 2 * qsizetype(i), 0, size_t(run) * 2);
+        } else {
+            for (int j = i; j < i + run;) {
+                const qsizetype at = qsizetype(j % length);
+                const int n = int(std::min<qsizetype>(i + run - j, length - at));
+                std::memcpy(out + 2 * qsizetype(j), wavePcm + 2 * at, size_t(n) * 2);
+                j += n;
+            }
+        }
+        i += run;
     }
     return pcm;
 }
@@ -154,44 +173,56 @@ QList<QByteArray> TVoiceEncoder::HeaderFrames() const
 
 QByteArray TVoiceEncoder::PacketFrame(const QByteArray& Pcm)
 {
-    switch (FForm) {
-    case PlanesVoice: {
+    if (FForm == SpeexVoice)
+        return speexFrame(Pcm);
+    // The deflated forms depend on the PCM alone, and the tone gives few distinct packets.
+    const auto known = FDeflatedPackets.constFind(Pcm);
+    if (known != FDeflatedPackets.constEnd())
+        return known.value();
+    QByteArray packet;
+    if (FForm == PlanesVoice) {
         // Low bytes in the first plane, high bytes in the second.
         const qsizetype n = Pcm.size() / 2;
         QByteArray low(n, Qt::Uninitialized), high(n, Qt::Uninitialized);
+        const char* in = Pcm.constData();
+        char* lowOut = low.data();
+        char* highOut = high.data();
         for (qsizetype i = 0; i < n; ++i) {
-            low[i] = Pcm[2 * i];
-            high[i] = Pcm[2 * i + 1];
+            lowOut[i] = in[2 * i];
+            highOut[i] = in[2 * i + 1];
         }
         const QByteArray a = Deflate(low), b = Deflate(high);
-        return VoicePacket(
+        packet = VoicePacket(
             PlanesVoice,
             TWireWriter().U32(uint32_t(a.size())).Bytes(a).U32(uint32_t(b.size())).Bytes(b).Data());
+    } else {
+        packet = VoicePacket(uint8_t(FForm), Deflate(Pcm));
     }
-    case WavVoice:
-    case FormatVoice:
-        return VoicePacket(uint8_t(FForm), Deflate(Pcm));
-    default: {
-        const QByteArray key = FLastPcm + Pcm;
-        FLastPcm = Pcm;
-        if (FPacketsEncoded >= SpeexSettlePackets) {
-            const auto known = FSpeexPackets.constFind(key);
-            if (known != FSpeexPackets.constEnd())
-                return known.value();
-        }
-        const int frames = int(Pcm.size() / (2 * SpeexFrameSamples));
-        TWireWriter w;
-        w.U32(uint32_t(frames));
-        for (int k = 0; k < frames; ++k) {
-            const QByteArray f = FSpeex->Encode(Pcm.constData() + 2 * SpeexFrameSamples * k);
-            w.U32(uint32_t(f.size())).Bytes(f);
-        }
-        QByteArray packet = VoicePacket(SpeexVoice, w.Data());
-        if (++FPacketsEncoded >= SpeexSettlePackets)
-            FSpeexPackets.insert(key, packet);
-        return packet;
+    if (FDeflatedPackets.size() < MaxKeptPackets)
+        FDeflatedPackets.insert(Pcm, packet);
+    return packet;
+}
+
+QByteArray TVoiceEncoder::speexFrame(const QByteArray& Pcm)
+{
+    const QByteArray key = FLastPcm + Pcm;
+    FLastPcm = Pcm;
+    if (FPacketsEncoded >= SpeexSettlePackets) {
+        const auto known = FSpeexPackets.constFind(key);
+        if (known != FSpeexPackets.constEnd())
+            return known.value();
     }
+    const int frames = int(Pcm.size() / (2 * SpeexFrameSamples));
+    TWireWriter w;
+    w.U32(uint32_t(frames));
+    for (int k = 0; k < frames; ++k) {
+        const QByteArray f = FSpeex->Encode(Pcm.constData() + 2 * SpeexFrameSamples * k);
+        w.U32(uint32_t(f.size())).Bytes(f);
     }
+    QByteArray packet = VoicePacket(SpeexVoice, w.Data());
+    if (++FPacketsEncoded >= SpeexSettlePackets)
+        FSpeexPackets.insert(key, packet);
+    return packet;
 }
 
 } // namespace devserver::classroom

@@ -48,6 +48,7 @@ public:
 
 private:
     struct TSpeex;
+    QByteArray speexFrame(const QByteArray& Pcm);
 
     int FForm;
     std::unique_ptr<TSpeex> FSpeex;
@@ -57,6 +58,8 @@ private:
     QHash<QByteArray, QByteArray> FSpeexPackets;
     QByteArray FLastPcm;
     int64_t FPacketsEncoded = 0;
+    // The deflated forms' packets by their PCM, made once each.
+    QHash<QByteArray, QByteArray> FDeflatedPackets;
 };
 
 } // namespace devserver::classroom

@@ -10,6 +10,7 @@
 
 #include "common/zipPackage.h"
 #include "devserver/dataFolder.h"
+#include "devserver/madeOnce.h"
 #include "platform/rtl/encoding.h"
 
 namespace devserver::homework {
@@ -87,7 +88,9 @@ QByteArray memberBytes(const TMemberPlan& M, TProblemRecords& Problems, const QS
 
 } // namespace
 
-QByteArray PaintCover(int Number)
+namespace {
+
+QByteArray paintCover(int Number)
 {
     QImage image(150, 200, QImage::Format_RGB32);
     const QColor cover = QColor::fromHsv((Number * 67) % 360, 150, 190);
@@ -103,7 +106,7 @@ QByteArray PaintCover(int Number)
     return pngBytes(image);
 }
 
-QByteArray PaintCourseIcon(int Number, int Frame, int Frames)
+QByteArray paintCourseIcon(int Number, int Frame, int Frames)
 {
     constexpr int side = 160;
     QImage image(side, side, QImage::Format_RGB32);
@@ -129,7 +132,7 @@ QByteArray PaintCourseIcon(int Number, int Frame, int Frames)
     return pngBytes(image);
 }
 
-QByteArray PaintBoardSkin()
+QByteArray paintBoardSkin()
 {
     constexpr int side = 480, margin = 24, lines = 19;
     QImage image(side, side, QImage::Format_RGB32);
@@ -152,7 +155,7 @@ QByteArray PaintBoardSkin()
     return pngBytes(image);
 }
 
-QByteArray PaintStrip(int Frames)
+QByteArray paintStrip(int Frames)
 {
     constexpr int w = 100, h = 140;
     QImage image(w * Frames, h, QImage::Format_ARGB32);
@@ -176,6 +179,32 @@ QByteArray PaintStrip(int Frames)
     }
     p.end();
     return pngBytes(image);
+}
+
+} // namespace
+
+// Each picture depends on its arguments alone.
+QByteArray PaintCover(int Number)
+{
+    return MadeOnce(QStringLiteral("cover %1").arg(Number),
+                    [Number] { return paintCover(Number); });
+}
+
+QByteArray PaintCourseIcon(int Number, int Frame, int Frames)
+{
+    return MadeOnce(QStringLiteral("course icon %1 %2 %3").arg(Number).arg(Frame).arg(Frames),
+                    [=] { return paintCourseIcon(Number, Frame, Frames); });
+}
+
+QByteArray PaintBoardSkin()
+{
+    return MadeOnce(QStringLiteral("board skin"), paintBoardSkin);
+}
+
+QByteArray PaintStrip(int Frames)
+{
+    return MadeOnce(QStringLiteral("strip %1").arg(Frames),
+                    [Frames] { return paintStrip(Frames); });
 }
 
 QByteArray BuildPackageBytes(const TPackagePlan& Plan, TProblemRecords& Problems,

@@ -2,6 +2,7 @@
 
 #include "common/lessonFile.h"
 #include "devserver/dataFolder.h"
+#include "devserver/madeOnce.h"
 #include "go/board/boardFrame.h"
 #include "go/record/New_aliasBoard.h"
 #include "go/record/aliasActionRecorder.h"
@@ -10,6 +11,7 @@
 #include "platform/media/mediaDecoder.h"
 #include "platform/rtl/streams.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <zlib.h>
@@ -148,7 +150,11 @@ QByteArray WriteLessonMedia(const TLessonPlan& Plan)
     events.SaveToStream(eventBytes);
     lesson.TimePoints = eventBytes.Bytes();
     lesson.Frames = frames.Bytes();
-    lesson.Audio = media::EncodeOggTone(Plan.AudioSeconds, Plan.AudioRate);
+    lesson.Audio =
+        MadeOnce(QStringLiteral("tone %1 s at %2")
+                     .arg(Plan.AudioSeconds, 0, 'g', QLocale::FloatingPointShortest)
+                     .arg(Plan.AudioRate),
+                 [&Plan] { return media::EncodeOggTone(Plan.AudioSeconds, Plan.AudioRate); });
     if (lesson.Audio.isEmpty())
         throw EDataError(LessonShown, 0, QStringLiteral("the narration cannot be encoded"));
     return WriteLessonFile(lesson);

@@ -3,6 +3,12 @@
 #include "platform/media/memorySeek.h"
 #include "platform/media/wavHeader.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -500,7 +506,8 @@ int oggWrite(void* Opaque, uint8_t* Buf, int Size)
 }
 } // namespace
 
-QByteArray EncodeOggTone(double Seconds, int32_t Rate, int32_t Hz)
+namespace {
+QByteArray encodeOggTone(double Seconds, int32_t Rate, int32_t Hz)
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLAC);
     const AVOutputFormat* ogg = av_guess_format("ogg", nullptr, nullptr);
@@ -587,6 +594,58 @@ QByteArray EncodeOggTone(double Seconds, int32_t Rate, int32_t Hz)
     av_packet_free(&packet);
     avcodec_free_context(&enc);
     return ok ? writer.Out : QByteArray();
+}
+
+// The file of the tone in the folder $RADIZ_TONE_CACHE names, or empty without one: named by
+// everything its bytes depend on, the encoder's and the muxer's versions included.
+QString toneCacheFile(double Seconds, int32_t Rate, int32_t Hz)
+{
+    const QString folder = qEnvironmentVariable("RADIZ_TONE_CACHE");
+    if (folder.isEmpty())
+        return QString();
+    const QByteArray key = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(Seconds, 0, 'g', QLocale::FloatingPointShortest)
+                               .arg(Rate)
+                               .arg(Hz)
+                               .arg(LIBAVCODEC_VERSION_INT)
+                               .arg(LIBAVFORMAT_VERSION_INT)
+                               .toUtf8();
+    return folder + QStringLiteral("/tone-") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex()) +
+           QStringLiteral(".ogg");
+}
+
+constexpr qsizetype ToneDigestSize = 32; // SHA-256
+} // namespace
+
+QByteArray EncodeOggTone(double Seconds, int32_t Rate, int32_t Hz)
+{
+    // Making the encoder costs a tenth of a second or more (its frame buffers are large), and
+    // the tests and the stand-in server ask for the same few tones in every process. Kept
+    // tones end with the digest of their bytes: a torn or damaged file is made again.
+    const QString file = toneCacheFile(Seconds, Rate, Hz);
+    if (!file.isEmpty()) {
+        QFile kept(file);
+        if (kept.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = kept.readAll();
+            const QByteArray tone = bytes.left(bytes.size() - ToneDigestSize);
+            if (bytes.size() > ToneDigestSize &&
+                QCryptographicHash::hash(tone, QCryptographicHash::Sha256) ==
+                    bytes.right(ToneDigestSize))
+                return tone;
+        }
+    }
+    const QByteArray tone = encodeOggTone(Seconds, Rate, Hz);
+    if (!file.isEmpty() && !tone.isEmpty() && QDir().mkpath(QFileInfo(file).path())) {
+        // Written whole and then renamed, so that processes making the same tone at once
+        // never read half a file.
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly) &&
+            out.write(tone + QCryptographicHash::hash(tone, QCryptographicHash::Sha256)) ==
+                tone.size() + ToneDigestSize)
+            out.commit();
+    }
+    return tone;
 }
 
 } // namespace media

@@ -99,7 +99,9 @@ private:
 bool FindWavSamples(const QByteArray& Bytes, int64_t& Offset, int64_t& End, TRawPcmForm& Form);
 
 // A tone as an Ogg stream (FLAC in Ogg, which every libavcodec build encodes) of Seconds at
-// Rate, one channel: test and stand-in material. Empty when the encoder is missing.
+// Rate, one channel: test and stand-in material. Empty when the encoder is missing. With
+// $RADIZ_TONE_CACHE naming a folder (the tests set one in their build folder), each tone is
+// made once and kept there for later processes.
 QByteArray EncodeOggTone(double Seconds, int32_t Rate = 8000, int32_t Hz = 440);
 
 } // namespace media

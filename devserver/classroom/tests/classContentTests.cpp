@@ -121,6 +121,29 @@ double speexError(const std::vector<int16_t>& Tone, const std::vector<int16_t>& 
 
 } // namespace
 
+TEST(ClassVoice, ToneStretchesAreTheSamplesOfTheTone)
+{
+    // Stretches shorter and longer than a period, across a pause's edges and several seconds,
+    // for a tone of a short period (440 Hz: 200 samples) and one of a whole second (441 Hz).
+    const struct {
+        int64_t First;
+        int Count;
+        int Hz;
+    } cases[] = {
+        {0, 1600, 440},   {150, 1600, 440},  {7900, 1600, 440},
+        {15990, 20, 440}, {123, 50, 440},    {3 * VoiceRate - 7, 40000, 440},
+        {0, 1600, 441},   {7999, 8002, 441}, {4321, 1, 441},
+        {0, 0, 440},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.First << " " << c.Count << " " << c.Hz);
+        const std::vector<int16_t> got = samples(TonePcm(c.First, c.Count, c.Hz));
+        ASSERT_EQ(got.size(), size_t(c.Count));
+        for (int i = 0; i < c.Count; ++i)
+            ASSERT_EQ(got[size_t(i)], ToneSample(c.First + i, c.Hz)) << "sample " << i;
+    }
+}
+
 TEST(ClassVoice, OneSecondOfEachFormDecodesToTheTone)
 {
     const std::vector<int16_t> tone = samples(TonePcm(0, VoiceRate, DefaultToneHz));

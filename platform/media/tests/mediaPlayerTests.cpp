@@ -1,10 +1,15 @@
 // The in-memory decoder (WAV, Ogg, raw PCM) and the media player on the dummy audio driver.
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 #include "platform/media/mediaDecoder.h"
 #include "platform/media/mediaPlayer.h"
@@ -61,6 +66,43 @@ bool waitFor(const std::function<bool()>& Condition)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+TEST(MediaDecoder, AKeptToneIsTheToneMadeAfreshAndADamagedOneIsMadeAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray saved = qgetenv("RADIZ_TONE_CACHE");
+    const auto restore = qScopeGuard([&] { qputenv("RADIZ_TONE_CACHE", saved); });
+    qunsetenv("RADIZ_TONE_CACHE");
+    const QByteArray fresh = media::EncodeOggTone(1.5, 8000, 660);
+    ASSERT_FALSE(fresh.isEmpty());
+
+    qputenv("RADIZ_TONE_CACHE", QFile::encodeName(folder.path()));
+    EXPECT_EQ(media::EncodeOggTone(1.5, 8000, 660), fresh); // made and kept
+    const QStringList kept = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(media::EncodeOggTone(1.5, 8000, 660), fresh); // read back
+    EXPECT_NE(media::EncodeOggTone(1.5, 8000, 440), fresh); // another tone, another file
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+
+    // A file cut short or changed is not taken: the tone is made again and kept whole.
+    const QString file = folder.filePath(kept.first());
+    for (const auto& damage : std::vector<std::function<void(QByteArray&)>>{
+             [](QByteArray& B) { B.chop(B.size() / 2); },
+             [](QByteArray& B) { B[B.size() / 3] = char(B[B.size() / 3] ^ 0x40); },
+             [](QByteArray& B) { B.clear(); }}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        damage(bytes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(media::EncodeOggTone(1.5, 8000, 660), fresh);
+        EXPECT_EQ(media::EncodeOggTone(1.5, 8000, 660), fresh);
+    }
 }
 
 TEST(MediaDecoder, OpensEachFormWithItsLength)

@@ -1,0 +1,14 @@
+#pragma once
+// Bytes that a maker gives the same for the same key (pictures, tones), made once in a
+// process and shared by every server it starts: a test starts many servers on the same seed.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace devserver {
+
+// The bytes Make gives for Key, made on the first call for Key and kept for the process.
+// Key must name everything the bytes depend on. Empty bytes (a failed making) are not kept.
+QByteArray MadeOnce(const QString& Key, const std::function<QByteArray()>& Make);
+
+} // namespace devserver
