@@ -15,6 +15,9 @@
 #include "chat/gonggaoF.h"
 #include "chat/userlist.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace announcementFramesFuzz {
 
 namespace {
 class TQuietHost : public chat::TChatHost {
@@ -29,7 +32,7 @@ public:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(announcementFrames)
 {
     fuzz::StartHeadlessApplication();
     chat::TChatState state;
@@ -82,3 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     editor.Timer1Timer();
     return 0;
 }
+
+} // namespace announcementFramesFuzz

@@ -8,8 +8,11 @@
 
 #include "client/shell/announcementView.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace announcementPackageFuzz {
+
+RADIZ_FUZZ_TARGET(announcementPackage)
 {
     fuzz::StartHeadlessApplication();
     const QString path =
@@ -33,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace announcementPackageFuzz

@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/TeacherArrangedWorkF.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace arrangedWorkFuzz {
+
+RADIZ_FUZZ_TARGET(arrangedWork)
 {
     fuzz::StartHeadlessApplication();
     const QString text =
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace arrangedWorkFuzz

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/record/aliasActionRecorder.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace auEventListFuzz {
+
+RADIZ_FUZZ_TARGET(auEventList)
 {
     TMemoryStream in(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
     go::forzuoye::TAuEventList list;
@@ -31,3 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         again.LoadFromStream(out);
     return 0;
 }
+
+} // namespace auEventListFuzz

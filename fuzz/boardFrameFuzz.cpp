@@ -5,12 +5,15 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "go/board/boardFrame.h"
 #include "go/board/vg_boards_fordead.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace boardFrameFuzz {
+
+RADIZ_FUZZ_TARGET(boardFrame)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -46,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace boardFrameFuzz

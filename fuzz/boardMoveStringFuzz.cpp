@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "go/board/vg_boards.h"
 #include "platform/rtl/exceptions.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace boardMoveStringFuzz {
+
+RADIZ_FUZZ_TARGET(boardMoveString)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray in(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -27,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace boardMoveStringFuzz

@@ -3,9 +3,12 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/ClassListUnit.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace bookworkHistoryFuzz {
+
+RADIZ_FUZZ_TARGET(bookworkHistory)
 {
     fuzz::StartHeadlessApplication();
     const QString line = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -14,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace bookworkHistoryFuzz

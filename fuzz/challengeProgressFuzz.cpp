@@ -9,6 +9,9 @@
 
 #include "challenge/chuangguanF.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace challengeProgressFuzz {
 
 namespace {
 QByteArray& FuzzProgressBody()
@@ -18,7 +21,7 @@ QByteArray& FuzzProgressBody()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(challengeProgress)
 {
     fuzz::StartHeadlessApplication();
     FuzzProgressBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -73,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         map->Timer3.Advance(60);
     return 0;
 }
+
+} // namespace challengeProgressFuzz

@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/DBHelperForChapter.h"
 #include "platform/db/sqlDatabase.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace chapterRowFuzz {
+
+RADIZ_FUZZ_TARGET(chapterRow)
 {
     fuzz::StartHeadlessApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -46,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace chapterRowFuzz

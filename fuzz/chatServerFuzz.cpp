@@ -18,6 +18,9 @@
 #include "devserver/serverContext.h"
 #include "devserver/session.h"
 #include "devserver/wire.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace chatServerFuzz {
 
 using namespace devserver;
 
@@ -157,7 +160,7 @@ void classDataBytes(TChatWorld& W, const QByteArray& Bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(chatServer)
 {
     if (Size < 1)
         return 0;
@@ -194,3 +197,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                   [](const auto& S) { return S->state() != QAbstractSocket::ConnectedState; });
     return 0;
 }
+
+} // namespace chatServerFuzz

@@ -10,10 +10,13 @@
 #include <cstdlib>
 
 #include "chat/chatMain.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/stringList.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace chatStartFuzz {
+
+RADIZ_FUZZ_TARGET(chatStart)
 {
     if (Size < 1)
         return 0;
@@ -51,3 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace chatStartFuzz

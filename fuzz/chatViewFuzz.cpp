@@ -10,9 +10,12 @@
 #include <cstdlib>
 
 #include "chat/FrameChatShow.h"
+#include "fuzz/fuzzTarget.h"
 #include "qtFuzzEnvironment.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace chatViewFuzz {
+
+RADIZ_FUZZ_TARGET(chatView)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     static chat::TChatFrame* frame = [] {
@@ -62,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace chatViewFuzz

@@ -10,9 +10,12 @@
 #include <cstdlib>
 
 #include "chat/chatMain.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classAdminFuzz {
+
+RADIZ_FUZZ_TARGET(classAdmin)
 {
     if (Size < 1)
         return 0;
@@ -43,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classAdminFuzz

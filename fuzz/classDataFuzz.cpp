@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "chat/UserDataObtainUnit.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace classDataFuzz {
 
 namespace {
 QByteArray classDataFuzzFrame(uint8_t Type, const QByteArray& Payload)
@@ -22,7 +25,7 @@ QByteArray classDataFuzzFrame(uint8_t Type, const QByteArray& Payload)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(classData)
 {
     if (Size < 1)
         return 0;
@@ -50,3 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         obtain.TakeBytes(stream.mid(at, piece));
     return 0;
 }
+
+} // namespace classDataFuzz

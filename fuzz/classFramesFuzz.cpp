@@ -7,14 +7,17 @@
 
 #include "classroom/MainUnit.h"
 #include "classroom/tests/recordingFrame.h"
+#include "fuzz/fuzzTarget.h"
 #include "qtFuzzEnvironment.h"
+
+namespace classFramesFuzz {
 
 namespace {
 // The frame types of the room's class; a frame's type byte is taken from this list.
 constexpr uint8_t ClassTypes[] = {99, 99, 99, 15, 17, 29, 31, 6};
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(classFrames)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     env->Recorder.Clear();
@@ -75,3 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classFramesFuzz

@@ -7,9 +7,12 @@
 
 #include "client/learn/classListRecords.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/streams.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classListFuzz {
+
+RADIZ_FUZZ_TARGET(classList)
 {
     if (Size == 0)
         return 0;
@@ -47,3 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace classListFuzz

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "classroom/zipPackage.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/exceptions.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classPackageFuzz {
+
+RADIZ_FUZZ_TARGET(classPackage)
 {
     static QTemporaryDir* folder = new QTemporaryDir;
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -39,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classPackageFuzz

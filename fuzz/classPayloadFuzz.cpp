@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "classroom/classPayload.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/wavHeader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classPayloadFuzz {
+
+RADIZ_FUZZ_TARGET(classPayload)
 {
     if (Size < 1)
         return 0;
@@ -30,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         __builtin_trap();
     return 0;
 }
+
+} // namespace classPayloadFuzz

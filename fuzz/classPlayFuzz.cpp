@@ -12,8 +12,11 @@
 #include "classroom/CommonUse.h"
 #include "classroom/XBoardFrame.h"
 #include "classroom/vg_boards_lesson.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
 #include "qtFuzzEnvironment.h"
+
+namespace classPlayFuzz {
 
 namespace {
 
@@ -40,7 +43,7 @@ struct TScreen {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(classPlay)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     static TScreen* screen = new TScreen;
@@ -93,3 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classPlayFuzz

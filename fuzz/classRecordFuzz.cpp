@@ -5,8 +5,11 @@
 
 #include "classroom/classPayload.h"
 #include "classroom/classRecord.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classRecordFuzz {
+
+RADIZ_FUZZ_TARGET(classRecord)
 {
     const QByteArray file(reinterpret_cast<const char*>(Data), qsizetype(Size));
     classroom::TClassRecordReader reader(file);
@@ -25,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classRecordFuzz

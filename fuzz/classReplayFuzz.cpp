@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "client/learn/ClassDataReplay.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/speexDecoder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classReplayFuzz {
+
+RADIZ_FUZZ_TARGET(classReplay)
 {
     const learn::TClassReplayData data =
         learn::LoadClassReplay(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
@@ -20,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classReplayFuzz

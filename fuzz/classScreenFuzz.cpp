@@ -16,8 +16,11 @@
 #include "classroom/CommonUse.h"
 #include "classroom/XBoardFrame.h"
 #include "common/myUtils.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
 #include "qtFuzzEnvironment.h"
+
+namespace classScreenFuzz {
 
 namespace {
 
@@ -55,7 +58,7 @@ bool Whole(const classroom::TWQBoardFrame& F)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(classScreen)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     static TScreen* screen = new TScreen;
@@ -141,3 +144,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classScreenFuzz

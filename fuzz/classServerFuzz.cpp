@@ -14,6 +14,9 @@
 #include "devserver/classroom/classRecords.h"
 #include "devserver/classroom/classRoom.h"
 #include "devserver/dataFolder.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace classServerFuzz {
 
 using namespace devserver;
 using namespace devserver::classroom;
@@ -113,7 +116,7 @@ void frames(TClass& C, const QByteArray& Bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(classServer)
 {
     static int argc = 1;
     static char name[] = "fuzz";
@@ -157,3 +160,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classServerFuzz

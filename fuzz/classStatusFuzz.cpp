@@ -7,7 +7,10 @@
 
 #include "classroom/MainUnit.h"
 #include "classroom/tests/recordingFrame.h"
+#include "fuzz/fuzzTarget.h"
 #include "qtFuzzEnvironment.h"
+
+namespace classStatusFuzz {
 
 namespace {
 // The frame types read here; a frame's type byte is taken from this list.
@@ -34,7 +37,7 @@ QByteArray statusBody(const char* Code, const QByteArray& Rest)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(classStatus)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     env->Recorder.Clear();
@@ -75,3 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classStatusFuzz

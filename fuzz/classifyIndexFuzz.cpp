@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/ClassifyF.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classifyIndexFuzz {
+
+RADIZ_FUZZ_TARGET(classifyIndex)
 {
     fuzz::StartHeadlessApplication();
     const QString text =
@@ -33,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classifyIndexFuzz

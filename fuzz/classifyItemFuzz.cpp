@@ -4,9 +4,12 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/BaseDataStructure.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace classifyItemFuzz {
+
+RADIZ_FUZZ_TARGET(classifyItem)
 {
     fuzz::StartHeadlessApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -16,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace classifyItemFuzz

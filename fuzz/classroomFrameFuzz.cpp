@@ -7,7 +7,10 @@
 
 #include "classroom/MainUnit.h"
 #include "classroom/frameAssembler.h"
+#include "fuzz/fuzzTarget.h"
 #include "qtFuzzEnvironment.h"
+
+namespace classroomFrameFuzz {
 
 namespace {
 // Hands out the input's reads and takes every write.
@@ -35,7 +38,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(classroomFrame)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     env->Recorder.Clear();
@@ -83,3 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return int(total & 0);
 }
+
+} // namespace classroomFrameFuzz

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/board/forms/vg_boards.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "qtFuzzEnvironment.h"
+
+namespace courseBoardFrameFuzz {
 
 namespace {
 
@@ -29,7 +32,7 @@ void CheckBoard(const go::kecheng::TvgWQBoard& Board)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(courseBoardFrame)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     env->Recorder.Clear();
@@ -70,3 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace courseBoardFrameFuzz

@@ -8,8 +8,11 @@
 
 #include "devserver/dataFolder.h"
 #include "devserver/homework/courseData.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace courseDataFuzz {
+
+RADIZ_FUZZ_TARGET(courseData)
 {
     namespace hw = devserver::homework;
     if (Size < 1)
@@ -45,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace courseDataFuzz

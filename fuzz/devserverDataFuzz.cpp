@@ -10,8 +10,11 @@
 #include "devserver/home/homeData.h"
 #include "devserver/lobby/lobbyData.h"
 #include "devserver/match/matchData.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace devserverDataFuzz {
+
+RADIZ_FUZZ_TARGET(devserverData)
 {
     if (Size < 1)
         return 0;
@@ -91,3 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace devserverDataFuzz

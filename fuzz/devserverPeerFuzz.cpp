@@ -16,7 +16,10 @@
 #include "devserver/serverContext.h"
 #include "devserver/snapshotServer.h"
 #include "devserver/wire.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
+
+namespace devserverPeerFuzz {
 
 using namespace devserver;
 
@@ -89,7 +92,7 @@ void historyForms(const QByteArray& Bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(devserverPeer)
 {
     if (Size < 1)
         return 0;
@@ -133,3 +136,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace devserverPeerFuzz

@@ -7,8 +7,11 @@
 #include "client/net/uDispatchServerConnection.h"
 #include "client/shell/hallFrames.h"
 #include "common/myUtils.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace dispatchLinesFuzz {
+
+RADIZ_FUZZ_TARGET(dispatchLines)
 {
     if (Size < 1)
         return 0;
@@ -29,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace dispatchLinesFuzz

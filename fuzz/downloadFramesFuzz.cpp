@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzzTarget.h"
 #include "updater/DownloadUnit.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace downloadFramesFuzz {
+
+RADIZ_FUZZ_TARGET(downloadFrames)
 {
     updater::TDownloadThread thread;
     thread.FreeOnTerminate = false;
@@ -24,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     thread.DeliverMessages();
     return delivered < 0;
 }
+
+} // namespace downloadFramesFuzz

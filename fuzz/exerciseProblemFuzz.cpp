@@ -7,8 +7,11 @@
 
 #include "client/history/historyShared.h"
 #include "client/learn/xitiReplies.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace exerciseProblemFuzz {
+
+RADIZ_FUZZ_TARGET(exerciseProblem)
 {
     const QString text =
         history::DecodeGbk(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
@@ -29,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace exerciseProblemFuzz

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "common/myUtils.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/sysUtils.h"
+
+namespace fieldCutterFuzz {
 
 namespace {
 const char16_t Separators[] = u"`|~:;-. \"";
@@ -29,7 +32,7 @@ template <class F> void CutToTheEnd(QString Text, QChar Separator, F Cut)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(fieldCutter)
 {
     if (Size == 0)
         return 0;
@@ -44,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 [](QString& T, QChar S, QString& F) { trimmed::CutFirstField(T, S, F); });
     return 0;
 }
+
+} // namespace fieldCutterFuzz

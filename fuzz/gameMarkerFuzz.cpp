@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "challenge/chuangguan.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace gameMarkerFuzz {
+
+RADIZ_FUZZ_TARGET(gameMarker)
 {
     if (Size > size_t(challenge::MaxGameMarkerSize))
         return 0;
@@ -21,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         __builtin_trap();
     return 0;
 }
+
+} // namespace gameMarkerFuzz

@@ -14,10 +14,13 @@
 
 #include "client/play/gameboard.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "go/board/forms/vg_boards_forplay.h"
 #include "go/record/qipuText.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace gameRoomLinesFuzz {
+
+RADIZ_FUZZ_TARGET(gameRoomLines)
 {
     fuzz::StartHeadlessApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -112,3 +115,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace gameRoomLinesFuzz

@@ -10,6 +10,9 @@
 #include "devserver/game/gameServer.h"
 #include "devserver/game/tests/recordingPeer.h"
 #include "devserver/serverContext.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace gameServerFuzz {
 
 using namespace devserver;
 using namespace devserver::game;
@@ -48,7 +51,7 @@ struct TEnvironment {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(gameServer)
 {
     static TEnvironment* env = new TEnvironment;
     (void)env;
@@ -91,3 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     server.reset();
     return 0;
 }
+
+} // namespace gameServerFuzz

@@ -13,6 +13,9 @@
 #include "devserver/dataFolder.h"
 #include "devserver/serverContext.h"
 #include "devserver/wire.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace hallClassListFuzz {
 
 using namespace devserver;
 using namespace devserver::classroom;
@@ -74,7 +77,7 @@ struct TListPlace {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(hallClassList)
 {
     static TListPlace* place = new TListPlace;
     TFrameReader frames(TFrameReader::TLength::I16, 32767);
@@ -91,3 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace hallClassListFuzz

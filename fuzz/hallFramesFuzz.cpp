@@ -7,8 +7,11 @@
 
 #include "client/net/uRadizMainHallSocket.h"
 #include "client/shell/hallFrames.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace hallFramesFuzz {
+
+RADIZ_FUZZ_TARGET(hallFrames)
 {
     if (Size < 1)
         return 0;
@@ -36,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     hall.LoadMatchClassList();
     return 0;
 }
+
+} // namespace hallFramesFuzz

@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "client/net/hallPacketDecoder.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace hallPacketFuzz {
+
+RADIZ_FUZZ_TARGET(hallPacket)
 {
     const QByteArray in(reinterpret_cast<const char*>(Data), qsizetype(Size));
     THallPacketDecoder decoder;
@@ -23,3 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     (void)chars;
     return 0;
 }
+
+} // namespace hallPacketFuzz

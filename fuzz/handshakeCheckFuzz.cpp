@@ -4,8 +4,11 @@
 #include <cstdint>
 
 #include "common/handshake.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace handshakeCheckFuzz {
+
+RADIZ_FUZZ_TARGET(handshakeCheck)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const qsizetype cut = text.indexOf(u'\n');
@@ -21,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     CheckDispatchAnswer(int32_t(challenge.size()), int32_t(answer.size()), {}, settings);
     return 0;
 }
+
+} // namespace handshakeCheckFuzz

@@ -8,8 +8,11 @@
 #include <cstdlib>
 
 #include "client/history/historyboardF.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
 #include "qtFuzzEnvironment.h"
+
+namespace historyFileOpenFuzz {
 
 namespace {
 
@@ -40,7 +43,7 @@ bool Agrees(history::ThistoryboardFrame& F)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(historyFileOpen)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     static TBoard* board = new TBoard(env->Folder.path());
@@ -71,3 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace historyFileOpenFuzz

@@ -10,6 +10,9 @@
 #include "client/history/historyF.h"
 #include "client/history/historyReply.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace historyReplyFuzz {
 
 namespace {
 // The body every page of the input answers with.
@@ -20,7 +23,7 @@ QByteArray& FuzzHistoryBody()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(historyReply)
 {
     fuzz::StartHeadlessApplication();
     FuzzHistoryBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -57,3 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace historyReplyFuzz

@@ -5,11 +5,14 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/HistoryWorkSeriesF.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace historyWorkSeriesFuzz {
+
+RADIZ_FUZZ_TARGET(historyWorkSeries)
 {
     fuzz::StartHeadlessApplication();
     const QString text =
@@ -47,3 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     MessageRecorder()->Clear();
     return 0;
 }
+
+} // namespace historyWorkSeriesFuzz

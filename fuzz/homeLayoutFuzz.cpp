@@ -11,8 +11,11 @@
 
 #include "client/user/homeFiles.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace homeLayoutFuzz {
+
+RADIZ_FUZZ_TARGET(homeLayout)
 {
     fuzz::StartHeadlessApplication();
     static QTemporaryDir folder;
@@ -60,3 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace homeLayoutFuzz

@@ -10,8 +10,11 @@
 
 #include "client/user/homeServices.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace homeRepliesFuzz {
+
+RADIZ_FUZZ_TARGET(homeReplies)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -54,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace homeRepliesFuzz

@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "common/homeText.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace homeTextFuzz {
+
+RADIZ_FUZZ_TARGET(homeText)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const QString decoded = DecodeHomeText(text);
@@ -24,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     getStringNum(decoded, QStringLiteral("~"));
     return 0;
 }
+
+} // namespace homeTextFuzz

@@ -7,8 +7,11 @@
 #include "devserver/dataFolder.h"
 #include "devserver/homework/homeworkData.h"
 #include "devserver/homework/homeworkRecords.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace homeworkDataFuzz {
+
+RADIZ_FUZZ_TARGET(homeworkData)
 {
     namespace hw = devserver::homework;
     if (Size < 1)
@@ -53,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace homeworkDataFuzz

@@ -9,8 +9,11 @@
 #include "client/learn/zuoyeF.h"
 #include "client/learn/zuoyeReplies.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace homeworkIssueFuzz {
+
+RADIZ_FUZZ_TARGET(homeworkIssue)
 {
     fuzz::StartHeadlessApplication();
     const QString text =
@@ -44,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace homeworkIssueFuzz

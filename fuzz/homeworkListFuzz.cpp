@@ -11,6 +11,9 @@
 #include "client/learn/zuoyeF.h"
 #include "client/learn/zuoyeReplies.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace homeworkListFuzz {
 
 namespace {
 // The body every page of the input answers with.
@@ -21,7 +24,7 @@ QByteArray& FuzzHomeworkListBody()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(homeworkList)
 {
     fuzz::StartHeadlessApplication();
     FuzzHomeworkListBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -67,3 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace homeworkListFuzz

@@ -8,9 +8,12 @@
 #include <cstdlib>
 
 #include "classroom/vg_boards_yy.h"
+#include "fuzz/fuzzTarget.h"
 #include "go/record/qipuText.h"
 #include "platform/rtl/streams.h"
 #include "qtFuzzEnvironment.h"
+
+namespace lessonBoardFrameFuzz {
 
 namespace {
 
@@ -37,7 +40,7 @@ void CheckBoard(const go::lesson::TvgWQBoard& Board)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(lessonBoardFrame)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     env->Recorder.Clear();
@@ -76,3 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace lessonBoardFrameFuzz

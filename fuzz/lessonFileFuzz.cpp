@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "common/lessonFile.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace lessonFileFuzz {
+
+RADIZ_FUZZ_TARGET(lessonFile)
 {
     TLessonFile lesson;
     const bool whole =
@@ -17,3 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace lessonFileFuzz

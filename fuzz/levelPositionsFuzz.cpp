@@ -8,8 +8,11 @@
 #include <cstdint>
 
 #include "challenge/levelPositions.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace levelPositionsFuzz {
+
+RADIZ_FUZZ_TARGET(levelPositions)
 {
     QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const qsizetype end = bytes.indexOf('\n');
@@ -46,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace levelPositionsFuzz

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "homework/FrameTip.h"
 #include "homework/historyboardF.h"
 #include "homework/homeworkContext.h"
@@ -16,6 +17,8 @@
 #include "platform/media/sound.h"
 #include "platform/rtl/streams.h"
 #include "qtFuzzEnvironment.h"
+
+namespace libraryEditorRecordFuzz {
 
 namespace {
 
@@ -86,7 +89,7 @@ void StillWorks(homework::ThistoryboardFrame& F)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(libraryEditorRecord)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     static TEditor* editor = new TEditor(env->Folder.path());
@@ -124,3 +127,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace libraryEditorRecordFuzz

@@ -7,11 +7,14 @@
 #include <cstdlib>
 
 #include "common/zipPackage.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/FrameTip.h"
 #include "homework/historyboardF.h"
 #include "homework/homeworkContext.h"
 #include "platform/rtl/streams.h"
 #include "qtFuzzEnvironment.h"
+
+namespace libraryEditorTipsFuzz {
 
 namespace {
 
@@ -41,7 +44,7 @@ struct TEditor {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(libraryEditorTips)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     static TEditor* editor = new TEditor(env->Folder.path());
@@ -84,3 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace libraryEditorTipsFuzz

@@ -10,10 +10,13 @@
 #include <memory>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/UserPreferneceManager.h"
 #include "homework/libraryTables.h"
 #include "homework/uChessLibaraySystemF.h"
 #include "homework/uDSqlite.h"
+
+namespace libraryRepliesFuzz {
 
 namespace {
 
@@ -35,7 +38,7 @@ QByteArray cutAtNul(QByteArray& Rest)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(libraryReplies)
 {
     fuzz::StartHeadlessApplication();
     const QString folder = scratchFolder().path() + QStringLiteral("/qmvr/");
@@ -78,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace libraryRepliesFuzz

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <exception>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/board/boardFrame.h"
 #include "go/record/aliasActionRecorder.h"
 #include "go/record/aliasQipu_forplay_work.h"
 #include "homework/tytf.h"
 #include "platform/rtl/streams.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace listenLessonFuzz {
+
+RADIZ_FUZZ_TARGET(listenLesson)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     homework::TListenLesson lesson;
@@ -45,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace listenLessonFuzz

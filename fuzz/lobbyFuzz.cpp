@@ -10,11 +10,14 @@
 #include <cstdint>
 
 #include "client/net/mainhall.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
 #include "platform/os/settings.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
+
+namespace lobbyFuzz {
 
 namespace {
 // What every input shares, made once and kept for the run.
@@ -41,7 +44,7 @@ struct TEnvironment {
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(lobby)
 {
     static TEnvironment* env = new TEnvironment;
     if (Size == 0)
@@ -90,3 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Sounds.Files.clear();
     return 0;
 }
+
+} // namespace lobbyFuzz

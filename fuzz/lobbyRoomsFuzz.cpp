@@ -10,9 +10,12 @@
 
 #include "client/net/mainhall.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
 #include "platform/os/settings.h"
 #include "platform/rtl/paths.h"
+
+namespace lobbyRoomsFuzz {
 
 namespace {
 // The program folder, the sound recorder and the settings, made once for the run.
@@ -37,7 +40,7 @@ void feed(TmainhallFrame& Lobby, const QString& Line)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(lobbyRooms)
 {
     fuzz::StartHeadlessApplication();
     static TLobbyPlace* env = new TLobbyPlace;
@@ -91,3 +94,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Sounds.Files.clear();
     return 0;
 }
+
+} // namespace lobbyRoomsFuzz

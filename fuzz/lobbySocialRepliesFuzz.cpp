@@ -12,9 +12,12 @@
 #include "common/myUtilsItems.h"
 #include "common/selfListView.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
 #include "platform/os/settings.h"
 #include "platform/rtl/paths.h"
+
+namespace lobbySocialRepliesFuzz {
 
 namespace {
 // The program folder, the sound recorder and the settings, made once for the run.
@@ -39,7 +42,7 @@ void hallLine(TmainhallFrame& Lobby, const QString& Line)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(lobbySocialReplies)
 {
     fuzz::StartHeadlessApplication();
     static TSocialPlace* env = new TSocialPlace;
@@ -78,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Sounds.Files.clear();
     return 0;
 }
+
+} // namespace lobbySocialRepliesFuzz

@@ -7,9 +7,12 @@
 
 #include "client/learn/classListRecords.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/stringList.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace localClassListFuzz {
+
+RADIZ_FUZZ_TARGET(localClassList)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -42,3 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace localClassListFuzz

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/LocalExercise.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace localExerciseFuzz {
+
+RADIZ_FUZZ_TARGET(localExercise)
 {
     fuzz::StartHeadlessApplication();
     const QString file =
@@ -31,3 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace localExerciseFuzz

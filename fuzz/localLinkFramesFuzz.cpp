@@ -9,8 +9,11 @@
 #include <cstdint>
 
 #include "client/shell/localLinkServer.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace localLinkFramesFuzz {
+
+RADIZ_FUZZ_TARGET(localLinkFrames)
 {
     if (Size < 1)
         return 0;
@@ -48,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace localLinkFramesFuzz

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/launchRecord.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace markerRecordFuzz {
+
+RADIZ_FUZZ_TARGET(markerRecord)
 {
     fuzz::StartHeadlessApplication();
     const QString file =
@@ -20,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         homework::ParseLaunchRecord(text);
     return 0;
 }
+
+} // namespace markerRecordFuzz

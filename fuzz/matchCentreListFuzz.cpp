@@ -12,8 +12,11 @@
 #include "client/net/uRadizMainHallSocket.h"
 #include "client/shell/hallFrames.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace matchCentreListFuzz {
+
+RADIZ_FUZZ_TARGET(matchCentreList)
 {
     if (Size < 1)
         return 0;
@@ -60,3 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace matchCentreListFuzz

@@ -9,9 +9,12 @@
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace matchCentreRepliesFuzz {
+
+RADIZ_FUZZ_TARGET(matchCentreReplies)
 {
     if (Size < 1)
         return 0;
@@ -59,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace matchCentreRepliesFuzz

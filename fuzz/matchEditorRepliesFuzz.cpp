@@ -12,7 +12,10 @@
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
+
+namespace matchEditorRepliesFuzz {
 
 namespace {
 
@@ -105,7 +108,7 @@ void PairingEditorReads(const QByteArray& Bytes, const QString& Text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchEditorReplies)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -117,3 +120,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace matchEditorRepliesFuzz

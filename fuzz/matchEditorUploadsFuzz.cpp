@@ -10,6 +10,9 @@
 
 #include "devserver/schoolmatch/pairings.h"
 #include "devserver/schoolmatch/schoolGames.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace matchEditorUploadsFuzz {
 
 namespace {
 
@@ -61,7 +64,7 @@ void PairingUpload(const QByteArray& File, bool, int)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchEditorUploads)
 {
     if (Size < 1)
         return 0;
@@ -73,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     PairingUpload(file, privileged, rounds);
     return 0;
 }
+
+} // namespace matchEditorUploadsFuzz

@@ -11,9 +11,12 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "match/hall/newbisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
+
+namespace matchHallFuzz {
 
 namespace {
 
@@ -36,7 +39,7 @@ struct THallFuzzPlace {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchHall)
 {
     fuzz::StartHeadlessApplication();
     static THallFuzzPlace* env = new THallFuzzPlace;
@@ -71,3 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Sounds.Files.clear();
     return 0;
 }
+
+} // namespace matchHallFuzz

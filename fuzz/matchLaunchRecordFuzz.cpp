@@ -7,11 +7,14 @@
 
 #include "common/userProfile.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "match/hall/matchLaunchRecord.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/stringList.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace matchLaunchRecordFuzz {
+
+RADIZ_FUZZ_TARGET(matchLaunchRecord)
 {
     if (Size == 0)
         return 0;
@@ -49,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace matchLaunchRecordFuzz

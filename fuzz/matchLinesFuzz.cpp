@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "match/frame/bisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
+
+namespace matchLinesFuzz {
 
 namespace {
 
@@ -63,7 +66,7 @@ void seatLinesTable(TbisaiFrame& Frame, int32_t South, int32_t North, int32_t Pa
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchLines)
 {
     fuzz::StartHeadlessApplication();
     static TMatchLinesPlace* env = new TMatchLinesPlace;
@@ -102,3 +105,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Sounds.Files.clear();
     return 0;
 }
+
+} // namespace matchLinesFuzz

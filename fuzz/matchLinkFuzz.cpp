@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "match/net/matchLink.h"
 #include "platform/os/settings.h"
+
+namespace matchLinkFuzz {
 
 namespace {
 // The frames a plain reading of Stream finds, up to an incomplete or broken one.
@@ -33,7 +36,7 @@ QList<QByteArray> FramesIn(const QByteArray& Stream, bool& Broken)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchLink)
 {
     if (Size < 2)
         return 0;
@@ -70,3 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace matchLinkFuzz

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "client/net/snapshotParser.h"
+#include "fuzz/fuzzTarget.h"
 #include "match/net/matchListObtain.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace matchListFetchFuzz {
+
+RADIZ_FUZZ_TARGET(matchListFetch)
 {
     if (Size == 0)
         return 0;
@@ -28,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     (void)chars;
     return 0;
 }
+
+} // namespace matchListFetchFuzz

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzzTarget.h"
 #include "match/net/matchPacketDecoder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace matchPacketFuzz {
+
+RADIZ_FUZZ_TARGET(matchPacket)
 {
     const QByteArray in(reinterpret_cast<const char*>(Data), qsizetype(Size));
     match::TMatchPacketDecoder decoder;
@@ -24,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     (void)chars;
     return 0;
 }
+
+} // namespace matchPacketFuzz

@@ -7,10 +7,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "match/frame/bisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
+
+namespace matchPagesFuzz {
 
 namespace {
 
@@ -28,7 +31,7 @@ struct TMatchPagesPlace {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchPages)
 {
     fuzz::StartHeadlessApplication();
     static TMatchPagesPlace* env = new TMatchPagesPlace;
@@ -66,3 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Sounds.Files.clear();
     return 0;
 }
+
+} // namespace matchPagesFuzz

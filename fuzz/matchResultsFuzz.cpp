@@ -9,7 +9,10 @@
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
+
+namespace matchResultsFuzz {
 
 namespace {
 
@@ -40,7 +43,7 @@ struct TTarget {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchResults)
 {
     fuzz::StartHeadlessApplication();
     static TTarget* target = new TTarget;
@@ -79,3 +82,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace matchResultsFuzz

@@ -14,9 +14,12 @@
 #include <map>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "match/frame/bisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
+
+namespace matchRoomLinesFuzz {
 
 namespace {
 
@@ -143,7 +146,7 @@ const std::map<QString, TReader>& readers()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchRoomLines)
 {
     fuzz::StartHeadlessApplication();
     static TMatchFramePlace* env = new TMatchFramePlace;
@@ -198,3 +201,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Sounds.Files.clear();
     return 0;
 }
+
+} // namespace matchRoomLinesFuzz

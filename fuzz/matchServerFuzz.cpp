@@ -14,7 +14,10 @@
 #include "devserver/match/matchHall.h"
 #include "devserver/match/tests/matchRecording.h"
 #include "devserver/serverContext.h"
+#include "fuzz/fuzzTarget.h"
 #include "fuzzSupport.h"
+
+namespace matchServerFuzz {
 
 using namespace devserver;
 using namespace devserver::match;
@@ -37,7 +40,7 @@ TDataFolder data()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(matchServer)
 {
     fuzz::StartHeadlessApplication();
     if (Size < 2)
@@ -101,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     hall.reset();
     return 0;
 }
+
+} // namespace matchServerFuzz

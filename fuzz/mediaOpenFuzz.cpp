@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/mediaDecoder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace mediaOpenFuzz {
+
+RADIZ_FUZZ_TARGET(mediaOpen)
 {
     if (Size < 1)
         return 0;
@@ -35,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         decode(16);
     return 0;
 }
+
+} // namespace mediaOpenFuzz

@@ -6,8 +6,11 @@
 
 #include "common/zipPackage.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace packageFuzz {
+
+RADIZ_FUZZ_TARGET(package)
 {
     fuzz::StartHeadlessApplication();
     const QString file =
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace packageFuzz

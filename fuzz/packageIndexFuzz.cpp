@@ -10,6 +10,9 @@
 
 #include "common/zipPackage.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace packageIndexFuzz {
 
 namespace {
 
@@ -22,8 +25,8 @@ const QByteArray& MembersAndReserve()
         members.append({QStringLiteral("b.png"), QByteArray("short member")});
         members.append({QStringLiteral("c\\d\\e.txt"), QByteArray(5000, 'e')});
         const QByteArray package = BuildPackage(members, 7);
-        const int32_t indexLength = qFromLittleEndian<int32_t>(package.constData() +
-                                                               package.size() - 8);
+        const int32_t indexLength =
+            qFromLittleEndian<int32_t>(package.constData() + package.size() - 8);
         return package.left(package.size() - 8 - indexLength);
     }();
     return bytes;
@@ -31,7 +34,7 @@ const QByteArray& MembersAndReserve()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(packageIndex)
 {
     fuzz::StartHeadlessApplication();
     uLongf packedSize = compressBound(uLong(Size));
@@ -45,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     qToLittleEndian<int32_t>(7, trailer + 4);
     package.append(trailer, 8);
 
-    const QString file = fuzz::WriteScratchFile("package.dat", package.constData(),
-                                                size_t(package.size()));
+    const QString file =
+        fuzz::WriteScratchFile("package.dat", package.constData(), size_t(package.size()));
     if (file.isEmpty())
         return 0;
     std::unique_ptr<tZipRecord> main;
@@ -55,3 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace packageIndexFuzz

@@ -6,8 +6,11 @@
 
 #include "common/zipPackage.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace packageStreamFuzz {
+
+RADIZ_FUZZ_TARGET(packageStream)
 {
     fuzz::StartHeadlessApplication();
     TMemoryStream source(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
@@ -21,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace packageStreamFuzz

@@ -9,8 +9,11 @@
 
 #include "client/match/bisaiF.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace pairingRowsFuzz {
+
+RADIZ_FUZZ_TARGET(pairingRows)
 {
     fuzz::StartHeadlessApplication();
     static const TPlatformSettings settings;
@@ -41,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace pairingRowsFuzz

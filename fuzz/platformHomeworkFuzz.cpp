@@ -5,11 +5,14 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/homeworkContext.h"
 #include "homework/zuoyeF.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace platformHomeworkFuzz {
+
+RADIZ_FUZZ_TARGET(platformHomework)
 {
     fuzz::StartHeadlessApplication();
     static homework::THomeworkContext* context = [] {
@@ -36,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace platformHomeworkFuzz

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "platform/os/settings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace platformSettingsFuzz {
+
+RADIZ_FUZZ_TARGET(platformSettings)
 {
     const TPlatformSettings s = TPlatformSettings::FromText(
         QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size)));
@@ -14,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace platformSettingsFuzz

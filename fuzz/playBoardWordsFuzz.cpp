@@ -15,9 +15,12 @@
 #include <exception>
 #include <type_traits>
 
+#include "fuzz/fuzzTarget.h"
 #include "fuzz/qtFuzzEnvironment.h"
 #include "go/board/forms/vg_boards_forplay.h"
 #include "go/record/aliasQipu_forplay.h"
+
+namespace playBoardWordsFuzz {
 
 namespace {
 
@@ -116,7 +119,7 @@ template <class TBoard> bool Feed(const QString& Text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(playBoardWords)
 {
     static TQtFuzzEnvironment* env = new TQtFuzzEnvironment;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -125,3 +128,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     env->Recorder.Clear();
     return 0;
 }
+
+} // namespace playBoardWordsFuzz

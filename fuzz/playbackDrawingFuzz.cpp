@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/board/playbackDrawing.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace playbackDrawingFuzz {
+
+RADIZ_FUZZ_TARGET(playbackDrawing)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const go::TPlaybackDrawing read = go::ReadPlaybackDrawing(bytes);
@@ -18,3 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace playbackDrawingFuzz

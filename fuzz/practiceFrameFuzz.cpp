@@ -9,8 +9,11 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/homeworkContext.h"
 #include "homework/lylf.h"
+
+namespace practiceFrameFuzz {
 
 namespace {
 
@@ -24,7 +27,7 @@ void StepThrough(homework::TlylFrame& Frame)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(practiceFrame)
 {
     fuzz::StartHeadlessApplication();
     static QTemporaryDir* folder = new QTemporaryDir;
@@ -93,3 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace practiceFrameFuzz

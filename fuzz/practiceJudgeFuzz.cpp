@@ -8,10 +8,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "homework/homeworkContext.h"
 #include "homework/lylf.h"
+
+namespace practiceJudgeFuzz {
 
 namespace {
 
@@ -34,7 +37,7 @@ QByteArray JudgeProblem()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(practiceJudge)
 {
     fuzz::StartHeadlessApplication();
     static QTemporaryDir* folder = new QTemporaryDir;
@@ -88,3 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace practiceJudgeFuzz

@@ -7,12 +7,15 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/UserPreferneceManager.h"
 #include "platform/rtl/encoding.h"
 
+namespace preferenceFileFuzz {
+
 using homework::TUserPreference;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(preferenceFile)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     QStringList keys;
@@ -41,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TUserPreference::ReleaseInstance();
     return 0;
 }
+
+} // namespace preferenceFileFuzz

@@ -11,8 +11,11 @@
 #include "challenge/cgBoardF.h"
 #include "common/problemReply.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "go/record/aliasQipu.h"
 #include "platform/rtl/exceptions.h"
+
+namespace problemReplyFuzz {
 
 namespace {
 // The body the problem page of the input answers with.
@@ -23,7 +26,7 @@ QByteArray& FuzzProblemBody()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(problemReply)
 {
     fuzz::StartHeadlessApplication();
     FuzzProblemBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -73,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace problemReplyFuzz

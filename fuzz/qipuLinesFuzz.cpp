@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/record/aliasQipu.h"
 #include "go/record/aliasQipu_fordead.h"
 #include "go/record/aliasQipu_fordead_forstudent.h"
@@ -13,6 +14,8 @@
 #include "go/record/aliasQipu_forplay.h"
 #include "go/record/aliasQipu_forplay_work.h"
 #include "platform/rtl/exceptions.h"
+
+namespace qipuLinesFuzz {
 
 namespace {
 
@@ -38,7 +41,7 @@ std::unique_ptr<go::TAliasQipu> MakeForm(uint8_t Which)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(qipuLines)
 {
     if (Size < 1)
         return 0;
@@ -61,3 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace qipuLinesFuzz

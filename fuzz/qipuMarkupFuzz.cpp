@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/record/aliasQipu.h"
 #include "platform/rtl/exceptions.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace qipuMarkupFuzz {
+
+RADIZ_FUZZ_TARGET(qipuMarkup)
 {
     if (Size < 3)
         return 0;
@@ -35,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace qipuMarkupFuzz

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/record/aliasQipu.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace qipuStreamFuzz {
+
+RADIZ_FUZZ_TARGET(qipuStream)
 {
     TMemoryStream in(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
     go::TAliasQipu q;
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace qipuStreamFuzz

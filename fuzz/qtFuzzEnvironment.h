@@ -24,11 +24,3 @@ struct TQtFuzzEnvironment {
         SetProgramFolder(Folder.path());
     }
 };
-
-// The font library keeps what it looks up for each new text size beyond the reach of any
-// pointer; that is its own, not the forms'. A fuzz target is one source file, so this is
-// defined once in each.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}

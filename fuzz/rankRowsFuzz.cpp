@@ -10,8 +10,11 @@
 #include "client/user/homeFiles.h"
 #include "client/user/rank2.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace rankRowsFuzz {
+
+RADIZ_FUZZ_TARGET(rankRows)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -52,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace rankRowsFuzz

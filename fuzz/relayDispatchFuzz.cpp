@@ -16,7 +16,10 @@
 #include "chat/relayDispatch.h"
 #include "chat/userlist.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/streams.h"
+
+namespace relayDispatchFuzz {
 
 namespace {
 class TQuietDispatchHost : public chat::TChatHost {
@@ -31,7 +34,7 @@ public:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(relayDispatch)
 {
     fuzz::StartHeadlessApplication();
     chat::TChatState state;
@@ -78,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace relayDispatchFuzz

@@ -8,8 +8,11 @@
 #include <cstdlib>
 
 #include "chat/localClient.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace relayLinkFuzz {
+
+RADIZ_FUZZ_TARGET(relayLink)
 {
     if (Size < 1)
         return 0;
@@ -44,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace relayLinkFuzz

@@ -9,8 +9,11 @@
 #include "chat/conversations.h"
 #include "chat/userlist.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace rosterFramesFuzz {
+
+RADIZ_FUZZ_TARGET(rosterFrames)
 {
     if (Size < 1)
         return 0;
@@ -44,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace rosterFramesFuzz

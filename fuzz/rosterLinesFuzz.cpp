@@ -10,8 +10,11 @@
 #include "chat/conversations.h"
 #include "chat/userlist.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace rosterLinesFuzz {
+
+RADIZ_FUZZ_TARGET(rosterLines)
 {
     fuzz::StartHeadlessApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -45,3 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace rosterLinesFuzz

@@ -6,8 +6,11 @@
 
 #include "client/history/historyShared.h"
 #include "client/learn/zuoyeReplies.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace schoolHomeworkFuzz {
+
+RADIZ_FUZZ_TARGET(schoolHomework)
 {
     const QString text =
         history::DecodeGbk(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
@@ -25,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace schoolHomeworkFuzz

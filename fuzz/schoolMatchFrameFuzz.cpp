@@ -8,8 +8,11 @@
 
 #include "client/match/bisaiF.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace schoolMatchFrameFuzz {
+
+RADIZ_FUZZ_TARGET(schoolMatchFrame)
 {
     fuzz::StartHeadlessApplication();
     static const TPlatformSettings settings;
@@ -27,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace schoolMatchFrameFuzz

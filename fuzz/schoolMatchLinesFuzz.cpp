@@ -10,9 +10,12 @@
 
 #include "client/net/SocketUnit.h"
 #include "client/net/tests/scriptedConnectorSocket.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/os/settings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace schoolMatchLinesFuzz {
+
+RADIZ_FUZZ_TARGET(schoolMatchLines)
 {
     static const TPlatformSettings* settings = new TPlatformSettings;
     if (Size == 0)
@@ -48,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     link.DisConnecte();
     return 0;
 }
+
+} // namespace schoolMatchLinesFuzz

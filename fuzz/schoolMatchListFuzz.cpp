@@ -9,7 +9,10 @@
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
+
+namespace schoolMatchListFuzz {
 
 namespace {
 
@@ -48,7 +51,7 @@ struct TTarget {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(schoolMatchList)
 {
     if (Size < 1)
         return 0;
@@ -90,3 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace schoolMatchListFuzz

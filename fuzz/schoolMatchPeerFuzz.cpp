@@ -9,6 +9,9 @@
 #include "devserver/schoolMatchServer.h"
 #include "devserver/schoolmatch/matchPlay.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace schoolMatchPeerFuzz {
 
 using namespace devserver;
 
@@ -34,7 +37,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(schoolMatchPeer)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray in(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -80,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace schoolMatchPeerFuzz

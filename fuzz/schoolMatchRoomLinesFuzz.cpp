@@ -13,7 +13,10 @@
 
 #include "client/match/bisaiF.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
+
+namespace schoolMatchRoomLinesFuzz {
 
 namespace {
 
@@ -31,7 +34,7 @@ void feed(school::TbisaiFrame& Frame, const QString& Text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(schoolMatchRoomLines)
 {
     fuzz::StartHeadlessApplication();
     static TSoundRecorder sounds;
@@ -82,3 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace schoolMatchRoomLinesFuzz

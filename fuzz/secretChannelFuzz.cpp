@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fuzz/fuzzTarget.h"
 #include "platform/os/process.h"
 #include "platform/os/singleInstance.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace secretChannelFuzz {
+
+RADIZ_FUZZ_TARGET(secretChannel)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     ParseLockHolderPid(bytes);
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort(); // longer than the channel carries
     return 0;
 }
+
+} // namespace secretChannelFuzz

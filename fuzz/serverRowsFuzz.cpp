@@ -11,7 +11,10 @@
 #include "common/myUtils_2.h"
 #include "common/userlist.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/exceptions.h"
+
+namespace serverRowsFuzz {
 
 namespace {
 
@@ -27,7 +30,7 @@ template <class F> void Guard(F&& Read)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(serverRows)
 {
     fuzz::StartHeadlessApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -109,3 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace serverRowsFuzz

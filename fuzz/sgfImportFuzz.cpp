@@ -3,13 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/fuzzTarget.h"
 #include "go/record/aliasQipu.h"
 #include "go/record/sgfExporter.h"
 #include "go/record/sgfImporter.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace sgfImportFuzz {
+
+RADIZ_FUZZ_TARGET(sgfImport)
 {
     TMemoryStream file(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
     try {
@@ -25,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace sgfImportFuzz

@@ -7,9 +7,12 @@
 #include "client/shell/mainPanels.h"
 #include "client/shell/shellCommands.h"
 #include "common/myUtils.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace shellRepliesFuzz {
+
+RADIZ_FUZZ_TARGET(shellReplies)
 {
     const QString text =
         AnsiToString(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
@@ -27,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace shellRepliesFuzz

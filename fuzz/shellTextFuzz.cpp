@@ -10,10 +10,13 @@
 #include "client/shell/mirrorChoice.h"
 #include "client/shell/schoolList.h"
 #include "client/shell/userProfile.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/os/protectedData.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace shellTextFuzz {
+
+RADIZ_FUZZ_TARGET(shellText)
 {
     static QTemporaryDir folder;
     static TUserDataProtector* protector = [] {
@@ -39,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     RecommendedButton(ParsePlayerCounts(text));
     return 0;
 }
+
+} // namespace shellTextFuzz

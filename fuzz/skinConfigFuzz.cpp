@@ -7,9 +7,12 @@
 
 #include "common/zipPackage.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/BitmapManager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace skinConfigFuzz {
+
+RADIZ_FUZZ_TARGET(skinConfig)
 {
     fuzz::StartHeadlessApplication();
     static const QByteArray picture = [] {
@@ -38,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace skinConfigFuzz

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "client/net/snapshotParser.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace snapshotFuzz {
 
 namespace {
 int64_t readRecords(const TMemoryStream& Snapshot)
@@ -16,7 +19,7 @@ int64_t readRecords(const TMemoryStream& Snapshot)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(snapshot)
 {
     if (Size == 0)
         return 0;
@@ -36,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     (void)seen;
     return 0;
 }
+
+} // namespace snapshotFuzz

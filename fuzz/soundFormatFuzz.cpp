@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace soundFormatFuzz {
+
+RADIZ_FUZZ_TARGET(soundFormat)
 {
     const QByteArray head(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const TSoundFormat kind = DetectSoundFormat(head);
@@ -33,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace soundFormatFuzz

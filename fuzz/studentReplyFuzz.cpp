@@ -8,6 +8,9 @@
 #include "client/history/studentF.h"
 #include "client/history/studentReply.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace studentReplyFuzz {
 
 namespace {
 // The body every page of the input answers with.
@@ -18,7 +21,7 @@ QByteArray& FuzzStudentBody()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(studentReply)
 {
     fuzz::StartHeadlessApplication();
     FuzzStudentBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
@@ -47,3 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace studentReplyFuzz

@@ -11,6 +11,9 @@
 #include "devserver/homework/libraryState.h"
 #include "devserver/homework/teacherData.h"
 #include "devserver/homework/teacherPages.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace teacherDataFuzz {
 
 namespace {
 
@@ -57,7 +60,7 @@ void fuzzUpload(const QByteArray& Bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(teacherData)
 {
     namespace hw = devserver::homework;
     if (Size < 1)
@@ -86,3 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace teacherDataFuzz

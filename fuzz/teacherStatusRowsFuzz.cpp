@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/CompleteRankF.h"
 #include "homework/FrameHomeworkStatus.h"
 #include "homework/PlatformHomeWorkUnit.h"
@@ -16,7 +17,9 @@
 #include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace teacherStatusRowsFuzz {
+
+RADIZ_FUZZ_TARGET(teacherStatusRows)
 {
     fuzz::StartHeadlessApplication();
     static TMessageRecorder answers;
@@ -69,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     answers.Messages.clear();
     return 0;
 }
+
+} // namespace teacherStatusRowsFuzz

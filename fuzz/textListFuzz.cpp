@@ -6,11 +6,14 @@
 
 #include "common/localLine.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/stringList.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace textListFuzz {
+
+RADIZ_FUZZ_TARGET(textList)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const QString file = fuzz::WriteScratchFile("list.txt", bytes.constData(), Size);
@@ -27,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     } catch (const Exception&) {
         // A file that cannot be opened or written.
     }
-    for (TEncoding e : {TEncoding::Ansi, TEncoding::UTF8, TEncoding::Unicode,
-                        TEncoding::BigEndianUnicode})
+    for (TEncoding e :
+         {TEncoding::Ansi, TEncoding::UTF8, TEncoding::Unicode, TEncoding::BigEndianUnicode})
         EncodeText(DecodeText(bytes, e), e);
     DecodeFileText(bytes);
     return 0;
 }
+
+} // namespace textListFuzz

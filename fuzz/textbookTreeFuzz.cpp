@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/BaseDataStructure.h"
 #include "homework/textbookTree.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace textbookTreeFuzz {
+
+RADIZ_FUZZ_TARGET(textbookTree)
 {
     if (Size == 0)
         return 0;
@@ -44,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace textbookTreeFuzz

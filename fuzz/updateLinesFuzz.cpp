@@ -7,11 +7,14 @@
 #include <cstdint>
 
 #include "common/localLine.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/os/settings.h"
 #include "updater/ScktUnit.h"
 #include "updater/Unit2.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace updateLinesFuzz {
+
+RADIZ_FUZZ_TARGET(updateLines)
 {
     static int argc = 1;
     static char name[] = "updateLinesFuzz";
@@ -42,3 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         link.selfTimerTimer();
     return 0;
 }
+
+} // namespace updateLinesFuzz

@@ -5,11 +5,14 @@
 #include <cstdint>
 
 #include "common/localLine.h"
+#include "fuzz/fuzzTarget.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/stringList.h"
 #include "updater/updateBook.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace updateRecordsFuzz {
+
+RADIZ_FUZZ_TARGET(updateRecords)
 {
     TStringList lines;
     lines.SetText(DecodeFileText(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size))));
@@ -28,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace updateRecordsFuzz

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "platform/os/userSettings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace userSettingsFuzz {
+
+RADIZ_FUZZ_TARGET(userSettings)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
     TUserSettingsData data;
@@ -19,3 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     return 0;
 }
+
+} // namespace userSettingsFuzz

@@ -18,6 +18,9 @@
 
 #include "client/user/tests/usercenterHeadless.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
+
+namespace usercentreRepliesFuzz {
 
 namespace {
 // A lesson player that answers every state question with the word it was given.
@@ -139,7 +142,7 @@ struct TUsercentreEnvironment {
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(usercentreReplies)
 {
     static TUsercentreEnvironment* env = new TUsercentreEnvironment;
     if (Size < 2)
@@ -225,3 +228,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace usercentreRepliesFuzz

@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/DownloadReSourceFile.h"
 #include "platform/rtl/encoding.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace versionReplyFuzz {
+
+RADIZ_FUZZ_TARGET(versionReply)
 {
     fuzz::StartHeadlessApplication();
     const QString reply =
@@ -18,3 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     homework::BuildDownloadList(folder, reply);
     return 0;
 }
+
+} // namespace versionReplyFuzz

@@ -14,11 +14,14 @@
 
 #include "common/myUtils.h"
 #include "fuzz/fuzzSupport.h"
+#include "fuzz/fuzzTarget.h"
 #include "homework/BaseDataStructure.h"
 #include "homework/ChapterDashboardF.h"
 #include "homework/chapterSource.h"
 #include "homework/homeworkContext.h"
 #include "platform/media/mediaPlayer.h"
+
+namespace videoAssemblyFuzz {
 
 namespace {
 // The bound the direct assembly runs with, so that the cap is met by small inputs too.
@@ -53,7 +56,7 @@ QByteArray fileBytes(const QString& Name)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+RADIZ_FUZZ_TARGET(videoAssembly)
 {
     static TFuzzPage* fuzzPage = new TFuzzPage;
     if (Size < 1 || Size > (16 << 10))
@@ -120,3 +123,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     fuzz::ForgetMessages();
     return 0;
 }
+
+} // namespace videoAssemblyFuzz

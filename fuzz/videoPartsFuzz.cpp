@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "homework/BaseDataStructure.h"
 #include "homework/videoPlayF.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace videoPartsFuzz {
+
+RADIZ_FUZZ_TARGET(videoParts)
 {
     const QStringList names =
         QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size)).split(u'\n');
@@ -38,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             std::abort();
     return 0;
 }
+
+} // namespace videoPartsFuzz

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzzTarget.h"
 #include "platform/os/zipArchive.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+namespace zipExtractFuzz {
+
+RADIZ_FUZZ_TARGET(zipExtract)
 {
     QTemporaryDir root;
     const QString folder = root.filePath("program");
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     }
     return 0;
 }
+
+} // namespace zipExtractFuzz
