@@ -167,7 +167,16 @@ int32_t LessonMoves(const QByteArray& Sgf)
 
 QByteArray WriteMovPart(const media::TMovClipForm& Form)
 {
-    QByteArray bytes = media::EncodeMovClip(Form);
+    const QByteArray bytes =
+        MadeOnce(QStringLiteral("clip %1 s %2x%3 at %4 fps, sound %5, shade %6, quality %7")
+                     .arg(Form.Seconds, 0, 'g', QLocale::FloatingPointShortest)
+                     .arg(Form.Width)
+                     .arg(Form.Height)
+                     .arg(Form.FramesPerSecond)
+                     .arg(Form.AudioRate)
+                     .arg(Form.Shade)
+                     .arg(Form.Quality),
+                 [&Form] { return media::EncodeMovClip(Form); });
     if (bytes.isEmpty())
         throw EDataError(QStringLiteral("video"), 0, QStringLiteral("the clip cannot be encoded"));
     return bytes;
