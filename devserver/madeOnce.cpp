@@ -1,5 +1,8 @@
 #include "devserver/madeOnce.h"
 
+#include "common/zipPackage.h"
+
+#include <QCryptographicHash>
 #include <QHash>
 #include <mutex>
 
@@ -34,6 +37,23 @@ QByteArray MadeOnce(const QString& Key, const std::function<QByteArray()>& Make)
         return bytes;
     const std::lock_guard<std::mutex> hold(made.Lock);
     return *made.Bytes.insert(Key, bytes);
+}
+
+QByteArray PackageMadeOnce(const QList<TPackageMember>& Members, int32_t Version)
+{
+    // Each member as its name, a zero, its length and its bytes, so that no two lists of
+    // members give the same text.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const TPackageMember& m : Members) {
+        digest.addData(m.Name.toUtf8());
+        digest.addData(QByteArrayView("\0", 1));
+        digest.addData(QByteArray::number(m.Data.size()) + ':');
+        digest.addData(m.Data);
+    }
+    return MadeOnce(QStringLiteral("package %1 %2")
+                        .arg(Version)
+                        .arg(QString::fromLatin1(digest.result().toHex())),
+                    [&] { return BuildPackage(Members, Version); });
 }
 
 } // namespace devserver

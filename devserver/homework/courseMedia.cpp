@@ -8,6 +8,7 @@
 #include "devserver/homework/homeworkRecords.h"
 #include "devserver/homework/mediaFiles.h"
 #include "devserver/homework/seedFields.h"
+#include "devserver/madeOnce.h"
 #include "platform/rtl/encoding.h"
 
 namespace devserver::homework {
@@ -59,7 +60,7 @@ QByteArray exercisePackage(const TSourcePlan& Plan, int32_t Edition, int64_t Cha
     }
     const QString list = names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     members.prepend({QStringLiteral("chapter%1.txt").arg(ChapterId), StringToAnsi(list)});
-    return BuildPackage(members, 1);
+    return PackageMadeOnce(members, 1);
 }
 
 QByteArray lessonFile(const TSourcePlan& Plan, int32_t Edition, const QString& File)
@@ -132,7 +133,7 @@ TCourseMedia::TCourseMedia(const TCourseData& Data, const TCourseProblems& Probl
         members.prepend(
             {QStringLiteral("index.txt"),
              StringToAnsi(frames.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))});
-        FIcons.insert(e.IconFile(), BuildPackage(members, 1));
+        FIcons.insert(e.IconFile(), PackageMadeOnce(members, 1));
     }
     for (auto it = Data.Chapters.cbegin(); it != Data.Chapters.cend(); ++it) {
         QList<TCourseChapter> chapters;

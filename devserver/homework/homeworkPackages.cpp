@@ -214,7 +214,7 @@ QByteArray BuildPackageBytes(const TPackagePlan& Plan, TProblemRecords& Problems
     for (const TMemberPlan& m : Plan.Members)
         members.append({m.Name, memberBytes(m, Problems, Shown, Version)});
     try {
-        return BuildPackage(members, Version);
+        return PackageMadeOnce(members, Version);
     } catch (const Exception& e) {
         throw EDataError(Shown, 0, QStringLiteral("cannot be packed: %1").arg(e.what()));
     }
