@@ -12,7 +12,12 @@ namespace {
 struct TMadeBytes {
     std::mutex Lock;
     QHash<QString, QByteArray> Bytes;
+    qsizetype Size = 0; // of all the bytes kept
 };
+
+// What the kept bytes may come to: a server's seeded media take a few megabytes, and a server
+// that runs long (new editions packed again) must not grow without end.
+constexpr qsizetype KeptAtMost = 64 * 1024 * 1024;
 
 TMadeBytes& madeBytes()
 {
@@ -36,6 +41,16 @@ QByteArray MadeOnce(const QString& Key, const std::function<QByteArray()>& Make)
     if (bytes.isEmpty())
         return bytes;
     const std::lock_guard<std::mutex> hold(made.Lock);
+    const auto known = made.Bytes.constFind(Key);
+    if (known != made.Bytes.constEnd())
+        return known.value();
+    if (bytes.size() > KeptAtMost)
+        return bytes;
+    if (made.Size + bytes.size() > KeptAtMost) {
+        made.Bytes.clear();
+        made.Size = 0;
+    }
+    made.Size += bytes.size();
     return *made.Bytes.insert(Key, bytes);
 }
 

@@ -11,7 +11,8 @@ struct TPackageMember;
 namespace devserver {
 
 // The bytes Make gives for Key, made on the first call for Key and kept for the process.
-// Key must name everything the bytes depend on. Empty bytes (a failed making) are not kept.
+// Key must name everything the bytes depend on. Empty bytes (a failed making) are not kept;
+// past 64 MB in all, what was kept is dropped and made again when asked.
 QByteArray MadeOnce(const QString& Key, const std::function<QByteArray()>& Make);
 
 // BuildPackage(Members, Version), made once a process for the same members (names and bytes,
