@@ -6,15 +6,14 @@
 # <target>, and, when the folder has a tests/ subfolder, builds <target>_tests from it with the
 # headless test main and registers every test with CTest.
 
-# Every header compiles on its own, in the g++ build (the sanitizer build leaves the check out).
-# A header whose own x.cpp is compiled alone in the same target is checked by that unit: the
-# header is forced in before the unit's first line, so nothing included before it can supply
-# what it forgot. Every other header (those of batched targets, and those without a unit of
-# their own) gets a unit that includes it and nothing else. The units are settled once every
-# target has all its sources (radiz_settle_header_checks, from the root list).
+# Every header compiles on its own, in the g++ build (the sanitizer build leaves the check out):
+# each gets a unit that includes it and nothing else, compiled in the context (include folders,
+# definitions) of its target, but without the target's precompiled header, which would give it
+# what it forgot (cmake/Pch.cmake: radiz_header_check_options). The units are settled once
+# every target has all its sources (radiz_settle_header_checks, from the root list).
 #   radiz_check_headers(<target> <folder> [TESTS])
 # checks the headers under <folder> of <target>: those outside tests/ and testmain/, or with
-# TESTS those inside a tests/ folder, in the context (include folders, definitions) of <target>.
+# TESTS those inside a tests/ folder.
 function(radiz_check_headers target dir)
     cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
     if(RADIZ_SANITIZE)
@@ -35,67 +34,41 @@ function(radiz_check_headers target dir)
     set_property(TARGET ${target} APPEND PROPERTY RADIZ_CHECKED_HEADERS ${checked})
 endfunction()
 
-#   radiz_settle_header_checks(<target> <batched>)
-# gives each header radiz_check_headers named for <target> its check: forced into its own unit
-# when that unit is compiled alone, else a unit of its own.
-function(radiz_settle_header_checks target batched)
+#   radiz_settle_header_checks(<target>)
+# gives each header radiz_check_headers named for <target> its unit.
+function(radiz_settle_header_checks target)
     get_target_property(headers ${target} RADIZ_CHECKED_HEADERS)
     if(NOT headers)
         return()
     endif()
-    get_target_property(dir ${target} SOURCE_DIR)
-    get_target_property(sources ${target} SOURCES)
-    set(own)
-    foreach(source ${sources})
-        if(NOT source MATCHES "\\$<")
-            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE abs)
-            list(APPEND own ${abs})
-        endif()
-    endforeach()
-    set(units)
     foreach(header ${headers})
         file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
-        string(REGEX REPLACE "\\.h$" ".cpp" sibling ${header})
-        set(forced FALSE)
-        if(NOT batched AND sibling IN_LIST own)
-            get_source_file_property(options ${sibling} TARGET_DIRECTORY ${target}
-                COMPILE_OPTIONS)
-            if(NOT options)
-                set_source_files_properties(${sibling} TARGET_DIRECTORY ${target}
-                    PROPERTIES COMPILE_OPTIONS "-include;${rel}")
-                set(forced TRUE)
-            endif()
-        endif()
-        if(NOT forced)
-            string(REGEX REPLACE "\\.h$" ".cpp" unit ${CMAKE_BINARY_DIR}/header_check/${rel})
-            if(NOT EXISTS ${unit})
-                file(WRITE ${unit} "#include \"${rel}\"\n")
-            endif()
-            list(APPEND units ${unit})
-        endif()
+        string(REGEX REPLACE "\\.h$" ".cpp" unit ${CMAKE_BINARY_DIR}/header_check/${rel})
+        # file(CONFIGURE) rewrites the unit only when its text changes.
+        file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${rel}\"\n" @ONLY)
+        radiz_header_check_options(${header} options)
+        set_source_files_properties(${unit} TARGET_DIRECTORY ${target} PROPERTIES
+            SKIP_AUTOMOC ON SKIP_AUTOUIC ON SKIP_UNITY_BUILD_INCLUSION ON
+            SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "${options}"
+            OBJECT_DEPENDS "${options_DEPENDS}")
+        target_sources(${target} PRIVATE ${unit})
     endforeach()
-    if(units)
-        set_source_files_properties(${units} TARGET_DIRECTORY ${target} PROPERTIES
-            SKIP_AUTOMOC ON SKIP_AUTOUIC ON SKIP_UNITY_BUILD_INCLUSION ON)
-        target_sources(${target} PRIVATE ${units})
-    endif()
 endfunction()
 
-# A test program's own code: in the g++ build at -O1 and in unity batches of eight, as the
-# sanitizer build compiles everything; in the sanitizer build at -O0. The code under test keeps
-# its optimisation in its libraries; the tests' own units need none (at -O2 they cost twice as
-# much to compile as at -O1, and under the sanitizers -O1 costs twice -O0), and a batch
-# instantiates the test framework's templates once instead of once per file. g++ takes a
-# batched unit for a header and would warn of test fixtures in anonymous namespaces
-# (-Wsubobject-linkage); each such unit is a main file in truth.
+# A test program's own code is compiled at -O0: the code under test keeps its optimisation in its
+# libraries, and the tests' own units need none (at -O0 they cost a third less to compile than at
+# -O1). In the sanitizer build they carry no coverage of the fuzzer, which no fuzz target links.
+# RADIZ_TEST_PROGRAM_OPTIONS are the options, which the test programs' precompiled header is
+# made with too.
 #   radiz_test_program(<target>)
+if(RADIZ_SANITIZE AND RADIZ_HAS_LIBFUZZER)
+    set(RADIZ_TEST_PROGRAM_OPTIONS -O0 -fno-sanitize=fuzzer-no-link)
+else()
+    set(RADIZ_TEST_PROGRAM_OPTIONS -O0)
+endif()
 function(radiz_test_program target)
-    if(RADIZ_SANITIZE)
-        target_compile_options(${target} PRIVATE -O0)
-    else()
-        target_compile_options(${target} PRIVATE -O1 -Wno-subobject-linkage)
-        set_target_properties(${target} PROPERTIES RADIZ_BATCHED ON)
-    endif()
+    target_compile_options(${target} PRIVATE ${RADIZ_TEST_PROGRAM_OPTIONS})
+    set_target_properties(${target} PROPERTIES RADIZ_TEST_PROGRAM ON)
 endfunction()
 
 # A folder's test program runs as a few shards (GoogleTest's own sharding), each one process for

@@ -69,5 +69,12 @@ function(radiz_unity target)
         PROPERTIES HEADER_FILE_ONLY ON)
     set_source_files_properties(${batches} TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+    # g++ takes a batched unit for a header and would warn of types of an anonymous namespace
+    # in it (-Wsubobject-linkage); each such unit is a main file in truth. A header's own check
+    # still warns of them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${batches} TARGET_DIRECTORY ${target}
+            PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     target_sources(${target} PRIVATE ${batches})
 endfunction()

@@ -43,4 +43,7 @@ radiz_compiler_cache_env()
     # Both builds of a tree, and the trees of the branches being worked on, must fit together:
     # at ccache's default of 5 GB the second build pushes the first one's objects out.
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+    # A unit that reads a precompiled header (some 200 MB) makes ccache hash it; the inode cache
+    # keeps the digest of a file that has not changed since, so it is hashed once a build.
+    export CCACHE_INODECACHE=true
 }
