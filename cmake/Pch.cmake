@@ -47,16 +47,18 @@ set(RADIZ_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <QTemporaryDir>)
 # The header checks' precompiled headers, largest first: a check reads the first whose every
 # header is among those the checked header reads (radiz_system_includes).
 set(RADIZ_HEADER_TIERS widgets_gtest_file gtest_file gtest widgets_painting widgets_file
-    widgets web_file file core)
-set(RADIZ_HEADER_TIER_widgets_gtest_file <QString> <QWidget> <gtest/gtest.h> <QFile>)
+    widgets web_file file core image bytes)
+set(RADIZ_HEADER_TIER_widgets_gtest_file <QWidget> <gtest/gtest.h> <QFile>)
 set(RADIZ_HEADER_TIER_gtest_file <QString> <gtest/gtest.h> <QFile>)
 set(RADIZ_HEADER_TIER_gtest <QString> <gtest/gtest.h>)
-set(RADIZ_HEADER_TIER_widgets_painting <QString> <QWidget> <QPainter> <QImage> <QLabel>)
-set(RADIZ_HEADER_TIER_widgets_file <QString> <QWidget> <QFile>)
-set(RADIZ_HEADER_TIER_widgets <QString> <QWidget>)
+set(RADIZ_HEADER_TIER_widgets_painting <QWidget> <QPainter> <QImage> <QLabel>)
+set(RADIZ_HEADER_TIER_widgets_file <QWidget> <QFile> <memory> <stdexcept> <functional>)
+set(RADIZ_HEADER_TIER_widgets <QWidget>)
 set(RADIZ_HEADER_TIER_web_file <QString> <httplib.h> <QFile> <QJsonObject>)
-set(RADIZ_HEADER_TIER_file <QString> <QFile>)
+set(RADIZ_HEADER_TIER_file <QFile> <memory> <stdexcept>)
 set(RADIZ_HEADER_TIER_core <QString>)
+set(RADIZ_HEADER_TIER_image <QImage>)
+set(RADIZ_HEADER_TIER_bytes <QByteArray>)
 # A header check is compiled for its errors alone: no optimisation and no debug information.
 set(RADIZ_HEADER_CHECK_OPTIONS -O0 -g0)
 
