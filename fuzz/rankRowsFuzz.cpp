@@ -1,6 +1,7 @@
 // The ranking and share replies as the home's ranking view reads them: the rows cut at "~",
 // their fields at "^", the share header's page count, and both replies through the view's
-// requests (the pages answered with the input). Nothing may crash; a row names a home only
+// requests (the pages answered with the input). Nothing may crash; a row is trimmed as the
+// field cutter trims (codes of 32 and below: a no-break space stays); a row names a home only
 // with a plain account name and a home number within the home count; the page list stays
 // within its bound.
 #include <QString>
@@ -11,6 +12,7 @@
 #include "client/user/rank2.h"
 #include "fuzz/fuzzSupport.h"
 #include "fuzz/fuzzTarget.h"
+#include "platform/rtl/sysUtils.h"
 
 namespace rankRowsFuzz {
 
@@ -21,7 +23,7 @@ RADIZ_FUZZ_TARGET(rankRows)
     const QString text = QString::fromUtf8(bytes);
     const QStringList rows = CutRankRows(text);
     for (const QString& row : rows) {
-        if (row != row.trimmed())
+        if (row != Trim(row))
             __builtin_trap();
         const TRankRow r = ReadRankRow(row, 3);
         if (r.HasHome && (!IsPlainAccountName(r.Account()) || r.HomeNo < 1 || r.HomeNo > 3))
