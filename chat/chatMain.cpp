@@ -28,6 +28,7 @@
 #include "platform/os/process.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -174,7 +175,8 @@ bool TForm2::StartRelayLink()
     // Later losses come on the link thread: handed to the window's thread, and dropped once
     // the window is gone.
     const auto lost = [this] {
-        QMetaObject::invokeMethod(this, [this] { linkLost(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { linkLost(); }, Qt::QueuedConnection);
     };
     const auto failed = [this, lost] {
         if (QThread::currentThread() == thread() && !FLinkUp) {
@@ -289,10 +291,10 @@ void TForm2::loadOwnPicture(const QString& File)
     if (!relative.startsWith(QLatin1String("chat/")))
         relative.prepend(QStringLiteral("chat/"));
     const QString path = SafeJoin(ProgramFolder(), relative);
-    QPixmap picture;
-    if (!path.isEmpty() && picture.load(path))
-        HeadImage->setPixmap(picture.scaled(HeadImage->size(), Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation));
+    const QPixmap picture = path.isEmpty() ? QPixmap() : LoadPixmap(path);
+    if (!picture.isNull())
+        HeadImage->setPixmap(
+            picture.scaled(HeadImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // ----- the host of the components
@@ -350,7 +352,8 @@ void TForm2::BringToFront()
 void TForm2::EndProgram()
 {
     // Through the event loop: the dispatcher's tick that asked for it ends first.
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TForm2::SetLookOnButtonVisible(bool Visible)

@@ -11,6 +11,7 @@
 #include "chat/relayDispatch.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -97,7 +98,8 @@ void TForm2::buildDetailPane()
     userinfoloadingLabel = new QLabel(QStringLiteral("获取资料中..."), RLayout2);
     userinfoloadingLabel->setGeometry(RLayout2->rect());
     userinfoloadingLabel->setAlignment(Qt::AlignCenter);
-    userinfoloadingLabel->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 200);"));
+    userinfoloadingLabel->setStyleSheet(
+        QStringLiteral("background-color: rgba(255, 255, 255, 200);"));
     userinfoloadingLabel->hide();
 
     ManagementLayout = new QWidget(RightLayout);
@@ -126,11 +128,12 @@ void TForm2::ShowRightLayout(TSelfUserObj& Node)
             SendCmdInt(State, 31, Node.Fid);
             UserInfoTimer.start();
         }
-        QPixmap head;
         const QString path =
             SafeJoin(ProgramFolder(), QStringLiteral("chat/touxiang/%1.png").arg(Node.FHeadid));
-        if (!path.isEmpty() && head.load(path))
-            RightHead->setPixmap(head.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const QPixmap head = path.isEmpty() ? QPixmap() : LoadPixmap(path);
+        if (!head.isNull())
+            RightHead->setPixmap(
+                head.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         Text3->show();
         RName->setText(QStringLiteral("姓名：") + Node.FName + QStringLiteral("[") + Node.fLevel +
                        QStringLiteral("]"));

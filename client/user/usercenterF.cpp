@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/scrollBar.h"
 
@@ -25,7 +26,7 @@ TUserPicture::TUserPicture(QWidget* Parent) : QLabel(Parent)
 
 bool TUserPicture::LoadPicture(const QString& File)
 {
-    if (!QFile::exists(File))
+    if (!AskedFileExists(File))
         return false;
     QPixmap picture;
     if (!picture.load(File))
