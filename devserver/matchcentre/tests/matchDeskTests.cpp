@@ -169,7 +169,7 @@ TEST_F(MatchDesk, OnlyEntrantsOfAMatchUnderWayMayEnterItsGames)
 {
     ASSERT_TRUE(FServer.Started());
     // The kinds that come before the answer to a refresh, and the body of a kind 64 among them.
-    const auto beforeRefresh = [this](TScriptedPeer& Peer, QByteArray& Entry) {
+    const auto beforeRefresh = [](TScriptedPeer& Peer, QByteArray& Entry) {
         Peer.Send(Frame16(37));
         QList<int> kinds;
         for (int i = 0; i < 20; ++i) {
