@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/DownloadReSourceFile.h"
 #include "homework/FrameTip.h"
+#include "homework/frameHost.h"
 #include "homework/launchRecord.h"
 #include "homework/mainfrm.h"
 #include "homework/tests/packageServer.h"
@@ -57,9 +59,10 @@ protected:
     QString dataFolder() const { return folder() + QStringLiteral("qmvr/"); }
 
     // The form for Record, shown; the version reply lists Packages.
-    TForm1& start(const QString& Record)
+    TForm1& start(const QString& Record, homework::TTipFrame* Tip = nullptr)
     {
         TForm1::TOptions o;
+        o.TipFrame = Tip;
         o.ProgramFolder = FDir.path();
         o.LaunchRecord = Record;
         o.WebServiceUrl = Server.Url();
@@ -250,6 +253,30 @@ TEST_F(MainFormTest, AStalledDownloadEndsWithTheForm)
     Form.reset(); // stops and joins the thread, no hang
 }
 
+TEST_F(MainFormTest, ThePromptOverlayOutlivesTheFormThatHeldIt)
+{
+    // As the program's start block does: the overlay is made before the form and freed after
+    // it; a page that borrowed it into a layer of its own gets it back from the form.
+    Server.SetReply(QString());
+    auto tip = std::make_unique<homework::TTipFrame>();
+    TForm1& f = start(QStringLiteral("teach`s`1"), tip.get());
+    f.img_teacherClick();
+    ASSERT_TRUE(finishUpdate());
+    ASSERT_NE(teacherFrame(), nullptr);
+    auto* layer = new QWidget(teacherFrame());
+    tip->PlaceIn(layer);
+    tip->ShowTip(QStringLiteral("添加成功！"), 2000);
+    const QPointer<homework::TTipFrame> alive(tip.get());
+    Form.reset();
+    if (alive.isNull()) {
+        (void)tip.release(); // gone with the form already
+        FAIL() << "the overlay went with the form";
+    }
+    EXPECT_EQ(tip->parentWidget(), nullptr);
+    EXPECT_FALSE(tip->Timer1.Enabled());
+    tip.reset();
+}
+
 TEST_F(MainFormTest, MarkerRecordsTakeOver)
 {
     Server.SetReply(QString());
@@ -282,9 +309,10 @@ TEST_F(MainFormTest, MarkerRecordsTakeOver)
     EXPECT_EQ(f.Context().CurrentMode, QStringLiteral("1"));
     ASSERT_TRUE(finishUpdate());
     EXPECT_EQ(startPage()->Prepared, QStringList({"1"}));
-    EXPECT_TRUE(f.lyt_arrange->isVisible());
+    // The teacher frame's layer stays open beneath, hidden while the start page shows.
     EXPECT_TRUE(f.lyt_chooseHomeWork->isVisible());
-    EXPECT_GT(f.children().indexOf(f.lyt_chooseHomeWork), f.children().indexOf(f.lyt_arrange));
+    EXPECT_FALSE(f.lyt_arrange->isVisible());
+    EXPECT_TRUE(f.FHost->IsOpen(f.lyt_arrange));
 }
 
 TEST(MarkerFile, ReadsWholeRecordsAndRefusesOddFiles)

@@ -27,23 +27,8 @@ namespace {
 // The captions of the buttons of the box the platform shows for Buttons.
 QStringList BoxCaptions(TMsgButtons Buttons)
 {
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (Buttons) {
-    case TMsgButtons::OK:
-        break;
-    case TMsgButtons::OKCancel:
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        break;
-    case TMsgButtons::YesNo:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        break;
-    case TMsgButtons::YesNoCancel:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        break;
-    }
-    QMessageBox box(QMessageBox::Information, QString(), QString(), buttons);
     QStringList captions;
-    for (const QAbstractButton* b : box.buttons())
+    for (const QAbstractButton* b : MakeMessageBox({QString(), QString(), Buttons})->buttons())
         captions << b->text().remove(u'&');
     return captions;
 }
