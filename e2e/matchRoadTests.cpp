@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "platform/rtl/paths.h"
@@ -133,8 +134,11 @@ struct TStudentClient {
         }
         return texts.join(u'|');
     }
-    // Starts the window with Record and Password (the main client's pipe).
-    void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password)
+    // Starts the window with Record and Password (the main client's pipe). With OwnEnd the
+    // window ends as the program does, by leaving the event loop; otherwise its end is
+    // counted.
+    void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password,
+               bool OwnEnd = false)
     {
         Form.reset();
         Settings.Save(TPlatformSettings::FilePath(Folder()));
@@ -144,7 +148,8 @@ struct TStudentClient {
         setup.LaunchRecord = Record;
         setup.Password = Password;
         setup.ManualTimers = true;
-        setup.OnEnd = [this] { ++Ended; };
+        if (!OwnEnd)
+            setup.OnEnd = [this] { ++Ended; };
         Form = std::make_unique<match::mainf::Tmainfrm>(std::move(setup));
     }
     // One 25 ms step of the window's and the hall's timers.
@@ -433,10 +438,11 @@ protected:
     {
         return MatchState()["servers"].toArray()[Number - 1].toObject()["port"].toInt();
     }
-    void Launch(TStudentClient& S, const QString& Name, int32_t Match, int ServerNumber = 1)
+    void Launch(TStudentClient& S, const QString& Name, int32_t Match, int ServerNumber = 1,
+                bool OwnEnd = false)
     {
         S.Start(Server.Settings(), launchRecord(Name, MatchPort(ServerNumber), Match),
-                seededPassword(Name));
+                seededPassword(Name), OwnEnd);
     }
 
     // S, seated at table 3 against the robot after the round has begun, shows the ready
@@ -572,6 +578,67 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
         const QStringList& log = s->Hall().Slot(1).tttList;
         for (const char* code : {"101 220017 ", "101 220018 ", "101 210009 2"})
             EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
+    }
+}
+
+// Quitting ends the program within a second, by either way the window offers: closing the
+// window answered Yes (its one question, no game being under way), or "退出比赛", which leaves
+// the match on the link first. The window ends as the program does, its event loop running.
+TEST_F(MarveskRoad, QuittingEndsTheProgramAndClosesItsLink)
+{
+    StartServer();
+    struct TWay {
+        const char* Name;
+        bool CloseWindow;
+        QStringList Questions;
+    };
+    const TWay ways[] = {{"the window closed", true, {QStringLiteral("是否退出比赛?")}},
+                         {"退出比赛", false, {}}};
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        const auto online = [&] {
+            for (const QJsonValue& c :
+                 MatchState()["servers"].toArray()[0].toObject()["connections"].toArray())
+                if (c["user"].toString() == u"stu3300")
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return !online(); }));
+        const qsizetype logged = Server.Log().size();
+        Launch(A, QStringLiteral("stu3300"), RoadMatch, 1, true);
+        A.Form->show();
+        ASSERT_TRUE(pumpUntil({&A}, [&] {
+            return A.Frame(RoadMatch) &&
+                   joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch);
+        }));
+        Messages.Clear();
+        Messages.DefaultAnswer = mrYes;
+        QTimer::singleShot(0, A.Form.get(), [&] {
+            if (way.CloseWindow)
+                A.Form->close();
+            else
+                A.Frame(RoadMatch)->Button1->click();
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(3000);
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = QCoreApplication::exec();
+        const qint64 took = clock.elapsed();
+        watchdog.stop();
+        Messages.DefaultAnswer = mrNone;
+        EXPECT_EQ(rc, 0) << "the event loop was left by the watchdog";
+        EXPECT_LT(took, 1000);
+        EXPECT_EQ(Messages.Texts().join(u'|').toStdString(),
+                  way.Questions.join(u'|').toStdString());
+        EXPECT_FALSE(A.Form->isVisible());
+        // The link is closed as the program ends, the match left first on "退出比赛".
+        EXPECT_TRUE(WaitUntil([&] { return !online(); }, 3000));
+        A.Form.reset();
+        const QByteArray log = Server.Log().mid(logged);
+        EXPECT_EQ(log.contains("stu3300 leaves match 101"), !way.CloseWindow) << log.constData();
     }
 }
 
@@ -759,7 +826,8 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
             return false;
         QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
         room->BoardMessageHandler(step);
-        return pumpUntil({&A, &B}, [&] { return moves() == before + 1; }, 15000);
+        return pumpUntil(
+            {&A, &B}, [&] { return moves() == before + 1; }, 15000);
     };
     while (moves() < 30) {
         const int before = moves();
@@ -767,9 +835,10 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
         // The robot answers a second of the server's clock later, and the student's room
         // shows the answer before the next point is chosen.
         ASSERT_TRUE(Server.AdvanceClock(1500));
-        ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
-            return moves() == before + 2 && moveLines().size() >= before + 2;
-        }, 15000)) << moves();
+        ASSERT_TRUE(pumpUntil(
+            {&A, &B}, [&] { return moves() == before + 2 && moveLines().size() >= before + 2; },
+            15000))
+            << moves();
     }
     ASSERT_EQ(moves(), 30);
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] {

@@ -794,6 +794,7 @@ void TMatchHall::Request(TMatchConnection& C, const TMatchRequest& R)
         SendLottery(*m, C.User());
         return;
     case OpLeave:
+        C.Peer().Log(QStringLiteral("leaves match %1").arg(m->Config.Id));
         Leave(C, *m);
         return;
     case game::OpSchoolChat:
@@ -879,7 +880,8 @@ void TMatchHall::SendUsers(TMatchConnection& C, TMatch& M, bool Fallback)
         C.Redirected.insert(id);
         FRedirects.insert(C.User(), TRedirect{id, FContext.Clock.Now()});
         const bool dead = C.Peer().On(QStringLiteral("deadlist"));
-        const int port = dead ? FContext.DeadPorts.One(FContext.ServiceHost()) : FContext.Ports.value(QStringLiteral("matchlist"));
+        const int port = dead ? FContext.DeadPorts.One(FContext.ServiceHost())
+                              : FContext.Ports.value(QStringLiteral("matchlist"));
         C.Peer().Log(QStringLiteral("lists of match %1 by the list server on port %2%3")
                          .arg(id)
                          .arg(port)
