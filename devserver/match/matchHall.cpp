@@ -259,6 +259,7 @@ void TMatchHall::ArmRounds(TMatch& M)
     terms.StartsAt = M.Config.StartsAt;
     terms.ReadyWaitMs = int64_t(M.Config.ReadyWait) * 1000;
     terms.RoundGapMs = int64_t(M.Config.RoundGap) * 1000;
+    terms.FirstRound = M.Config.FirstRound;
     M.RoundSide = std::make_unique<TRoundSide>(*this, M);
     M.Rounds = std::make_unique<TMatchRound>(FContext.Clock, terms, entrants, *M.RoundSide);
     M.Countdown = std::make_unique<TClockTimer>(FContext.Clock);
