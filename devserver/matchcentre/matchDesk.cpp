@@ -2,11 +2,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
 
 #include "devserver/jsonFields.h"
+#include "devserver/match/matchData.h"
+#include "devserver/match/matchHall.h"
 #include "devserver/serverContext.h"
 #include "devserver/session.h"
 #include "devserver/webPages.h"
@@ -45,15 +48,19 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
     QSet<QString> accounts;
     for (const TAccount& a : Accounts)
         accounts.insert(a.Name);
+    // One list says which server holds a match: the match servers' own.
+    QHash<int32_t, int> held;
+    if (top.contains(QStringLiteral("matches")))
+        for (const match::TMatchConfig& c : match::ParseMatches(Bytes, File, Accounts))
+            held.insert(c.Id, c.Server);
     QList<TAnnouncedMatch> matches;
     QSet<int32_t> ids;
     for (int i = 0; i < list.size(); ++i) {
         const QJsonObject o = list[i].toObject();
         const TJsonFields f(o, QStringLiteral("/announced/%1").arg(i), lines, File);
-        f.OnlyKeys({"id",          "name",      "startsIn",   "status",    "round",
-                    "rounds",      "fee",       "lowScore",   "highScore", "gameType",
-                    "matchType",   "winReward", "loseReward", "school",    "port",
-                    "recommended", "capacity",  "rules",      "results",   "registered"});
+        f.OnlyKeys({"id", "name", "startsIn", "status", "round", "rounds", "fee", "lowScore",
+                    "highScore", "gameType", "matchType", "winReward", "loseReward", "school",
+                    "recommended", "capacity", "rules", "results", "registered"});
         TAnnouncedMatch m;
         m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
         if (ids.contains(m.Id))
@@ -76,7 +83,7 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
         m.WinReward = int(f.Int("winReward", 0, 100000, false, 0));
         m.LoseReward = int(f.Int("loseReward", 0, 100000, false, 0));
         m.School = int(f.Int("school", 0, INT32_MAX, false, 0));
-        m.ServerPort = int(f.Int("port", 1, 65535, false, 8010));
+        m.Server = held.value(m.Id, 0);
         m.Recommended = f.Bool("recommended", false);
         m.Capacity = int(f.Int("capacity", 0, 100000, false, 0));
         m.Rules = f.Text("rules", false);
@@ -102,7 +109,7 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
 }
 
 QByteArray MatchClassRecord(const TAnnouncedMatch& Match, bool Registered, int64_t Now,
-                            const QString& ServerIp)
+                            const QString& ServerIp, int ServerPort)
 {
     const QDateTime start = QDateTime::currentDateTime().addMSecs(Match.StartsAt - Now);
     const int64_t toStart = (Match.StartsAt - Now) / 1000;
@@ -134,7 +141,7 @@ QByteArray MatchClassRecord(const TAnnouncedMatch& Match, bool Registered, int64
         .U8(Match.Recommended ? 1 : 0)
         .I32(int32_t(Match.Registered.size()))
         .Bytes8(ServerIp.toLatin1())
-        .I32(Match.ServerPort);
+        .I32(ServerPort);
     return w.Data();
 }
 
@@ -198,6 +205,15 @@ TAnnouncedMatch* TMatchDesk::Find(int32_t Id)
     return nullptr;
 }
 
+QByteArray TMatchDesk::Record(const TAnnouncedMatch& Match, const QString& User) const
+{
+    // A match no server holds is announced on the first match server, which refuses to
+    // join it as a server does with a match it does not hold.
+    const int port = FContext.Ports.value(match::MatchLink(Match.Server == 0 ? 1 : Match.Server));
+    return MatchClassRecord(Match, !User.isEmpty() && Match.Registered.contains(User),
+                            FContext.Clock.Now(), FContext.ServiceHost(), port);
+}
+
 void TMatchDesk::PushToHall(const QByteArray& Frame)
 {
     for (TSession* s : FContext.Sessions.OfLink(QStringLiteral("hall")))
@@ -212,8 +228,7 @@ bool TMatchDesk::Frame(TSession& Session, int Kind, const QByteArray& Body)
     if (Kind == 5 && Body.size() == 1 && uint8_t(Body[0]) == 2) {
         QByteArray records;
         for (const TAnnouncedMatch& m : FLive->Matches)
-            records += MatchClassRecord(m, m.Registered.contains(Session.User()), now,
-                                        FContext.ServiceHost());
+            records += Record(m, Session.User());
         for (const QByteArray& frame : ListFrames(records))
             Session.Send(frame);
         Session.Log(
@@ -330,8 +345,7 @@ void TMatchDesk::AddPages(TWebPages& Pages)
                     continue;
                 live->Matches << live->Withdrawn.takeAt(i);
                 const TAnnouncedMatch& m = live->Matches.last();
-                PushToHall(Frame16(RefreshKind, MatchClassRecord(m, false, FContext.Clock.Now(),
-                                                                 FContext.ServiceHost())));
+                PushToHall(Frame16(RefreshKind, Record(m, QString())));
                 return TPageReply::Text(QStringLiteral("announced"));
             }
             return TPageReply::Error(400, QStringLiteral("no withdrawn match %1").arg(id));

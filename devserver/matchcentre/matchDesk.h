@@ -50,7 +50,9 @@ struct TAnnouncedMatch {
     int WinReward = 0;
     int LoseReward = 0;
     int School = 0;
-    int ServerPort = 8010;
+    // The match server that holds the match (1 to 3: a match of the same id in the match
+    // servers' list), or 0 when none does; the record names that server's address and port.
+    int Server = 0;
     bool Recommended = false;
     int Capacity = 0; // 0: no limit
     QString Rules;
@@ -58,13 +60,15 @@ struct TAnnouncedMatch {
     QStringList Registered;
 };
 
-// Reads the "announced" list of matches.json (none: no such list). Raises EDataError.
+// Reads the "announced" list of matches.json (none: no such list), each match's server taken
+// from the match servers' list of the same file. Raises EDataError.
 QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QString& File,
                                              const QList<TAccount>& Accounts);
 
-// The match as the client's record reads it, for an account (Registered) at server time Now.
+// The match as the client's record reads it, for an account (Registered) at server time Now;
+// ServerIp and ServerPort are those of the match server that holds it.
 QByteArray MatchClassRecord(const TAnnouncedMatch& Match, bool Registered, int64_t Now,
-                            const QString& ServerIp);
+                            const QString& ServerIp, int ServerPort);
 
 // The hall frames of kind 9 that carry Data in parts of at most PartSize bytes.
 QList<QByteArray> ListFrames(const QByteArray& Data, int PartSize = 8192);
@@ -87,6 +91,8 @@ private:
     void PushToHall(const QByteArray& Frame);
     void ArmStarts();
     TAnnouncedMatch* Find(int32_t Id);
+    // The record of Match for the session's account (or for none).
+    QByteArray Record(const TAnnouncedMatch& Match, const QString& User) const;
 
     TServerContext& FContext;
     std::unique_ptr<TLive> FLive;

@@ -91,7 +91,30 @@ TEST_F(MatchDesk, TheListCarriesEveryAnnouncedMatchWithTheAccountsRegistrations)
     EXPECT_EQ(list[5].GameType, 0);
     EXPECT_EQ(list[6].MatchTotalStatus, 55);
     EXPECT_EQ(list[6].MatchLunci, 2);
-    EXPECT_EQ(list[1].ServerPort, 8010);
+    // The match is entered on the match server that holds it.
+    EXPECT_EQ(list[1].ServerPort, FServer.Port(QStringLiteral("match3")));
+    EXPECT_EQ(list[1].ServerIP, QStringLiteral("127.0.0.1"));
+}
+
+// Which server holds a match is said once, by the match servers' list; an announced match
+// takes it from there, and a port of its own is refused.
+TEST(MatchDeskData, AnAnnouncedMatchIsHeldByTheServerThatListsIt)
+{
+    const QList<TAccount> accounts;
+    const QByteArray file = R"({"matches": [
+        {"id": 7, "server": 2, "title": "甲", "type": 1, "startsAt": 0,
+         "gametime": "2026-01-02 03:04:05"}],
+      "announced": [{"id": 7, "name": "甲", "startsIn": 60},
+                    {"id": 8, "name": "乙", "startsIn": 60}]})";
+    const QList<matchcentre::TAnnouncedMatch> list =
+        matchcentre::ParseAnnouncedMatches(file, QStringLiteral("m.json"), accounts);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].Server, 2);
+    EXPECT_EQ(list[1].Server, 0) << "no server holds it";
+    QByteArray withPort = file;
+    withPort.replace(R"("startsIn": 60})", R"("startsIn": 60, "port": 8011})");
+    EXPECT_THROW(matchcentre::ParseAnnouncedMatches(withPort, QStringLiteral("m.json"), accounts),
+                 EDataError);
 }
 
 TEST_F(MatchDesk, RegistrationAndCancellationAnswerTheirCodesAndKeepTheGold)
