@@ -795,6 +795,9 @@ bool TusercenterFrame::eventFilter(QObject* Watched, QEvent* Event)
         };
         for (const auto& [p, handler] : clicks) {
             if (p == picture) {
+                // A choice of a menu closes the menu, which would stay over what it opened.
+                if (QWidget* menu = picture->parentWidget(); menu == Layout53 || menu == Layout54)
+                    menu->hide();
                 (this->*handler)();
                 return true;
             }
