@@ -178,7 +178,7 @@ TChapterDashboardFrame::TChapterDashboardFrame(THomeworkContext& Context, QWidge
     FPlayerHost = new TFrameHost(Layout1);
     lyt_normalPlayVideo = FPlayerHost->AddLayer(QStringLiteral("lyt_normalPlayVideo"));
     lyt_tyt = FPlayerHost->AddLayer(QStringLiteral("lyt_tyt"));
-    lyt_newOperate = new TStretchedPicture(mainLayout);
+    lyt_newOperate = new TStretchedPicture(mainLayout, TPictureFit::Fill);
     lyt_newOperate->setObjectName(QStringLiteral("lyt_newOperate"));
     Text12 = new QLabel(lyt_newOperate);
     Text12->setObjectName(QStringLiteral("Text12"));

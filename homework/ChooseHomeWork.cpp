@@ -159,7 +159,7 @@ TChooseWorkFrame::TChooseWorkFrame(THomeworkContext& Context, QWidget* AOwner)
     resize(DesignWidth, DesignHeight);
     ServerName = Context.WebServiceUrl;
 
-    Rectangle1 = new TStretchedPicture(this);
+    Rectangle1 = new TStretchedPicture(this, TPictureFit::Fill);
     Rectangle1->SetPicture(startBackground());
     struct TTileDesign {
         QWidget** Layout;

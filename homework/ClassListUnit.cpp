@@ -446,7 +446,7 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
     lyt_classList = new QWidget(lyt_shelf);
     const QImage shelf = shelfPicture(FContext.ImageData);
     for (int r = 0; r < 2; ++r) {
-        auto* board = new TStretchedPicture(lyt_classList);
+        auto* board = new TStretchedPicture(lyt_classList, TPictureFit::Fill);
         board->SetPicture(shelf);
         board->hide();
         FBoardManager.push_back(board);

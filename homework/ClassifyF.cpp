@@ -21,6 +21,7 @@
 #include "homework/spinIndicator.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
+#include "platform/ui/pictureFit.h"
 
 namespace homework {
 namespace classifyParts {
@@ -350,7 +351,7 @@ void TSubCatagoryContainer::paintEvent(QPaintEvent*)
     path.addEllipse(circle);
     p.setClipPath(path);
     if (!picture.isNull())
-        p.drawImage(circle, picture);
+        DrawPicture(p, circle, picture, TPictureFit::Fill);
 }
 
 void TSubCatagoryContainer::resizeEvent(QResizeEvent* Event)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPropertyAnimation>
@@ -13,14 +14,23 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysUtils.h"
+#include "platform/ui/pictureFit.h"
 #include "platform/ui/scrollBar.h"
 
 // ----- TUserPicture
 
 TUserPicture::TUserPicture(QWidget* Parent) : QLabel(Parent)
 {
-    setScaledContents(true);
     setCursor(Qt::PointingHandCursor);
+}
+
+void TUserPicture::paintEvent(QPaintEvent*)
+{
+    const QPixmap picture = pixmap();
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    DrawPicture(p, rect(), picture);
 }
 
 bool TUserPicture::LoadPicture(const QString& File)
@@ -47,8 +57,14 @@ void TUserListPanel::resizeEvent(QResizeEvent* Event)
     QWidget::resizeEvent(Event);
     const int bar = 12;
     Bar->setGeometry(width() - bar, 0, bar, height());
-    if (List)
-        List->setGeometry(0, 0, std::max(0, width() - bar), height());
+    if (!List)
+        return;
+    List->setGeometry(0, 0, std::max(0, width() - bar), height());
+    // The rows are as wide as the panel: a panel laid out only once it is shown (a tab not in
+    // front) gives its rows their width then.
+    for (int32_t i = 0; i < List->Count(); ++i)
+        List->Items(i)->SetFWidth(float(width()));
+    List->Repaint();
 }
 
 // ----- the frame

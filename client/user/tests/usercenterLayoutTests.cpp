@@ -4,6 +4,8 @@
 #include <QPropertyAnimation>
 
 #include "client/user/tests/usercenterTestUtil.h"
+#include "platform/ui/testmain/paintedRect.h"
+#include "platform/ui/testmain/syntheticInput.h"
 #include "platform/ui/testmain/windowFit.h"
 
 using namespace usercenter_test;
@@ -187,6 +189,27 @@ TEST_F(UsercenterLayout, TheTwoMenusAreExclusiveAndPlacedByTheirButtons)
     EXPECT_FALSE(Frame->Layout53->isVisible());
 }
 
+TEST_F(UsercenterLayout, AChoiceOfAMenuClosesTheMenu)
+{
+    Frame->show();
+    Frame->SetUserInfo(QStringLiteral("t"), QString(), 1, 23, QStringLiteral("p"));
+    const std::pair<TUserPicture*, void (TusercenterFrame::*)()> choices[] = {
+        {Frame->Image40, &TusercenterFrame::Image2Click},
+        {Frame->Image41, &TusercenterFrame::Image2Click},
+        {Frame->Image42, &TusercenterFrame::Image2Click},
+        {Frame->Image106, &TusercenterFrame::Image2Click},
+        {Frame->Image43, &TusercenterFrame::Image4Click},
+        {Frame->Image47, &TusercenterFrame::Image4Click},
+    };
+    for (const auto& [choice, open] : choices) {
+        (Frame.get()->*open)();
+        QWidget* menu = choice->parentWidget();
+        ASSERT_TRUE(menu->isVisible());
+        synthetic::Click(choice, QPointF(10, 10));
+        EXPECT_TRUE(menu->isHidden()) << choice->objectName().toStdString();
+    }
+}
+
 TEST_F(UsercenterLayout, DraggingMovesTheBoxByTheSummedDifferences)
 {
     Frame->show();
@@ -274,6 +297,20 @@ TEST_F(UsercenterLayout, HoverPicturesComeFromTheirFilesAndAMissingOneKeepsThePi
     Frame->PictureLeave(Frame->Image107);
     EXPECT_TRUE(Frame->Image107->PictureFile().endsWith(QStringLiteral("tb/3-1.png")));
     EXPECT_TRUE(Frame->ImgName.endsWith(QStringLiteral("tb/3.png")));
+}
+
+TEST_F(UsercenterLayout, APictureIsDrawnWholeAtItsOwnProportions)
+{
+    // The exchange button's place is 120 by 32; a square-ish picture in it stays square-ish.
+    Picture(QStringLiteral("a15"), 0xFF00AA00);
+    ASSERT_TRUE(Frame->Image15->LoadPicture(Folder.path() + QStringLiteral("/tb/a15.png")));
+    ASSERT_EQ(Frame->Image15->size(), QSize(120, 32));
+    const QSize picture = Frame->Image15->pixmap().size();
+    const QRect painted = windowfit::PaintedRect(*Frame->Image15);
+    EXPECT_EQ(painted.height(), 32);
+    EXPECT_NEAR(double(painted.width()) / painted.height(),
+                double(picture.width()) / picture.height(), 0.05);
+    EXPECT_NEAR(painted.center().x(), 60, 1);
 }
 
 TEST_F(UsercenterLayout, TheFriendsPictureLoopsWhileHovered)
