@@ -519,8 +519,11 @@ TEST_F(ArrangeFrameLibraryEditor, AProblemIsWrittenWithTwoLinesOneRightAndTheEdi
     Arrange->img_customedWork->OnClick();
     ASSERT_NE(Editor(), nullptr);
     homework::ThistoryboardFrame& e = *Editor();
-    EXPECT_FALSE(Arrange->xitiLayout->isHidden());
+    // The editor covers the whole frame: the menu and the work area beside it go.
+    EXPECT_TRUE(Arrange->xitiLayout->isVisible());
+    EXPECT_EQ(Arrange->xitiLayout->geometry(), Arrange->rect());
     EXPECT_EQ(e.geometry(), Arrange->xitiLayout->rect());
+    EXPECT_FALSE(Arrange->lyt_classify->isVisible());
     EXPECT_EQ(Tip.txt_msgContent->text(), homework::CreateOrOpenQuestion);
     Tip.img_cancelBtnClick();
     e.Button7->click();
@@ -564,6 +567,7 @@ TEST_F(ArrangeFrameLibraryEditor, AProblemIsWrittenWithTwoLinesOneRightAndTheEdi
     // "退出" (no library open: nothing to warn of) returns to the arranging frame.
     e.Button40->click();
     EXPECT_TRUE(Arrange->xitiLayout->isHidden());
+    EXPECT_TRUE(Arrange->lyt_classify->isVisible());
     EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
     // Opened again, the same editor starts empty and asks again.
     Arrange->img_customedWork->OnClick();
