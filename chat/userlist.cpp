@@ -56,8 +56,8 @@ void TRelayReader::Skip(int64_t Count)
 
 QString TRelayReader::Latin1Text()
 {
-    const int16_t count = I16();
-    if (count <= 0)
+    const uint16_t count = U16();
+    if (count == 0)
         return QString();
     return QString::fromLatin1(Raw(count));
 }

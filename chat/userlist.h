@@ -70,10 +70,12 @@ public:
     // A relay time: days since 30 December 1899 as a little-endian double. A value that is
     // not finite or lies outside the years 1 to 9999 is taken as now, and logged.
     QDateTime Time();
-    // A relay text: an i16 count n and n bytes, each one Base64 character, decoded to the
-    // UTF-8 text they carry; a count of 0 or less is the empty text.
+    // A relay text: a u16 count n and n bytes, each one Base64 character, decoded to the UTF-8
+    // text they carry; a count of 0 is the empty text. A frame holds less than 32,768 bytes,
+    // but a text of records put together from several frames (announcements, paged messages)
+    // may be longer.
     QString Text();
-    // An i16 count n and n bytes, each taken as the character of its code.
+    // A u16 count n and n bytes, each taken as the character of its code.
     QString Latin1Text();
     // The next Count bytes, or those left.
     QByteArray Raw(int64_t Count);

@@ -1,8 +1,8 @@
 #pragma once
-// The roads of the teacher's control centre: the local platform server on the seed, a client
-// in process with the match centre as the program binds it, the message recorder answering
-// with the first button, helpers to find and click the school's matches, and the school
-// matches the server's state holds.
+// The roads of the match centre and of the teacher's control centre: the local platform
+// server on the seed, a client in process with the match centre as the program binds it, the
+// message recorder answering with the first button, helpers to find and click the school's
+// matches, and the school matches the server's state holds.
 
 #include <gtest/gtest.h>
 

@@ -173,6 +173,8 @@ QString BuiltProgram(const QString& Name)
         return testpaths::BuildPath(PINDREL_PROGRAM);
     if (Name == QLatin1String("Sabrune"))
         return testpaths::BuildPath(SABRUNE_PROGRAM);
+    if (Name == QLatin1String("Marvesk"))
+        return testpaths::BuildPath(MARVESK_PROGRAM);
     return QString();
 }
 
@@ -196,6 +198,24 @@ bool EndLockHolder(const QString& Name, const QString& Folder, int BoundMs)
         ::kill(pid_t(holder.Pid), SIGKILL);
     WaitUntil(released, 2000);
     return false;
+}
+
+bool EndProgramsOf(const QString& Folder, const QString& Name, int BoundMs)
+{
+    const QString program = QFileInfo(ProgramExecutable(Folder, Name)).canonicalFilePath();
+    if (program.isEmpty())
+        return true;
+    bool ended = true;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int64_t pid = entry.toLongLong(&ok);
+        if (!ok ||
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() != program)
+            continue;
+        ::kill(pid_t(pid), SIGTERM);
+        ended = WaitUntil([pid] { return !IsProcessAlive(pid); }, BoundMs) && ended;
+    }
+    return ended;
 }
 
 TInstall::~TInstall()

@@ -87,7 +87,7 @@ private:
 };
 
 // The built program Name ("Tolquin", "radiz", "devserver", "addaccount", "Pindrel",
-// "Sabrune").
+// "Sabrune", "Marvesk").
 QString BuiltProgram(const QString& Name);
 
 // The pid of the live process holding lock Name of program folder Folder; 0 when none holds
@@ -96,6 +96,11 @@ int64_t LockHolder(const QString& Name, const QString& Folder);
 // Ends the process holding lock Name of Folder by the pid the lock records, and waits until
 // the lock is free; false when it is still held after BoundMs.
 bool EndLockHolder(const QString& Name, const QString& Folder, int BoundMs = 5000);
+
+// Ends (SIGTERM) every process whose executable is Folder's program Name, as a child the
+// client started detached and without a lock is found, and waits until each has gone; false
+// when one is still alive after BoundMs.
+bool EndProgramsOf(const QString& Folder, const QString& Name, int BoundMs = 5000);
 
 // A temporary install folder (the updater's program-folder helpers: files, bookkeeping
 // records, packages). Ended with the object: every program holding its "Tolquin" or "radiz"

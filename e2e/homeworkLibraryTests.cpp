@@ -121,7 +121,8 @@ TEST_F(HomeworkLibraryRoad, ATeacherListsCreatesRenamesSyncsAndDeletesALibrary)
     ASSERT_FALSE(kid.isEmpty());
     EXPECT_EQ(run([&] { Store->ModifyANameOfALibrary(QStringLiteral("布局题二"), kid, Teacher); }),
               u"MODIFYNAME_SUCESS");
-    EXPECT_TRUE(Store->Engine()->ExistTable(u'K' + QStringLiteral("布局题二") + kid));
+    EXPECT_TRUE(Store->Engine()->ExistTable(
+        homework::librarytables::QuestionTable(QStringLiteral("布局题二"), kid).Plain));
 
     EXPECT_EQ(run([&] { Store->GetAllChessDataOfALibrary(QStringLiteral("11"), Teacher); }), u"OK");
     const auto [status, served] = Server.Control(
@@ -143,7 +144,8 @@ TEST_F(HomeworkLibraryRoad, ATeacherListsCreatesRenamesSyncsAndDeletesALibrary)
 
     EXPECT_EQ(run([&] { Store->DeleteALibaray(Teacher, kid); }), u"DEL_SUCESS");
     EXPECT_EQ(Store->Items.Has(kid), nullptr);
-    EXPECT_FALSE(Store->Engine()->ExistTable(u'K' + QStringLiteral("布局题二") + kid));
+    EXPECT_FALSE(Store->Engine()->ExistTable(
+        homework::librarytables::QuestionTable(QStringLiteral("布局题二"), kid).Plain));
     EXPECT_EQ(changes(), (QStringList{"createLibrary", "renameLibrary", "deleteLibrary"}));
     EXPECT_TRUE(MessageRecorder()->Texts().isEmpty())
         << MessageRecorder()->Texts().join(u'\n').toStdString();

@@ -7,6 +7,7 @@
 // out of it.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include "client/shell/mainWindow.h"
 #include "common/common.h"
 #include "devserver/tests/scriptedPeer.h"
+#include "e2e/controlCentreFixture.h"
 #include "e2e/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
@@ -23,30 +25,17 @@ namespace {
 
 using namespace e2e;
 
-class MatchCentreRoad : public ::testing::Test {
+// The control centre's fixture: the server on the seed, the client with the match centre as
+// the program binds it, every message answered with its first button.
+class MatchCentreRoad : public TControlCentreRoad {
 protected:
-    void SetUp() override
+    void TearDown() override
     {
-        const QString data = devserver::test::SeedDir();
-        ASSERT_TRUE(Install.AddAccounts(data, {QStringLiteral("stu3300")}));
-        ASSERT_TRUE(Server.Start(data, Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log"))))
-            << Server.StartFault().toStdString();
-        // The binding of the program (apps/radiz/main.cpp).
-        Client = std::make_unique<TClient>(
-            Install.Path(), Server.Settings(), [](TForm2::TOptions& Options) {
-                Options.Pages.MatchCentre = matchcentre::MakeMatchCentreFrame;
-            });
-        MessageRecorder()->Clear();
-        MessageRecorder()->DefaultAnswer = mrNone; // the first button: Yes, OK
+        TControlCentreRoad::TearDown();
+        // The match client the centre started, found by its file in this install.
+        EXPECT_TRUE(EndProgramsOf(Install.Path(), QStringLiteral("Marvesk")));
     }
-    void TearDown() override { MessageRecorder()->Clear(); }
 
-    TForm2& Form() { return Client->Form(); }
-    bool Wait(const std::function<bool()>& Condition)
-    {
-        return WaitPumping({Client.get()}, Condition, 8000);
-    }
     // The row showing match Id, or none.
     TCustomSelfListItem* RowOf(int32_t Id) const
     {
@@ -55,35 +44,48 @@ protected:
                 return row;
         return nullptr;
     }
-    void Click(int32_t Id, int Column)
+    void ClickMatch(int32_t Id, int Column)
     {
         TCustomSelfListItem* row = RowOf(Id);
         ASSERT_NE(row, nullptr) << Id;
         Centre->CurGameColumnSelect = Column;
         Centre->HandleMatchClick(row);
     }
-    bool Shown(const QString& Text) { return MessageRecorder()->Texts().contains(Text); }
-
-    TPrivateHome Home;
-    TInstall Install;
-    TServerProcess Server;
-    std::unique_ptr<TClient> Client;
-    matchcentre::TMatchF* Centre = nullptr;
+    QJsonObject MatchState() const
+    {
+        return QJsonDocument::fromJson(Server.Control(QStringLiteral("/_dev/match/state")).second)
+            .object();
+    }
+    // The port of match server Number (from 1).
+    int MatchServerPort(int Number) const
+    {
+        return MatchState()["servers"].toArray()[Number - 1].toObject()["port"].toInt();
+    }
+    // Whether match server Number shows User joined to Match.
+    bool Joined(int Number, const QString& User, int32_t Match) const
+    {
+        for (const QJsonValue& c :
+             MatchState()["servers"].toArray()[Number - 1].toObject()["connections"].toArray())
+            if (c["user"].toString() == User && c["joined"].toArray().contains(Match))
+                return true;
+        return false;
+    }
+    // Logged in as stu3300 with the match centre open and its list filled.
+    void OpenCentre()
+    {
+        TControlCentreRoad::OpenCentre(QStringLiteral("stu3300"));
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Wait([&] { return Centre->GameItems().size() == 7; }))
+            << Server.Log().constData();
+    }
 };
 
 TEST_F(MatchCentreRoad, AStudentRegistersCancelsReadsResultsAndEntersAMatch)
 {
-    ASSERT_TRUE(Client->Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(Wait([&] {
-        return Form().LoggedIn() && Form().Hall.FMainHallSocket && Form().Hall.SelfInfo.UserId != 0;
-    })) << Server.Log().constData();
-    Form().resize(1600, 1000);
-    Form().show();
-    Form().Image23->OnClick();
-    Centre = dynamic_cast<matchcentre::TMatchF*>(Form().MatchCentrePage());
-    ASSERT_NE(Centre, nullptr);
-    Centre->SetManualTimers();
-    ASSERT_TRUE(Wait([&] { return Centre->GameItems().size() == 7; })) << Server.Log().constData();
+    OpenCentre();
+    if (HasFatalFailure())
+        return;
     QList<int32_t> order;
     for (TCustomSelfListItem* row : Centre->GameItems())
         order << Centre->MatchOf(row)->MatchIndexNumber;
@@ -91,18 +93,18 @@ TEST_F(MatchCentreRoad, AStudentRegistersCancelsReadsResultsAndEntersAMatch)
     EXPECT_EQ(order, QList<int32_t>({802, 807, 803, 804, 805, 806, 801}));
     EXPECT_EQ(Centre->GoldLine()->text(), QStringLiteral("我的金币: 120"));
 
-    Click(803, 3);
+    ClickMatch(803, 3);
     ASSERT_TRUE(Wait([&] { return Shown(QStringLiteral("比赛报名成功!!")); }));
     EXPECT_EQ(MessageRecorder()->Texts().first(),
               QStringLiteral("报名参加 [免费练习赛] ,该比赛报名免费，是否继续？"));
     EXPECT_EQ(Centre->GoldLine()->text(), QStringLiteral("我的金币: 120"));
 
     MessageRecorder()->Clear();
-    Click(804, 3);
+    ClickMatch(804, 3);
     ASSERT_TRUE(Wait([&] { return Shown(QStringLiteral("比赛报名成功!!")); }));
     EXPECT_EQ(Centre->GoldLine()->text(), QStringLiteral("我的金币: 115"));
     MessageRecorder()->Clear();
-    Click(804, 3);
+    ClickMatch(804, 3);
     ASSERT_TRUE(Wait([&] { return Shown(QStringLiteral("比赛取消报名成功!!")); }));
     EXPECT_EQ(MessageRecorder()->Texts().first(),
               QStringLiteral("取消报名不返还报名金币,是否继续?"));
@@ -110,11 +112,11 @@ TEST_F(MatchCentreRoad, AStudentRegistersCancelsReadsResultsAndEntersAMatch)
     const QJsonObject state = Server.State();
     EXPECT_NE(QJsonDocument(state).toJson().indexOf("\"免费练习赛\""), -1);
 
-    Click(807, 3);
+    ClickMatch(807, 3);
     ASSERT_TRUE(Centre->ResultsPanel()->isVisible());
     ASSERT_EQ(Centre->ResultsGrid()->rowCount(), 2);
     EXPECT_EQ(Centre->ResultsGrid()->item(0, 3)->text(), QStringLiteral("黑中盘胜"));
-    Click(807, 1);
+    ClickMatch(807, 1);
     EXPECT_TRUE(Centre->RulesPanel()->isVisible());
     EXPECT_EQ(Centre->RulesMemo()->toPlainText(), QStringLiteral("秋季联赛共两轮。"));
 
@@ -129,15 +131,38 @@ TEST_F(MatchCentreRoad, AStudentRegistersCancelsReadsResultsAndEntersAMatch)
     EXPECT_EQ(link(), QStringLiteral("进入比赛"));
     MessageRecorder()->Clear();
     MessageRecorder()->DefaultAnswer = mrNo; // the repair of the match client is declined
-    Click(802, 3);
+    ClickMatch(802, 3);
     const QStringList fields = Form().NowBisaiString.split(u'`');
     ASSERT_GE(fields.size(), 9) << Form().NowBisaiString.toStdString();
     EXPECT_FALSE(fields[0].isEmpty()) << "the match server's address";
-    EXPECT_EQ(fields[1], QStringLiteral("8010"));
+    EXPECT_EQ(fields[1].toInt(), MatchServerPort(3)) << "the server that holds the match";
     EXPECT_EQ(fields[2], QStringLiteral("802"));
     EXPECT_EQ(fields[3], QStringLiteral("stu3300"));
     EXPECT_EQ(fields[4], QString()) << "the password stays off the record";
     EXPECT_FALSE(Form().NowBisaiString.contains(QStringLiteral("pass3300")));
+}
+
+// "进入比赛" starts the match client with the record of the server that holds the match, and
+// the match client joins that match there.
+TEST_F(MatchCentreRoad, EnteringAMatchJoinsTheMatchClientToItOnItsServer)
+{
+    ASSERT_TRUE(Install.AddPrograms({QStringLiteral("Marvesk")}));
+    OpenCentre();
+    if (HasFatalFailure())
+        return;
+    const auto link = [&] {
+        bool underlined = false;
+        return matchcentre::MatchStatusText(*Centre->MatchOf(RowOf(802)), 0, 3300, underlined);
+    };
+    for (int i = 0; i < 8 && link() != QStringLiteral("进入比赛"); ++i)
+        Centre->AdvanceTimers(1000);
+    ASSERT_EQ(link(), QStringLiteral("进入比赛"));
+    ClickMatch(802, 3);
+    EXPECT_TRUE(Wait([&] { return Joined(3, QStringLiteral("stu3300"), 802); }))
+        << Server.Log().constData();
+    EXPECT_EQ(Server.Log().indexOf("does not hold"), -1) << Server.Log().constData();
+    EXPECT_TRUE(MessageRecorder()->Texts().isEmpty())
+        << MessageRecorder()->Texts().join(u'|').toStdString();
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <csignal>
 
 #include "challenge/chuangguan.h"
 #include "client/user/usercenterF.h"
@@ -66,18 +65,7 @@ protected:
             SetProgramFolder(QString());
         }
         // The programs the button started, found by their file in this install.
-        const QString program =
-            QFileInfo(ProgramExecutable(Install.Path(), QStringLiteral("Pindrel")))
-                .canonicalFilePath();
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool ok = false;
-            const int64_t pid = entry.toLongLong(&ok);
-            if (!ok || program.isEmpty() ||
-                QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() != program)
-                continue;
-            ::kill(pid_t(pid), SIGTERM);
-            EXPECT_TRUE(loopback::WaitUntil([pid] { return !IsProcessAlive(pid); }, 5000));
-        }
+        EXPECT_TRUE(EndProgramsOf(Install.Path(), QStringLiteral("Pindrel")));
     }
     QString Marker() const { return Install.File(QStringLiteral("system/opengame.txt")); }
     bool ProgressAsked(const QString& User) const

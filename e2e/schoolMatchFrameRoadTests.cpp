@@ -308,14 +308,28 @@ TEST_F(SchoolMatchFrameRoad, TwoStudentsPlayTheirGameToItsResultWhileTheTeacherW
     ASSERT_TRUE(WaitPumping(all, [&] {
         return bw.boardtype() == taBTCalc && ww.boardtype() == taBTCalc;
     })) << LinesOf(QStringLiteral("stu3350")).join(u'|').toStdString();
+    ASSERT_TRUE(WaitPumping(
+        all, [&] { return !bw.selfResultStr.isEmpty() && bw.selfResultStr == ww.selfResultStr; }))
+        << bw.selfResultStr.toStdString() << " / " << ww.selfResultStr.toStdString();
+    const QString unmarked = bw.selfResultStr;
     ASSERT_NO_FATAL_FAILURE(RoomWord(bw, QStringLiteral("STONE QD")));
     EXPECT_TRUE(WaitPumping(all, [&] {
         return LinesOf(QStringLiteral("stu3300")).contains(QStringLiteral("350013 %1 QD").arg(id));
     }));
-    ASSERT_NO_FATAL_FAILURE(RoomWord(bw, QStringLiteral("SENDR 180:177:+3.5")));
-    ASSERT_NO_FATAL_FAILURE(RoomWord(ww, QStringLiteral("SENDR 180:177:+3.5")));
+    // Both boards count the confirmed mark; black submits its count, and white, counting the
+    // same board, agrees to it ("AGREE").
+    ASSERT_TRUE(WaitPumping(
+        all, [&] { return bw.selfResultStr != unmarked && bw.selfResultStr == ww.selfResultStr; }))
+        << bw.selfResultStr.toStdString() << " / " << ww.selfResultStr.toStdString();
+    const QString counted = bw.selfResultStr;
+    ASSERT_NO_FATAL_FAILURE(RoomWord(bw, QStringLiteral("SENDR ") + counted));
+    ASSERT_TRUE(WaitPumping(all, [&] { return ww.oppSubmitString == counted; }));
+    ww.Image7Click();
     ASSERT_TRUE(WaitPumping(all, [&] { return b->RoomOfGame(id) == nullptr; }))
-        << Server.Log().constData();
+        << LinesOf(QStringLiteral("stu3350")).join(u'|').toStdString();
+    EXPECT_TRUE(LinesOf(QStringLiteral("stu3350"))
+                    .contains(QStringLiteral("350015 %1 1 %2").arg(id).arg(counted)));
+    EXPECT_TRUE(WaitPumping(all, [&] { return t->RoomOfGame(id) == nullptr; }));
     EXPECT_EQ(b->TabControl1->tabText(br->TabIndex()), QStringLiteral(" 对局已结束 "));
     // The card shows the result, in both frames alike once the result and the table's status
     // row have come.

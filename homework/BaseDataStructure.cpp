@@ -10,6 +10,7 @@
 #include "common/myUtils.h"
 #include "homework/CommonUtils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/pictureFit.h"
 
 namespace homework {
 
@@ -238,7 +239,9 @@ void TSingleExerciseBranchItem::AssignTo(TPersistent& Dest) const
     d.ExerciseCount = ExerciseCount;
 }
 
-TStretchedPicture::TStretchedPicture(QWidget* Parent) : QWidget(Parent) {}
+TStretchedPicture::TStretchedPicture(QWidget* Parent, TPictureFit Fit) : QWidget(Parent), FFit(Fit)
+{
+}
 
 void TStretchedPicture::SetPicture(const QImage& Picture)
 {
@@ -251,8 +254,7 @@ void TStretchedPicture::paintEvent(QPaintEvent*)
     if (FPicture.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), FPicture);
+    DrawPicture(painter, rect(), FPicture, FFit);
 }
 
 TSingleChapter::TSingleChapter(QWidget* AOwner, int32_t contentOffset, double titleScale,
@@ -261,7 +263,7 @@ TSingleChapter::TSingleChapter(QWidget* AOwner, int32_t contentOffset, double ti
     : QWidget(AOwner), FContentOffset(contentOffset), FTitleScale(titleScale)
 {
     setCursor(Qt::PointingHandCursor);
-    FBackRect = new TStretchedPicture(this);
+    FBackRect = new TStretchedPicture(this, TPictureFit::Fill);
     FBackRect->SetPicture(backGroundBmp);
     FBackRect->setCursor(Qt::PointingHandCursor);
     // The tile takes the clicks the background receives.

@@ -21,6 +21,7 @@
 #include "common/BasicClass.h"
 #include "platform/rtl/persistent.h"
 #include "platform/rtl/streams.h"
+#include "platform/ui/pictureFit.h"
 
 namespace homework {
 
@@ -287,18 +288,21 @@ public:
     int32_t ExerciseCount = 0;
 };
 
-// A picture painted stretched over the whole widget.
+// A picture painted over the widget at its own proportions: whole and centred, or, for a
+// backdrop, filling the widget with its middle part.
 class TStretchedPicture : public QWidget {
 public:
-    explicit TStretchedPicture(QWidget* Parent);
+    explicit TStretchedPicture(QWidget* Parent, TPictureFit Fit = TPictureFit::Whole);
     void SetPicture(const QImage& Picture);
     const QImage& Picture() const { return FPicture; }
+    TPictureFit Fit() const { return FFit; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
     QImage FPicture;
+    TPictureFit FFit;
 };
 
 // The chapter tile: a background picture, a title band at the top, a content text and a

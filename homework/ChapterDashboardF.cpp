@@ -20,6 +20,7 @@
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
 #include "homework/chapterSource.h"
+#include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/tytf.h"
@@ -153,8 +154,10 @@ TChapterVideoKind AssembleChapterVideo(const TSingleChapterItem& Chapter,
 TChapterDashboardFrame::TChapterDashboardFrame(THomeworkContext& Context, QWidget* AOwner)
     : QWidget(AOwner), FContext(Context)
 {
+    lyt_start = new QWidget(this);
+    lyt_start->setObjectName(QStringLiteral("lyt_start"));
     auto textButton = [this](const char* Name, const QString& Caption) {
-        auto* b = new QPushButton(Caption, this);
+        auto* b = new QPushButton(Caption, lyt_start);
         b->setObjectName(QString::fromLatin1(Name));
         return b;
     };
@@ -164,22 +167,18 @@ TChapterDashboardFrame::TChapterDashboardFrame(THomeworkContext& Context, QWidge
     QObject::connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     Button3 = textButton("Button3", QStringLiteral("返回"));
     QObject::connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    sknlab_title = new QLabel(this);
+    sknlab_title = new QLabel(lyt_start);
     sknlab_title->setObjectName(QStringLiteral("sknlab_title"));
     sknlab_title->setAlignment(Qt::AlignCenter);
 
-    auto layer = [](QWidget* Parent, const char* Name) {
-        auto* w = new QWidget(Parent);
-        w->setObjectName(QString::fromLatin1(Name));
-        w->hide();
-        return w;
-    };
-    mainLayout = layer(this, "mainLayout");
+    FPageHost = new TFrameHost(this, {lyt_start});
+    mainLayout = FPageHost->AddLayer(QStringLiteral("mainLayout"));
     Layout1 = new QWidget(mainLayout);
     Layout1->setObjectName(QStringLiteral("Layout1"));
-    lyt_normalPlayVideo = layer(Layout1, "lyt_normalPlayVideo");
-    lyt_tyt = layer(Layout1, "lyt_tyt");
-    lyt_newOperate = new TStretchedPicture(mainLayout);
+    FPlayerHost = new TFrameHost(Layout1);
+    lyt_normalPlayVideo = FPlayerHost->AddLayer(QStringLiteral("lyt_normalPlayVideo"));
+    lyt_tyt = FPlayerHost->AddLayer(QStringLiteral("lyt_tyt"));
+    lyt_newOperate = new TStretchedPicture(mainLayout, TPictureFit::Fill);
     lyt_newOperate->setObjectName(QStringLiteral("lyt_newOperate"));
     Text12 = new QLabel(lyt_newOperate);
     Text12->setObjectName(QStringLiteral("Text12"));
@@ -212,9 +211,9 @@ TChapterDashboardFrame::TChapterDashboardFrame(THomeworkContext& Context, QWidge
         twin->setCursor(Qt::ArrowCursor);
     SetPlayButtons(false);
 
-    lyt_lyl = layer(this, "lyt_lyl");
-    lyt_playVideo = layer(this, "lyt_playVideo");
-    lyt_exerciseBranch = layer(this, "lyt_exerciseBranch");
+    lyt_lyl = FPageHost->AddLayer(QStringLiteral("lyt_lyl"));
+    lyt_playVideo = FPageHost->AddLayer(QStringLiteral("lyt_playVideo"));
+    lyt_exerciseBranch = FPageHost->AddLayer(QStringLiteral("lyt_exerciseBranch"));
     // The whole-page layers hide the start view beneath them; the frames they hold may leave
     // parts unpainted.
     for (QWidget* cover : {mainLayout, lyt_lyl, lyt_playVideo, lyt_exerciseBranch})
@@ -291,20 +290,6 @@ void TChapterDashboardFrame::SetChapterContent(TPlayTypeEnum playType,
     sknlab_title->setText(title);
 }
 
-void TChapterDashboardFrame::showLayer(QWidget* Layer)
-{
-    Layer->setGeometry(Layer->parentWidget()->rect());
-    fitChild(Layer);
-    Layer->show();
-    Layer->raise();
-}
-
-void TChapterDashboardFrame::fitChild(QWidget* Layer)
-{
-    for (QWidget* child : Layer->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        child->setGeometry(Layer->rect());
-}
-
 void TChapterDashboardFrame::SetPlayButtons(bool Playing)
 {
     img_play->setVisible(!Playing);
@@ -324,9 +309,7 @@ bool TChapterDashboardFrame::PlayingButtons() const
 
 void TChapterDashboardFrame::Button1Click()
 {
-    mainLayout->setGeometry(rect());
-    mainLayout->show();
-    mainLayout->raise();
+    FPageHost->Show(mainLayout);
     if (!Controlbar) {
         Controlbar = new TcustomProgressBar(lyt_progressBar);
         Controlbar->setObjectName(QStringLiteral("Controlbar"));
@@ -356,11 +339,9 @@ void TChapterDashboardFrame::playVideo()
         FPlayVideoFrame->setObjectName(QStringLiteral("FPlayVideoFrame"));
         FPlayVideoFrame->OnSendOut = [this](QString& Msg) { OnVideoMessage(Msg); };
     }
-    lyt_tyt->hide();
-    lyt_playVideo->hide();
-    FPlayVideoFrame->setParent(lyt_normalPlayVideo);
-    FPlayVideoFrame->show();
-    showLayer(lyt_normalPlayVideo);
+    FPageHost->Close(lyt_playVideo);
+    TFrameHost::Fill(lyt_normalPlayVideo, FPlayVideoFrame);
+    FPlayerHost->Show(lyt_normalPlayVideo);
     // The video of the chapter played before goes first.
     FVideoPlayFile.reset();
     if (!FCurrentChapterItem)
@@ -389,15 +370,14 @@ void TChapterDashboardFrame::playVideo()
 void TChapterDashboardFrame::playListen()
 {
     SetPlayButtons(false);
-    lyt_normalPlayVideo->hide();
-    lyt_playVideo->hide();
+    FPageHost->Close(lyt_playVideo);
     if (!tytFrame) {
         tytFrame = new TtytFrame(FContext, lyt_tyt);
         tytFrame->setObjectName(QStringLiteral("tytFrame"));
         tytFrame->OnSendOut = [this](QString& Msg) { OnListenMessage(Msg); };
-        tytFrame->show();
+        TFrameHost::Fill(lyt_tyt, tytFrame);
     }
-    showLayer(lyt_tyt);
+    FPlayerHost->Show(lyt_tyt);
     tytFrame->prepare();
     if (!FCurrentChapterItem)
         return;
@@ -451,7 +431,7 @@ void TChapterDashboardFrame::img_backwardClick()
 
 void TChapterDashboardFrame::img_backClick()
 {
-    mainLayout->hide();
+    FPageHost->Close(mainLayout);
     txt_time->clear();
     panelAction([](TPlayVideoFrame& v) { v.Back(); }, [](TtytFrame& l) { l.Back(); });
 }
@@ -497,20 +477,19 @@ void TChapterDashboardFrame::OnVideoMessage(QString& Msg)
     QString rest = Msg, word;
     CutFirstField(rest, u' ', word);
     if (word == QLatin1String("close")) {
-        lyt_normalPlayVideo->hide();
-        lyt_playVideo->hide();
+        FPlayerHost->Close(lyt_normalPlayVideo);
+        FPageHost->Close(lyt_playVideo);
+        FPageHost->Close(mainLayout);
         FVideoPlayFile.reset();
         sendOut(QStringLiteral("close"));
     } else if (word == QLatin1String("fullscreen")) {
-        FPlayVideoFrame->setParent(lyt_playVideo);
-        FPlayVideoFrame->show();
-        showLayer(lyt_playVideo);
-        lyt_normalPlayVideo->hide();
+        TFrameHost::Fill(lyt_playVideo, FPlayVideoFrame);
+        FPageHost->Show(lyt_playVideo);
+        FPlayerHost->Close(lyt_normalPlayVideo);
     } else if (word == QLatin1String("normalscreen")) {
-        FPlayVideoFrame->setParent(lyt_normalPlayVideo);
-        FPlayVideoFrame->show();
-        showLayer(lyt_normalPlayVideo);
-        lyt_playVideo->hide();
+        TFrameHost::Fill(lyt_normalPlayVideo, FPlayVideoFrame);
+        FPlayerHost->Show(lyt_normalPlayVideo);
+        FPageHost->Close(lyt_playVideo);
     } else if (progressWord(word, rest)) {
     } else if (word == QLatin1String("time")) {
         txt_time->setText(rest);
@@ -526,7 +505,8 @@ void TChapterDashboardFrame::OnListenMessage(QString& Msg)
     QString rest = Msg, word;
     CutFirstField(rest, u' ', word);
     if (word == QLatin1String("close")) {
-        lyt_tyt->hide();
+        FPlayerHost->Close(lyt_tyt);
+        FPageHost->Close(mainLayout);
         sendOut(QStringLiteral("close"));
     } else if (progressWord(word, rest)) {
     } else if (word == QLatin1String("finish")) {
@@ -543,9 +523,9 @@ void TChapterDashboardFrame::ShowPracticeFrame()
         lylFrame = new TlylFrame(FContext, lyt_lyl);
         lylFrame->setObjectName(QStringLiteral("lylFrame"));
         lylFrame->OnSendOut = [this](QString& Msg) { OnPracticeMessage(Msg); };
-        lylFrame->show();
+        TFrameHost::Fill(lyt_lyl, lylFrame);
     }
-    showLayer(lyt_lyl);
+    FPageHost->Show(lyt_lyl);
 }
 
 void TChapterDashboardFrame::Button2Click()
@@ -574,11 +554,11 @@ void TChapterDashboardFrame::OnPracticeMessage(QString& Msg)
 {
     const QString word = Msg.trimmed();
     if (word == QLatin1String("close")) {
-        lyt_lyl->hide();
+        FPageHost->Close(lyt_lyl);
         sendOut(QStringLiteral("close"));
     } else if (word == QLatin1String("return")) {
         // The branch list beneath shows again.
-        lyt_lyl->hide();
+        FPageHost->Close(lyt_lyl);
     }
 }
 
@@ -588,10 +568,10 @@ void TChapterDashboardFrame::ShowExerciseBranch(const QString& AClassName)
         FExerciseBranchFrame = new TExerciseBranchFrame(FContext, lyt_exerciseBranch);
         FExerciseBranchFrame->setObjectName(QStringLiteral("FExerciseBranchFrame"));
         FExerciseBranchFrame->OnSendOut = [this](QString& Msg) { OnBranchMessage(Msg); };
-        FExerciseBranchFrame->show();
+        TFrameHost::Fill(lyt_exerciseBranch, FExerciseBranchFrame);
     }
-    if (lyt_exerciseBranch->isHidden())
-        showLayer(lyt_exerciseBranch);
+    if (FPageHost->Shown() != lyt_exerciseBranch)
+        FPageHost->Show(lyt_exerciseBranch);
     if (!FCurrentChapterItem)
         return;
     const QString stored = chapterSource::StoredFileName(FCurrentChapterItem->ExerciseSrcName);
@@ -637,8 +617,8 @@ void TChapterDashboardFrame::OnBranchMessage(QString& Msg)
         lylFrame->SetClassTitle(title);
         lylFrame->LoadExerciseBranch(FPuStreamList.get(), start - 1);
     } else if (word == QLatin1String("close")) {
-        lyt_lyl->hide();
-        lyt_exerciseBranch->hide();
+        FPageHost->Close(lyt_lyl);
+        FPageHost->Close(lyt_exerciseBranch);
         sendOut(QStringLiteral("close"));
     }
 }
@@ -679,18 +659,9 @@ void TChapterDashboardFrame::LayoutDashboard()
     titleFont.setPixelSize(std::max(1, qRound(30 * sy)));
     sknlab_title->setFont(titleFont);
 
-    mainLayout->setGeometry(rect());
-    for (QWidget* layer : {lyt_lyl, lyt_playVideo, lyt_exerciseBranch}) {
-        layer->setGeometry(rect());
-        fitChild(layer);
-    }
     // The player on the left, the control panel on the right.
     place(Layout1, {0, 0, 760, 620});
     place(lyt_newOperate, {760, 0, 240, 620});
-    for (QWidget* layer : {lyt_normalPlayVideo, lyt_tyt}) {
-        layer->setGeometry(Layout1->rect());
-        fitChild(layer);
-    }
     place(Text12, {10, 30, 220, 80});
     QFont textFont = Text12->font();
     textFont.setPixelSize(std::max(1, qRound(22 * sy)));

@@ -30,6 +30,7 @@ namespace homework {
 
 class TExerciseBranchFrame;
 class THomeworkContext;
+class TFrameHost;
 class THoverPicture;
 class TPlayVideoFrame;
 class TtytFrame;
@@ -124,6 +125,7 @@ public:
     int32_t CurrentKechengNo = 0;
 
     // The start view.
+    QWidget* lyt_start;
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
@@ -150,6 +152,9 @@ public:
     QWidget* lyt_lyl;
     QWidget* lyt_playVideo;
     QWidget* lyt_exerciseBranch;
+    // Places mainLayout and the layers over the start view, and the two players in Layout1.
+    TFrameHost* FPageHost;
+    TFrameHost* FPlayerHost;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -160,11 +165,6 @@ private:
     // Runs the control panel's action on the frame of the play type, when it exists.
     void panelAction(const std::function<void(TPlayVideoFrame&)>& Video,
                      const std::function<void(TtytFrame&)>& Listen);
-    // Shows Layer, which holds one hosted frame, over its parent and in front, the frame
-    // fitted to it.
-    void showLayer(QWidget* Layer);
-    // Fits the frame that fills Layer to it.
-    static void fitChild(QWidget* Layer);
     // The played frames' "duration " and "pos " words: the seek bar and the time text; false
     // for other words.
     bool progressWord(const QString& Word, const QString& Rest);

@@ -21,6 +21,7 @@
 #include "homework/DBHelperForChapter.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameHost.h"
 #include "homework/frameLayers.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
@@ -191,10 +192,10 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     }
 
     // The chapter page covers the list whole, whatever parts of it its frames leave unpainted.
-    lyt_historyBoard = new QWidget(this);
+    FHost = new TFrameHost(this, {Image1, Layout1});
+    lyt_historyBoard = FHost->AddLayer(QStringLiteral("lyt_historyBoard"));
     lyt_historyBoard->setAutoFillBackground(true);
     lyt_historyBoard->setPalette(palette);
-    lyt_historyBoard->hide();
 
     downloadLayout = new QWidget(this);
     downloadLayout->resize(431, 58);
@@ -502,18 +503,17 @@ void TChapterFrame::OpenChapter(const TSingleChapterItem& Chapter)
         if (FChapterDashboardFrame) {
             FChapterDashboardFrame->SetOnSendOut([this](QString& Msg) {
                 if (Msg == QLatin1String("close"))
-                    lyt_historyBoard->hide();
+                    FHost->Close(lyt_historyBoard);
             });
             if (QWidget* frame = FChapterDashboardFrame->Frame())
-                frame->setGeometry(lyt_historyBoard->rect());
+                TFrameHost::Fill(lyt_historyBoard, frame);
         }
     }
     if (!FChapterDashboardFrame)
         return;
     FChapterDashboardFrame->SetChapterContent(Chapter.PlayType, Chapter);
     if (Chapter.PlayType == TPlayTypeEnum::tpNone) {
-        lyt_historyBoard->show();
-        lyt_historyBoard->raise();
+        FHost->Show(lyt_historyBoard);
         FChapterDashboardFrame->ShowExerciseBranch(FCurrentClassName);
     } else {
         txt_title->setText(QStringLiteral("第 ") + Chapter.ChapterId + QStringLiteral(" 课 ") +
@@ -528,8 +528,7 @@ void TChapterFrame::OpenChapter(const TSingleChapterItem& Chapter)
 void TChapterFrame::img_playVideoClick()
 {
     lyt_chapterDetail->hide();
-    lyt_historyBoard->show();
-    lyt_historyBoard->raise();
+    FHost->Show(lyt_historyBoard);
     if (FChapterDashboardFrame)
         FChapterDashboardFrame->Button1Click();
 }
@@ -537,8 +536,7 @@ void TChapterFrame::img_playVideoClick()
 void TChapterFrame::img_doExerciseClick()
 {
     lyt_chapterDetail->hide();
-    lyt_historyBoard->show();
-    lyt_historyBoard->raise();
+    FHost->Show(lyt_historyBoard);
     if (FChapterDashboardFrame)
         FChapterDashboardFrame->Button2Click();
 }
@@ -731,13 +729,7 @@ void TChapterFrame::resizeEvent(QResizeEvent* Event)
 void TChapterFrame::Layout1Resize()
 {
     const double W = width(), H = height();
-    Image1->setGeometry(rect());
-    Layout1->setGeometry(rect());
-    lyt_historyBoard->setGeometry(rect());
     lyt_showMessage->setGeometry(rect());
-    if (FChapterDashboardFrame)
-        if (QWidget* frame = FChapterDashboardFrame->Frame())
-            frame->setGeometry(lyt_historyBoard->rect());
     txt_msgContent->setGeometry(0, height() / 2 - 60, width(), 60);
     img_sureBtn->setGeometry(width() / 2 - 150, height() / 2 + 20, 120, 50);
     img_cancelBtn->setGeometry(width() / 2 + 30, height() / 2 + 20, 120, 50);

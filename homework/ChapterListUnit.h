@@ -24,6 +24,7 @@ namespace homework {
 
 class TChapterDBHelper;
 class THomeworkContext;
+class TFrameHost;
 class THoverPicture;
 class THttpThread;
 class TSingleDownload;
@@ -107,6 +108,8 @@ public:
     TStretchedPicture* img_nextDisable;
     QLabel* txt_className;
     QWidget* lyt_historyBoard;
+    // Places the chapter page over the list.
+    TFrameHost* FHost;
     QWidget* downloadLayout;
     QLabel* Text7;
     QProgressBar* ProgressBar1;

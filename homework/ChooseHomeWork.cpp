@@ -12,6 +12,7 @@
 
 #include "homework/CommonUtils.h"
 #include "homework/LogUtils.h"
+#include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
 #include "platform/rtl/encoding.h"
 
@@ -77,25 +78,6 @@ QImage startBackground()
     return image;
 }
 
-// A hidden layer whose one child fills it.
-QWidget* startPageLayer(QWidget* Parent, const QString& Name)
-{
-    auto* layer = new QWidget(Parent);
-    layer->setObjectName(Name);
-    auto* grid = new QGridLayout(layer);
-    grid->setContentsMargins(0, 0, 0, 0);
-    layer->hide();
-    return layer;
-}
-
-// Puts Frame into Layer's grid, filling it.
-void fillLayerWith(QWidget* Layer, QWidget* Frame)
-{
-    Frame->setParent(Layer);
-    if (auto* grid = qobject_cast<QGridLayout*>(Layer->layout()); grid && grid->indexOf(Frame) < 0)
-        grid->addWidget(Frame, 0, 0);
-    Frame->show();
-}
 } // namespace
 
 TFadingPictureButton::TFadingPictureButton(const QImage& Normal, const QImage& Hover,
@@ -177,7 +159,7 @@ TChooseWorkFrame::TChooseWorkFrame(THomeworkContext& Context, QWidget* AOwner)
     resize(DesignWidth, DesignHeight);
     ServerName = Context.WebServiceUrl;
 
-    Rectangle1 = new TStretchedPicture(this);
+    Rectangle1 = new TStretchedPicture(this, TPictureFit::Fill);
     Rectangle1->SetPicture(startBackground());
     struct TTileDesign {
         QWidget** Layout;
@@ -217,13 +199,14 @@ TChooseWorkFrame::TChooseWorkFrame(THomeworkContext& Context, QWidget* AOwner)
     Image6->OnClick = [this] { Image6Click(); };
     Image6->hide();
 
-    zuoyeLayout = startPageLayer(this, QStringLiteral("zuoyeLayout"));
-    lyt_teacherArranged = startPageLayer(this, QStringLiteral("lyt_teacherArranged"));
-    lyt_classList = startPageLayer(this, QStringLiteral("lyt_classList"));
-    lyt_classifyWork = startPageLayer(this, QStringLiteral("lyt_classifyWork"));
+    FHost = new TFrameHost(this, {Rectangle1});
+    zuoyeLayout = FHost->AddLayer(QStringLiteral("zuoyeLayout"));
+    lyt_teacherArranged = FHost->AddLayer(QStringLiteral("lyt_teacherArranged"));
+    lyt_classList = FHost->AddLayer(QStringLiteral("lyt_classList"));
+    lyt_classifyWork = FHost->AddLayer(QStringLiteral("lyt_classifyWork"));
 
     playAnimation.OnTimer = [this] { playAnimationTimer(); };
-    fillPage();
+    Rectangle1Resize();
     LoadBookIcons();
 }
 
@@ -283,17 +266,10 @@ void TChooseWorkFrame::playAnimationTimer()
         Image3->SetPicture(cover);
 }
 
-void TChooseWorkFrame::showInFront(QWidget* Layer)
-{
-    Layer->setGeometry(rect());
-    Layer->raise();
-    Layer->show();
-}
-
 void TChooseWorkFrame::frameSaid(QWidget* Layer, const QString& Msg)
 {
     if (Msg.trimmed() == QStringLiteral("close"))
-        Layer->hide();
+        FHost->Close(Layer);
 }
 
 void TChooseWorkFrame::Image1Click()
@@ -304,14 +280,14 @@ void TChooseWorkFrame::Image1Click()
         zuoyeFrame = FContext.StudentFrames.ZuoyeFrame(FContext, zuoyeLayout);
         if (!zuoyeFrame)
             return;
-        fillLayerWith(zuoyeLayout, zuoyeFrame);
+        TFrameHost::Fill(zuoyeLayout, zuoyeFrame);
         zuoyeFrame->OnSendOut = [this](QString& Msg) { frameSaid(zuoyeLayout, Msg); };
         zuoyeFrame->Init();
     }
     zuoyeFrame->SetServerName(ServerName);
     zuoyeFrame->SetMyUserInfo(FContext.CurrentUserName, FContext.CurrentSchoolId,
                               FContext.CurrentRoleId.trimmed().toInt());
-    showInFront(zuoyeLayout);
+    FHost->Show(zuoyeLayout);
 }
 
 void TChooseWorkFrame::Image2Click()
@@ -323,12 +299,12 @@ void TChooseWorkFrame::Image2Click()
             FContext.StudentFrames.TeacherArrangedFrame(FContext, lyt_teacherArranged);
         if (!FTeacherArrangedFrame)
             return;
-        fillLayerWith(lyt_teacherArranged, FTeacherArrangedFrame);
+        TFrameHost::Fill(lyt_teacherArranged, FTeacherArrangedFrame);
         FTeacherArrangedFrame->OnSendOut = [this](QString& Msg) {
             frameSaid(lyt_teacherArranged, Msg);
         };
     }
-    showInFront(lyt_teacherArranged);
+    FHost->Show(lyt_teacherArranged);
     FTeacherArrangedFrame->Prepare();
 }
 
@@ -345,9 +321,9 @@ void TChooseWorkFrame::Image3Click()
     }
     if (list->parentWidget() != lyt_classList)
         list->setParent(lyt_classList);
-    fillLayerWith(lyt_classList, list);
+    TFrameHost::Fill(lyt_classList, list);
     list->OnSendOut = [this](QString& Msg) { frameSaid(lyt_classList, Msg); };
-    showInFront(lyt_classList);
+    FHost->Show(lyt_classList);
     list->ReadLocalBookWorkHistory();
     list->AddLessonToFrame(FCurrentClassType);
 }
@@ -362,11 +338,11 @@ void TChooseWorkFrame::Image4Click()
         FClassifyFrame = FContext.StudentFrames.ClassifyFrame(FContext, lyt_classifyWork);
         if (!FClassifyFrame)
             return;
-        fillLayerWith(lyt_classifyWork, FClassifyFrame);
+        TFrameHost::Fill(lyt_classifyWork, FClassifyFrame);
         FClassifyFrame->OnSendOut = [this](QString& Msg) { frameSaid(lyt_classifyWork, Msg); };
     }
-    if (lyt_classifyWork->isHidden())
-        showInFront(lyt_classifyWork);
+    if (FHost->Shown() != lyt_classifyWork)
+        FHost->Show(lyt_classifyWork);
 }
 
 void TChooseWorkFrame::Image6Click()
@@ -386,18 +362,10 @@ void TChooseWorkFrame::Rectangle1Resize()
                                 int(std::lround(170 * a)), int(std::lround(205 * b)));
 }
 
-void TChooseWorkFrame::fillPage()
-{
-    Rectangle1->setGeometry(rect());
-    for (QWidget* layer : {zuoyeLayout, lyt_teacherArranged, lyt_classList, lyt_classifyWork})
-        layer->setGeometry(rect());
-    Rectangle1Resize();
-}
-
 void TChooseWorkFrame::resizeEvent(QResizeEvent* Event)
 {
     TStartPageBase::resizeEvent(Event);
-    fillPage();
+    Rectangle1Resize();
 }
 
 } // namespace homework

@@ -24,6 +24,7 @@ class QPropertyAnimation;
 namespace homework {
 
 class THomeworkContext;
+class TFrameHost;
 
 // A picture button whose second picture fades in over 0.2 s while the pointer is over it.
 class TFadingPictureButton : public QWidget {
@@ -110,17 +111,15 @@ public:
     QWidget* lyt_classList;
     QWidget* lyt_classifyWork;
     go::TBoardTimer playAnimation{300};
+    // Places the four layers over the tiles.
+    TFrameHost* FHost;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
-    // Puts Layer in front, filling the page, and shows it.
-    void showInFront(QWidget* Layer);
-    // The word of an opened frame: "close" hides Layer.
+    // The word of an opened frame: "close" closes Layer.
     void frameSaid(QWidget* Layer, const QString& Msg);
-    // The layers and the background follow the page's size.
-    void fillPage();
 
     THomeworkContext& FContext;
 };

@@ -19,6 +19,7 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameHost.h"
 #include "homework/frameLayers.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
@@ -426,7 +427,10 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
     setPalette(palette);
 
     const QColor arrow(0xE0, 0x8A, 0x2A);
-    Layout1 = new QWidget(this);
+    lyt_shelf = new QWidget(this);
+    lyt_shelf->setObjectName(QStringLiteral("lyt_shelf"));
+    FHost = new TFrameHost(this, {lyt_shelf});
+    Layout1 = new QWidget(lyt_shelf);
     Image2 = new THoverPicture(arrowPicture(false, arrow), arrowPicture(false, arrow.lighter()),
                                Layout1);
     Image2->OnClick = [this] { Image2Click(); };
@@ -434,15 +438,15 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
                                      arrowPicture(false, arrow.lighter()), Layout1);
     img_previous->OnClick = [this] { img_previousClick(); };
     img_previous->hide();
-    img_next =
-        new THoverPicture(arrowPicture(true, arrow), arrowPicture(true, arrow.lighter()), this);
+    img_next = new THoverPicture(arrowPicture(true, arrow), arrowPicture(true, arrow.lighter()),
+                                 lyt_shelf);
     img_next->OnClick = [this] { img_nextClick(); };
     img_next->hide();
 
-    lyt_classList = new QWidget(this);
+    lyt_classList = new QWidget(lyt_shelf);
     const QImage shelf = shelfPicture(FContext.ImageData);
     for (int r = 0; r < 2; ++r) {
-        auto* board = new TStretchedPicture(lyt_classList);
+        auto* board = new TStretchedPicture(lyt_classList, TPictureFit::Fill);
         board->SetPicture(shelf);
         board->hide();
         FBoardManager.push_back(board);
@@ -455,8 +459,7 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
         };
         FClassLessonManager.push_back(tile);
     }
-    lyt_chapter = new QWidget(this);
-    lyt_chapter->hide();
+    lyt_chapter = FHost->AddLayer(QStringLiteral("lyt_chapter"));
 
     const TNoticeStrip notice = MakeNoticeStrip(this, Timer1);
     ssLayout = notice.Layout;
@@ -776,15 +779,13 @@ void TClassListFrame::MsgFromSingleLesson(TDataObject*, QString& Msg)
     FContext.CurrentChapterID = QStringLiteral("0");
     if (!FChapterListF) {
         FChapterListF = new TChapterFrame(FContext, lyt_chapter, ChapterDashboard);
-        FChapterListF->setGeometry(lyt_chapter->rect());
+        TFrameHost::Fill(lyt_chapter, FChapterListF);
         FChapterListF->OnSendOut = [this](QString& Word) {
             if (Word == QLatin1String("close"))
-                lyt_chapter->hide();
+                FHost->Close(lyt_chapter);
         };
     }
-    lyt_chapter->show();
-    lyt_chapter->raise();
-    FChapterListF->show();
+    FHost->Show(lyt_chapter);
     FChapterListF->RunGetChapterThread(classId, className);
 }
 
@@ -895,9 +896,6 @@ void TClassListFrame::resizeEvent(QResizeEvent* Event)
     img_previous->setGeometry(20, H / 2 - 45, 60, 90);
     img_next->setGeometry(W - 80, H / 2 - 45, 60, 90);
     lyt_classList->setGeometry(100, 50, std::max(0, W - 200), std::max(0, H - 100));
-    lyt_chapter->setGeometry(rect());
-    if (FChapterListF)
-        FChapterListF->setGeometry(lyt_chapter->rect());
     LayOutLoadingLayer({Layout5, AniIndicator1, Text1}, rect());
     ResetLessonTiles();
     HideShelves();

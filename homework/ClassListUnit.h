@@ -32,6 +32,7 @@ class tZipRecord;
 namespace homework {
 
 class THomeworkContext;
+class TFrameHost;
 class THoverPicture;
 class THttpThread;
 class TSpinIndicator;
@@ -186,12 +187,15 @@ public:
     QString IconIndexPath() const;
     QString HistoryPath() const;
 
+    // The shelf, its arrows and the back button, hidden while the chapter list shows.
+    QWidget* lyt_shelf;
     QWidget* Layout1;
     THoverPicture* Image2; // back
     THoverPicture* img_previous;
     THoverPicture* img_next;
     QWidget* lyt_classList;
     QWidget* lyt_chapter;
+    TFrameHost* FHost;
     QWidget* ssLayout;
     QLabel* tishiText;
     go::TBoardTimer Timer1{2000};

@@ -15,11 +15,13 @@
 #include "homework/FrameTip.h"
 #include "homework/LocalExercise.h"
 #include "homework/StudentPreviewF.h"
+#include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
 #include "homework/spinIndicator.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
+#include "platform/ui/pictureFit.h"
 
 namespace homework {
 namespace classifyParts {
@@ -349,7 +351,7 @@ void TSubCatagoryContainer::paintEvent(QPaintEvent*)
     path.addEllipse(circle);
     p.setClipPath(path);
     if (!picture.isNull())
-        p.drawImage(circle, picture);
+        DrawPicture(p, circle, picture, TPictureFit::Fill);
 }
 
 void TSubCatagoryContainer::resizeEvent(QResizeEvent* Event)
@@ -380,11 +382,13 @@ TClassifyFrame::TClassifyFrame(THomeworkContext& Context, QWidget* AOwner)
     setPalette(pal);
     localExercise();
 
-    Layout1 = new QWidget(this);
+    lyt_main = new QWidget(this);
+    lyt_main->setObjectName(QStringLiteral("lyt_main"));
+    Layout1 = new QWidget(lyt_main);
     img_back = new THoverPicture(BackArrow(), BackArrow(), Layout1);
     img_back->OnClick = [this] { img_backClick(); };
-    Layout3 = new QWidget(this);
-    Layout2 = new QWidget(this);
+    Layout3 = new QWidget(lyt_main);
+    Layout2 = new QWidget(lyt_main);
     img_leftArrow =
         new THoverPicture(ArrowPicture(false, true), ArrowPicture(false, true), Layout2);
     img_leftArrow->OnClick = [this] { LeftArrowClick(); };
@@ -431,10 +435,9 @@ TClassifyFrame::TClassifyFrame(THomeworkContext& Context, QWidget* AOwner)
         }
     }
 
-    lyt_preview = new QWidget(this);
-    lyt_preview->hide();
-    lyt_lyl = new QWidget(this);
-    lyt_lyl->hide();
+    FHost = new TFrameHost(this, {lyt_main});
+    lyt_preview = FHost->AddLayer(QStringLiteral("lyt_preview"));
+    lyt_lyl = FHost->AddLayer(QStringLiteral("lyt_lyl"));
     Image5 = new QWidget(this);
     Image5->setAutoFillBackground(true);
     AniIndicator2 = new TSpinIndicator(Image5);
@@ -490,7 +493,7 @@ void TClassifyFrame::FirstLoad()
         FExerciseList);
     if (!FPreviewFrame) {
         FPreviewFrame = new studentpreview::TClassifyPreviewFrame(lyt_preview);
-        FPreviewFrame->setGeometry(lyt_preview->rect());
+        TFrameHost::Fill(lyt_preview, FPreviewFrame);
         FPreviewFrame->OnSendOut = [this](QString& Msg) { HandlePreviewEvent(Msg); };
     }
     Image5->hide();
@@ -686,13 +689,8 @@ void TClassifyFrame::previewStreams(const std::vector<const TSingleClassifyItem*
 
 void TClassifyFrame::showPreview()
 {
-    if (lyt_preview->isHidden()) {
-        lyt_preview->setGeometry(rect());
-        if (FPreviewFrame)
-            FPreviewFrame->setGeometry(lyt_preview->rect());
-        lyt_preview->show();
-        lyt_preview->raise();
-    }
+    if (!FHost->IsOpen(lyt_preview))
+        FHost->Show(lyt_preview);
 }
 
 void TClassifyFrame::HandlePreviewEvent(QString& Msg)
@@ -700,7 +698,7 @@ void TClassifyFrame::HandlePreviewEvent(QString& Msg)
     QString rest = Msg, word;
     CutFirstField(rest, u' ', word);
     if (word == QLatin1String("close")) {
-        lyt_preview->hide();
+        FHost->Close(lyt_preview);
     } else if (word == QLatin1String("preview")) {
         const QString key = rest.trimmed();
         TPuStreamList* streams = FSelectedClassifyStreamList.get();
@@ -718,14 +716,11 @@ void TClassifyFrame::HandlePreviewEvent(QString& Msg)
             lylFrame = new TlylFrame(FContext, lyt_lyl);
             lylFrame->OnSendOut = [this](QString& Said) {
                 if (Said.trimmed() == QLatin1String("close"))
-                    lyt_lyl->hide();
+                    FHost->Close(lyt_lyl);
             };
+            TFrameHost::Fill(lyt_lyl, lylFrame);
         }
-        lyt_lyl->setGeometry(rect());
-        lyt_lyl->show();
-        lyt_lyl->raise();
-        lylFrame->setGeometry(lyt_lyl->rect());
-        lylFrame->show();
+        FHost->Show(lyt_lyl);
         lylFrame->SetClassTitle(FContext.ClassifyRootName + u':' + FContext.ClassifySubName);
         lylFrame->prepare();
         lylFrame->LoadTeacherExercise(streams, true, k + 1);
@@ -830,12 +825,6 @@ void TClassifyFrame::layoutFrame()
     Image5->setGeometry(0, (height() - 80) / 2, width(), 80);
     AniIndicator2->setGeometry(width() / 2 - 160, 20, 40, 40);
     Image5Text->setGeometry(width() / 2 - 110, 0, 300, 80);
-    lyt_preview->setGeometry(rect());
-    if (FPreviewFrame)
-        FPreviewFrame->setGeometry(lyt_preview->rect());
-    lyt_lyl->setGeometry(rect());
-    if (lylFrame)
-        lylFrame->setGeometry(lyt_lyl->rect());
     LayoutRoots();
     resetSubs();
     LayoutSubs();

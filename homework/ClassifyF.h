@@ -27,6 +27,7 @@ class tZipRecord;
 namespace homework {
 
 class THomeworkContext;
+class TFrameHost;
 class THoverPicture;
 class THttpThread;
 class TLocalExerciseManager;
@@ -143,6 +144,8 @@ public:
     go::TBoardTimer Timer1{1000};
 
     // ----- controls
+    // The title bar, the tiles and the circles, hidden while a layer shows.
+    QWidget* lyt_main;
     QWidget* Layout1; // the title bar
     THoverPicture* img_back;
     QWidget* Layout2; // the bottom strip
@@ -157,6 +160,8 @@ public:
     QLabel* Image5Text;
     QWidget* lyt_preview;
     QWidget* lyt_lyl;
+    // Places the preview and the practice over the tiles.
+    TFrameHost* FHost;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;

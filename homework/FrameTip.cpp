@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/pictureFit.h"
+
 namespace homework {
 
 namespace {
@@ -94,7 +96,7 @@ void THoverPicture::Click()
 void THoverPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(rect(), FHovered ? FHover : FNormal);
+    DrawPicture(p, rect(), FHovered ? FHover : FNormal);
 }
 
 void THoverPicture::enterEvent(QEnterEvent*)

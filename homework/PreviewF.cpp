@@ -129,7 +129,7 @@ TSingleBoardPreview::TSingleBoardPreview(QWidget* AOwner, const QImage& wBmp, co
     : QWidget(AOwner), selfPu(std::make_unique<go::fordead::TAliasQipu>()),
       FStreamData(std::make_unique<TMemoryStream>())
 {
-    FBackCanvas = new TStretchedPicture(this);
+    FBackCanvas = new TStretchedPicture(this, TPictureFit::Fill);
     FBackCanvas->SetPicture(backBmp);
     FRectCanvas = new QWidget(this);
     FRectCanvas->setAutoFillBackground(true);

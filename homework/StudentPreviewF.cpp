@@ -10,6 +10,7 @@
 #include "go/record/aliasQipu_fordead_forstudent.h"
 #include "homework/boardFit.h"
 #include "homework/skinList.h"
+#include "platform/ui/pictureFit.h"
 
 namespace homework::studentpreview {
 namespace {
@@ -90,8 +91,7 @@ void TPreviewPicture::paintEvent(QPaintEvent*)
     if (FPicture.isNull())
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), FPicture);
+    DrawPicture(p, rect(), FPicture);
 }
 
 void TPreviewPicture::mouseReleaseEvent(QMouseEvent* Event)
@@ -107,7 +107,7 @@ TSingleBoardPreview::TSingleBoardPreview(QWidget* AOwner, const QImage& wBmp, co
                                          const QImage& backBmp)
     : QWidget(AOwner)
 {
-    FBackCanvas = new TStretchedPicture(this);
+    FBackCanvas = new TStretchedPicture(this, TPictureFit::Fill);
     FBackCanvas->SetPicture(backBmp);
     FRectCanvas = new QWidget(this);
     FRectCanvas->setAutoFillBackground(true);

@@ -9,6 +9,7 @@
 #include "homework/FrameTip.h"
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
+#include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
 #include "homework/skinList.h"
 #include "homework/spinIndicator.h"
@@ -182,12 +183,14 @@ TTEArrangedWorkFrame::TTEArrangedWorkFrame(THomeworkContext& Context, QWidget* A
     setPalette(pal);
     localExercise();
 
-    lyt_head = new QWidget(this);
+    lyt_main = new QWidget(this);
+    lyt_main->setObjectName(QStringLiteral("lyt_main"));
+    lyt_head = new QWidget(lyt_main);
     Image22 = new THoverPicture(ArrangedBackPicture(false), ArrangedBackPicture(true), lyt_head);
     Image22->setObjectName(QStringLiteral("Image22"));
     Image22->OnClick = [this] { Image22Click(); };
 
-    ulbox_historyArranged = new TSkinListBox(this);
+    ulbox_historyArranged = new TSkinListBox(lyt_main);
     ulbox_historyArranged->setObjectName(QStringLiteral("ulbox_historyArranged"));
     ulbox_historyArranged->ItemHeight = 45;
     ulbox_historyArranged->DesignWidth = ListDesignWidth;
@@ -212,7 +215,7 @@ TTEArrangedWorkFrame::TTEArrangedWorkFrame(THomeworkContext& Context, QWidget* A
         }
     };
 
-    txt_historyArranged = new QLabel(NoWorkText, this);
+    txt_historyArranged = new QLabel(NoWorkText, lyt_main);
     txt_historyArranged->setObjectName(QStringLiteral("txt_historyArranged"));
     txt_historyArranged->setAlignment(Qt::AlignCenter);
     txt_historyArranged->hide();
@@ -225,9 +228,8 @@ TTEArrangedWorkFrame::TTEArrangedWorkFrame(THomeworkContext& Context, QWidget* A
     Image5Text->setAlignment(Qt::AlignCenter);
     Image5->hide();
 
-    lyt_lyl = new QWidget(this);
-    lyt_lyl->setObjectName(QStringLiteral("lyt_lyl"));
-    lyt_lyl->hide();
+    FHost = new TFrameHost(this, {lyt_main});
+    lyt_lyl = FHost->AddLayer(QStringLiteral("lyt_lyl"));
 
     FPool = std::make_unique<TDHttpPool>();
     layoutFrame();
@@ -462,12 +464,9 @@ void TTEArrangedWorkFrame::OpenPracticeFrame()
     if (!lylFrame) {
         lylFrame = new TlylFrame(FContext, lyt_lyl);
         lylFrame->OnSendOut = [this](QString& Msg) { HandlePracticeEvent(Msg); };
+        TFrameHost::Fill(lyt_lyl, lylFrame);
     }
-    lyt_lyl->setGeometry(rect());
-    lyt_lyl->show();
-    lyt_lyl->raise();
-    lylFrame->setGeometry(lyt_lyl->rect());
-    lylFrame->show();
+    FHost->Show(lyt_lyl);
     lylFrame->SetClassTitle(FCurrentSelectHomework->Title);
     lylFrame->prepare();
     // The practice frame lets go of the old lists as it takes the new ones.
@@ -481,7 +480,7 @@ void TTEArrangedWorkFrame::HandlePracticeEvent(QString& Msg)
     QString word;
     CutFirstField(rest, u' ', word);
     if (word == QLatin1String("close")) {
-        lyt_lyl->hide();
+        FHost->Close(lyt_lyl);
     } else if (word == QLatin1String("submit")) {
         if (!FCurrentSelectHomework)
             return;
@@ -529,9 +528,6 @@ void TTEArrangedWorkFrame::layoutFrame()
     Image5->setGeometry(0, (height() - 80) / 2, width(), 80);
     AniIndicator1->setGeometry(width() / 2 - 160, 20, 40, 40);
     Image5Text->setGeometry(width() / 2 - 110, 0, 300, 80);
-    lyt_lyl->setGeometry(rect());
-    if (lylFrame)
-        lylFrame->setGeometry(lyt_lyl->rect());
     layoutList();
 }
 

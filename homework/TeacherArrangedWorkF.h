@@ -21,6 +21,7 @@ namespace homework {
 
 class TDHttpPool;
 class THomeworkContext;
+class TFrameHost;
 class THoverPicture;
 class THttpThread;
 class TLocalExerciseManager;
@@ -95,6 +96,8 @@ public:
     bool FGathering = false; // a batch runs: a second open waits for it
 
     // ----- controls
+    // The heading and the list, hidden while the practice shows.
+    QWidget* lyt_main;
     QWidget* lyt_head;
     THoverPicture* Image22;
     TSkinListBox* ulbox_historyArranged;
@@ -103,6 +106,8 @@ public:
     TSpinIndicator* AniIndicator1;
     QLabel* Image5Text;
     QWidget* lyt_lyl;
+    // Places the practice layer over the list.
+    TFrameHost* FHost;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;

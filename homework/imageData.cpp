@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <utility>
 
 namespace homework {
 
@@ -26,6 +28,87 @@ QImage platePicture(QSize Size, QColor Fill, const QString& Caption = {}, double
         p.setFont(font);
         p.drawText(image.rect(), Qt::AlignCenter, Caption);
     }
+    return image;
+}
+
+// The glyph a practice button shows above its caption.
+enum class TButtonGlyph : uint8_t { Previous, Next, Redo, Answer, Study, Back, Tick };
+
+// A practice button of Size: a rounded plate in Fill with Glyph in its upper part and Caption
+// below it, both in white. The buttons are painted in the shape of the place the frame gives
+// them, so nothing is stretched when they are shown.
+QImage buttonPicture(QSize Size, QColor Fill, const QString& Caption, TButtonGlyph Glyph)
+{
+    QImage image = platePicture(Size, Fill, {}, 14);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = Size.width(), h = Size.height();
+    const QPointF c(w / 2, h * 0.38);
+    const double r = std::min(w, h) * 0.22;
+    QPen pen(Qt::white, r * 0.28, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    switch (Glyph) {
+    case TButtonGlyph::Previous:
+    case TButtonGlyph::Next: {
+        const double d = Glyph == TButtonGlyph::Next ? 1 : -1;
+        path.moveTo(c.x() - d * r * 0.5, c.y() - r);
+        path.lineTo(c.x() + d * r * 0.5, c.y());
+        path.lineTo(c.x() - d * r * 0.5, c.y() + r);
+        break;
+    }
+    case TButtonGlyph::Redo:
+        path.arcMoveTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 60);
+        path.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 60, 280);
+        p.drawPath(path);
+        path = QPainterPath();
+        path.moveTo(c.x() + r * 0.5 - r * 0.45, c.y() - r * 0.87 - r * 0.2);
+        path.lineTo(c.x() + r * 0.5, c.y() - r * 0.87);
+        path.lineTo(c.x() + r * 0.5 - r * 0.1, c.y() - r * 0.87 + r * 0.45);
+        break;
+    case TButtonGlyph::Answer:
+        // A lamp: the answer shown.
+        path.addEllipse(QPointF(c.x(), c.y() - r * 0.2), r * 0.75, r * 0.75);
+        path.moveTo(c.x() - r * 0.35, c.y() + r * 0.8);
+        path.lineTo(c.x() + r * 0.35, c.y() + r * 0.8);
+        path.moveTo(c.x() - r * 0.25, c.y() + r * 1.1);
+        path.lineTo(c.x() + r * 0.25, c.y() + r * 1.1);
+        break;
+    case TButtonGlyph::Study:
+        // A small board.
+        for (int i = 0; i < 4; ++i) {
+            const double t = -r + i * 2 * r / 3;
+            path.moveTo(c.x() - r, c.y() + t);
+            path.lineTo(c.x() + r, c.y() + t);
+            path.moveTo(c.x() + t, c.y() - r);
+            path.lineTo(c.x() + t, c.y() + r);
+        }
+        pen.setWidthF(r * 0.14);
+        p.setPen(pen);
+        break;
+    case TButtonGlyph::Back:
+        path.moveTo(c.x() + r, c.y() + r * 0.8);
+        path.lineTo(c.x() + r, c.y() - r * 0.1);
+        path.quadTo(c.x() + r, c.y() - r * 0.6, c.x() + r * 0.4, c.y() - r * 0.6);
+        path.lineTo(c.x() - r, c.y() - r * 0.6);
+        path.moveTo(c.x() - r * 0.5, c.y() - r * 1.1);
+        path.lineTo(c.x() - r, c.y() - r * 0.6);
+        path.lineTo(c.x() - r * 0.5, c.y() - r * 0.1);
+        break;
+    case TButtonGlyph::Tick:
+        path.moveTo(c.x() - r, c.y());
+        path.lineTo(c.x() - r * 0.25, c.y() + r * 0.75);
+        path.lineTo(c.x() + r, c.y() - r * 0.7);
+        break;
+    }
+    p.drawPath(path);
+    QFont font(QStringLiteral("@微软雅黑"));
+    font.setPixelSize(std::max(10, int(h * 0.2)));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, h * 0.62, w, h * 0.3), Qt::AlignCenter, Caption);
     return image;
 }
 
@@ -171,21 +254,29 @@ TImageDataModule::TImageDataModule(const QString& ProgramFolder)
                                rolePicture(120, RoleFrames));
     practiceSkin_imageList.Add(QStringLiteral("wrong"), markPicture(60, false));
     practiceSkin_imageList.Add(QStringLiteral("right"), markPicture(60, true));
-    const QStringList skinButtons = {QStringLiteral("提交"), QStringLiteral("学习"),
-                                     QStringLiteral("完成")};
-    for (const QString& caption : skinButtons) {
-        practiceSkin_imageList.Add(caption, platePicture({120, 44}, sun, caption));
+    // The practice frame's buttons, in the shape of their place in the frame (99 by 120).
+    const QSize button(99, 120);
+    const std::pair<QString, TButtonGlyph> skinButtons[] = {
+        {QStringLiteral("提交"), TButtonGlyph::Tick},
+        {QStringLiteral("学习"), TButtonGlyph::Study},
+        {QStringLiteral("完成"), TButtonGlyph::Tick}};
+    for (const auto& [caption, glyph] : skinButtons) {
+        practiceSkin_imageList.Add(caption, buttonPicture(button, sun, caption, glyph));
         practiceSkin_imageList.Add(caption + QStringLiteral("-hover"),
-                                   platePicture({120, 44}, sun.lighter(115), caption));
+                                   buttonPicture(button, sun.lighter(115), caption, glyph));
     }
 
-    const QStringList buttons = {QStringLiteral("上一题"), QStringLiteral("下一题"),
-                                 QStringLiteral("重做"),   QStringLiteral("答案"),
-                                 QStringLiteral("学习"),   QStringLiteral("返回")};
-    for (const QString& caption : buttons) {
-        practiceButton_imageList.Add(caption, platePicture({100, 40}, sky, caption));
+    const std::pair<QString, TButtonGlyph> buttons[] = {
+        {QStringLiteral("上一题"), TButtonGlyph::Previous},
+        {QStringLiteral("下一题"), TButtonGlyph::Next},
+        {QStringLiteral("重做"), TButtonGlyph::Redo},
+        {QStringLiteral("答案"), TButtonGlyph::Answer},
+        {QStringLiteral("学习"), TButtonGlyph::Study},
+        {QStringLiteral("返回"), TButtonGlyph::Back}};
+    for (const auto& [caption, glyph] : buttons) {
+        practiceButton_imageList.Add(caption, buttonPicture(button, sky, caption, glyph));
         practiceButton_imageList.Add(caption + QStringLiteral("-hover"),
-                                     platePicture({100, 40}, sky.lighter(115), caption));
+                                     buttonPicture(button, sky.lighter(115), caption, glyph));
     }
 
     branchTile_imageList.Add(QStringLiteral("branch"), platePicture({200, 120}, leaf));

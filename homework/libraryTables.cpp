@@ -65,7 +65,7 @@ TQuestionTable QuestionTable(const QString& LibName, const QString& Kid)
     TQuestionTable t;
     if (!IsValidKid(Kid))
         return t;
-    const QString plain = u'K' + LibName + Kid;
+    const QString plain = u'K' + LibName + u'`' + Kid;
     QString quoted;
     if (!QuoteSqlIdentifier(plain, quoted))
         return t;
@@ -73,6 +73,11 @@ TQuestionTable QuestionTable(const QString& LibName, const QString& Kid)
     t.Plain = plain;
     t.Quoted = quoted;
     return t;
+}
+
+QString LegacyQuestionTableName(const QString& LibName, const QString& Kid)
+{
+    return u'K' + LibName + Kid;
 }
 
 QString CreateQuestionTableSql(const QString& Quoted)

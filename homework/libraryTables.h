@@ -31,15 +31,21 @@ QString ReplaceRecordSql();
 // Whether Kid is a library id that may name a table: one or more decimal digits.
 bool IsValidKid(const QString& Kid);
 
-// A library's question table: "K", the name and the kid run together, and its quoted form
-// for statements. Valid is false (and both are empty) for a kid that is not decimal digits or
-// a name that no identifier may hold.
+// A library's question table: "K", the name, "`" and the kid, and its quoted form for
+// statements. No library name holds "`" (it parts the fields of the server's list, and a new
+// name with it is refused), so no two libraries share a table ("a" with kid 12 and "a1" with
+// kid 2 did, before the "`"), and no such name is the name of a table of before. Valid is false
+// (and both are empty) for a kid that is not decimal digits or a name that no identifier may
+// hold.
 struct TQuestionTable {
     bool Valid = false;
     QString Plain;  // for the engine's table checks, which quote it themselves
     QString Quoted; // for statement texts
 };
 TQuestionTable QuestionTable(const QString& LibName, const QString& Kid);
+// The table's name in stores of before: "K", the name and the kid run together. Read only to
+// move those tables to their own names once.
+QString LegacyQuestionTableName(const QString& LibName, const QString& Kid);
 
 // The statements of one question table, given its quoted name. The row's ten values are bound
 // :A to :J in the order FILENAME, VERSION, DIFFICULTY, HASYINGSHOU, QID, NEEDUPLOAD, XING,

@@ -123,7 +123,7 @@ void TTurnedText::paintEvent(QPaintEvent*)
 TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     : QWidget(AOwner), FContext(Context), blackimg(PracticeStone(1)), whiteimg(PracticeStone(2))
 {
-    Image1 = new TStretchedPicture(this);
+    Image1 = new TStretchedPicture(this, TPictureFit::Fill);
     Image1->setObjectName(QStringLiteral("Image1"));
     Layout1 = new QWidget(this);
     Layout1->setObjectName(QStringLiteral("Layout1"));
@@ -168,8 +168,8 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     BitmapListAnimation2.SetTarget(img_role);
 
     lyt_answerDashboard = new QWidget(Rectangle1);
-    img_choiceBackBig = new TStretchedPicture(lyt_answerDashboard);
-    img_choiceBackSmall = new TStretchedPicture(lyt_answerDashboard);
+    img_choiceBackBig = new TStretchedPicture(lyt_answerDashboard, TPictureFit::Fill);
+    img_choiceBackSmall = new TStretchedPicture(lyt_answerDashboard, TPictureFit::Fill);
     QWidget** areas[] = {&lyt_answer1, &lyt_answer2, &lyt_answer3, &lyt_answer4};
     THoverPicture** pictures[] = {&img_answer1, &img_answer2, &img_answer3, &img_answer4};
     QLabel** texts[] = {&txt_answer1, &txt_answer2, &txt_answer3, &txt_answer4};

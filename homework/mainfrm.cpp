@@ -12,6 +12,7 @@
 #include "homework/DownloadReSourceFile.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameHost.h"
 #include "homework/imageData.h"
 #include "homework/launchRecord.h"
 #include "platform/net/httpClient.h"
@@ -61,21 +62,6 @@ QImage chooserPicture(const QString& Caption, QColor Fill)
     p.setFont(font);
     p.drawText(image.rect(), Qt::AlignCenter, Caption);
     return image;
-}
-
-// A layer whose one child fills it.
-QWidget* fillingLayer(QWidget* Parent)
-{
-    auto* layer = new QWidget(Parent);
-    auto* grid = new QGridLayout(layer);
-    grid->setContentsMargins(0, 0, 0, 0);
-    layer->hide();
-    return layer;
-}
-
-void addFilling(QWidget* Layer, QWidget* Child)
-{
-    static_cast<QGridLayout*>(Layer->layout())->addWidget(Child, 0, 0);
 }
 
 // A panel of 431 x 58 drawn as a rounded white plate.
@@ -134,8 +120,8 @@ TForm1::TForm1(TOptions Options) : FOptions(std::move(Options))
     ssLayout->hide();
     MarkLayered(ssLayout);
 
-    lyt_chooseMode = new QWidget(this);
-    lyt_chooseMode->setObjectName(QStringLiteral("lyt_chooseMode"));
+    FHost = new TFrameHost(this, {Layout1});
+    lyt_chooseMode = FHost->AddLayer(QStringLiteral("lyt_chooseMode"));
     new TFormBackground(QColor(90, 160, 120), lyt_chooseMode);
     img_teacher = new THoverPicture(
         chooserPicture(QStringLiteral("我是老师"), QColor(236, 128, 60)),
@@ -145,12 +131,9 @@ TForm1::TForm1(TOptions Options) : FOptions(std::move(Options))
         chooserPicture(QStringLiteral("我是学生"), QColor(90, 170, 240)), lyt_chooseMode);
     img_teacher->OnClick = [this] { img_teacherClick(); };
     img_student->OnClick = [this] { img_studentClick(); };
-    lyt_chooseMode->hide();
 
-    lyt_chooseHomeWork = fillingLayer(this);
-    lyt_chooseHomeWork->setObjectName(QStringLiteral("lyt_chooseHomeWork"));
-    lyt_arrange = fillingLayer(this);
-    lyt_arrange->setObjectName(QStringLiteral("lyt_arrange"));
+    lyt_chooseHomeWork = FHost->AddLayer(QStringLiteral("lyt_chooseHomeWork"));
+    lyt_arrange = FHost->AddLayer(QStringLiteral("lyt_arrange"));
 
     for (go::TBoardTimer* t : {&Timer1, &Timer2, &Timer3})
         if (FOptions.ManualTimers)
@@ -251,27 +234,20 @@ void TForm1::FormShow()
     if (FContext.CurrentRoleId == QStringLiteral("0"))
         CheckPackageVersions();
     else
-        showLayer(lyt_chooseMode);
-}
-
-void TForm1::showLayer(QWidget* Layer)
-{
-    Layer->setGeometry(rect());
-    Layer->show();
-    Layer->raise();
+        FHost->Show(lyt_chooseMode);
 }
 
 void TForm1::img_studentClick()
 {
     FContext.CurrentMode = QStringLiteral("1");
-    lyt_chooseMode->hide();
+    FHost->Close(lyt_chooseMode);
     CheckPackageVersions();
 }
 
 void TForm1::img_teacherClick()
 {
     FContext.CurrentMode = QStringLiteral("2");
-    lyt_chooseMode->hide();
+    FHost->Close(lyt_chooseMode);
     CheckPackageVersions();
 }
 
@@ -305,7 +281,7 @@ void TForm1::OpenStudentStart()
     if (!FChooseWorkFrame && FOptions.StartPageFactory) {
         FChooseWorkFrame = FOptions.StartPageFactory(FContext, lyt_chooseHomeWork);
         if (FChooseWorkFrame) {
-            addFilling(lyt_chooseHomeWork, FChooseWorkFrame);
+            TFrameHost::Fill(lyt_chooseHomeWork, FChooseWorkFrame);
             FChooseWorkFrame->OnSendOut = [this](QString& Msg) { OnChooseWorkSendOut(Msg); };
         }
     }
@@ -313,7 +289,7 @@ void TForm1::OpenStudentStart()
         return;
     FChooseWorkFrame->Prepare(FContext.CurrentRoleId == QStringLiteral("0") ? QStringLiteral("1")
                                                                             : QStringLiteral("2"));
-    showLayer(lyt_chooseHomeWork);
+    FHost->Show(lyt_chooseHomeWork);
     if (FOptions.OnPageOpened)
         FOptions.OnPageOpened(QStringLiteral("start"));
 }
@@ -325,7 +301,7 @@ void TForm1::OpenTeacherFrame()
     if (!FArrangeFrame && FOptions.TeacherFactory) {
         FArrangeFrame = FOptions.TeacherFactory(FContext, lyt_arrange);
         if (FArrangeFrame)
-            addFilling(lyt_arrange, FArrangeFrame);
+            TFrameHost::Fill(lyt_arrange, FArrangeFrame);
     }
     if (!FArrangeFrame)
         return;
@@ -334,7 +310,7 @@ void TForm1::OpenTeacherFrame()
     FArrangeFrame->classId = FClassID;
     FArrangeFrame->className = FClassName;
     FArrangeFrame->Prepare();
-    showLayer(lyt_arrange);
+    FHost->Show(lyt_arrange);
     if (FOptions.OnPageOpened)
         FOptions.OnPageOpened(QStringLiteral("teacher"));
 }
@@ -343,8 +319,8 @@ void TForm1::OnChooseWorkSendOut(QString& Msg)
 {
     if (Msg.trimmed() != QStringLiteral("close"))
         return;
-    lyt_chooseHomeWork->hide();
-    showLayer(lyt_chooseMode);
+    FHost->Close(lyt_chooseHomeWork);
+    FHost->Show(lyt_chooseMode);
 }
 
 void TForm1::OnArrangeSendOut(QString& Msg)
@@ -354,8 +330,8 @@ void TForm1::OnArrangeSendOut(QString& Msg)
         if (FArrangeFrame)
             FArrangeFrame->SetPos(x(), y());
     } else if (word == QStringLiteral("close")) {
-        lyt_arrange->hide();
-        showLayer(lyt_chooseMode);
+        FHost->Close(lyt_arrange);
+        FHost->Show(lyt_chooseMode);
     }
 }
 
@@ -367,11 +343,8 @@ void TForm1::Layout1Resize()
 void TForm1::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    Layout1->setGeometry(rect());
     Image1->setGeometry(Layout1->rect());
     Text1->setGeometry(10, Layout1->height() - 28, 120, 22);
-    for (QWidget* layer : {lyt_chooseMode, lyt_chooseHomeWork, lyt_arrange})
-        layer->setGeometry(rect());
     if (QWidget* back = lyt_chooseMode->findChild<TFormBackground*>())
         back->setGeometry(lyt_chooseMode->rect());
     const int cx = width() / 2;
@@ -502,7 +475,7 @@ void TForm1::Timer3Timer()
         if (FContext.CurrentRoleId == QStringLiteral("0"))
             CheckPackageVersions();
         else
-            showLayer(lyt_chooseMode);
+            FHost->Show(lyt_chooseMode);
     }
     raise();
     activateWindow();

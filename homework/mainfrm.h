@@ -22,6 +22,7 @@ class THttpThread;
 class TDownloadPackageThread;
 class TImageDataModule;
 class TTipFrame;
+class TFrameHost;
 
 // The student start page as the main form sees it.
 class TStartPageBase : public QWidget {
@@ -125,6 +126,8 @@ public:
     THoverPicture* img_student;
     QWidget* lyt_chooseHomeWork;
     QWidget* lyt_arrange;
+    // Places the three layers over the background Layout1.
+    TFrameHost* FHost;
     go::TBoardTimer Timer1{1000};
     go::TBoardTimer Timer2{1000};
     go::TBoardTimer Timer3{2000};
@@ -136,7 +139,6 @@ protected:
 private:
     // Maps CurrentRoleId to CurrentMode: "0" gives "1", "1" gives "2", others keep it.
     void mapRole();
-    void showLayer(QWidget* Layer);
     void stopDownload();
     void log(const QString& Text);
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "platform/ui/pictureFit.h"
+
 namespace homework {
 
 // ---- TSkinListRow
@@ -23,7 +25,7 @@ void TSkinListRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     if (item.IconIndex >= 0 && item.IconIndex < FList.Backgrounds.size() &&
         !FList.Backgrounds[item.IconIndex].isNull())
-        p.drawImage(rect(), FList.Backgrounds[item.IconIndex]);
+        DrawPicture(p, rect(), FList.Backgrounds[item.IconIndex], TPictureFit::Fill);
     for (const TSkinListLabel& label : FList.Labels) {
         const QString text = label.Field < 0   ? item.Caption
                              : label.Field < 5 ? item.Detail[size_t(label.Field)]
@@ -39,7 +41,7 @@ void TSkinListRow::paintEvent(QPaintEvent*)
     const QImage& button = FHovered && !FList.ButtonHoverPicture.isNull() ? FList.ButtonHoverPicture
                                                                           : FList.ButtonPicture;
     if (!button.isNull())
-        p.drawImage(FList.Placed(FList.ButtonRect, width()), button);
+        DrawPicture(p, FList.Placed(FList.ButtonRect, width()), button);
 }
 
 void TSkinListRow::mouseReleaseEvent(QMouseEvent* Event)

@@ -221,12 +221,45 @@ void TLibrarySystem::InitSqlite(const QString& ADatabasePath)
         TSqlTransaction t(db);
         db.Exec(lt::CreateLibraryTableSql());
         db.Exec(lt::CreateRecordTableSql());
+        moveLegacyQuestionTables(db);
         db.Exec(QStringLiteral("PRAGMA user_version = %1;").arg(lt::SchemaVersion));
         t.Commit();
         FDatabaseReady = true;
     } catch (const std::exception& e) {
         ShowMessage(errorText(e));
     }
+}
+
+void TLibrarySystem::moveLegacyQuestionTables(TSqlDatabase& Db)
+{
+    // Stores of before named a library's table by its name and kid run together, so two
+    // libraries could meet in one table. Each listed library gets its own table once, with
+    // every row of the table it was read from: a table two libraries shared goes whole to
+    // both, since its rows no longer tell whose they were.
+    QStringList moved;
+    TSqlQuery libs(Db);
+    libs.Open(lt::SelectLibrariesSql());
+    for (; !libs.Eof(); libs.Next()) {
+        const QString kid = libs.Fields(0).AsString();
+        const QString name = libs.Fields(1).AsString();
+        const lt::TQuestionTable table = lt::QuestionTable(name, kid);
+        const QString legacy = lt::LegacyQuestionTableName(name, kid);
+        QString legacyQuoted;
+        if (!table.Valid || FEngine->ExistTable(table.Plain) || !FEngine->ExistTable(legacy) ||
+            !QuoteSqlIdentifier(legacy, legacyQuoted))
+            continue;
+        Db.Exec(lt::CreateQuestionTableSql(table.Quoted));
+        Db.Exec(QStringLiteral("INSERT INTO ") + table.Quoted +
+                QStringLiteral(" SELECT FILENAME, VERSION, DIFFICULTY, HASYINGSHOU, QID, "
+                               "NEEDUPLOAD, XING, JIE, CHANGED, BLACKFIRST FROM ") +
+                legacyQuoted + u';');
+        logLine(QStringLiteral("library %1 (%2): its problems moved from table %3 to %4")
+                    .arg(name, kid, legacy, table.Plain));
+        if (!moved.contains(legacyQuoted))
+            moved << legacyQuoted;
+    }
+    for (const QString& legacyQuoted : moved)
+        Db.Exec(lt::DropQuestionTableSql(legacyQuoted));
 }
 
 // --- the database ---------------------------------------------------------------------------

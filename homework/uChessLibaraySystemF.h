@@ -18,6 +18,8 @@
 
 #include "platform/rtl/streams.h"
 
+class TSqlDatabase;
+
 namespace homework {
 
 class TDHttpPool;
@@ -268,6 +270,7 @@ public:
 private:
     void InitSqlite(const QString& ADatabasePath);
     bool keepOldDatabase(const QString& File) const;
+    void moveLegacyQuestionTables(TSqlDatabase& Db);
 
     bool UpdateLibListToDatabase();
     bool CreateALibIntoDatabase(const TCMSLibrary& ALib);

@@ -8,6 +8,7 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
+#include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
 #include "homework/lylf.h"
 #include "homework/skinList.h"
@@ -236,9 +237,8 @@ TzuoyeFrame::TzuoyeFrame(THomeworkContext& Context, QWidget* AOwner)
         if (auto* row = static_cast<TzuoyeList*>(Item.Data))
             ubtn_doWorkClick(*row);
     };
-    lyt_lyl = new QWidget(this);
-    lyt_lyl->setObjectName(QStringLiteral("lyt_lyl"));
-    lyt_lyl->hide();
+    FHost = new TFrameHost(this, {lyt_main});
+    lyt_lyl = FHost->AddLayer(QStringLiteral("lyt_lyl"));
     ssLayout = new QWidget(this);
     ssLayout->setObjectName(QStringLiteral("ssLayout"));
     ssLayout->setAutoFillBackground(true);
@@ -516,14 +516,10 @@ void TzuoyeFrame::OpenPracticeFrame()
     FContext.PracticeSubmitEnabled = true;
     if (!lylFrame) {
         lylFrame = new TlylFrame(FContext, lyt_lyl);
-        lylFrame->setGeometry(lyt_lyl->rect());
         lylFrame->OnSendOut = [this](QString& Msg) { HandlePracticeEvent(Msg); };
+        TFrameHost::Fill(lyt_lyl, lylFrame);
     }
-    lyt_lyl->setGeometry(rect());
-    lyt_lyl->show();
-    lyt_lyl->raise();
-    lylFrame->setGeometry(lyt_lyl->rect());
-    lylFrame->show();
+    FHost->Show(lyt_lyl);
     lylFrame->SetClassTitle(CurrentHomework->FTitle);
     lylFrame->prepare();
     lylFrame->LoadPlatformHomework(CurrentHomework.get());
@@ -547,7 +543,7 @@ void TzuoyeFrame::HandlePracticeEvent(QString& Msg)
                          EncodeQueryValue(QString::number(score)),
                      FSubmitHomeworkThread);
     } else if (word == QLatin1String("close")) {
-        lyt_lyl->hide();
+        FHost->Close(lyt_lyl);
     }
 }
 
@@ -563,16 +559,12 @@ void TzuoyeFrame::layoutFrame()
     auto place = [&](QWidget* W, double X, double Y, double Wd, double H) {
         W->setGeometry(QRectF(X * sx, Y * sy, Wd * sx, H * sy).toRect());
     };
-    lyt_main->setGeometry(rect());
     place(lyt_head, 0, 0, DesignWidth, 90);
     place(Image22, 24, 15, 60, 60);
     place(lyt_body, 100, 100, 900, 690);
     lbl_bonus->setGeometry(QRectF(0, 0, 900 * sx, 40 * sy).toRect());
     ulbx_platformWork->setGeometry(QRectF(0, 44 * sy, 900 * sx, 590 * sy).toRect());
     lbl_legend->setGeometry(QRectF(0, 640 * sy, 900 * sx, 40 * sy).toRect());
-    lyt_lyl->setGeometry(rect());
-    if (lylFrame)
-        lylFrame->setGeometry(lyt_lyl->rect());
     ssLayout->setGeometry((width() - 500) / 2, (height() - 40) / 2, 500, 40);
     ssText->setGeometry(ssLayout->rect());
 }

@@ -20,6 +20,7 @@
 namespace homework {
 
 class THomeworkContext;
+class TFrameHost;
 class THoverPicture;
 class THttpThread;
 class TSkinListBox;
@@ -45,9 +46,9 @@ struct TPlatformHomeworkText {
     QString IdText; // the id line, trimmed
     bool IdOk = false;
     int32_t Id = 0;
-    QStringList Questions; // at most MaxProblems
-    QStringList Answers;   // one per question, empty when the page sent none
-    int32_t Dropped = 0;   // question blocks beyond MaxProblems
+    QStringList Questions;   // at most MaxProblems
+    QStringList Answers;     // one per question, empty when the page sent none
+    int32_t Dropped = 0;     // question blocks beyond MaxProblems
     bool ShortBlock = false; // a kept block held fewer lines than its header
 };
 inline constexpr int32_t MaxPlatformProblems = 20;
@@ -121,6 +122,8 @@ public:
     QLabel* lbl_legend;
     TSkinListBox* ulbx_platformWork;
     QWidget* lyt_lyl;
+    // Places the practice layer over the list.
+    TFrameHost* FHost;
     QWidget* ssLayout;
     QLabel* ssText;
 

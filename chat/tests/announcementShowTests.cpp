@@ -214,6 +214,27 @@ TEST(AnnouncementSync, ChunksAssembleParseAndRewriteTheStore)
     EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
 }
 
+TEST(AnnouncementSync, AContentOverThirtyTwoKilobytesKeepsTheFieldsAfterIt)
+{
+    // Assembled from its chunks, a record's text can be longer than one frame: its count is
+    // unsigned.
+    TAnnouncementTool t;
+    t.Frame->AddGGList();
+    t.Frame->ReceiveAllAnnouncementID(IdsFrame({{8, 1}, {9, 1}}));
+    const QString longText(12000, QChar(0x901A));
+    const QByteArray records =
+        ChunkRecord({8, 11, 1, QStringLiteral("长通知"), longText, QStringLiteral("x")}) +
+        ChunkRecord({9, -1, 1, QStringLiteral("放假"), QStringLiteral("通知"), QString()});
+    ASSERT_GT(Base64EncodeText(longText).size(), 32767);
+    const qsizetype half = records.size() / 2;
+    t.Frame->SetInfoStream(Chunk(1, 2, records.left(half)), 47);
+    t.Frame->SetInfoStream(Chunk(2, 2, records.mid(half)), 47);
+    ASSERT_EQ(t.ListedIds(), (QList<int32_t>{8, 9}));
+    EXPECT_EQ(t.State.AnnouncementList[0].fcontent, longText);
+    EXPECT_EQ(t.State.AnnouncementList[0].flink, "x");
+    EXPECT_EQ(t.State.AnnouncementList[1].ftitle, QStringLiteral("放假"));
+}
+
 TEST(AnnouncementSync, ManyWantedIdsGoInSeveralRequests)
 {
     TAnnouncementTool t;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPen>
 #include <algorithm>
+#include <utility>
 
 #include "common/myUtils.h"
 
@@ -192,10 +193,13 @@ QString GameResultText(const QString& Result, const QString& Black, const QStrin
         return QStringLiteral("和棋");
     if (Result == u"8")
         return QStringLiteral("对局提交网管");
-    if (Result.size() > 1 && Result.startsWith(u'+'))
-        return marginText(White, Result.mid(1));
-    if (Result.size() > 1 && Result.startsWith(u'-'))
-        return marginText(Black, Result.mid(1));
+    // A count result holds the sign anywhere ("+3.5", or a whole count "180.5:177:+3.5"); the
+    // margin is what follows it.
+    for (const auto& [sign, winner] : {std::pair{u'+', &White}, std::pair{u'-', &Black}}) {
+        const qsizetype at = Result.indexOf(sign);
+        if (at >= 0 && at + 1 < Result.size())
+            return marginText(*winner, Result.mid(at + 1));
+    }
     return QStringLiteral("比赛结果无效");
 }
 

@@ -72,8 +72,8 @@ QDateTime ParseStartText(const QString& Text)
 void tSchoolGame::SetValue(const QString& Record)
 {
     const QStringList f = Record.split(u'`');
-    if (f.size() < 23)
-        throw EConvertError(QStringLiteral("%1 fields of 23").arg(f.size()));
+    if (f.size() < FieldCount)
+        throw EConvertError(QStringLiteral("%1 fields of %2").arg(f.size()).arg(FieldCount));
     tSchoolGame g;
     g.m_id = parts::WholeField(f[0], "m_id");
     g.m_mc = f[1];
@@ -137,13 +137,31 @@ TSchoolMatchReply ReadSchoolMatchReply(const QString& Reply)
     }
     if (!text.startsWith(marker))
         return out;
-    qsizetype at = 0;
-    while (at >= 0 && at < text.size()) {
-        const qsizetype begin = at + marker.size();
-        const qsizetype next = text.indexOf(marker, begin);
-        const QString record =
-            (next < 0 ? text.mid(begin) : text.mid(begin, next - begin)).trimmed();
-        at = next;
+    // A marker starts the next record only where the reply puts one: before a record's id and
+    // its backquote, and at a line's start or once the record before has all its fields. So
+    // "gamelist:" in a match's name or description stays part of it.
+    const auto startsRecord = [&](qsizetype At, int32_t FieldsBefore) {
+        if (!QStringView(text).sliced(At).startsWith(marker))
+            return false;
+        qsizetype digit = At + marker.size();
+        const qsizetype first = digit;
+        while (digit < text.size() && text[digit].isDigit())
+            ++digit;
+        if (digit == first || digit >= text.size() || text[digit] != u'`')
+            return false;
+        const QChar before = At > 0 ? text[At - 1] : QChar(u'\n');
+        return before == u'\n' || before == u'\r' || FieldsBefore >= tSchoolGame::FieldCount;
+    };
+    for (qsizetype begin = marker.size(); begin <= text.size();) {
+        int32_t fields = 1;
+        qsizetype end = begin;
+        while (end < text.size() && !(text[end] == u'g' && startsRecord(end, fields))) {
+            if (text[end] == u'`')
+                ++fields;
+            ++end;
+        }
+        const QString record = text.mid(begin, end - begin).trimmed();
+        begin = end + marker.size();
         auto game = std::make_unique<tSchoolGame>();
         try {
             game->SetValue(record);
@@ -153,6 +171,8 @@ TSchoolMatchReply ReadSchoolMatchReply(const QString& Reply)
                                .arg(out.Games.size() + out.Skipped.size() + 1)
                                .arg(e.Message);
         }
+        if (end >= text.size())
+            break;
     }
     return out;
 }

@@ -23,6 +23,9 @@ QDateTime ParseStartText(const QString& Text);
 // One school match, as a "gamelist:" record of the school's list gives it.
 class tSchoolGame {
 public:
+    // The fields of one record of the list page, joined by "`".
+    static constexpr int32_t FieldCount = 23;
+
     int32_t m_id = -1;                                    // match id
     QString m_mc;                                         // name
     QString m_ks = QStringLiteral("0000-00-00 00:00:00"); // start (unset)

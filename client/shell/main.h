@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,7 +40,6 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGridLayout;
 class QTabWidget;
 class THtmlView;
 class TNavButton;
@@ -52,6 +50,9 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class TAccountFile;
+namespace pages {
+class TPageHost;
+}
 struct TChildProgram;
 
 class TForm2 : public QWidget {
@@ -427,8 +428,8 @@ private:
     // The button of Page, or none (page 2 and unknown pages).
     TNavButton* PageButton(int32_t Page) const;
     int32_t ButtonPage(const TNavButton* Button) const;
-    // Shows Page in front and hides the layouts Hidden.
-    void BringPageForward(QWidget* Page, std::initializer_list<QWidget*> Hidden);
+    // Shows Page of the work area in front, filling it, and hides every other page.
+    void ShowPage(QWidget* Page);
     // Puts Widget in Layout's column, filling it.
     static void FillPageLayout(QWidget* Layout, QWidget* Widget);
     // Frees rooms and tabs taken out by OnMatchRoomWord, from a queued call.
@@ -496,7 +497,8 @@ private:
     std::unique_ptr<pages::TSignInFrame> qiandaoFrame;
     std::vector<std::unique_ptr<TbisaiRoom>> FRetiredRooms;
     QVBoxLayout* FLobbyLayout = nullptr;
-    int FChatToolWait = 0; // Timer7 ticks left for the chat tool to go
+    pages::TPageHost* FPageHost = nullptr; // the work area's pages, owned by workLayout
+    int FChatToolWait = 0;                 // Timer7 ticks left for the chat tool to go
     std::vector<std::unique_ptr<updater::TDownloadThread>> FRetiredThreads;
     std::vector<std::unique_ptr<updater::TServerMessage>> FRetiredConnectors;
 };

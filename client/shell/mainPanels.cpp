@@ -746,8 +746,7 @@ void TForm2::FollowChildClick(const TclickInfo& Click)
     if (caption.isEmpty() || mirror == MirrorTable.end() || !mainhallFrame)
         return;
     if (CurYPos != 7) {
-        BringPageForward(mainhallLayout,
-                         {roomLayout, bisaiLayout, historyLayout, usercenterLayout, zuoyeLayout});
+        ShowPage(mainhallLayout);
         mainhallFrame->zoomout();
         SetCurrentPage(7);
     }

@@ -6,13 +6,13 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "client/pages/pageHost.h"
 #include "client/shell/main.h"
 #include "client/shell/notYetPage.h"
 #include "common/myUtils.h"
@@ -134,28 +134,26 @@ void TForm2::BuildMainWindow()
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
 
-    // The work area: every page in one cell, one of them in front.
+    // The work area: its host shows one page, filling the area, and hides the others.
     workLayout = new QWidget(Layout1);
     workLayout->setObjectName(QStringLiteral("workLayout"));
     window->addWidget(workLayout, 1);
-    auto* cell = new QGridLayout(workLayout);
-    cell->setContentsMargins(0, 0, 0, 0);
-    const auto page = [&](QWidget*& Into, const char* Name, bool Visible) {
+    FPageHost = new pages::TPageHost(workLayout);
+    const auto page = [&](QWidget*& Into, const char* Name) {
         Into = new QWidget(workLayout);
         Into->setObjectName(QString::fromLatin1(Name));
         auto* column = new QVBoxLayout(Into);
         column->setContentsMargins(0, 0, 0, 0);
-        cell->addWidget(Into, 0, 0);
-        Into->setVisible(Visible);
+        FPageHost->AddPage(Into);
     };
-    page(zuoyeLayout, "zuoyeLayout", false);
-    page(historyLayout, "historyLayout", false);
-    page(usercenterLayout, "usercenterLayout", false);
-    page(MatchLayout, "MatchLayout", false);
-    page(YYLayout, "YYLayout", false);
-    page(roomLayout, "roomLayout", false);
-    page(bisaiLayout, "bisaiLayout", false);
-    page(mainhallLayout, "mainhallLayout", true);
+    page(mainhallLayout, "mainhallLayout");
+    page(zuoyeLayout, "zuoyeLayout");
+    page(historyLayout, "historyLayout");
+    page(usercenterLayout, "usercenterLayout");
+    page(MatchLayout, "MatchLayout");
+    page(YYLayout, "YYLayout");
+    page(roomLayout, "roomLayout");
+    page(bisaiLayout, "bisaiLayout");
     FLobbyLayout = static_cast<QVBoxLayout*>(mainhallLayout->layout());
     myroomLayout = new QWidget(roomLayout);
     myroomLayout->setObjectName(QStringLiteral("myroomLayout"));
@@ -294,12 +292,9 @@ void TForm2::SetCurrentPage(int32_t Page)
     button->LoadPicture(filepath, NavText16(PagePictures(Page, selfRoleid)->Current));
 }
 
-void TForm2::BringPageForward(QWidget* Page, std::initializer_list<QWidget*> Hidden)
+void TForm2::ShowPage(QWidget* Page)
 {
-    Page->show();
-    for (QWidget* w : Hidden)
-        w->hide();
-    Page->raise();
+    FPageHost->Show(Page);
 }
 
 void TForm2::FillPageLayout(QWidget* Layout, QWidget* Widget)
@@ -313,8 +308,7 @@ void TForm2::Image22Click()
 {
     if (!LoggedIn() || !mainhallFrame || CurYPos == 7)
         return;
-    BringPageForward(mainhallLayout, {MatchLayout, roomLayout, bisaiLayout, historyLayout,
-                                      usercenterLayout, zuoyeLayout, YYLayout});
+    ShowPage(mainhallLayout);
     mainhallFrame->zoomout();
     SetCurrentPage(7);
 }
@@ -323,8 +317,7 @@ void TForm2::Image23Click()
 {
     if (!LoggedIn() || CurYPos == 8)
         return;
-    BringPageForward(MatchLayout, {mainhallLayout, roomLayout, bisaiLayout, historyLayout,
-                                   usercenterLayout, zuoyeLayout, YYLayout});
+    ShowPage(MatchLayout);
     if (!MatchCentreOpened) {
         OpenMatchCentre(false);
         MatchCentreOpened = true;
@@ -346,8 +339,7 @@ void TForm2::Image8Click()
         // No browser in this build: its plain page stands in its place.
         MakeHistoryPage();
     }
-    BringPageForward(historyLayout, {mainhallLayout, roomLayout, MatchLayout, bisaiLayout,
-                                     usercenterLayout, zuoyeLayout});
+    ShowPage(historyLayout);
     SetCurrentPage(3);
 }
 
@@ -355,8 +347,7 @@ void TForm2::Image12Click()
 {
     if (!LoggedIn() || CurYPos == 5)
         return;
-    BringPageForward(usercenterLayout, {mainhallLayout, MatchLayout, roomLayout, bisaiLayout,
-                                        historyLayout, zuoyeLayout});
+    ShowPage(usercenterLayout);
     const bool made = usercenterFrame != nullptr;
     if (pages::TUserCentrePage* centre = MakeUserCentrePage()) {
         if (made && centre->IsInited()) {
@@ -384,8 +375,7 @@ void TForm2::Image9Click()
     if (!LoggedIn() || CurYPos == 9)
         return;
     SetCurrentPage(9);
-    BringPageForward(YYLayout, {mainhallLayout, MatchLayout, bisaiLayout, historyLayout,
-                                usercenterLayout, zuoyeLayout});
+    ShowPage(YYLayout);
     if (theClassRoomFrame || HasNotYetPage(YYLayout))
         return;
     if (pages::TClassroomPage* classroom = MakeClassroomPage()) {
@@ -573,8 +563,7 @@ void TForm2::OpenMatchCentre(bool AutoEnter)
             centre->ShowLoading(true);
         }
     }
-    MatchLayout->show();
-    MatchLayout->raise();
+    ShowPage(MatchLayout);
 }
 
 // --- School-match tabs ------------------------------------------------------------------------
@@ -646,8 +635,7 @@ void TForm2::OnMatchRoomWord(QString& Text)
         TabControl1->setCurrentIndex(TabControl1->count() - 1);
         return;
     }
-    BringPageForward(usercenterLayout,
-                     {bisaiLayout, roomLayout, historyLayout, zuoyeLayout, mainhallLayout});
+    ShowPage(usercenterLayout);
     SetCurrentPage(5);
     if (mainhallFrame)
         mainhallFrame->SetChallengeOn();

@@ -130,9 +130,9 @@ void TForm2::HallBisaiStart(QString& Rest)
 
 void TForm2::HallEnterMatch(QString&)
 {
-    BringPageForward(MatchLayout,
-                     {mainhallLayout, roomLayout, bisaiLayout, historyLayout, usercenterLayout,
-                      zuoyeLayout, YYLayout, hotmatchLayout, sccupLayout, gonggaoLayout});
+    ShowPage(MatchLayout);
+    for (QWidget* panel : {hotmatchLayout, sccupLayout, gonggaoLayout})
+        panel->hide();
     if (!MatchCentreOpened) {
         OpenMatchCentre(true);
         MatchCentreOpened = true;
@@ -195,8 +195,7 @@ void TForm2::OpenHistoryPage(const QString& Account, int32_t Role,
         ShowUser(*history);
         history->SetUserFile(CurUserProfile);
     }
-    BringPageForward(historyLayout, {mainhallLayout, MatchLayout, roomLayout, bisaiLayout,
-                                     usercenterLayout, zuoyeLayout});
+    ShowPage(historyLayout);
     SetCurrentPage(3);
 }
 
@@ -239,8 +238,7 @@ void TForm2::HallZuoye(QString& Rest)
         homework->SetServerName(WebServerName());
         homework->SetMyUserInfo(account, school, role);
     }
-    BringPageForward(zuoyeLayout, {mainhallLayout, MatchLayout, roomLayout, bisaiLayout,
-                                   historyLayout, usercenterLayout});
+    ShowPage(zuoyeLayout);
     SetCurrentPage(2);
 }
 
@@ -275,8 +273,9 @@ void TForm2::FrameRoom(QString&)
 {
     if (!LoggedIn())
         return;
-    BringPageForward(roomLayout, {mainhallLayout, MatchLayout, bisaiLayout, historyLayout,
-                                  zuoyeLayout, usercenterLayout});
+    ShowPage(roomLayout);
+    // The home area is on screen before the home is made, so the home is given its real size.
+    myroomLayout->show();
     roomLayout->update();
     const bool made = mainFrame != nullptr;
     pages::THomePage* home = MakeHomePage();
@@ -296,7 +295,6 @@ void TForm2::FrameRoom(QString&)
         home->CreateMainFrame(1);
     }
     myroomLayout->raise();
-    myroomLayout->show();
     myroomLayout->update();
 }
 
@@ -342,14 +340,12 @@ void TForm2::FrameStartGame(QString& Rest)
     }
     if (mainhallFrame)
         mainhallFrame->SetChallengeOff();
-    BringPageForward(bisaiLayout, {mainhallLayout, MatchLayout, roomLayout, historyLayout,
-                                   usercenterLayout, zuoyeLayout});
+    ShowPage(bisaiLayout);
 }
 
 void TForm2::FrameShowGame(QString&)
 {
-    BringPageForward(MatchLayout, {mainhallLayout, roomLayout, bisaiLayout, historyLayout,
-                                   usercenterLayout, zuoyeLayout, YYLayout});
+    ShowPage(MatchLayout);
     if (!MatchCentreOpened) {
         OpenMatchCentre(false);
         MatchCentreOpened = true;
@@ -387,8 +383,7 @@ void TForm2::TreatMatchCentreCommand(QString& Text)
 
 void TForm2::MatchCentreBack(QString&)
 {
-    BringPageForward(mainhallLayout, {MatchLayout, roomLayout, bisaiLayout, historyLayout,
-                                      usercenterLayout, zuoyeLayout, YYLayout});
+    ShowPage(mainhallLayout);
     if (mainhallFrame)
         mainhallFrame->zoomout();
     SetCurrentPage(7);

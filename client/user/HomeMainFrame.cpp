@@ -1,5 +1,6 @@
 #include "client/user/HomeMainFrame.h"
 
+#include <QVBoxLayout>
 #include <exception>
 
 #include "client/user/loadingF.h"
@@ -11,10 +12,12 @@ TMainFrame::TMainFrame(const TPlatformSettings& Settings, QWidget* AOwner, THome
     : QWidget(AOwner), FSettings(Settings), FRequests(std::move(Requests)), FClock(std::move(Clock))
 {
     resize(DesignWidth, DesignHeight);
-    Layout1 = new QWidget(this);
-    Layout2 = new QWidget(this);
-    Layout3 = new QWidget(this);
-    Layout1->hide();
+    // The three layers fill the host, one in front; each view fills its layer.
+    FLayers = new pages::TPageHost(this);
+    for (QWidget** layer : {&Layout3, &Layout1, &Layout2}) {
+        *layer = FLayers->AddPage(new QWidget(this));
+        (new QVBoxLayout(*layer))->setContentsMargins(0, 0, 0, 0);
+    }
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer1.Start();
 }
@@ -38,16 +41,6 @@ QString TMainFrame::HomeHost(const TPlatformSettings& Settings, uint8_t ServerTy
     default:
         return Settings.MainWebHost;
     }
-}
-
-void TMainFrame::resizeEvent(QResizeEvent*)
-{
-    for (QWidget* layer : {Layout1, Layout2, Layout3})
-        layer->setGeometry(rect());
-    if (MyHomeFrame)
-        MyHomeFrame->setGeometry(Layout1->rect());
-    if (rankFrame)
-        rankFrame->setGeometry(Layout2->rect());
 }
 
 void TMainFrame::CreateMainFrame(uint8_t tmpServerType)
@@ -114,11 +107,9 @@ void TMainFrame::sendToHost(const QString& Word)
 
 void TMainFrame::showLayer(QWidget* Layer)
 {
-    Layout3->hide();
     if (loadingFrame)
         loadingFrame->FrameClose();
-    Layer->show();
-    Layer->raise();
+    FLayers->Show(Layer);
     Layer->update();
     Timer1.Stop();
 }
@@ -144,8 +135,8 @@ void TMainFrame::ChildMessage(QString& Text)
         } else if (word == QLatin1String("startThread")) {
             if (MyHomeFrame) {
                 MyHomeFrame->StratDrawThread();
-                // The ranking view hid itself: the home takes the clicks again.
-                Layout1->raise();
+                // The ranking view hid itself: the home is in front again.
+                FLayers->Show(Layout1);
             }
         } else if (word == QLatin1String("money")) {
             sendToHost(QStringLiteral("money#") + argument);
@@ -158,7 +149,8 @@ void TMainFrame::ShowLoading()
 {
     if (!loadingFrame) {
         loadingFrame = new TLoadingF1(FSettings, FShared, Layout3, FRequests, FClock);
-        loadingFrame->setGeometry(0, 0, qRound(formClientWidth), qRound(formClientHeight));
+        loadingFrame->resize(qRound(formClientWidth), qRound(formClientHeight));
+        Layout3->layout()->addWidget(loadingFrame);
         loadingFrame->OnSendBack = [this](QString& Word) { ChildMessage(Word); };
         loadingFrame->ServerLink = ServerLink;
         loadingFrame->DownLoadServerIp = DownLoadServerIp;
@@ -167,8 +159,7 @@ void TMainFrame::ShowLoading()
         loadingFrame->show();
         loadingFrame->LoadFile();
     }
-    Layout3->show();
-    Layout3->raise();
+    FLayers->Show(Layout3);
     Layout3->update();
     FIsShowLoading = true;
     Timer1.Start();
@@ -190,7 +181,8 @@ void TMainFrame::CreateHomeFrame()
     if (MyHomeFrame)
         return;
     MyHomeFrame = new TMyHomeFrame1(FShared, Layout1, FRequests.Post, FRequests.Get, FClock);
-    MyHomeFrame->setGeometry(0, 0, qRound(formClientWidth), qRound(formClientHeight));
+    MyHomeFrame->resize(qRound(formClientWidth), qRound(formClientHeight));
+    Layout1->layout()->addWidget(MyHomeFrame);
     MyHomeFrame->OnSendBack = [this](QString& Word) { ChildMessage(Word); };
     MyHomeFrame->isLoading = true;
     MyHomeFrame->HomeFrameClientWidth = formClientWidth;
@@ -215,16 +207,10 @@ void TMainFrame::CreateHomeFrame()
 void TMainFrame::ShowRankFrame()
 {
     if (rankFrame) {
-        Layout3->hide();
-        if (loadingFrame)
-            loadingFrame->FrameClose();
-        Layout2->show();
-        Layout2->raise();
-        Layout2->update();
-        Timer1.Stop();
+        showLayer(Layout2);
     } else {
         rankFrame = new TRankFrame(FShared, Layout2, FRequests, FClock);
-        rankFrame->setGeometry(Layout2->rect());
+        Layout2->layout()->addWidget(rankFrame);
         rankFrame->ServerLink = ServerLink;
         rankFrame->selfUsername = selfUserid;
         rankFrame->frameClientWidth = formClientWidth;
@@ -241,10 +227,8 @@ void TMainFrame::ShowRankFrame()
     if (isShare == QLatin1String("0"))
         rankFrame->reloadShare();
     rankFrame->show();
-    rankFrame->raise();
     rankFrame->update();
-    Layout2->show();
-    Layout2->raise();
+    FLayers->Show(Layout2);
     Layout2->update();
 }
 

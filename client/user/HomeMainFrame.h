@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "client/pages/pageFrames.h"
+#include "client/pages/pageHost.h"
 #include "client/user/MyHome.h"
 #include "client/user/homeServices.h"
 #include "go/board/boardTimer.h"
@@ -73,16 +74,14 @@ public:
     QWidget* Layout3; // the loading screen
     go::TBoardTimer Timer1{1000};
 
-protected:
-    void resizeEvent(QResizeEvent* Event) override;
-
 private:
     void sendToHost(const QString& Word);
     // Hides the loading layer and brings Layer in front (the words "loadingok" and
     // "Rankloadingok").
     void showLayer(QWidget* Layer);
 
-    THomeShared FShared; // the one of the program, before every frame that uses it
+    pages::TPageHost* FLayers = nullptr; // places the three layers; owned by the frame
+    THomeShared FShared;                 // the one of the program, before every frame that uses it
     TPlatformSettings FSettings;
     THomeRequests FRequests;
     THomeClock FClock;

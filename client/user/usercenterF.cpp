@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPropertyAnimation>
@@ -13,14 +14,23 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysUtils.h"
+#include "platform/ui/pictureFit.h"
 #include "platform/ui/scrollBar.h"
 
 // ----- TUserPicture
 
 TUserPicture::TUserPicture(QWidget* Parent) : QLabel(Parent)
 {
-    setScaledContents(true);
     setCursor(Qt::PointingHandCursor);
+}
+
+void TUserPicture::paintEvent(QPaintEvent*)
+{
+    const QPixmap picture = pixmap();
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    DrawPicture(p, rect(), picture);
 }
 
 bool TUserPicture::LoadPicture(const QString& File)

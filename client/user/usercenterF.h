@@ -50,6 +50,10 @@ public:
     // The file last shown; empty while none was.
     const QString& PictureFile() const { return FFile; }
 
+protected:
+    // The picture at its own proportions, whole and centred.
+    void paintEvent(QPaintEvent* Event) override;
+
 private:
     QString FFile;
 };

@@ -2,11 +2,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
 
 #include "devserver/jsonFields.h"
+#include "devserver/match/matchData.h"
+#include "devserver/match/matchHall.h"
 #include "devserver/serverContext.h"
 #include "devserver/session.h"
 #include "devserver/webPages.h"
@@ -24,6 +27,13 @@ constexpr int WithdrawKind = 38;
 constexpr int SecondsKind = 48;
 constexpr int StatusKind = 60;
 constexpr int CountKind = 62;
+constexpr int GameEntryKind = 64;
+
+// Whether the games of a match in that state are under way.
+bool underWay(uint8_t Status)
+{
+    return Status == 35 || Status == 40 || Status == 50;
+}
 
 // A date-time as the runtime's day count since 30 December 1899, local time.
 double asDays(const QDateTime& When)
@@ -45,15 +55,19 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
     QSet<QString> accounts;
     for (const TAccount& a : Accounts)
         accounts.insert(a.Name);
+    // One list says which server holds a match: the match servers' own.
+    QHash<int32_t, int> held;
+    if (top.contains(QStringLiteral("matches")))
+        for (const match::TMatchConfig& c : match::ParseMatches(Bytes, File, Accounts))
+            held.insert(c.Id, c.Server);
     QList<TAnnouncedMatch> matches;
     QSet<int32_t> ids;
     for (int i = 0; i < list.size(); ++i) {
         const QJsonObject o = list[i].toObject();
         const TJsonFields f(o, QStringLiteral("/announced/%1").arg(i), lines, File);
-        f.OnlyKeys({"id",          "name",      "startsIn",   "status",    "round",
-                    "rounds",      "fee",       "lowScore",   "highScore", "gameType",
-                    "matchType",   "winReward", "loseReward", "school",    "port",
-                    "recommended", "capacity",  "rules",      "results",   "registered"});
+        f.OnlyKeys({"id", "name", "startsIn", "status", "round", "rounds", "fee", "lowScore",
+                    "highScore", "gameType", "matchType", "winReward", "loseReward", "school",
+                    "recommended", "capacity", "rules", "results", "registered"});
         TAnnouncedMatch m;
         m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
         if (ids.contains(m.Id))
@@ -76,7 +90,7 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
         m.WinReward = int(f.Int("winReward", 0, 100000, false, 0));
         m.LoseReward = int(f.Int("loseReward", 0, 100000, false, 0));
         m.School = int(f.Int("school", 0, INT32_MAX, false, 0));
-        m.ServerPort = int(f.Int("port", 1, 65535, false, 8010));
+        m.Server = held.value(m.Id, 0);
         m.Recommended = f.Bool("recommended", false);
         m.Capacity = int(f.Int("capacity", 0, 100000, false, 0));
         m.Rules = f.Text("rules", false);
@@ -102,7 +116,7 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
 }
 
 QByteArray MatchClassRecord(const TAnnouncedMatch& Match, bool Registered, int64_t Now,
-                            const QString& ServerIp)
+                            const QString& ServerIp, int ServerPort)
 {
     const QDateTime start = QDateTime::currentDateTime().addMSecs(Match.StartsAt - Now);
     const int64_t toStart = (Match.StartsAt - Now) / 1000;
@@ -134,7 +148,7 @@ QByteArray MatchClassRecord(const TAnnouncedMatch& Match, bool Registered, int64
         .U8(Match.Recommended ? 1 : 0)
         .I32(int32_t(Match.Registered.size()))
         .Bytes8(ServerIp.toLatin1())
-        .I32(Match.ServerPort);
+        .I32(ServerPort);
     return w.Data();
 }
 
@@ -184,10 +198,27 @@ void TMatchDesk::ArmStarts()
             if (TAnnouncedMatch* started = Find(id)) {
                 started->Status = 35;
                 PushToHall(Frame16(StatusKind, TWireWriter().U32(uint32_t(id)).U8(35).Data()));
+                for (const QString& name : started->Registered)
+                    for (TSession* s : FContext.Sessions.OfUser(name))
+                        if (s->Link() == QLatin1String("hall") && !s->Closing())
+                            s->Send(GameEntryFrame(id));
             }
         });
         FLive->Starts.push_back(std::move(timer));
     }
+}
+
+int32_t TMatchDesk::RunningMatchOf(const QString& User) const
+{
+    for (const TAnnouncedMatch& m : FLive->Matches)
+        if (underWay(m.Status) && m.Registered.contains(User))
+            return m.Id;
+    return 0;
+}
+
+QByteArray TMatchDesk::GameEntryFrame(int32_t Id)
+{
+    return Frame16(GameEntryKind, TWireWriter().U8(1).U32(uint32_t(Id)).U8(0).Data());
 }
 
 TAnnouncedMatch* TMatchDesk::Find(int32_t Id)
@@ -196,6 +227,15 @@ TAnnouncedMatch* TMatchDesk::Find(int32_t Id)
         if (m.Id == Id)
             return &m;
     return nullptr;
+}
+
+QByteArray TMatchDesk::Record(const TAnnouncedMatch& Match, const QString& User) const
+{
+    // A match no server holds is announced on the first match server, which refuses to
+    // join it as a server does with a match it does not hold.
+    const int port = FContext.Ports.value(match::MatchLink(Match.Server == 0 ? 1 : Match.Server));
+    return MatchClassRecord(Match, !User.isEmpty() && Match.Registered.contains(User),
+                            FContext.Clock.Now(), FContext.ServiceHost(), port);
 }
 
 void TMatchDesk::PushToHall(const QByteArray& Frame)
@@ -212,8 +252,7 @@ bool TMatchDesk::Frame(TSession& Session, int Kind, const QByteArray& Body)
     if (Kind == 5 && Body.size() == 1 && uint8_t(Body[0]) == 2) {
         QByteArray records;
         for (const TAnnouncedMatch& m : FLive->Matches)
-            records += MatchClassRecord(m, m.Registered.contains(Session.User()), now,
-                                        FContext.ServiceHost());
+            records += Record(m, Session.User());
         for (const QByteArray& frame : ListFrames(records))
             Session.Send(frame);
         Session.Log(
@@ -330,8 +369,7 @@ void TMatchDesk::AddPages(TWebPages& Pages)
                     continue;
                 live->Matches << live->Withdrawn.takeAt(i);
                 const TAnnouncedMatch& m = live->Matches.last();
-                PushToHall(Frame16(RefreshKind, MatchClassRecord(m, false, FContext.Clock.Now(),
-                                                                 FContext.ServiceHost())));
+                PushToHall(Frame16(RefreshKind, Record(m, QString())));
                 return TPageReply::Text(QStringLiteral("announced"));
             }
             return TPageReply::Error(400, QStringLiteral("no withdrawn match %1").arg(id));

@@ -11,7 +11,9 @@
 // seconds to the start) pairs and one kind 62 (id, registered count) a match. On the server
 // clock each match's start is pushed as kind 60 [id][35] to every hall session; the control
 // page "/_dev/matches?do=delete&id=" withdraws a match (kind 38) and "do=new&id=" announces
-// a withdrawn one again (kind 37 with its record).
+// a withdrawn one again (kind 37 with its record). A session of an account registered for a
+// match under way (status 35, 40 or 50) is told so by kind 64 [01][u32 id][00]: at its login,
+// and when the match begins.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -50,7 +52,9 @@ struct TAnnouncedMatch {
     int WinReward = 0;
     int LoseReward = 0;
     int School = 0;
-    int ServerPort = 8010;
+    // The match server that holds the match (1 to 3: a match of the same id in the match
+    // servers' list), or 0 when none does; the record names that server's address and port.
+    int Server = 0;
     bool Recommended = false;
     int Capacity = 0; // 0: no limit
     QString Rules;
@@ -58,13 +62,15 @@ struct TAnnouncedMatch {
     QStringList Registered;
 };
 
-// Reads the "announced" list of matches.json (none: no such list). Raises EDataError.
+// Reads the "announced" list of matches.json (none: no such list), each match's server taken
+// from the match servers' list of the same file. Raises EDataError.
 QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QString& File,
                                              const QList<TAccount>& Accounts);
 
-// The match as the client's record reads it, for an account (Registered) at server time Now.
+// The match as the client's record reads it, for an account (Registered) at server time Now;
+// ServerIp and ServerPort are those of the match server that holds it.
 QByteArray MatchClassRecord(const TAnnouncedMatch& Match, bool Registered, int64_t Now,
-                            const QString& ServerIp);
+                            const QString& ServerIp, int ServerPort);
 
 // The hall frames of kind 9 that carry Data in parts of at most PartSize bytes.
 QList<QByteArray> ListFrames(const QByteArray& Data, int PartSize = 8192);
@@ -80,6 +86,10 @@ public:
     void AddPages(TWebPages& Pages);
     // The matches with their registrations.
     QJsonArray StateJson() const;
+    // The first match User is registered for whose games are under way; 0 for none.
+    int32_t RunningMatchOf(const QString& User) const;
+    // The hall frame that lets the lobby enter the games of match Id (kind 64).
+    static QByteArray GameEntryFrame(int32_t Id);
 
 private:
     struct TLive;
@@ -87,6 +97,8 @@ private:
     void PushToHall(const QByteArray& Frame);
     void ArmStarts();
     TAnnouncedMatch* Find(int32_t Id);
+    // The record of Match for the session's account (or for none).
+    QByteArray Record(const TAnnouncedMatch& Match, const QString& User) const;
 
     TServerContext& FContext;
     std::unique_ptr<TLive> FLive;

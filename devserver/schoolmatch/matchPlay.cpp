@@ -508,11 +508,13 @@ void TMatchPlay::Line(TMatchMember& M, const QString& Code, const QString& Rest)
     const auto opponent = [&](TRoom& R) {
         return Member(R.Game->Player(game::Opponent(R.Game->ColourOf(login))));
     };
-    const auto relay = [&](const QString& Answer) {
-        if (TRoom* r = f.size() >= 1 ? RoomOf(M, f[0], true) : nullptr) {
-            if (TMatchMember* o = opponent(*r))
-                o->SendLine(Answer + u' ' + Rest);
-        }
+    // The running game Field names when the sender plays it, without a word in the log.
+    const auto playerRoom = [&](const QString& Field) -> TRoom* {
+        const std::optional<int32_t> id = Number(Field);
+        const auto it = id ? FRooms.find(*id) : FRooms.end();
+        const bool plays =
+            it != FRooms.end() && !it->second.Over && it->second.Game->ColourOf(login) != 0;
+        return plays ? &it->second : nullptr;
     };
     if (Code == QLatin1String("360008")) {
         M.SendLine(QStringLiteral("910005"));
@@ -553,21 +555,33 @@ void TMatchPlay::Line(TMatchMember& M, const QString& Code, const QString& Rest)
         ToAll(QStringLiteral("240005 %1 %2").arg(r->Game->Id()).arg(PhaseCounting));
     } else if (Code == QLatin1String("350013") || Code == QLatin1String("350030") ||
                Code == QLatin1String("350031")) {
-        relay(QLatin1Char('2') + Code.mid(1));
-    } else if (Code == QLatin1String("350014")) {
-        TRoom* r = f.size() >= 2 ? RoomOf(M, f[0], true) : nullptr;
+        // Dead marks reach the whole room, the marker's own board too: each board counts
+        // from the marks the server confirms, so both players count the same position.
+        TRoom* r = f.size() >= 1 ? RoomOf(M, f[0], true) : nullptr;
+        if (r && r->Game->Stage() == TGameRoom::TStage::Counting)
+            ToRoom(*r, QLatin1Char('2') + Code.mid(1) + u' ' + Rest);
+    } else if (Code == QLatin1String("350014") || Code == QLatin1String("350015")) {
+        // A counted result ("350014 <game> <result>"), or the opponent's equal result agreed
+        // ("350015 <game> 1 <result>"): the game ends once both sides hold the same result.
+        const bool agree = Code == QLatin1String("350015");
+        TRoom* r = f.size() >= (agree ? 3 : 2) ? RoomOf(M, f[0], true) : nullptr;
         if (!r || r->Game->Stage() != TGameRoom::TStage::Counting)
             return;
+        if (agree && f[1] != QLatin1String("1"))
+            return;
+        const QString result = agree ? f[2] : f[1];
         const uint8_t colour = r->Game->ColourOf(login);
-        r->Game->Result(colour) = f[1];
-        if (TMatchMember* o = opponent(*r))
-            o->SendLine(QStringLiteral("250014 %1 %2").arg(f[0], f[1]));
-        const TAccount* other = FFindAccount(r->Game->Player(game::Opponent(colour)));
-        if (other && other->Kind == TAccountKind::Robot)
-            r->Game->Result(game::Opponent(colour)) = f[1];
-        if (r->Game->Result(Black) == r->Game->Result(White)) {
-            EndGame(*r, game::ResultMargin(f[1]));
+        const uint8_t other = game::Opponent(colour);
+        r->Game->Result(colour) = result;
+        const TAccount* a = FFindAccount(r->Game->Player(other));
+        if (a && a->Kind == TAccountKind::Robot)
+            r->Game->Result(other) = result;
+        if (r->Game->Result(other) == result && !game::ResultMargin(result).isEmpty()) {
+            EndGame(*r, game::ResultMargin(result));
+            return;
         }
+        if (TMatchMember* o = opponent(*r))
+            o->SendLine(QStringLiteral("250014 %1 %2").arg(f[0], result));
     } else if (Code == QLatin1String("350005")) {
         TRoom* r = f.size() >= 1 ? RoomOf(M, f[0], true) : nullptr;
         if (!r)
@@ -579,6 +593,34 @@ void TMatchPlay::Line(TMatchMember& M, const QString& Code, const QString& Rest)
             return;
         }
         ToPlayers(*r, QStringLiteral("250005 %1 %2").arg(r->Game->Id()).arg(Clocks(*r)));
+    } else if (Code == QLatin1String("350010")) {
+        TRoom* r = f.size() >= 1 ? RoomOf(M, f[0], true) : nullptr;
+        if (!r || r->Game->Stage() != TGameRoom::TStage::Playing)
+            return;
+        const uint8_t colour = r->Game->ColourOf(login);
+        const TAccount* a = FFindAccount(r->Game->Player(game::Opponent(colour)));
+        if (a && a->Kind == TAccountKind::Robot) {
+            M.SendLine(QStringLiteral("250011 %1 0").arg(f[0]));
+            return;
+        }
+        r->Game->DrawOffered(colour) = true;
+        if (TMatchMember* o = opponent(*r))
+            o->SendLine(QStringLiteral("250010 %1").arg(f[0]));
+    } else if (Code == QLatin1String("350011") && f.size() >= 2 && playerRoom(f[0])) {
+        // A player's answer to a draw offer: yes ends the game drawn when the opponent offered
+        // it, or at the capture game's draw rule; no tells the one who offered.
+        TRoom* r = playerRoom(f[0]);
+        if (r->Game->Stage() != TGameRoom::TStage::Playing)
+            return;
+        const uint8_t other = game::Opponent(r->Game->ColourOf(login));
+        if (f[1] == QLatin1String("1") &&
+            (r->Game->DrawOffered(other) || r->Game->AtCaptureDrawRule())) {
+            EndGame(*r, QStringLiteral("5"));
+        } else if (f[1] == QLatin1String("0") && r->Game->DrawOffered(other)) {
+            r->Game->DrawOffered(other) = false;
+            if (TMatchMember* o = opponent(*r))
+                o->SendLine(QStringLiteral("250011 %1 0").arg(f[0]));
+        }
     } else if (Code == QLatin1String("360002") || Code == QLatin1String("360003") ||
                Code == QLatin1String("350011")) {
         TRoom* r = f.size() >= 2 ? RoomOf(M, f[0], false) : nullptr;

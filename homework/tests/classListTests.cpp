@@ -89,10 +89,11 @@ protected:
         FContext.ImageData = &FImages;
         FContext.WebServiceUrl = FPages.Host();
         FContext.DelayFunction = [](int32_t) {};
-        FPages.On("/dudizuzaduz/hezi/teachclass/getkechengt.php", [this](const httplib::Request& R) {
-            std::lock_guard<std::mutex> lock(FLock);
-            return FLevels.value(QString::fromStdString(R.get_param_value("pid")));
-        });
+        FPages.On("/dudizuzaduz/hezi/teachclass/getkechengt.php",
+                  [this](const httplib::Request& R) {
+                      std::lock_guard<std::mutex> lock(FLock);
+                      return FLevels.value(QString::fromStdString(R.get_param_value("pid")));
+                  });
         FPages.On("/dudizuzaduz/hezi/zuoye/tijiaocj.php", [this](const httplib::Request& R) {
             std::lock_guard<std::mutex> lock(FLock);
             FReports << QString::fromStdString(R.get_param_value("e") + "|" +
@@ -151,6 +152,12 @@ protected:
     {
         Frame->AddLessonToFrame("1");
         ASSERT_TRUE(loopback::WaitUntil([&] { return !Frame->Layout5->isVisible(); }, 10000));
+    }
+    // The chapter list leaves, as its back button makes it.
+    void closeChapters()
+    {
+        QString word = QStringLiteral("close");
+        Frame->FChapterListF->OnSendOut(word);
     }
     QStringList shown() const
     {
@@ -253,8 +260,9 @@ TEST_F(ClassListTest, SameStampNewTitleRewritesTheLineWithoutAFetch)
 
 TEST_F(ClassListTest, AFailedIconLeavesTheOthersFetched)
 {
-    setLevel(0, {{1, "gone", 5, "x", 0, 0, 1}, {2, "i2", 5, "y", 0, 0, 2},
-                 {3, "../up", 5, "z", 0, 0, 3}});
+    setLevel(
+        0,
+        {{1, "gone", 5, "x", 0, 0, 1}, {2, "i2", 5, "y", 0, 0, 2}, {3, "../up", 5, "z", 0, 0, 3}});
     load();
     EXPECT_EQ(index(), QStringList({"2 i2 5 0 0 2 1 y"}));
     EXPECT_EQ(shown(), QStringList({"y"}));
@@ -274,7 +282,8 @@ TEST_F(ClassListTest, FoldersCoursesBackAndThePositionReport)
 {
     Frame->ReadLocalBookWorkHistory();
     EXPECT_EQ(FContext.CurrentSeriesID, "");
-    setLevel(0, {{10, "f1", 1, "folder", 0, 3, 1}, {20, "c1", 1, QStringLiteral("课程 一"), 0, 0, 2}});
+    setLevel(0,
+             {{10, "f1", 1, "folder", 0, 3, 1}, {20, "c1", 1, QStringLiteral("课程 一"), 0, 0, 2}});
     setLevel(10, {{111, "i1", 1, "course", 10, 0, 1}});
     load();
     // Leaving without opening anything writes and sends nothing.
@@ -290,7 +299,7 @@ TEST_F(ClassListTest, FoldersCoursesBackAndThePositionReport)
     ASSERT_TRUE(Frame->FChapterListF);
     EXPECT_TRUE(Frame->lyt_chapter->isVisible());
     EXPECT_EQ(Frame->FChapterListF->FCurrentClassName, QStringLiteral("课程"));
-    Frame->lyt_chapter->hide();
+    closeChapters();
     // Into the folder, a course there, back through the index, out at the top.
     Frame->FClassLessonManager[0]->Click();
     ASSERT_TRUE(loopback::WaitUntil([&] { return !Frame->Layout5->isVisible(); }, 10000));
@@ -299,7 +308,7 @@ TEST_F(ClassListTest, FoldersCoursesBackAndThePositionReport)
     Frame->FClassLessonManager[0]->Click();
     EXPECT_EQ(FContext.CurrentSeriesID, "10");
     EXPECT_EQ(FContext.CurrentSeriesNumber, "10");
-    Frame->lyt_chapter->hide();
+    closeChapters();
     auto levelRequests = [this] {
         return FPages.Requests().filter("/dudizuzaduz/hezi/teachclass/getkechengt.php").size();
     };

@@ -416,7 +416,8 @@ TEST_F(LibrarySystemTest, RenameMovesTheTableWithItsRows)
     EXPECT_EQ(column(QStringLiteral("SELECT FILENAME FROM %1")
                          .arg(table(QStringLiteral("手筋"), QStringLiteral("1")))),
               QStringList{"q1"});
-    EXPECT_FALSE(store->Engine()->ExistTable(QStringLiteral("K定式1")));
+    EXPECT_FALSE(store->Engine()->ExistTable(
+        homework::librarytables::QuestionTable(QStringLiteral("定式"), QStringLiteral("1")).Plain));
     EXPECT_TRUE(server.Requests().last().startsWith(
         QStringLiteral("chuti_kucreate.php?uid=t1&ku=%E6%89%8B%E7%AD%8B&kid=1")));
 
@@ -436,6 +437,59 @@ TEST_F(LibrarySystemTest, RenameMovesTheTableWithItsRows)
               u"CAN NOT FIND");
     store->DeleteALibaray(QStringLiteral("t1"), QStringLiteral("9"));
     EXPECT_EQ(errors, (QStringList{"CAN NOT FIND", "LIB_NOT_EXSIST"}));
+}
+
+TEST_F(LibrarySystemTest, LibrariesWhoseNameAndKidRunTogetherKeepTheirOwnProblems)
+{
+    open();
+    list(StringToAnsi(QStringLiteral("12`a`t1`T\r\n2`a1`t1`T\r\n")));
+    server.Set("gettimuversion_hb.php", versionRun(QStringLiteral("q1"), 1));
+    fetch(QStringLiteral("12"));
+    ASSERT_NO_FATAL_FAILURE(putRow(QStringLiteral("12"), QStringLiteral("p12"), QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(putRow(QStringLiteral("2"), QStringLiteral("p2"), QStringLiteral("1")));
+    const auto files = [&](const char* Name, const char* Kid) {
+        return column(QStringLiteral("SELECT FILENAME FROM %1 ORDER BY FILENAME")
+                          .arg(table(QLatin1String(Name), QLatin1String(Kid))));
+    };
+    EXPECT_EQ(files("a", "12"), (QStringList{"p12", "q1"}));
+    EXPECT_EQ(files("a1", "2"), QStringList{"p2"});
+}
+
+TEST_F(LibrarySystemTest, AStoreOfBeforeMovesEachLibrarysProblemsToItsOwnTableOnce)
+{
+    open();
+    store.reset();
+    {
+        // Tables named by name and kid run together; "a" 12 and "a1" 2 share one.
+        TSqlDatabase old(folder() + QStringLiteral("CHESSLIBRARY.sdb"));
+        old.Exec(QStringLiteral(
+            "INSERT INTO CHESSMENUALLIBRARY VALUES (1, '定式', 't1', 'T'), (12, 'a', 't1', 'T'), "
+            "(2, 'a1', 't1', 'T');"));
+        for (const char* legacy : {"K定式1", "Ka12"}) {
+            QString quoted;
+            ASSERT_TRUE(QuoteSqlIdentifier(QString::fromUtf8(legacy), quoted));
+            old.Exec(homework::librarytables::CreateQuestionTableSql(quoted));
+        }
+        old.Exec(QStringLiteral(
+            "INSERT INTO \"K定式1\" (FILENAME, VERSION, NEEDUPLOAD) VALUES ('q1', '3', '0');"
+            "INSERT INTO \"Ka12\" (FILENAME, VERSION, NEEDUPLOAD) VALUES ('x', '1', '1'), "
+            "('y', '2', '0');"));
+    }
+    const auto rows = [&](const char* Name, const char* Kid) {
+        return column(QStringLiteral("SELECT FILENAME || ':' || VERSION || ':' || NEEDUPLOAD FROM "
+                                     "%1 ORDER BY FILENAME")
+                          .arg(table(QString::fromUtf8(Name), QLatin1String(Kid))));
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        open();
+        ASSERT_TRUE(store->DatabaseReady());
+        EXPECT_EQ(rows("定式", "1"), QStringList{"q1:3:0"});
+        EXPECT_EQ(rows("a", "12"), (QStringList{"x:1:1", "y:2:0"}));
+        EXPECT_EQ(rows("a1", "2"), (QStringList{"x:1:1", "y:2:0"}));
+        EXPECT_FALSE(store->Engine()->ExistTable(QStringLiteral("Ka12")));
+        EXPECT_FALSE(store->Engine()->ExistTable(QStringLiteral("K定式1")));
+    }
 }
 
 TEST_F(LibrarySystemTest, HostileLibraryNamesRoundTripWithTheDatabaseIntact)
@@ -474,7 +528,8 @@ TEST_F(LibrarySystemTest, HostileLibraryNamesRoundTripWithTheDatabaseIntact)
         ASSERT_TRUE(reported(static_cast<int>(before) + 2));
         EXPECT_EQ(completes.last(), u"DEL_SUCESS");
         EXPECT_EQ(store->Items.Has(k), nullptr);
-        EXPECT_FALSE(store->Engine()->ExistTable(u'K' + renamed + k));
+        EXPECT_FALSE(store->Engine()->ExistTable(
+            homework::librarytables::QuestionTable(renamed, k).Plain));
     }
     // The record table survives, and the library rows are what the server said.
     EXPECT_TRUE(store->Engine()->ExistTable(QStringLiteral("CHESSMENUALDATA")));

@@ -8,6 +8,7 @@
 #include "homework/CustomedHttpThread.h"
 #include "homework/DownloadReSourceFile.h"
 #include "homework/FrameTip.h"
+#include "homework/frameHost.h"
 #include "homework/launchRecord.h"
 #include "homework/mainfrm.h"
 #include "homework/tests/packageServer.h"
@@ -282,9 +283,10 @@ TEST_F(MainFormTest, MarkerRecordsTakeOver)
     EXPECT_EQ(f.Context().CurrentMode, QStringLiteral("1"));
     ASSERT_TRUE(finishUpdate());
     EXPECT_EQ(startPage()->Prepared, QStringList({"1"}));
-    EXPECT_TRUE(f.lyt_arrange->isVisible());
+    // The teacher frame's layer stays open beneath, hidden while the start page shows.
     EXPECT_TRUE(f.lyt_chooseHomeWork->isVisible());
-    EXPECT_GT(f.children().indexOf(f.lyt_chooseHomeWork), f.children().indexOf(f.lyt_arrange));
+    EXPECT_FALSE(f.lyt_arrange->isVisible());
+    EXPECT_TRUE(f.FHost->IsOpen(f.lyt_arrange));
 }
 
 TEST(MarkerFile, ReadsWholeRecordsAndRefusesOddFiles)

@@ -24,6 +24,7 @@
 #include "homework/yanjiuF.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/paintedRect.h"
 #include "platform/ui/testmain/testPaths.h"
 #include "platform/ui/testmain/windowFit.h"
 
@@ -490,6 +491,31 @@ TEST_F(PracticeFrameTest, LongMessagesShrinkToThreeLinesOfTheArea)
     EXPECT_FLOAT_EQ(Frame->FContentOrgFontSize, float(20.0 * Frame->Text2->width() / 217.0));
     EXPECT_EQ(Frame->Text2->text(), lengthy);
     EXPECT_GT(Frame->Text2->font().pixelSize(), shrunk);
+}
+
+TEST_F(PracticeFrameTest, ButtonCaptionsKeepTheirPicturesProportionsAtEverySize)
+{
+    FContext.PracticeWorkMode = true;
+    FContext.PracticeSubmitEnabled = true;
+    Frame->prepare();
+    Frame->LoadTeacherExercise(&Streams(1), false, 1);
+    Frame->show();
+    THoverPicture* buttons[] = {Frame->Image2, Frame->Image3, Frame->Image4,
+                                Frame->Image5, Frame->Image6, Frame->Image12};
+    for (QSize size : {QSize(1100, 817), QSize(1600, 1000), QSize(788, 565)}) {
+        windowfit::Resize(*Frame, size);
+        for (THoverPicture* b : buttons) {
+            SCOPED_TRACE(b->objectName().toStdString() + " at " + std::to_string(size.width()));
+            const QSizeF picture = b->NormalPicture().size();
+            const QRect painted = windowfit::PaintedRect(*b);
+            ASSERT_FALSE(painted.isEmpty());
+            const double ratio =
+                (double(painted.width()) / painted.height()) / (picture.width() / picture.height());
+            EXPECT_NEAR(ratio, 1.0, 0.05);
+            // The caption fills its place along one side at least.
+            EXPECT_TRUE(painted.width() >= b->width() - 1 || painted.height() >= b->height() - 1);
+        }
+    }
 }
 
 TEST_F(PracticeFrameTest, FitsTheWindowAtItsSizes)

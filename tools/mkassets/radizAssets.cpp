@@ -688,7 +688,6 @@ constexpr TAssetRow Files[] = {
     USERNAV("a12", "小屋"),
     USERNAV("a13", "小屋"),
     USERNAV("a14", "主页"),
-    USERNAV("a15", "兑换"),
     USERNAV("a16", "学生"),
     USERNAV("a17", "习题"),
     USERNAV("a18", "教学"),
@@ -700,6 +699,9 @@ constexpr TAssetRow Files[] = {
     USERNAV("a24", "战神"),
     USERNAV("a25", "系统"),
 #undef USERNAV
+    // The exchange button below the beans, in the shape of its place (120 by 32).
+    {.Name = "tb/a15.png", .Width = 120, .Height = 32, .Paint = captionNormal, .Text = "兑换"},
+    {.Name = "tb/a15-1.png", .Width = 120, .Height = 32, .Paint = captionHover, .Text = "兑换"},
     {.Name = "tb/2.png", .Width = 16, .Height = 16, .Paint = captionNormal, .Text = "-"},
     {.Name = "tb/2-1.png", .Width = 16, .Height = 16, .Paint = captionHover, .Text = "-"},
     {.Name = "tb/3.png", .Width = 16, .Height = 16, .Paint = captionNormal, .Text = "×"},

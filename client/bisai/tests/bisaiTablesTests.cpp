@@ -85,6 +85,8 @@ TEST(BisaiTables, GameResultTextsAndTileLayout)
     const std::pair<const char*, const char*> cases[] = {
         {"+6.5", "W 6目半胜"}, {"+0.5", "W 半目胜"},  {"-3", "K 3目胜"},    {"-0.5", "K 半目胜"},
         {"+", "比赛结果无效"}, {"Q", "比赛结果无效"}, {"", "比赛结果无效"},
+        // The sign anywhere in the code.
+        {"x+1", "W 1目胜"},    {"180.5:177:+3.5", "W 3目半胜"}, {"a-2.5", "K 2目半胜"},
     };
     for (const auto& [result, text] : cases)
         EXPECT_EQ(

@@ -96,6 +96,27 @@ TEST(SchoolMatchTexts, RecordsAreCutAtTheMarkerAndABadOneIsLeftOut)
     EXPECT_EQ(matchcentre::ReadSchoolMatchReply(noDate).Skipped.size(), 1);
 }
 
+TEST(SchoolMatchTexts, AMarkerInANameOrADescriptionStaysInItsRecord)
+{
+    TGameRecord a, b;
+    a.Id = 7;
+    a.Name = QStringLiteral("gamelist:赛");
+    b.Id = 8;
+    b.Name = QStringLiteral("第gamelist:12期");
+    QString described = b.Text();
+    described.replace(QStringLiteral("说明"), QStringLiteral("说明 gamelist:见上"));
+    // With or without line breaks between the records.
+    for (const QString& gap : {QStringLiteral("\r\n"), QString()}) {
+        const auto read = matchcentre::ReadSchoolMatchReply(a.Text() + gap + described);
+        ASSERT_EQ(read.Games.size(), 2u) << read.Skipped.join(u'\n').toStdString();
+        EXPECT_EQ(read.Games[0]->m_mc, a.Name);
+        EXPECT_EQ(read.Games[0]->m_guicheng, QStringLiteral("说明"));
+        EXPECT_EQ(read.Games[1]->m_id, 8);
+        EXPECT_EQ(read.Games[1]->m_mc, b.Name);
+        EXPECT_EQ(read.Games[1]->m_guicheng, QStringLiteral("说明 gamelist:见上"));
+    }
+}
+
 TEST_F(TeacherTab, TheTeacherGetsTheTabAndOneFetchOfHisSchoolsList)
 {
     replies[QStringLiteral("getbsxinxi.php")] = TGameRecord().Text();

@@ -9,6 +9,9 @@
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QtTest/QTest>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "client/shell/mainWindow.h"
 #include "client/shell/notYetPage.h"
@@ -54,7 +57,9 @@ struct MainWindow : TShellFixture {
             return o;
         o.Pages.History = [this](QWidget* P) { return Keep(History, P); };
         o.Pages.UserCentre = [this](QWidget* P) { return Keep(Centre, P); };
-        o.Pages.MatchCentre = [this](QWidget* P, const pages::TMatchCentreHall&) { return Keep(Match, P); };
+        o.Pages.MatchCentre = [this](QWidget* P, const pages::TMatchCentreHall&) {
+            return Keep(Match, P);
+        };
         o.Pages.Classroom = [this](QWidget* P) { return Keep(Classroom, P); };
         o.Pages.Home = [this](QWidget* P) { return Keep(Home, P); };
         o.Pages.SchoolMatch = [this](QWidget* P) {
@@ -214,6 +219,55 @@ TEST_F(MainWindow, PageButtonsFollowTheirTable)
         EXPECT_EQ(QString::fromLatin1(row.Normal),
                   QString::fromUtf16(PagePictures(row.Page, 0)->Normal));
     }
+}
+
+// Whatever road brings a page forward, it fills the work area and is the only page shown: a
+// page does not stay on screen under the next one.
+TEST_F(MainWindow, EveryPageShownFillsTheWorkAreaAndHidesThePageBefore)
+{
+    auto form = LoggedIn();
+    ConnectHall(*form);
+    form->MakeHistoryPage();
+    const char* names[] = {"mainhallLayout", "zuoyeLayout", "historyLayout", "usercenterLayout",
+                           "MatchLayout",    "YYLayout",    "roomLayout",    "bisaiLayout"};
+    const auto word = [&](TForm2& Form, const QString& Text, bool HallWord) {
+        QString text = Text;
+        if (HallWord)
+            Form.TreatHallCommand(text);
+        else
+            Form.TreatFrameCommand(text);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"YYLayout", [&] { Click(form->Image9); }},
+        {"usercenterLayout", [&] { Click(form->Image12); }},
+        {"roomLayout", [&] { word(*form, QStringLiteral("room"), false); }},
+        {"YYLayout", [&] { Click(form->Image9); }},
+        {"historyLayout", [&] { Click(form->Image8); }},
+        {"zuoyeLayout", [&] { word(*form, QStringLiteral("zuoye amy`1`23`"), true); }},
+        {"roomLayout", [&] { word(*form, QStringLiteral("room"), false); }},
+        {"bisaiLayout",
+         [&] { word(*form, QStringLiteral("startgame 10.0.0.1`8005`12`校赛`3`"), false); }},
+        {"MatchLayout", [&] { Click(form->Image23); }},
+        {"mainhallLayout", [&] { Click(form->Image22); }},
+    };
+    for (const auto& [shown, road] : roads) {
+        SCOPED_TRACE(shown);
+        road();
+        for (const char* name : names) {
+            QWidget* page = PageLayoutNamed(*form, name);
+            if (qstrcmp(name, shown) != 0) {
+                EXPECT_TRUE(page->isHidden()) << name;
+                continue;
+            }
+            EXPECT_TRUE(page->isVisible());
+            EXPECT_EQ(page->geometry(), form->workLayout->rect());
+        }
+    }
+    // The home was made with the size of its area, not that of a hidden one.
+    ASSERT_NE(Home, nullptr);
+    EXPECT_EQ(Home->formClientWidth, float(form->myroomLayout->width()));
+    EXPECT_EQ(Home->formClientHeight, float(form->myroomLayout->height()));
+    EXPECT_EQ(form->myroomLayout->size(), form->workLayout->size());
 }
 
 TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)

@@ -4,6 +4,7 @@
 #include <QPropertyAnimation>
 
 #include "client/user/tests/usercenterTestUtil.h"
+#include "platform/ui/testmain/paintedRect.h"
 #include "platform/ui/testmain/windowFit.h"
 
 using namespace usercenter_test;
@@ -274,6 +275,20 @@ TEST_F(UsercenterLayout, HoverPicturesComeFromTheirFilesAndAMissingOneKeepsThePi
     Frame->PictureLeave(Frame->Image107);
     EXPECT_TRUE(Frame->Image107->PictureFile().endsWith(QStringLiteral("tb/3-1.png")));
     EXPECT_TRUE(Frame->ImgName.endsWith(QStringLiteral("tb/3.png")));
+}
+
+TEST_F(UsercenterLayout, APictureIsDrawnWholeAtItsOwnProportions)
+{
+    // The exchange button's place is 120 by 32; a square-ish picture in it stays square-ish.
+    Picture(QStringLiteral("a15"), 0xFF00AA00);
+    ASSERT_TRUE(Frame->Image15->LoadPicture(Folder.path() + QStringLiteral("/tb/a15.png")));
+    ASSERT_EQ(Frame->Image15->size(), QSize(120, 32));
+    const QSize picture = Frame->Image15->pixmap().size();
+    const QRect painted = windowfit::PaintedRect(*Frame->Image15);
+    EXPECT_EQ(painted.height(), 32);
+    EXPECT_NEAR(double(painted.width()) / painted.height(),
+                double(picture.width()) / picture.height(), 0.05);
+    EXPECT_NEAR(painted.center().x(), 60, 1);
 }
 
 TEST_F(UsercenterLayout, TheFriendsPictureLoopsWhileHovered)

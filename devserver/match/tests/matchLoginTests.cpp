@@ -115,8 +115,10 @@ TEST_F(MatchLogin, MatchListOfEachServerComesBetweenItsWords)
                            "220004 201`1`1`120`0`0`9999`0`2`十三路周末赛`2026-04-19 14:00:00`",
                            "220004 --stop--"}));
     auto three = LogIn(QStringLiteral("stu3350"), 3);
-    EXPECT_EQ(three->ListLines.size(), 3);
+    EXPECT_EQ(three->ListLines.size(), 4);
     EXPECT_TRUE(three->ListLines.value(1).startsWith(u"220004 301`"));
+    // The match the hall announces as held here.
+    EXPECT_TRUE(three->ListLines.value(2).startsWith(u"220004 802`"));
 }
 
 class MatchLoginStarting : public TMatchServerTest {

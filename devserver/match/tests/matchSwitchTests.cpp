@@ -80,7 +80,7 @@ TEST_F(MatchSwitches, OneClientFillsThreeSlotsAndTheStatePageShowsThem)
         EXPECT_EQ(servers[i]["connections"].toArray()[0].toObject()["user"].toString(), "stu3300");
     }
     const QJsonArray matches = state["matches"].toArray();
-    ASSERT_EQ(matches.size(), 4);
+    ASSERT_EQ(matches.size(), 5);
     EXPECT_EQ(matches[2]["games"].toArray()[0].toObject()["black"].toString(), "stu3350");
     EXPECT_EQ(matches[2]["present"].toArray().size(), 2);
     const QByteArray page = Page("/_dev/match/state").Body;

@@ -91,7 +91,30 @@ TEST_F(MatchDesk, TheListCarriesEveryAnnouncedMatchWithTheAccountsRegistrations)
     EXPECT_EQ(list[5].GameType, 0);
     EXPECT_EQ(list[6].MatchTotalStatus, 55);
     EXPECT_EQ(list[6].MatchLunci, 2);
-    EXPECT_EQ(list[1].ServerPort, 8010);
+    // The match is entered on the match server that holds it.
+    EXPECT_EQ(list[1].ServerPort, FServer.Port(QStringLiteral("match3")));
+    EXPECT_EQ(list[1].ServerIP, QStringLiteral("127.0.0.1"));
+}
+
+// Which server holds a match is said once, by the match servers' list; an announced match
+// takes it from there, and a port of its own is refused.
+TEST(MatchDeskData, AnAnnouncedMatchIsHeldByTheServerThatListsIt)
+{
+    const QList<TAccount> accounts;
+    const QByteArray file = R"({"matches": [
+        {"id": 7, "server": 2, "title": "甲", "type": 1, "startsAt": 0,
+         "gametime": "2026-01-02 03:04:05"}],
+      "announced": [{"id": 7, "name": "甲", "startsIn": 60},
+                    {"id": 8, "name": "乙", "startsIn": 60}]})";
+    const QList<matchcentre::TAnnouncedMatch> list =
+        matchcentre::ParseAnnouncedMatches(file, QStringLiteral("m.json"), accounts);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].Server, 2);
+    EXPECT_EQ(list[1].Server, 0) << "no server holds it";
+    QByteArray withPort = file;
+    withPort.replace(R"("startsIn": 60})", R"("startsIn": 60, "port": 8011})");
+    EXPECT_THROW(matchcentre::ParseAnnouncedMatches(withPort, QStringLiteral("m.json"), accounts),
+                 EDataError);
 }
 
 TEST_F(MatchDesk, RegistrationAndCancellationAnswerTheirCodesAndKeepTheGold)
@@ -163,6 +186,43 @@ TEST_F(MatchDesk, TheRefreshTheStartPushAndTheWithdrawal)
     TMatchClass m;
     ASSERT_TRUE(m.ReadFromStream(s));
     EXPECT_EQ(m.MatchIndexNumber, 803);
+}
+
+TEST_F(MatchDesk, OnlyEntrantsOfAMatchUnderWayMayEnterItsGames)
+{
+    ASSERT_TRUE(FServer.Started());
+    // The kinds that come before the answer to a refresh, and the body of a kind 64 among them.
+    const auto beforeRefresh = [](TScriptedPeer& Peer, QByteArray& Entry) {
+        Peer.Send(Frame16(37));
+        QList<int> kinds;
+        for (int i = 0; i < 20; ++i) {
+            const auto f = Peer.ReadFrame16(2000);
+            if (!f || f->first == 48)
+                break;
+            kinds << f->first;
+            if (f->first == 64)
+                Entry = f->second;
+        }
+        return kinds;
+    };
+    const QByteArray enter802("\x01\x22\x03\x00\x00\x00", 6);
+    TScriptedPeer early, other;
+    ASSERT_TRUE(LoggedIn(early, "stu3300", "pass3300"));
+    ASSERT_TRUE(LoggedIn(other, "stu3350", "pass3350"));
+    QByteArray entry;
+    // 802 begins in a quarter of an hour: registered, but nothing to enter yet.
+    EXPECT_FALSE(beforeRefresh(early, entry).contains(64));
+
+    FServer.Advance(906 * 1000);
+    EXPECT_EQ(NextOfKind(early, 64), enter802) << "the entrant is told when 802 begins";
+    entry.clear();
+    EXPECT_FALSE(beforeRefresh(other, entry).contains(64)) << "stu3350 is not registered";
+
+    TScriptedPeer later;
+    ASSERT_TRUE(LoggedIn(later, "stu3300", "pass3300"));
+    entry.clear();
+    EXPECT_TRUE(beforeRefresh(later, entry).contains(64));
+    EXPECT_EQ(entry, enter802) << "a login while 802 is under way";
 }
 
 TEST_F(MatchDesk, RulesAndResultsPages)

@@ -12,6 +12,7 @@
 #include "common/userlist.h"
 #include "devserver/schoolmatch/matchData.h"
 #include "devserver/tests/scriptedPeer.h"
+#include "go/record/qipuText.h"
 #include "platform/os/settings.h"
 #include "platform/rtl/encoding.h"
 
@@ -203,12 +204,128 @@ TEST_F(SchoolMatchPlay, AGameMovesCountsAndEndsByTheAgreedResult)
     EXPECT_EQ(black.Next("250012"), "250012 1 3");
     EXPECT_EQ(watcher.Next("240005"), "240005 1 2000");
     ASSERT_TRUE(black.Send("350013 1 DD"));
+    // The mark reaches the marker's own board too, so both count the same position.
     EXPECT_EQ(white.Next("250013"), "250013 1 DD");
+    EXPECT_EQ(black.Next("250013"), "250013 1 DD");
     ASSERT_TRUE(black.Send("350014 1 180.5:180:+3.5"));
     EXPECT_EQ(white.Next("250014"), "250014 1 180.5:180:+3.5");
     ASSERT_TRUE(white.Send("350014 1 180.5:180:+3.5"));
     EXPECT_EQ(watcher.Next("240004"), "240004 1 +3.5");
     EXPECT_EQ(watcher.Next("210107"), "210107 stu3300 小明 3300 stu3350 小红 3350 5 10");
+}
+
+// Both pass and agree to count: game 1 is counting.
+void CountGame(TSchoolMatchPeer& Black, TSchoolMatchPeer& White)
+{
+    ASSERT_TRUE(Black.Send("350001 1 WW"));
+    ASSERT_FALSE(White.Next("250001").isEmpty());
+    ASSERT_TRUE(White.Send("350001 1 WW"));
+    ASSERT_FALSE(Black.Next("250001").isEmpty());
+    ASSERT_TRUE(Black.Send("350012 1 1"));
+    ASSERT_TRUE(White.Send("350012 1 1"));
+    ASSERT_EQ(Black.Next("250012 1 3"), "250012 1 3");
+}
+
+// The second side's closing line after the first side's count: its own equal count, or the
+// opponent's count agreed (the room's word AGREE).
+class SchoolMatchClosing : public SchoolMatchPlay,
+                           public testing::WithParamInterface<const char*> {};
+
+TEST_P(SchoolMatchClosing, EndsTheGameForThePlayersAndTheWatcher)
+{
+    TSchoolMatchPeer black, white, watcher;
+    StartGame(black, white);
+    ASSERT_FALSE(watcher.Enter(Port(), "teacher1", "teach001").isEmpty());
+    ASSERT_TRUE(watcher.Send("350019 1"));
+    ASSERT_FALSE(watcher.Next("250019").isEmpty());
+    ASSERT_NO_FATAL_FAILURE(CountGame(black, white));
+    ASSERT_TRUE(black.Send("350014 1 180.5:180:+3.5"));
+    EXPECT_EQ(white.Next("250014"), "250014 1 180.5:180:+3.5");
+    ASSERT_TRUE(white.Send(GetParam()));
+    for (TSchoolMatchPeer* p : {&black, &white, &watcher})
+        EXPECT_EQ(p->Next("240004"), "240004 1 +3.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SchoolMatchClosing,
+                         testing::Values("350014 1 180.5:180:+3.5", "350015 1 1 180.5:180:+3.5"));
+
+TEST_F(SchoolMatchPlay, AnAgreementToAnotherResultIsACountOfItsOwn)
+{
+    TSchoolMatchPeer black, white;
+    StartGame(black, white);
+    ASSERT_NO_FATAL_FAILURE(CountGame(black, white));
+    ASSERT_TRUE(black.Send("350014 1 180.5:180:+3.5"));
+    ASSERT_FALSE(white.Next("250014").isEmpty());
+    // White agrees to a result black never sent: black is shown it, nothing ends.
+    ASSERT_TRUE(white.Send("350015 1 1 178.5:182:-1.5"));
+    EXPECT_EQ(black.Next("250014"), "250014 1 178.5:182:-1.5");
+    // Black agrees to it: the game ends with it.
+    ASSERT_TRUE(black.Send("350015 1 1 178.5:182:-1.5"));
+    EXPECT_EQ(white.Next("240004"), "240004 1 -1.5");
+}
+
+TEST_F(SchoolMatchPlay, ADrawOfferedIsRefusedOrAgreed)
+{
+    TSchoolMatchPeer black, white;
+    StartGame(black, white);
+    // Agreeing to a draw nobody offered does nothing (the probe's answer tells that the
+    // server has read the line).
+    ASSERT_TRUE(white.Send("350011 1 1"));
+    ASSERT_TRUE(white.Send("360008"));
+    ASSERT_FALSE(white.Next("260008").isEmpty());
+    ASSERT_TRUE(black.Send("350010 1"));
+    EXPECT_EQ(white.Next("250010"), "250010 1");
+    ASSERT_TRUE(white.Send("350011 1 0"));
+    EXPECT_EQ(black.Next("250011"), "250011 1 0");
+    ASSERT_TRUE(black.Send("350010 1"));
+    EXPECT_EQ(white.Next("250010"), "250010 1");
+    ASSERT_TRUE(white.Send("350011 1 1"));
+    EXPECT_EQ(black.Next("240004"), "240004 1 5");
+}
+
+TEST(SchoolMatchCapture, AgreeingAtTheDrawRuleDrawsTheGame)
+{
+    // A capture match to three of two people: at move 50 with no side at three captures, a
+    // player's agreement draws it without an offer.
+    TDataDir data;
+    data.Write(QStringLiteral("schoolmatches.json"), R"({"matches": [
+        {"id": 1, "name": "吃子比赛", "school": 101, "port": 8005, "round": 1, "start": "at=30",
+         "kind": 3, "target": 3, "freeTime": 600, "forfeit": 300, "maxBrokenTime": 120,
+         "entrants": ["stu3300", "stu3350"], "tables": [["stu3300", "stu3350"]],
+         "rules": "先吃3子者胜。"}]})");
+    TServerFixture server(data.Path());
+    ASSERT_TRUE(server.Started()) << server.StartFault().toStdString();
+    const int port = server.Port("schoolmatch");
+    TSchoolMatchPeer black, white;
+    ASSERT_FALSE(black.Enter(port, "stu3300", "pass3300").isEmpty());
+    ASSERT_FALSE(white.Enter(port, "stu3350", "pass3350").isEmpty());
+    ASSERT_TRUE(black.Send("310006"));
+    ASSERT_TRUE(white.Send("310006"));
+    server.Advance(30000);
+    ASSERT_EQ(black.Next("231004"), "231004 1 B 600 3 stu3350 stu3300");
+    // Black on the points of even file and row, white on odd ones: no stone ever touches one
+    // of the other colour, so nothing is captured. The start position holds four moves.
+    QStringList blackPoints, whitePoints;
+    for (int x = 0; x < 13; ++x) {
+        for (int y = 0; y < 13; ++y) {
+            const QString point =
+                go::GetCorLetter(uint8_t(x + 1)) + go::GetCorLetter(uint8_t(y + 1));
+            if (x % 2 == 0 && y % 2 == 0 && point != QLatin1String("GG"))
+                blackPoints << point;
+            else if (x % 2 == 1 && y % 2 == 1 && point != QLatin1String("HH"))
+                whitePoints << point;
+        }
+    }
+    for (int move = 4; move < 50; ++move) {
+        const bool blacksTurn = move % 2 == 0;
+        const QString point = (blacksTurn ? blackPoints : whitePoints)[move / 2];
+        ASSERT_TRUE((blacksTurn ? black : white).Send(QStringLiteral("350001 1 ") + point));
+        ASSERT_TRUE(black.Next("250001").endsWith(point + u']')) << move;
+        ASSERT_FALSE(white.Next("250001").isEmpty());
+    }
+    ASSERT_TRUE(black.Send("350025 1 3 3"));
+    ASSERT_TRUE(black.Send("350011 1 1"));
+    EXPECT_EQ(white.Next("240004"), "240004 1 5");
 }
 
 TEST_F(SchoolMatchPlay, ResignationAndAbandonedCounting)

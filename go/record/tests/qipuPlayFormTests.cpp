@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "go/record/aliasQipu_forplay.h"
+#include "go/record/qipuText.h"
 #include "go/record/tests/qipuFormsTestUtil.h"
 
 using namespace go;
@@ -111,4 +112,19 @@ TEST(PlayForm, ALoadedGameStaysAtItsInitialPositionUntilTheViewerMoves)
     EXPECT_EQ(q.GetContent()->Count, 2);
     EXPECT_EQ(q.GetContent()->CurrentSub->selfType, tlMain);
     EXPECT_EQ(q.GetContent()->CurrentSub->Right->selfType, tlMainSolve);
+}
+
+TEST(PlayForm, ARoomRecordLoadsWhateverColumnItsFirstMoveIsOn)
+{
+    // The record's letters skip "I", so no first move reads as the start of another section:
+    // every column's letter loads, and "I", which names no column, loads nothing.
+    for (uint8_t column = 1; column <= 19; ++column) {
+        const QString letter = GetCorLetter(column);
+        forplay::TAliasQipu q;
+        q.LoadFromString(QStringLiteral("B[%1A];W[BB];").arg(letter));
+        EXPECT_EQ(q.Count(), 2) << letter.toStdString();
+    }
+    forplay::TAliasQipu q;
+    q.LoadFromString(QStringLiteral("B[IA];W[BB];"));
+    EXPECT_EQ(q.Count(), 0);
 }
