@@ -111,8 +111,13 @@ public:
 
     // The main window (mainWindow.cpp). Page buttons act only while a user is logged in.
     bool LoggedIn() const { return !selfUsername.isEmpty(); }
-    // Moves the highlight and the pictures to Page; nothing when it is the current one.
+    // Moves the highlight and the pictures to Page; nothing when it is the current one. A page
+    // without a button of its own (the homework, the home, the school-match tabs) highlights
+    // none.
     void SetCurrentPage(int32_t Page);
+    // The page number of a layout of the work area: 2, 3, 5, 7, 8 or 9, 0 for the home and
+    // the school-match tabs, which have no number.
+    int32_t PageOfLayout(const QWidget* Layout) const;
     void EnableVoiceClassButton();
     void Image22Click(); // lobby
     void Image23Click(); // match centre
@@ -428,7 +433,8 @@ private:
     // The button of Page, or none (page 2 and unknown pages).
     TNavButton* PageButton(int32_t Page) const;
     int32_t ButtonPage(const TNavButton* Button) const;
-    // Shows Page of the work area in front, filling it, and hides every other page.
+    // Shows Page of the work area in front, filling it, and hides every other page; the bar
+    // then highlights Page's button, whatever road brought it forward.
     void ShowPage(QWidget* Page);
     // Puts Widget in Layout's column, filling it.
     static void FillPageLayout(QWidget* Layout, QWidget* Widget);
