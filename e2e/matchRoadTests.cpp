@@ -676,6 +676,70 @@ TEST_F(MarveskRoad, QuittingEndsTheProgramAndClosesItsLink)
     }
 }
 
+// An entry the server does not answer with the match never leaves the hall blank: the waiting
+// panel says what is going on, a match the server does not hold is told once in a plain
+// message, and silence or a refused login go the way of a lost link, without a message, until
+// the server answers. The window stays open throughout.
+TEST_F(MarveskRoad, AnEntryTheServerDoesNotAnswerIsShownAndTheWindowStaysUsable)
+{
+    StartServer();
+    const QString entering = QStringLiteral("正在进入比赛，请稍候...");
+    const QString reconnecting = QStringLiteral("正在尝试重新连接对局大厅，请稍候...");
+    const QString unknown = QStringLiteral("比赛服务器上没有这场比赛，无法进入！");
+    const struct {
+        const char* Case;
+        const char* Name;
+        int32_t Match; // match 201 is held by match server 2; every entry goes to server 1
+        const char* Fault;
+        bool WrongPassword;
+        QString Panel;   // the panel's last text
+        QString Message; // the one message, or none
+    } cases[] = {
+        {"a match the server does not hold", "stu2500", 201, nullptr, false, unknown, unknown},
+        {"a server that never answers", "stu900", RoadMatch, "match1:silent@stu900", false,
+         reconnecting, QString()},
+        {"a refused login", "stu3350", RoadMatch, nullptr, true, reconnecting, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString name = QString::fromLatin1(c.Name);
+        if (c.Fault) {
+            ASSERT_EQ(
+                Server.Control(QStringLiteral("/_dev/fault?set=") + QLatin1String(c.Fault)).first,
+                200);
+        }
+        Messages.Clear();
+        TStudentClient s;
+        s.Start(Server.Settings(), launchRecord(name, MatchPort(1), c.Match),
+                c.WrongPassword ? QStringLiteral("wrong") : seededPassword(name));
+        s.Hall().EntryWatch->SetInterval(300);
+        const auto panel = [&] {
+            return s.Hall().prepareLayout->isVisibleTo(&s.Hall()) ? s.Hall().label2->text()
+                                                                  : QString();
+        };
+        EXPECT_EQ(panel(), entering);
+        EXPECT_TRUE(pumpUntil(
+            {&s}, [&] { return panel() == c.Panel && s.Hall().ReconnectAttempt <= 1; }, 20000))
+            << panel().toStdString();
+        EXPECT_EQ(Messages.Texts(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message})
+            << Messages.Texts().join(u'|').toStdString();
+        EXPECT_EQ(s.Hall().TabControl1->count(), 0);
+        EXPECT_FALSE(s.Form->EndRequested());
+        EXPECT_EQ(s.Ended, 0);
+        if (c.Fault) {
+            // Once the server answers, the next attempt enters the match.
+            ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=all")).first, 200);
+            EXPECT_TRUE(pumpUntil(
+                {&s}, [&] { return s.Frame(c.Match) != nullptr; }, 20000))
+                << panel().toStdString();
+            EXPECT_EQ(panel(), QString());
+        }
+        s.Form.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
 {
     StartServer();
