@@ -52,9 +52,10 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
     if (!top.contains(QStringLiteral("announced")))
         return {};
     const QJsonArray list = JsonObjectList(top, QStringLiteral("announced"), lines, File);
-    QSet<QString> accounts;
+    // The players' names the results show, by account.
+    QHash<QString, QString> accounts;
     for (const TAccount& a : Accounts)
-        accounts.insert(a.Name);
+        accounts.insert(a.Name, a.ShownName.isEmpty() ? a.Name : a.ShownName);
     // One list says which server holds a match: the match servers' own.
     QHash<int32_t, int> held;
     if (top.contains(QStringLiteral("matches")))
@@ -102,8 +103,17 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
                 if (!ok || !it.value().isArray())
                     f.Fail("results", QStringLiteral("\"results\" maps rounds to lists of "
                                                      "\"black`white`result\" lines"));
-                for (const QJsonValue& line : it.value().toArray())
-                    m.Results[round] << line.toString();
+                // The lines name the players by account; the page shows their names.
+                for (const QJsonValue& line : it.value().toArray()) {
+                    QStringList fields = line.toString().split(u'`');
+                    for (int p = 0; p < std::min<qsizetype>(2, fields.size()); ++p) {
+                        if (!accounts.contains(fields[p]))
+                            f.Fail("results",
+                                   QStringLiteral("\"%1\" is no account").arg(fields[p]));
+                        fields[p] = accounts.value(fields[p]);
+                    }
+                    m.Results[round] << fields.join(u'`');
+                }
             }
         }
         m.Registered = f.TextList("registered");

@@ -236,7 +236,7 @@ TEST_F(MatchDesk, RulesAndResultsPages)
               QStringLiteral("秋季联赛共两轮。"));
     EXPECT_EQ(text("/dudizuzaduz/newbisai/bisaixinxi.php?id=803&t_id=1"), QString());
     EXPECT_EQ(text("/dudizuzaduz/yhzx/bisaixinxi.php?id=807&lc=2&t_id=3"),
-              QStringLiteral("stu3300`stu900`黑中盘胜\r\nstu2500`stu3350`白胜3目半"));
+              QStringLiteral("小明`小丽`黑中盘胜\r\n小刚`小红`白胜3目半"));
     EXPECT_EQ(text("/dudizuzaduz/yhzx/bisaixinxi.php?id=807&lc=1&t_id=3"), QString());
     EXPECT_FALSE(text("/dudizuzaduz/yhzx/bisaixinxi.php?id=12&t_id=1").isEmpty())
         << "the lobby's matches still answer";

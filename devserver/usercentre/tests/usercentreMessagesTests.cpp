@@ -3,9 +3,16 @@
 // the digit encoding, the notice texts, the rankings and the recent games.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "common/localLine.h"
+#include "common/myUtils.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "platform/net/httpClient.h"
 
@@ -138,10 +145,22 @@ TEST_F(UsercentreMessages, AMessageIsNewForTheReceiverUntilListed)
     EXPECT_TRUE(list[1].endsWith(QStringLiteral("`周六见")));
     EXPECT_EQ(list[2], QStringLiteral("lypage:1`1"));
     EXPECT_EQ(NewMessages(QStringLiteral("stu3350"), QStringLiteral("pass3350")), 0);
-    // A teacher's message to all students still goes to the student management's page.
+    // A message to all students comes from a teacher alone, and reaches each of his students.
     EXPECT_EQ(
         Page(QStringLiteral("rijiliuyan.php"), QStringLiteral("uid1=stu3300&uid2=all&content=x")),
         QStringLiteral("fail"));
+    EXPECT_EQ(Page(QStringLiteral("rijiliuyan.php"),
+                   QStringLiteral("uid1=teacher1&uid2=all&content=") +
+                       EncodeQueryValue(QStringLiteral("明天上课"))),
+              QStringLiteral("success"));
+    for (const char* student : {"stu3300", "stu3350"}) {
+        const QStringList got = Lines(QStringLiteral("mymessage.php"),
+                                      QStringLiteral("myid=%1&page=1").arg(QLatin1String(student)));
+        EXPECT_TRUE(got[0].contains(QStringLiteral("`王老师`teacher1`")) &&
+                    got[0].endsWith(QStringLiteral("`明天上课")))
+            << student << " " << got.join(u'|').toStdString();
+    }
+    EXPECT_EQ(NewMessages(QStringLiteral("stu2500"), QStringLiteral("pass2500")), 0);
 }
 
 TEST_F(UsercentreMessages, TheDiaryKeepsItsEncodedTextAndTheReadOnlyPagesAnswer)
@@ -199,4 +218,32 @@ TEST_F(UsercentreMessages, TheTeachingZoneListsTheSeededCoursesOneWithoutAnId)
     EXPECT_EQ(courses[0], QStringLiteral("jxq:601`35`围棋入门第一课`王老师`2026-12-15"));
     EXPECT_TRUE(courses[2].startsWith(QStringLiteral("jxq:`"))) << courses[2].toStdString();
     EXPECT_EQ(Page(QStringLiteral("jiaoxuequ.php"), QStringLiteral("myid=nobody")), QString());
+}
+
+// A seeded system message that names the level an account rose to names the level its rating
+// gives.
+TEST(UsercentreSeed, LevelMessagesAgreeWithTheAccounts)
+{
+    const auto read = [](const char* Name) {
+        QFile f(devserver::test::SeedDir() + u'/' + QLatin1String(Name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name;
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+    QHash<QString, int> ratings;
+    for (const QJsonValue& a : read("accounts.json")[QStringLiteral("accounts")].toArray())
+        ratings.insert(a[QStringLiteral("name")].toString(), a[QStringLiteral("rating")].toInt());
+    static const QRegularExpression level(QStringLiteral("升级为(\\d+[级段])"));
+    int named = 0;
+    for (const QJsonValue& m :
+         read("usercentre.json")[QStringLiteral("systemMessages")].toArray()) {
+        const QRegularExpressionMatch match = level.match(m[QStringLiteral("content")].toString());
+        if (!match.hasMatch())
+            continue;
+        ++named;
+        const QString account = m[QStringLiteral("account")].toString();
+        ASSERT_TRUE(ratings.contains(account)) << account.toStdString();
+        EXPECT_EQ(match.captured(1), RatingToRankText(ratings.value(account)))
+            << account.toStdString();
+    }
+    EXPECT_GT(named, 0);
 }
