@@ -18,7 +18,7 @@
 #include "client/net/mainhall.h"
 #include "client/play/gameboard.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "go/board/forms/vg_boards_forplay.h"
 
 namespace {
