@@ -9,13 +9,17 @@
 #include <exception>
 #include <vector>
 
+#include "chat/FrameChatShow.h"
 #include "chat/FrameGroupList.h"
 #include "chat/chatMain.h"
 #include "chat/chatMainParts.h"
 #include "chat/common.h"
+#include "chat/conversations.h"
+#include "chat/userListchatFra.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -282,10 +286,10 @@ QIcon TForm2::tileImage(int Index)
         FTileImagesLoaded = true;
         FTileImages.resize(TileImageCount);
         for (int i = 0; i < TileImageCount; ++i) {
-            QPixmap picture;
             const QString path =
                 SafeJoin(ProgramFolder(), QStringLiteral("chat/tiles/%1.png").arg(i));
-            if (!path.isEmpty() && picture.load(path))
+            const QPixmap picture = path.isEmpty() ? QPixmap() : LoadPixmap(path);
+            if (!picture.isNull())
                 FTileImages[size_t(i)] = QIcon(picture);
         }
     }
@@ -296,11 +300,8 @@ QIcon TForm2::tileImage(int Index)
 
 QPixmap TForm2::emptyListPicture()
 {
-    QPixmap picture;
     const QString path = SafeJoin(ProgramFolder(), QStringLiteral("chat/tiles/empty.png"));
-    if (!path.isEmpty())
-        picture.load(path);
-    return picture;
+    return path.isEmpty() ? QPixmap() : LoadPixmap(path);
 }
 
 void TForm2::showClassMembers(uint8_t Role, QListWidget* List, QStringList& Names)
@@ -730,8 +731,28 @@ void TForm2::SkinFMXButton5Click()
         GroupListFrame->DeleteAClass(id);
     ClassShowLayout->hide();
     RemoveClassFromMembers(State, int16_t(id));
-    // The record stays in the group store (the chat list may hold it); no class is shown.
+    forgetClass(id);
+}
+
+void TForm2::forgetClass(int32_t Id)
+{
+    // Everything that points at the record lets go of it before the group store frees it.
+    if (ChatListFrame)
+        ChatListFrame->RemoveEntry(NodeClass, Id);
+    if (ChatView && ChatView->CurrentChatType == ChatTypeClass && ChatView->CurrentUserID == Id) {
+        ChatView->ClearAll();
+        ChatView->CurrentUserID = -1;
+        ChatLayout->hide();
+    }
     CurrentShowClass = nullptr;
+    const QString key = QString::number(Id);
+    for (int i = State.GroupObjList.Count() - 1; i >= 0; --i) {
+        if (State.GroupObjList.Key(i) != key)
+            continue;
+        if (State.ShownNode == &State.GroupObjList[i])
+            State.ShownNode = nullptr;
+        State.GroupObjList.Delete(i);
+    }
 }
 
 // ----- announcements and the class's game history
