@@ -11,7 +11,7 @@
 #include "client/shell/mainWindow.h"
 #include "client/user/tests/usercenterHeadless.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/net/httpClient.h"
 #include "platform/ui/messageBox.h"
 
