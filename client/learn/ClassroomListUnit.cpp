@@ -25,6 +25,7 @@
 #include "client/learn/ClassDataReplay.h"
 #include "client/learn/ClassDownloadUnit.h"
 #include "platform/net/httpClient.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
@@ -1226,7 +1227,7 @@ QPixmap TClassroomFrame::Picture(int32_t Number) const
         return *known;
     const QString file = ProgramPath(QStringLiteral("vexa/classroom/%1.png").arg(Number));
     QPixmap pixmap;
-    if (QFile::exists(file) && pixmap.load(file))
+    if (AskedFileExists(file) && pixmap.load(file))
         return FPictures[Number] = pixmap;
     // A painted stand-in where the install has no picture.
     QPixmap standIn(48, 48);
