@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include "classroom/classRecord.h"
+#include "classroom/localClasses.h"
 #include "client/learn/ClassDataReplay.h"
 #include "client/learn/ClassDownloadUnit.h"
 #include "client/learn/tests/classPageServer.h"
@@ -161,7 +162,7 @@ TEST_F(ClassDownload, AResumeAsksFromTheBytesOnDiskAndAppends)
     paused.HttpAddress = Server.Address();
     paused.ServerPath = QStringLiteral("Source30.dat");
     TStringList lines;
-    lines.Add(learn::LocalClassLine(paused));
+    lines.Add(classroom::LocalClassLine(paused));
     SaveEncodedList(lines, ProgramPath(QStringLiteral("vexa/localData.dat")));
     QFile part(classroom::ClassFilePath(ProgramFolder(), QStringLiteral("30")));
     ASSERT_TRUE(part.open(QIODevice::WriteOnly));
@@ -302,6 +303,27 @@ TEST_F(ClassDownload, OpeningFromTheReviewListCountsTheStudyAndDeletingTheLastCl
     EXPECT_EQ(Frame->Hint(3), QStringLiteral("暂无本地数据"));
     study.LoadFromFile(ProgramPath(QStringLiteral("vexa/LocalStudy.txt")));
     EXPECT_TRUE(study.Lines().isEmpty());
+}
+
+// The voice classroom lists the class it saved while this list is held: a download saving
+// the list afterwards keeps that class, in the list and on disk.
+TEST_F(ClassDownload, AClassTheClassroomListedMeanwhileIsKeptWhenTheListIsSaved)
+{
+    QFile saved(classroom::ClassFilePath(ProgramFolder(), QStringLiteral("5")));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(Content[30].left(1000));
+    saved.close();
+    TSingleRoom room;
+    room.RID = 5;
+    room.RName = QStringLiteral("课堂录音");
+    ASSERT_TRUE(classroom::ListSavedClass(ProgramFolder(), room));
+    Past(20);
+    Answer(20);
+    ASSERT_TRUE(WaitState(20, 2));
+    EXPECT_EQ(LocalState(5), 2);
+    Make();
+    EXPECT_EQ(LocalState(5), 2);
+    EXPECT_EQ(LocalState(20), 2);
 }
 
 TEST_F(ClassDownload, ADownloadedClassWhoseFileWentIsDroppedAtTheNextStart)
