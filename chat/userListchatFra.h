@@ -51,11 +51,16 @@ public:
     void GetLocalDBGroupChatList();
     // Opens the conversation of an entry.
     void ListBoxItemClick(QListWidgetItem* Item);
+    // Opens Node's conversation through its entry, added (or updated) as for an arriving
+    // message and then opened as a click on it opens it.
+    void OpenChat(TSelfUserObj& Node);
     // The right button remembers the entry and opens the menu at Global.
     void ListBoxItemRightClick(QListWidgetItem* Item, QPoint Global);
     // The menu's "删除聊天": removes theSelectedItem's entry and its chat store row; the record,
     // its counts and its messages stay.
     void DeleteChat();
+    // Removes the entry of that kind and id, when there is one, and its chat store row.
+    void RemoveEntry(uint8_t Kind, int32_t Id);
     // The entry of a conversation the user just wrote to goes to the top; one is made when
     // there is none.
     void MoveToTop(TSelfUserObj& Node);

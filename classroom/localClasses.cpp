@@ -20,10 +20,11 @@ QString LocalListPath(const QString& Folder)
 QString LocalClassLine(const TSingleRoom& Room)
 {
     // QString::number writes the C locale's "." whatever the user's locale is.
-    return QStringList({Room.ReadASString_Local(), Room.theLocalPath,
+    return QStringList({Room.ReadASString_Local(), KeptFieldText(Room.theLocalPath),
                         QString::number(Room.DownloadStatus),
                         QString::number(double(Room.CurrentPercentage), 'g', 6),
-                        QString::number(Room.FileSize), Room.HttpAddress, Room.ServerPath})
+                        QString::number(Room.FileSize), KeptFieldText(Room.HttpAddress),
+                        KeptFieldText(Room.ServerPath)})
         .join(u'`');
 }
 

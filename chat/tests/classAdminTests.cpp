@@ -10,11 +10,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "chat/FrameChatShow.h"
 #include "chat/FrameGroupList.h"
 #include "chat/chatGroupItem.h"
 #include "chat/chatMain.h"
+#include "chat/conversations.h"
 #include "chat/gonggaoF.h"
 #include "chat/tests/chatMainSupport.h"
+#include "chat/userListchatFra.h"
 #include "platform/os/process.h"
 
 namespace {
@@ -469,6 +472,38 @@ TEST_F(ClassAdmin, DeletingAsksThenTakesTheClassFromTheListAndEveryMember)
     EXPECT_EQ(f->CurrentShowClass, nullptr);
 }
 
+TEST_F(ClassAdmin, ADeletedClassLeavesTheChatListAndItsOpenConversation)
+{
+    TSelfUserObj& twin = *f->State.GroupObjList.Find(QStringLiteral("101"));
+    // The class's conversation is open from its chat entry; the school of the same id has one.
+    f->ChatListFrame->AddChatList(*School);
+    f->ChatListFrame->AddChatList(twin);
+    f->ChatListFrame->ListBoxItemClick(
+        f->ChatListFrame->ListBox1->item(f->ChatListFrame->RowOf(NodeClass, 101)));
+    ASSERT_EQ(f->ChatView->CurrentChatType, ChatTypeClass);
+    ASSERT_EQ(f->ChatView->CurrentUserID, 101);
+    f->ShowRightLayout(twin);
+    ASSERT_EQ(f->State.ShownNode, &twin);
+    t.Replies.insert(QStringLiteral("/banji/delClass.php"), "ok");
+    MessageRecorder()->Clear();
+    MessageRecorder()->Answers << mrYes;
+    f->SkinFMXButton5Click();
+    EXPECT_EQ(MessageTexts().last(), QStringLiteral("删除成功"));
+    EXPECT_EQ(f->ChatListFrame->RowOf(NodeClass, 101), -1);
+    EXPECT_EQ(f->ChatListFrame->RowOf(NodeSchool, 101), 0);
+    EXPECT_EQ(f->State.ChatEntryList, std::vector<TSelfUserObj*>{School});
+    EXPECT_EQ(f->ChatView->CurrentUserID, -1);
+    EXPECT_TRUE(f->ChatLayout->isHidden());
+    EXPECT_EQ(f->State.ShownNode, nullptr);
+    EXPECT_EQ(f->State.GroupObjList.Find(QStringLiteral("101")), nullptr);
+    EXPECT_EQ(f->State.GroupObjList.Find(QStringLiteral("ss101")), School);
+    // What still comes for the class finds no record, and the list still paints and opens.
+    f->Conversations->ReceiveClassMessage(4, 1, 101, QStringLiteral("还在吗"));
+    f->ChatListFrame->ListBox1->grab();
+    f->ChatListFrame->ListBoxItemClick(f->ChatListFrame->ListBox1->item(0));
+    EXPECT_EQ(f->ChatView->CurrentChatType, ChatTypeSchool);
+}
+
 TEST_F(ClassAdmin, TheAnnouncementButtonsAndTheClassHistory)
 {
     ShowClass();
@@ -519,3 +554,89 @@ TEST(ClassAdminReplies, TheRepliesOfThePages)
 }
 
 } // namespace
+
+namespace {
+// The double click of a list's item: a row of the roster or of the search list, a tile of the
+// class pane, an entry of the class list.
+void DoubleClickRow(tree::TSelfListView* List, int32_t Id)
+{
+    for (int32_t i = 0; i < List->Count(); ++i) {
+        auto* row = List->Items(i);
+        const auto* member = static_cast<const TSelfUserObj*>(row->Data());
+        if (member && member->Fid == Id && row->OnDblClick)
+            return row->OnDblClick(row);
+    }
+    ADD_FAILURE() << "no row of " << Id;
+}
+
+void DoubleClickItem(QListWidget* List, const QString& Text)
+{
+    for (int i = 0; i < List->count(); ++i)
+        if (List->item(i)->text() == Text || TChatGroupListBox::NameText(List->item(i)) == Text)
+            return (void)emit List->itemDoubleClicked(List->item(i));
+    ADD_FAILURE() << "no item " << Text.toStdString();
+}
+} // namespace
+
+TEST_F(ClassAdmin, EveryListOpensItsConversationWithADoubleClick)
+{
+    f->theUserListView->BuildUserTree();
+    const auto group = [&](uint8_t Kind, int32_t Id) {
+        f->SkinFMXRadioButton3Click();
+        TChatGroupListBox* list = f->GroupListFrame->ListBox1;
+        f->GroupListFrame->ListBoxItemDoubleClick(list->item(list->RowOf(Kind, Id)));
+    };
+    struct TCase {
+        const char* Where;
+        std::function<void()> DoubleClick;
+        uint8_t ChatType;
+        int32_t Id;
+        QString Title;
+    };
+    const TCase cases[] = {
+        {"roster", [&] { DoubleClickRow(f->theUserListView->WorkListView, 4); }, 1, 4,
+         QStringLiteral("小明[5级]")},
+        {"search",
+         [&] {
+             f->theUserListView->SearchAUser(QStringLiteral("小红"));
+             DoubleClickRow(f->theUserListView->SearchListView, 5);
+         },
+         1, 5, QStringLiteral("小红[5级]")},
+        {"teacher tile",
+         [&] {
+             ShowClass();
+             DoubleClickItem(f->ListView_Teacher, QStringLiteral("李老师"));
+         },
+         1, 2, QStringLiteral("李老师[5级]")},
+        {"student tile",
+         [&] {
+             ShowClass();
+             DoubleClickItem(f->ListView_Student, QStringLiteral("小红"));
+         },
+         1, 5, QStringLiteral("小红[5级]")},
+        {"class", [&] { group(2, 12); }, 3, 12, QStringLiteral("围棋一班")},
+        {"school", [&] { group(3, 101); }, 2, 0, QStringLiteral("所有师生")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        f->SkinFMXRadioButton2Click();
+        c.DoubleClick();
+        EXPECT_EQ(f->RightPanes->Shown(), f->ChatLayout);
+        EXPECT_EQ(f->MiddlePanes->Shown(), f->Layout10);
+        EXPECT_EQ(f->ChatView->CurrentChatType, c.ChatType);
+        EXPECT_EQ(f->ChatView->CurrentUserID, c.Id);
+        EXPECT_EQ(f->Text2->text(), c.Title);
+        const uint8_t kind = c.ChatType == 1 ? 1 : c.ChatType == 3 ? 2 : 3;
+        EXPECT_GE(f->ChatListFrame->RowOf(kind, c.Id ? c.Id : 101), 0);
+    }
+    // The own user, found by a search, has no conversation with himself.
+    auto& self = *f->State.SelfUser;
+    self.FName = QStringLiteral("小明自己");
+    self.FType = 1;
+    f->SkinFMXRadioButton2Click();
+    f->State.SchoolUserList.Add(QStringLiteral("1006"), std::make_unique<TSelfUserObj>(self));
+    f->theUserListView->SearchAUser(QStringLiteral("自己"));
+    DoubleClickRow(f->theUserListView->SearchListView, 1006);
+    EXPECT_EQ(f->MiddlePanes->Shown(), f->Layout1);
+    EXPECT_EQ(f->ChatListFrame->RowOf(1, 1006), -1);
+}

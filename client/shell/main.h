@@ -55,6 +55,9 @@ class TPageHost;
 }
 struct TChildProgram;
 
+// What the user hears when the local link cannot listen on any port.
+inline constexpr char16_t LocalLinkFailedText[] = u"本地连接无法建立，聊天工具将无法使用。";
+
 class TForm2 : public QWidget {
     Q_OBJECT
 
@@ -74,6 +77,8 @@ public:
         std::function<void()> Terminate;
         // Starts the updater from the program folder; none: it is started detached.
         std::function<bool()> StartUpdater;
+        // Starts the local link on a port (0: a free one); none: the link's own Listen.
+        std::function<bool(TLocalLinkServer& Link, int32_t Port, QString* Error)> ListenLocalLink;
     };
 
     // Runs the creation steps: folders, preferences, accounts, school list, notice and
@@ -426,6 +431,9 @@ private:
     THallFrames::THooks HallHooks();
     TLocalLinkServer::THooks LinkHooks();
     void FormCreate();
+    // Listens on the settings' local port, or on a free one (written to the settings file)
+    // when it is taken; tells the user when the link cannot listen at all.
+    void StartLocalLink();
     void BuildLoginPage();
     void BuildMainWindow();
     void BuildNavigationBar();
