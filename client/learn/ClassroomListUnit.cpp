@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -25,6 +24,7 @@
 #include "classroom/localClasses.h"
 #include "client/learn/ClassDataReplay.h"
 #include "client/learn/ClassDownloadUnit.h"
+#include "client/pages/pageHost.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/streams.h"
@@ -142,7 +142,9 @@ TClassItem::TClassItem(QWidget* Parent, int32_t ARID, bool Local) : QFrame(Paren
     Delete->setGeometry(DeleteButtonPlace);
     Delete->hide();
     Progress = new QProgressBar(this);
-    Progress->setGeometry(10, 150, 330, 14);
+    // Beside the details button and below the operation button, its share as its text.
+    Progress->setGeometry(100, 134, 240, 22);
+    Progress->setAlignment(Qt::AlignCenter);
     Progress->setRange(0, 100);
     Progress->hide();
 }
@@ -217,7 +219,10 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
         FScroll[i]->viewport()->installEventFilter(this);
         FStack->addWidget(FScroll[i]);
     }
-    auto* all = new QVBoxLayout(this);
+    // Two layers: the lists, and the replay over the whole page in their place.
+    FLayers = new pages::TPageHost(this);
+    FListLayer = FLayers->AddPage(new QWidget);
+    auto* all = new QVBoxLayout(FListLayer);
     all->addLayout(top);
     all->addWidget(FStack);
 
@@ -277,10 +282,9 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
     FFilterPanel->setFixedSize(320, 300);
     FFilterPanel->hide();
 
-    FReplayLayer = new QWidget(this);
+    FReplayLayer = FLayers->AddPage(new QWidget);
     new QVBoxLayout(FReplayLayer);
     FReplayLayer->layout()->setContentsMargins(0, 0, 0, 0);
-    FReplayLayer->hide();
 
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
@@ -755,9 +759,7 @@ void TClassroomFrame::OpenInReplay(int32_t RID)
         theReplayFrame->InitBoard();
     }
     theReplayFrame->ClearAll();
-    FReplayLayer->setGeometry(rect());
-    FReplayLayer->show();
-    FReplayLayer->raise();
+    FLayers->Show(FReplayLayer);
     ++room->LocalStudyCount;
     const QString head = QString::number(RID) + u' ';
     bool counted = false;
@@ -785,7 +787,7 @@ void TClassroomFrame::OnReplayMessage(const QString& Msg)
     if (!theReplayFrame)
         return;
     if (Msg == QStringLiteral("Back")) {
-        FReplayLayer->hide();
+        FLayers->Show(FListLayer);
         theReplayFrame->StopPlay();
         return;
     }
@@ -1111,7 +1113,7 @@ bool TClassroomFrame::FilterShown() const
 
 bool TClassroomFrame::ReplayShown() const
 {
-    return !FReplayLayer->isHidden();
+    return FLayers->Current() == FReplayLayer;
 }
 
 void TClassroomFrame::ShowHint(int32_t Page, const QString& Text)
@@ -1188,13 +1190,6 @@ void TClassroomFrame::PlaceItems(int32_t Page)
     const int rows = (int(items.size()) + columns - 1) / columns;
     FHolder[i]->setMinimumSize(columns * ItemWidth, std::max(rows * ItemHeight, 60));
     FHint[i]->setGeometry(0, 0, std::max(FScroll[i]->viewport()->width(), ItemWidth), 60);
-}
-
-void TClassroomFrame::resizeEvent(QResizeEvent* Event)
-{
-    QWidget::resizeEvent(Event);
-    if (!FReplayLayer->isHidden())
-        FReplayLayer->setGeometry(rect());
 }
 
 bool TClassroomFrame::eventFilter(QObject* Watched, QEvent* Event)

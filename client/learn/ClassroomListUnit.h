@@ -36,6 +36,10 @@ class QRadioButton;
 class QScrollArea;
 class QStackedWidget;
 
+namespace pages {
+class TPageHost;
+}
+
 namespace learn {
 
 class TReplayFrame;
@@ -155,7 +159,6 @@ public:
     int32_t DownloadReadTimeout = 15000;
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
     // A page's items follow its own width, which a hidden page learns only when it is shown.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -230,6 +233,8 @@ private:
     QWidget* FDetailsPanel = nullptr;
     QWidget* FFilterPanel = nullptr;
     QWidget* FBackdrop = nullptr;
+    pages::TPageHost* FLayers = nullptr;
+    QWidget* FListLayer = nullptr; // the radio buttons, the search and the pages
     QWidget* FReplayLayer = nullptr;
     TReplayFrame* theReplayFrame = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 
 #include "classroom/classRecord.h"
@@ -278,12 +279,20 @@ TEST_F(ClassDownload, OpeningFromTheReviewListCountsTheStudyAndDeletingTheLastCl
     Frame->ShowPage(3);
     EXPECT_EQ(Frame->Items(3)[0]->Study->text(), QString());
     Frame->ShowPage(2);
+    Frame->show();
     Frame->OperationClick(20);
     EXPECT_TRUE(Frame->ReplayShown());
     EXPECT_EQ(learn::ReplayFilePath,
               classroom::ClassFilePath(ProgramFolder(), QStringLiteral("20")));
+    // The replay takes the whole page in place of the lists, nothing of them showing through,
+    // and gives the page back.
+    EXPECT_EQ(Frame->ReplayFrame()->mapTo(Frame.get(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(Frame->ReplayFrame()->size(), Frame->size());
+    EXPECT_FALSE(Frame->Items(2)[0]->isVisible());
+    EXPECT_FALSE(Frame->PageButtons[0]->isVisible());
     Frame->OnReplayMessage(QStringLiteral("Back"));
     EXPECT_FALSE(Frame->ReplayShown());
+    EXPECT_TRUE(Frame->Items(2)[0]->isVisible());
     Frame->ShowPage(3);
     EXPECT_EQ(Frame->Items(3)[0]->Study->text(), QStringLiteral("已听课1次"));
     TStringList study;
@@ -347,8 +356,16 @@ TEST_F(ClassDownload, ProgressFollowsTheBytesOnTheTimer)
     const float got = Frame->Local()[0].CurrentPercentage;
     EXPECT_GT(got, 0.f);
     EXPECT_LT(got, 1.f);
-    EXPECT_TRUE(Frame->Items(3)[0]->Progress->isVisibleTo(Frame->Items(3)[0]));
-    EXPECT_EQ(Frame->Items(3)[0]->OperationPicture, 25);
+    const learn::TClassItem* item = Frame->Items(3)[0];
+    EXPECT_TRUE(item->Progress->isVisibleTo(item));
+    EXPECT_EQ(item->OperationPicture, 25);
+    // The share reads as a text of the bar, which keeps clear of the item's buttons and texts.
+    EXPECT_EQ(item->Progress->text(), QStringLiteral("%1%").arg(int(got * 100)));
+    for (const QWidget* other :
+         {static_cast<const QWidget*>(item->Details), static_cast<const QWidget*>(item->Operation),
+          static_cast<const QWidget*>(item->Study)})
+        EXPECT_FALSE(item->Progress->geometry().intersects(other->geometry()))
+            << other->metaObject()->className();
     Server.FHold = false;
     ASSERT_TRUE(WaitState(20, 2));
 }
