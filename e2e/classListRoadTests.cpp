@@ -21,7 +21,7 @@
 #include "client/learn/ClassroomListUnit.h"
 #include "client/shell/mainWindow.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/testmain/testPaths.h"

@@ -15,7 +15,7 @@
 
 #include "common/zipPackage.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "homework/ChapterDashboardF.h"

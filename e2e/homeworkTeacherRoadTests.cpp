@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "homework/ArrangeF.h"
 #include "homework/CompleteRankF.h"
 #include "homework/DBHelperForArrangeHomework.h"

@@ -26,6 +26,7 @@
 #include "client/learn/ClassDownloadUnit.h"
 #include "client/pages/pageHost.h"
 #include "platform/net/httpClient.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
@@ -1285,7 +1286,7 @@ QPixmap TClassroomFrame::Picture(int32_t Number) const
         return *known;
     const QString file = ProgramPath(QStringLiteral("vexa/classroom/%1.png").arg(Number));
     QPixmap pixmap;
-    if (QFile::exists(file))
+    if (AskedFileExists(file))
         pixmap.load(file);
     return FPictures[Number] = pixmap;
 }

@@ -1,0 +1,14 @@
+#include "tools/screens/tour/roads.h"
+
+namespace screens {
+
+TRoadWalk RoadOf(const QString& Program)
+{
+    if (Program == QLatin1String("Tolquin"))
+        return TolquinRoad;
+    if (Program == QLatin1String("radiz"))
+        return RadizRoad;
+    return nullptr;
+}
+
+} // namespace screens
