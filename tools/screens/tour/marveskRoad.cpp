@@ -99,12 +99,17 @@ struct TMatchRoad {
         return !A.Hall().Slot(1).tttList.filter(line).isEmpty() &&
                !B.Hall().Slot(1).tttList.filter(line).isEmpty();
     }
-    // Shows the room of the game in A's match tab.
+    // Shows the room of the game in A's match tab. The room picks the players' pictures by
+    // lot; the road gives both the first, so that every run draws the same room.
     void ShowRoom() const
     {
         ::bisai::TLocalRoom* room = Frame().RoomOfGame(Game);
         if (room && room->TabItem())
             Frame().TabControl1->setCurrentWidget(room->TabItem());
+        if (play::TMatchWindow* window = RoomOf(A)) {
+            for (play::TRoomPicture* picture : {window->bpImage, window->wpImage})
+                picture->LoadPicture(window->filepath, QStringLiteral("radiz/touxiang1.png"));
+        }
     }
 
     void Walk();
@@ -131,6 +136,9 @@ void TMatchRoad::Walk()
     if (!Reach(QStringLiteral("both students in the match"),
                [&] { return joined(A) && joined(B) && B.TabText(TourMatch) == tab; }))
         return;
+    // The first of a pairing sits in the north, rather than by lot, in every run.
+    for (const e2e::TMatchClient* s : {&A, &B})
+        s->Frame(TourMatch)->RandomDigit = [] { return 0; };
     Step(QStringLiteral("match-tab"));
     Tour.Sizes(*A.Form, MatchIssue, QSize(1000, 700));
     Play();
