@@ -983,6 +983,27 @@ constexpr TAssetRow Files[] = {
     CLASSROOM(26, 120, 40, captionHover, "暂停"),
 #undef CLASSROOM
 
+    // The exercise sets' pictures at their places on the frames' design grids: the list's close,
+    // start, up and down; the board's jump, auto (on and off), more, its control panel's eight
+    // and the panel's hide picture.
+    {.Name = "xiti/close.png", .Width = 78, .Height = 77, .Paint = captionNormal, .Text = "关闭"},
+    {.Name = "xiti/start.png", .Width = 284, .Height = 88, .Paint = captionNormal, .Text = "开始做题"},
+    {.Name = "xiti/up.png", .Width = 78, .Height = 81, .Paint = captionNormal, .Text = "上"},
+    {.Name = "xiti/down.png", .Width = 78, .Height = 81, .Paint = captionNormal, .Text = "下"},
+    {.Name = "xiti/jump.png", .Width = 146, .Height = 69, .Paint = captionNormal, .Text = "跳转"},
+    {.Name = "xiti/auto-on.png", .Width = 289, .Height = 40, .Paint = captionNormal, .Text = "自动下一题"},
+    {.Name = "xiti/auto-off.png", .Width = 289, .Height = 40, .Paint = captionDisabled, .Text = "手动下一题"},
+    {.Name = "xiti/more.png", .Width = 362, .Height = 110, .Paint = captionNormal, .Text = "更多"},
+    {.Name = "xiti/previous.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "上一题"},
+    {.Name = "xiti/next.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "下一题"},
+    {.Name = "xiti/back-ten.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "后退十题"},
+    {.Name = "xiti/forward-ten.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "前进十题"},
+    {.Name = "xiti/restart.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "重做"},
+    {.Name = "xiti/answer.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "答案"},
+    {.Name = "xiti/research.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "研究"},
+    {.Name = "xiti/panel-close.png", .Width = 84, .Height = 117, .Paint = captionNormal, .Text = "关闭"},
+    {.Name = "xiti/hide.png", .Width = 212, .Height = 70, .Paint = captionNormal, .Text = "隐藏"},
+
     // Sounds: the stone, the capture, the countdown, the lobby's alerts and the game room's
     // announcements.
     {.Name = "wav/dang.wav", .Sound = stone},
