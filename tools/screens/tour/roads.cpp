@@ -8,6 +8,8 @@ TRoadWalk RoadOf(const QString& Program)
         return TolquinRoad;
     if (Program == QLatin1String("radiz"))
         return RadizRoad;
+    if (Program == QLatin1String("Velcaro"))
+        return VelcaroRoad;
     return nullptr;
 }
 

@@ -18,5 +18,6 @@ TRoadWalk RoadOf(const QString& Program);
 
 void TolquinRoad(TTour& Tour);
 void RadizRoad(TTour& Tour);
+void VelcaroRoad(TTour& Tour);
 
 } // namespace screens
