@@ -29,6 +29,7 @@
 #include "platform/os/process.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -284,8 +285,8 @@ void TForm2::loadOwnPicture(const QString& File)
     if (!relative.startsWith(QLatin1String("chat/")))
         relative.prepend(QStringLiteral("chat/"));
     const QString path = SafeJoin(ProgramFolder(), relative);
-    QPixmap picture;
-    if (!path.isEmpty() && picture.load(path))
+    const QPixmap picture = path.isEmpty() ? QPixmap() : LoadPixmap(path);
+    if (!picture.isNull())
         HeadImage->setPixmap(
             picture.scaled(HeadImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

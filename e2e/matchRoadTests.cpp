@@ -35,7 +35,7 @@
 
 #include "common/handshake.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "match/hall/mainf.h"
 #include "match/net/matchEntry.h"
 #include "match/net/matchLink.h"
