@@ -978,6 +978,41 @@ TEST_F(HomeworkRoad, ABrokenChapterDownloadStoresNothingAndResumesItsFile)
     EXPECT_EQ(StateRows(Server, "downloadRecords", {"chapter"}), QStringList({"1"}));
 }
 
+TEST_F(HomeworkRoad, ADamagedChapterStoreIsReportedAndTheDownloadedFilesStay)
+{
+    // Garbage, and a store cut after its first page's header.
+    const QByteArray damaged[] = {QByteArray(4096, '\xA5'),
+                                  QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\x01')};
+    ASSERT_TRUE(QDir().mkpath(dataFile(QString())));
+    QFile store(dataFile(QStringLiteral("teachclass.db")));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly) && store.write(damaged[0]) == damaged[0].size());
+    store.close();
+    homework::TChapterFrame* chapters = openCourse();
+    ASSERT_NE(chapters, nullptr) << Server.Log().toStdString();
+    for (const QByteArray& bytes : damaged) {
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    store.write(bytes) == bytes.size());
+        store.close();
+        MessageRecorder()->Clear();
+        chapters->tishiText->clear();
+        ASSERT_TRUE(downloadChapter(*chapters, 0));
+        EXPECT_EQ(MessageRecorder()->Texts(),
+                  QStringList({homework::TChapterFrame::ChapterNotStoredText}));
+        EXPECT_NE(chapters->tishiText->text(), QStringLiteral("下载完成！"));
+        EXPECT_FALSE(flaggedDownloaded(*chapters->FChapterManager[0]));
+        const homework::TSingleChapterItem& chapter = *chapters->FChapterList[0];
+        for (int32_t i = 0; i < chapter.FSrcCount; ++i) {
+            const homework::TChapterSourceItem& s = *chapter.GetChapterSource(i);
+            EXPECT_EQ(QFileInfo(sourceFile(s.SourceName)).size(), s.Size)
+                << s.SourceName.toStdString();
+        }
+        // The damaged store is left as it was.
+        ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+        EXPECT_EQ(store.readAll(), bytes);
+        store.close();
+    }
+}
+
 TEST_F(HomeworkRoad, ACutCatalogueReplyShowsNoEntryAndTheIndexStays)
 {
     ASSERT_TRUE(openShelf()) << Server.Log().toStdString();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "chat/FrameChatShow.h"
 #include "chat/FrameGonggaoShow.h"
@@ -17,11 +18,13 @@
 #include "chat/FrameLookOn.h"
 #include "chat/FrameMemberShow.h"
 #include "chat/chatMain.h"
+#include "chat/chatStore.h"
 #include "chat/relayDispatch.h"
 #include "chat/tests/chatMainSupport.h"
 #include "chat/userListchatFra.h"
 #include "chat/userlist.h"
 #include "go/board/forms/vg_boards_forplay.h"
+#include "platform/db/sqlDatabase.h"
 #include "platform/os/process.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/testmain/testPaths.h"
@@ -105,6 +108,63 @@ TEST(ChatMainWindow, WithoutAStoreItSaysSoAndRunsOn)
     EXPECT_TRUE(MessageTexts().contains(QStringLiteral("Sorry, I can not find the database file")));
     EXPECT_FALSE(QFile::exists(t.Dir.filePath(QStringLiteral("chat/chat.db"))));
     EXPECT_TRUE(t.WaitSent(QStringLiteral("0401")));
+}
+
+// A store that is there but damaged is set aside untouched and a new one is used; the user
+// is told why, in other words than for a missing store.
+TEST(ChatMainWindow, ADamagedStoreIsSetAsideAndANewOneMade)
+{
+    const auto garbage = [](const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               f.write(QByteArray(8192, '\xA5')) == 8192;
+    };
+    // Messages over many pages, then one page in the middle overwritten.
+    const auto middlePage = [](const QString& Path) {
+        {
+            TChatStore store(Path, QString());
+            store.Database().Exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                "INSERT INTO message (fuserid1, fuserid2, fcontent) "
+                "SELECT 7, 8, printf('%0100d', i) FROM n"));
+        }
+        QFile f(Path);
+        if (!f.open(QIODevice::ReadWrite) || f.size() < 16 * 4096)
+            return false;
+        return f.seek(f.size() / 2 / 4096 * 4096) && f.write(QByteArray(4096, '\xFF')) == 4096;
+    };
+    const struct {
+        const char* What;
+        std::function<bool(const QString&)> Damage;
+    } cases[] = {{"garbage", garbage}, {"a damaged page", middlePage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TWindowFixture t;
+        const QString path = t.Dir.filePath(QStringLiteral("chat/chat.db"));
+        ASSERT_TRUE(c.Damage(path));
+        const QByteArray damaged = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        MessageRecorder()->Clear();
+        TForm2& f = t.Open();
+        EXPECT_TRUE(f.DBConnected);
+        const QStringList aside =
+            QDir(t.Dir.filePath(QStringLiteral("chat"))).entryList({"chat.db.damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(t.Dir.filePath(QStringLiteral("chat/") + aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        ASSERT_FALSE(MessageTexts().isEmpty());
+        const QString said = MessageTexts().first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("聊天记录文件已损坏（"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(aside[0])) << said.toStdString();
+        EXPECT_FALSE(MessageTexts().contains(QString::fromUtf16(NoStoreText)));
+        // The new store is whole and empty.
+        EXPECT_EQ(f.Store->PrivateChatEntries(7).size(), 0u);
+        TSqlDatabase check(path, {TSqlOpenMode::ReadWrite});
+        EXPECT_NO_THROW(check.CheckIntact());
+    }
 }
 
 TEST(ChatMainWindow, WithoutTheMainClientTheOverlaySaysTheLinkFailed)

@@ -663,6 +663,8 @@ constexpr TAssetRow Files[] = {
     TOOL("a17", "×"),
     TOOL("a19", "△"),
     TOOL("a20", "A"),
+    TOOL("a21", "开库"),
+    TOOL("a22", "建库"),
     TOOL("a26", "印"),
     TOOL("a35", "自"),
 #undef TOOL
