@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/skin.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace {
 
@@ -227,11 +229,24 @@ void TForm2::BuildLoginPage()
 
 void TForm2::BuildSettingsDialog()
 {
-    shezhiLayout = new QWidget(this);
+    // A box of its own over the page: a light background, a border and a title.
+    auto* box = new QFrame(this);
+    shezhiLayout = box;
     shezhiLayout->setObjectName(QStringLiteral("shezhiLayout"));
-    shezhiLayout->setAutoFillBackground(true);
+    shezhiLayout->setStyleSheet(
+        QStringLiteral("#shezhiLayout { background: #FFFFFF; border: 2px solid #3C6EA5;"
+                       " border-radius: 6px; }"));
+    MarkLayered(shezhiLayout);
     shezhiLayout->hide();
-    auto* grid = new QGridLayout(shezhiLayout);
+    auto* column = new QVBoxLayout(shezhiLayout);
+    column->setContentsMargins(14, 10, 14, 12);
+    auto* title = new QLabel(QStringLiteral("设置"), shezhiLayout);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
 
     grid->addWidget(new QLabel(QStringLiteral("棋盘"), shezhiLayout), 0, 0);
     auto* boards = new QButtonGroup(shezhiLayout);
