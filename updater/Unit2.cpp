@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -18,6 +17,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
+#include "platform/ui/fittedText.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/skin.h"
 #include "platform/ui/windowPlacement.h"
@@ -85,19 +85,13 @@ QLabel* makeText(QWidget* Parent, const QRect& Box, Qt::Alignment Align, const Q
     return label;
 }
 
-// Text on Label in the window's 14 points, or in the largest smaller size down to 8 points that
-// lets it fit the label's width: a long file name or a long speed line is read whole.
+// Text on Label in the window's 14 points, or in a smaller size that lets it fit the label's
+// width: a long file name or a long speed line is read whole.
 void setFittedText(QLabel* Label, const QString& Text)
 {
     QFont font = Label->font();
-    int points = 14;
-    for (; points > 8; --points) {
-        font.setPointSize(points);
-        if (QFontMetrics(font).horizontalAdvance(Text) <= Label->width())
-            break;
-    }
-    font.setPointSize(points);
-    Label->setFont(font);
+    font.setPointSize(14);
+    Label->setFont(FontToFit(font, Text, Label->width()));
     Label->setText(Text);
 }
 
