@@ -12,6 +12,8 @@ TRoadWalk RoadOf(const QString& Program)
         return VelcaroRoad;
     if (Program == QLatin1String("Marvesk"))
         return MarveskRoad;
+    if (Program == QLatin1String("Ostelin"))
+        return OstelinRoad;
     return nullptr;
 }
 
