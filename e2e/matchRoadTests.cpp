@@ -787,7 +787,7 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
     EXPECT_TRUE(pumpUntil({&B}, [&] { return moves() == 3; })) << "the game resumed";
 }
 
-TEST_F(MarveskRoad, TwoStudentsPlayWaitOutADropAndAgreeTheCount)
+TEST_F(MarveskRoad, TwoStudentsPlayWaitOutDropsInPlayAndInCountingAndAgreeTheCount)
 {
     StartServer();
     Launch(A, QStringLiteral("stu3300"), RoadMatch);
@@ -858,9 +858,28 @@ TEST_F(MarveskRoad, TwoStudentsPlayWaitOutADropAndAgreeTheCount)
                .tttList.mid(A.Hall().Slot(1).tttList.size() - 5)
                .join(u'|')
                .toStdString();
+    // Counting holds both clocks, also across a drop: black's link drops and comes back, and
+    // both rooms count on with their clocks stopped.
+    const auto counts = [&](const TStudentClient& S) {
+        return roomOf(S) && roomOf(S)->boardtype() == taBTCalc && !roomOf(S)->Timer1->Enabled();
+    };
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return counts(A) && counts(B); }));
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3300&link=match1")).first, 200);
+    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(B)->brokenType == 2; }));
+    ASSERT_TRUE(pumpUntil(
+        {&A, &B}, [&] { return A.Hall().ReconnectAttempt == 1 && counts(A); }, 20000));
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(B)->brokenLayout->isHidden(); }));
+    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return counts(B); }))
+        << "white's room left counting at black's return, its clock going";
     QString mark = QStringLiteral("STONE DD");
     roomOf(B)->BoardMessageHandler(mark);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(A)->selfResultStr.isEmpty(); }));
+    // White's stone marked dead leaves black the whole board, in both rooms.
+    const QString count = QStringLiteral("7.5:361:-353.5");
+    ASSERT_TRUE(pumpUntil(
+        {&A, &B},
+        [&] { return roomOf(A)->selfResultStr == count && roomOf(B)->selfResultStr == count; }))
+        << roomOf(A)->selfResultStr.toStdString() << " / "
+        << roomOf(B)->selfResultStr.toStdString();
     Messages.Clear();
     roomOf(A)->Image14Click();
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(B)->oppSubmitString.isEmpty(); }))
