@@ -14,6 +14,8 @@ TRoadWalk RoadOf(const QString& Program)
         return MarveskRoad;
     if (Program == QLatin1String("Ostelin"))
         return OstelinRoad;
+    if (Program == QLatin1String("Pindrel"))
+        return PindrelRoad;
     return nullptr;
 }
 

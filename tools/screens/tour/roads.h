@@ -21,5 +21,6 @@ void RadizRoad(TTour& Tour);
 void VelcaroRoad(TTour& Tour);
 void MarveskRoad(TTour& Tour);
 void OstelinRoad(TTour& Tour);
+void PindrelRoad(TTour& Tour);
 
 } // namespace screens
