@@ -75,6 +75,9 @@ TSkinListBox::TSkinListBox(QWidget* Parent) : QScrollArea(Parent), FBody(new QWi
     setWidgetResizable(false);
     FBody->setAttribute(Qt::WA_TranslucentBackground);
     setWidget(FBody);
+    // The scroll area fills its widget's background; a body that filled nothing while counted as
+    // opaque would keep whatever was on the screen under it.
+    FBody->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
 
