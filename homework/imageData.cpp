@@ -272,7 +272,10 @@ TImageDataModule::TImageDataModule(const QString& ProgramFolder)
         {QStringLiteral("重做"), TButtonGlyph::Redo},
         {QStringLiteral("答案"), TButtonGlyph::Answer},
         {QStringLiteral("学习"), TButtonGlyph::Study},
-        {QStringLiteral("返回"), TButtonGlyph::Back}};
+        {QStringLiteral("返回"), TButtonGlyph::Back},
+        // the solution panel's steps
+        {QStringLiteral("上一步"), TButtonGlyph::Previous},
+        {QStringLiteral("下一步"), TButtonGlyph::Next}};
     for (const auto& [caption, glyph] : buttons) {
         practiceButton_imageList.Add(caption, buttonPicture(button, sky, caption, glyph));
         practiceButton_imageList.Add(caption + QStringLiteral("-hover"),

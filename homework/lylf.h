@@ -201,6 +201,12 @@ public:
     void img_completeClick();
     // The solution panel and its back, forward and close buttons.
     void ShowHandBoard();
+    void buildHandBoard();
+    // Sizes the panel and its buttons to the redo and answer buttons; the panel stays where it
+    // stands.
+    void placeHandBoard();
+    // The close button to the panel's corner, shown with it.
+    void followHandBoard();
     void img_handBackClick();
     void img_handForwardClick();
     void img_handCloseClick();
@@ -250,6 +256,8 @@ public:
     QString FChooseRightPos = QStringLiteral("0");
     bool FHasChooseAnswer = false;
     bool FIsWatchAnswer = false;
+    // The answer was shown on this problem: until it is loaded again nothing judges it.
+    bool FAnswerShown = false;
     bool FNowCorrect = false;
     int32_t FNowPng = 0;
     int32_t FCurPngTurn = 0;
@@ -304,11 +312,13 @@ public:
     QLabel* txt_answer3;
     QLabel* txt_answer4;
     TStretchedPicture* lyt_chooseResult;
-    QWidget* lyt_answerEffect;  // the effect area
-    TStretchedPicture* Image10; // the effect picture
-    QWidget* lyt_handBoard;     // the solution panel
+    QWidget* lyt_answerEffect;        // the effect area
+    TStretchedPicture* Image10;       // the effect picture
+    TStretchedPicture* lyt_handBoard; // the solution panel, on its plate
     THoverPicture* img_handBack;
     THoverPicture* img_handForward;
+    // The panel's close button stands over its top right corner, out of the panel: it is the
+    // frame's own child and follows the panel.
     THoverPicture* img_handClose;
     QPropertyAnimation* HandBoardSlide; // the panel's slide in
     // Each choice picture grows when chosen and shrinks back on the next problem.
