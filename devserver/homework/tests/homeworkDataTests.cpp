@@ -296,7 +296,7 @@ TEST(HomeworkSeed, CrossChecksNameTheFileAndLineAndStopTheServer)
          "homework.dat of lb 1 has no problem c31 in p3.dat"},
         {"homework/packages/homework.outer/p2/problems.txt", "c11.sgf", "../c11.sgf",
          "is no SGF file name"},
-        {"homework/packages.txt", "1 bookIcon.dat 1 bookIcon", "1 bookIcon.dat 1 nofolder",
+        {"homework/packages.txt", "1 bookIcon.dat 2 bookIcon", "1 bookIcon.dat 2 nofolder",
          "homework/packages.txt:6: no folder packages/nofolder"},
         {"homework/problems/c05.sgf", "AW[", "AB[",
          "homework/problems/c05.sgf:1: the property AB stands twice"},

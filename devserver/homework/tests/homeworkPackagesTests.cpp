@@ -150,3 +150,27 @@ TEST(HomeworkPackages, FilesOfAFolderArePackedAsTheyAre)
     EXPECT_EQ(hwtest::Member(*mine, "note.txt"), StringToAnsi(QStringLiteral("第一行\n")));
     EXPECT_EQ(hwtest::Member(*mine, "own.png"), QByteArray("not painted"));
 }
+
+TEST(HomeworkPackages, CoversAndCourseIconsCarryTheirTexts)
+{
+    // The texts are white on the picture's colour: their area holds white, and a text of its
+    // own makes a picture of its own.
+    auto whiteIn = [](const QByteArray& Png, const QRect& Box) {
+        const QImage image = QImage::fromData(Png, "PNG").convertToFormat(QImage::Format_RGB32);
+        int white = 0;
+        for (int y = Box.top(); y <= Box.bottom(); ++y)
+            for (int x = Box.left(); x <= Box.right(); ++x)
+                white += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        return white;
+    };
+    const QByteArray cover = PaintCover(2);
+    EXPECT_GT(whiteIn(cover, {22, 14, 122, 40}), 100); // the title
+    EXPECT_GT(whiteIn(cover, {22, 150, 122, 36}), 50); // the book's number
+    EXPECT_NE(cover, PaintCover(3));
+
+    const QByteArray icon = PaintCourseIcon(QStringLiteral("围棋入门"), 11, true, 0, 1);
+    EXPECT_EQ(pictureSize(icon), QSize(160, 160));
+    EXPECT_GT(whiteIn(icon, {16, 86, 128, 56}), 150);
+    EXPECT_NE(icon, PaintCourseIcon(QStringLiteral("死活专项"), 11, true, 0, 1));
+    EXPECT_NE(icon, PaintCourseIcon(QStringLiteral("围棋入门"), 11, false, 0, 1));
+}
