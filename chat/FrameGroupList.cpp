@@ -60,6 +60,7 @@ TGroupChatFrame::TGroupChatFrame(TChatState& State, TConversations& Conversation
     ListBox1->OnItemRightClick = [this](QListWidgetItem* Item, QPoint Global) {
         ListBoxItemRightClick(Item, Global);
     };
+    ListBox1->OnItemDoubleClick = [this](QListWidgetItem* Item) { ListBoxItemDoubleClick(Item); };
     SkinFMXPanel1 = new TAddClassPanel(this, [this] { FHost.AddANewClass(); });
     SkinFMXPanel1->setVisible(FState.SelfUser && FState.SelfUser->isadmin);
     GroupMenu = new QMenu(this);
@@ -139,6 +140,12 @@ void TGroupChatFrame::ListBoxItemClick(QListWidgetItem* Item)
     FHost.SetChatTitle(group->FType == NodeSchool ? SchoolTitle : group->FName);
     FHost.ShowRightLayout(*group);
     FHost.HideAnnouncementArea();
+}
+
+void TGroupChatFrame::ListBoxItemDoubleClick(QListWidgetItem* Item)
+{
+    if (TSelfUserObj* group = TChatGroupListBox::RecordOf(Item))
+        FHost.OpenChat(*group);
 }
 
 QString TGroupChatFrame::AnnouncementItem(const TSelfUserObj& Group) const

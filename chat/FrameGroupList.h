@@ -51,6 +51,8 @@ public:
 
     // A left click on an entry: the group in the detail pane.
     void ListBoxItemClick(QListWidgetItem* Item);
+    // A double click: the group's conversation, through its chat list entry.
+    void ListBoxItemDoubleClick(QListWidgetItem* Item);
     // A right click: the announcement menu, when the own user may write to the group.
     void ListBoxItemRightClick(QListWidgetItem* Item, QPoint Global);
     // The menu's item: the remembered group shown and its announcement editor opened.

@@ -147,12 +147,8 @@ bool wholeNumber(const QString& Text, int32_t& Value)
 TGameLookOnFrame::TGameLookOnFrame(QWidget* AOwner) : QWidget(AOwner)
 {
     buildForm();
-    if (AOwner) {
-        setGeometry(AOwner->rect());
-        AOwner->installEventFilter(this);
-    } else
-        resize(FrameWidth, FrameHeight);
-    show();
+    // Its design size until its host places it.
+    resize(FrameWidth, FrameHeight);
 
     NowBoardSize = 19;
     FChessType = 1;
@@ -206,27 +202,20 @@ void TGameLookOnFrame::buildForm()
     pal.setColor(QPalette::Window, QColor(235, 235, 235));
     setPalette(pal);
 
-    auto* top = new QWidget(this);
-    top->setObjectName(QStringLiteral("TopBar"));
-    top->setGeometry(0, 0, FrameWidth, BarHeight);
-    (new TStoneDisc(true, top))->setGeometry(8, 10, 30, 30);
-    BlackNameLabel = label(top, QString(), 11);
+    TopBar = new QWidget(this);
+    TopBar->setObjectName(QStringLiteral("TopBar"));
+    BlackStone = new TStoneDisc(true, TopBar);
+    BlackNameLabel = label(TopBar, QString(), 11);
     BlackNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    BlackNameLabel->setGeometry(44, 0, 130, BarHeight);
-    label(top, QStringLiteral("提子数"), 9)->setGeometry(178, 4, 50, 18);
-    tiziLabel_Black = badge(top, QStringLiteral("tomato"));
-    tiziLabel_Black->setGeometry(183, 24, 40, 20);
-    GameInfoLabel = label(top, QString(), 10);
-    GameInfoLabel->setGeometry(230, 2, 181, 22);
-    StepCountLabel = badge(top, QStringLiteral("teal"));
-    StepCountLabel->setGeometry(280, 26, 81, 20);
-    label(top, QStringLiteral("提子数"), 9)->setGeometry(413, 4, 50, 18);
-    tiziLabel_White = badge(top, QStringLiteral("tomato"));
-    tiziLabel_White->setGeometry(418, 24, 40, 20);
-    WhiteNameLabel = label(top, QString(), 11);
+    SkinFMXLabel1 = label(TopBar, QStringLiteral("提子数"), 9);
+    tiziLabel_Black = badge(TopBar, QStringLiteral("tomato"));
+    GameInfoLabel = label(TopBar, QString(), 10);
+    StepCountLabel = badge(TopBar, QStringLiteral("teal"));
+    SkinFMXLabel2 = label(TopBar, QStringLiteral("提子数"), 9);
+    tiziLabel_White = badge(TopBar, QStringLiteral("tomato"));
+    WhiteNameLabel = label(TopBar, QString(), 11);
     WhiteNameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    WhiteNameLabel->setGeometry(467, 0, 130, BarHeight);
-    (new TStoneDisc(false, top))->setGeometry(FrameWidth - 38, 10, 30, 30);
+    WhiteStone = new TStoneDisc(false, TopBar);
 
     Layout3 = new QWidget(this);
     Layout3->setObjectName(QStringLiteral("Layout3"));
@@ -277,6 +266,7 @@ void TGameLookOnFrame::resizeEvent(QResizeEvent* Event)
     QWidget::resizeEvent(Event);
     const int w = width();
     const int h = height();
+    layoutTopBar();
     Layout3->setGeometry(0, BarHeight, w, std::max(0, h - 2 * BarHeight));
     Layout2->setGeometry(0, std::max(0, h - BarHeight), w, BarHeight);
     Layout2Resize();
@@ -286,11 +276,33 @@ void TGameLookOnFrame::resizeEvent(QResizeEvent* Event)
             centre(panel);
 }
 
-bool TGameLookOnFrame::eventFilter(QObject* Watched, QEvent* Event)
+void TGameLookOnFrame::layoutTopBar()
 {
-    if (Watched == parentWidget() && Event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(Watched, Event);
+    // The stones at the edges, the rules and the move count in the middle with a capture
+    // count on each side, and each name in the room between its stone and its count.
+    const int w = width();
+    const int mid = w / 2;
+    TopBar->setGeometry(0, 0, w, BarHeight);
+    BlackStone->setGeometry(8, 10, 30, 30);
+    WhiteStone->setGeometry(w - 38, 10, 30, 30);
+    GameInfoLabel->setGeometry(mid - 90, 2, 181, 22);
+    StepCountLabel->setGeometry(mid - 40, 26, 81, 20);
+    SkinFMXLabel1->setGeometry(mid - 142, 4, 50, 18);
+    tiziLabel_Black->setGeometry(mid - 137, 24, 40, 20);
+    SkinFMXLabel2->setGeometry(mid + 92, 4, 50, 18);
+    tiziLabel_White->setGeometry(mid + 97, 24, 40, 20);
+    const int nameWidth = std::max(0, mid - 146 - 44);
+    BlackNameLabel->setGeometry(44, 0, nameWidth, BarHeight);
+    WhiteNameLabel->setGeometry(w - 44 - nameWidth, 0, nameWidth, BarHeight);
+    showName(BlackNameLabel, BlackPlayerName);
+    showName(WhiteNameLabel, WhitePlayerName);
+}
+
+void TGameLookOnFrame::showName(QLabel* Label, const QString& Name)
+{
+    // A name longer than its room ends in an ellipsis; the whole of it is the label's tip.
+    Label->setText(Label->fontMetrics().elidedText(Name, Qt::ElideRight, Label->width()));
+    Label->setToolTip(Label->text() == Name ? QString() : Name);
 }
 
 void TGameLookOnFrame::centre(QWidget* Panel)
@@ -301,8 +313,10 @@ void TGameLookOnFrame::centre(QWidget* Panel)
 
 void TGameLookOnFrame::ClearAll()
 {
-    BlackNameLabel->clear();
-    WhiteNameLabel->clear();
+    BlackPlayerName.clear();
+    WhitePlayerName.clear();
+    showName(BlackNameLabel, QString());
+    showName(WhiteNameLabel, QString());
     xBoard->Clear();
     selfPu->ClearAll();
     xBoard->SetWriteCount(false);
@@ -340,8 +354,8 @@ void TGameLookOnFrame::ReadGameInfo(TMemoryStream& inData)
         komi = in.ByteText();
         StepsBuffer = in.ByteText();
     }
-    BlackNameLabel->setText(BlackPlayerName);
-    WhiteNameLabel->setText(WhitePlayerName);
+    showName(BlackNameLabel, BlackPlayerName);
+    showName(WhiteNameLabel, WhitePlayerName);
 
     xBoard->Clear();
     selfPu->ClearAll();

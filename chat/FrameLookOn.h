@@ -63,7 +63,8 @@ public:
     static constexpr int ButtonWidth = 70;
     static constexpr int ButtonHeight = 45;
 
-    // Built inside AOwner, filling it; the board empty, without move numbers, with labels.
+    // Built inside AOwner at its design size (its host places it); the board empty, without
+    // move numbers, with labels.
     explicit TGameLookOnFrame(QWidget* AOwner = nullptr);
     ~TGameLookOnFrame() override;
 
@@ -113,6 +114,11 @@ public:
     QLabel* gameDetailLabel = nullptr;
     QPushButton* SkinFMXButton1 = nullptr;
     QWidget* tishiPanel = nullptr;
+    QWidget* TopBar = nullptr;
+    QLabel* SkinFMXLabel1 = nullptr; // "提子数" over black's count
+    QLabel* SkinFMXLabel2 = nullptr; // over white's
+    QWidget* BlackStone = nullptr;
+    QWidget* WhiteStone = nullptr;
 
     go::forplay::TvgWQBoard* Board() const { return xBoard.get(); }
     go::forplay::TAliasQipu* Record() const { return selfPu.get(); }
@@ -122,11 +128,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
-    // Follows the owner's size: the frame fills it.
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void buildForm();
+    // The top bar's parts spread over the frame's width.
+    void layoutTopBar();
+    // Name in Label, cut with an ellipsis when it does not fit.
+    static void showName(QLabel* Label, const QString& Name);
     void showStepCount();
     void centre(QWidget* Panel);
 

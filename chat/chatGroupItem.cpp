@@ -230,6 +230,14 @@ void TChatGroupListBox::mouseReleaseEvent(QMouseEvent* Event)
     }
 }
 
+void TChatGroupListBox::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    QListWidgetItem* item = itemAt(Event->position().toPoint());
+    QListWidget::mouseDoubleClickEvent(Event);
+    if (item && Event->button() == Qt::LeftButton && OnItemDoubleClick)
+        OnItemDoubleClick(item);
+}
+
 void TChatGroupListBox::leaveEvent(QEvent* Event)
 {
     QListWidget::leaveEvent(Event);

@@ -56,10 +56,13 @@ public:
     // A click with the left button, and a mouse-up with the right one at a global point.
     std::function<void(QListWidgetItem* Item)> OnItemClick;
     std::function<void(QListWidgetItem* Item, QPoint Global)> OnItemRightClick;
+    // A double click with the left button (after the click of its first press).
+    std::function<void(QListWidgetItem* Item)> OnItemDoubleClick;
 
 protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
 
 private:

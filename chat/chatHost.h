@@ -25,6 +25,9 @@ public:
     virtual void ManageAnnouncements(TSelfUserObj& Group) = 0;
     // The dialog that adds a class.
     virtual void AddANewClass() = 0;
+    // The conversation of a member or a group opened from a list other than the chat list:
+    // its chat list entry made or found, then opened as a click on it opens it.
+    virtual void OpenChat(TSelfUserObj& Node) { (void)Node; }
 
     // What the relay dispatcher asks. A host without a detail pane or a window of its own
     // (a test, a benchmark) may leave them as they are.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPixmap>
@@ -100,10 +101,11 @@ void TForm2::FormCreate()
     // 6. The paged data gathers in State.UnreadPageStream, which the state owns.
     State.UnreadPageStream.clear();
     // 7. The roster panel.
-    auto* roster = new TUserListPanel(
-        State, Store.get(), TClassDataConfig{FSetup.Settings, FSetup.Settings.WebServiceHost},
-        Layout1, FSetup.StartRosterTimer);
-    roster->setGeometry(Layout1->rect());
+    auto* roster = Layout1->AddPane(
+        new TUserListPanel(State, Store.get(),
+                           TClassDataConfig{FSetup.Settings, FSetup.Settings.WebServiceHost},
+                           nullptr, FSetup.StartRosterTimer),
+        true);
     roster->Conversations = Conversations.get();
     roster->OnSendOut = [this](const TSendOutSender& Sender, const QString& Msg) {
         if (Dispatcher)
@@ -111,12 +113,11 @@ void TForm2::FormCreate()
     };
     theUserListView = roster;
     fillRosterHooks();
-    roster->show();
     Dispatcher->Roster = roster;
-    // 8. The message view, the member tiles and the chat list, each once.
+    // 8. The message view, the member tiles and the chat list, each once. The tiles lie
+    // under the messages until a class fills them.
     if (!ChatView) {
-        ChatView = new TChatFrame(ChatShowLayout);
-        ChatView->setGeometry(ChatShowLayout->rect());
+        ChatView = ChatShowLayout->AddPane(new TChatFrame, true);
         ChatView->SetOnSendOut([this](int32_t Head, const QString& Msg) {
             if (Dispatcher)
                 Dispatcher->TreatChatViewWord(Head, Msg);
@@ -124,23 +125,15 @@ void TForm2::FormCreate()
         Conversations->ChatView = ChatView;
         Dispatcher->ChatView = ChatView;
     }
-    if (!MemberTiles) {
-        MemberTiles = new TMemberShowFrame(ChatShowLayout);
-        MemberTiles->setGeometry(ChatShowLayout->rect());
-        MemberTiles->show();
-        // The tiles of a class chat lie under the messages until a class fills them.
-        MemberTiles->lower();
-    }
-    if (!ChatListFrame) {
-        ChatListFrame = new TchatListFrame(State, Store.get(), *Conversations, *this, Layout10);
-        ChatListFrame->setGeometry(Layout10->rect());
-        ChatListFrame->show();
-    }
+    if (!MemberTiles)
+        MemberTiles = ChatShowLayout->AddPane(new TMemberShowFrame);
+    if (!ChatListFrame)
+        ChatListFrame =
+            Layout10->AddPane(new TchatListFrame(State, Store.get(), *Conversations, *this), true);
     ChatPane = new TChatPane(State, Store.get(), *Conversations, ChatLayout);
-    ChatPane->setGeometry(0, ChatShowLayout->height(), ChatLayout->width(),
-                          ChatLayout->height() - ChatShowLayout->height());
+    ChatPane->setFixedHeight(TChatPane::InputHeight);
+    ChatLayout->layout()->addWidget(ChatPane);
     ChatPane->ChatList = ChatListFrame;
-    ChatPane->show();
     // 9. The class pages' host.
     ServerName = FSetup.Settings.AdminWebHost;
 }
@@ -174,7 +167,8 @@ bool TForm2::StartRelayLink()
     // Later losses come on the link thread: handed to the window's thread, and dropped once
     // the window is gone.
     const auto lost = [this] {
-        QMetaObject::invokeMethod(this, [this] { linkLost(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { linkLost(); }, Qt::QueuedConnection);
     };
     const auto failed = [this, lost] {
         if (QThread::currentThread() == thread() && !FLinkUp) {
@@ -271,6 +265,7 @@ void TForm2::fillRosterHooks()
         showGonggao();
     };
     h.ShowRightLayout = [this](TSelfUserObj& Member) { ShowRightLayout(Member); };
+    h.OpenChat = [this](TSelfUserObj& Member) { OpenChat(Member); };
     h.OpenHistoryGameExe = [this](const QString& UserName, const QString& RoleId,
                                   const QString& SchoolId, const QString& AliaName,
                                   const QString& Level, const QString& ClassId) {
@@ -291,8 +286,8 @@ void TForm2::loadOwnPicture(const QString& File)
     const QString path = SafeJoin(ProgramFolder(), relative);
     QPixmap picture;
     if (!path.isEmpty() && picture.load(path))
-        HeadImage->setPixmap(picture.scaled(HeadImage->size(), Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation));
+        HeadImage->setPixmap(
+            picture.scaled(HeadImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // ----- the host of the components
@@ -302,19 +297,11 @@ void TForm2::SetChatTitle(const QString& Title)
     Text2->setText(Title);
 }
 
-void TForm2::ShowChatArea()
-{
-    RightLayout->hide();
-    RLayout2->hide();
-    ChatLayout->show();
-    ChatLayout->raise();
-    RightArea->show();
-    RightArea->raise();
-}
-
 void TForm2::HideAnnouncementArea()
 {
-    gonggaoLayout->hide();
+    // The editor's pane gives way to the detail panes.
+    if (RightPanes->Shown() == gonggaoLayout)
+        showRightPane(RightLayout);
 }
 
 void TForm2::HideLoadingLayout()
@@ -328,15 +315,12 @@ void TForm2::ManageAnnouncements(TSelfUserObj& Group)
     if (!State.ShownNode)
         return;
     if (!GongGaoF) {
-        GongGaoF = new TgonggaoFrame(State, Store.get(), *this, gonggaoLayout);
-        GongGaoF->setGeometry(gonggaoLayout->rect());
+        GongGaoF = gonggaoLayout->AddPane(new TgonggaoFrame(State, Store.get(), *this), true);
         Dispatcher->AnnouncementEditor = GongGaoF;
     }
     GongGaoF->theCurClassId = Group.FType == 3 ? -1 : Group.Fid;
     GongGaoF->init();
-    GongGaoF->show();
-    gonggaoLayout->show();
-    gonggaoLayout->raise();
+    showRightPane(gonggaoLayout);
 }
 
 void TForm2::BringToFront()
@@ -350,7 +334,8 @@ void TForm2::BringToFront()
 void TForm2::EndProgram()
 {
     // Through the event loop: the dispatcher's tick that asked for it ends first.
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TForm2::SetLookOnButtonVisible(bool Visible)

@@ -32,6 +32,7 @@
 
 #include "chat/chatHost.h"
 #include "chat/chatState.h"
+#include "chat/paneHost.h"
 #include "platform/net/httpClient.h"
 #include "platform/os/settings.h"
 
@@ -188,6 +189,7 @@ public:
     void HideLoadingLayout() override;
     void ManageAnnouncements(TSelfUserObj& Group) override;
     void AddANewClass() override;
+    void OpenChat(TSelfUserObj& Node) override;
     void BringToFront() override;
     void EndProgram() override;
     void SetLookOnButtonVisible(bool Visible) override;
@@ -311,9 +313,11 @@ public:
     QLineEdit* SearchEdit = nullptr;
     QLabel* Image6 = nullptr;
     QPushButton* SearchButton = nullptr;
-    QWidget* Layout1 = nullptr;  // the roster
-    QWidget* Layout9 = nullptr;  // the class list
-    QWidget* Layout10 = nullptr; // the chat list
+    // The lists under the search bar, one at a time: the roster, the class list, the chat list.
+    TPaneHost* MiddlePanes = nullptr;
+    TPaneHost* Layout1 = nullptr;  // the roster
+    TPaneHost* Layout9 = nullptr;  // the class list
+    TPaneHost* Layout10 = nullptr; // the chat list
 
     QWidget* RightArea = nullptr;
     QWidget* Layout3 = nullptr; // the title bar
@@ -321,11 +325,16 @@ public:
     QPushButton* ReturnButton = nullptr;
     QLabel* Image2 = nullptr;
     QLabel* Image4 = nullptr;
+    // The panes under the title bar, one at a time: the chat pane, the detail panes, the
+    // announcement editor, the watching board.
+    TPaneHost* RightPanes = nullptr;
     QWidget* ChatLayout = nullptr;
-    QWidget* ChatShowLayout = nullptr;
-    QWidget* RightLayout = nullptr;
-    QWidget* gonggaoLayout = nullptr;
-    QWidget* BoardLayout = nullptr;
+    TPaneHost* ChatShowLayout = nullptr; // the message view, over the input area
+    TPaneHost* RightLayout = nullptr;    // a person's, a class's or the school's pane
+    TPaneHost* gonggaoLayout = nullptr;
+    TPaneHost* BoardLayout = nullptr;
+    // A game is watched: its board is shown, or kept behind the right pane by the roster tab.
+    bool Watching = false;
 
     // The detail pane of a person.
     QWidget* RLayout2 = nullptr;
@@ -414,7 +423,7 @@ public:
 
     QWidget* loadingLayout = nullptr;
     QLabel* Text1 = nullptr;
-    QWidget* ggLayoutShow = nullptr;
+    TPaneHost* ggLayoutShow = nullptr;
     QWidget* CoverLayout = nullptr;
     QWidget* hintLayout = nullptr;
     QLabel* hintText = nullptr;
@@ -439,6 +448,11 @@ private:
     void buildClassPanels();
     void buildStudentPanels();
     void buildOverlays();
+    // Pane in front of the right area (the other panes there hidden).
+    void showRightPane(QWidget* Pane);
+    // Pane (a person's, a class's or the school's) in front of the detail panes, and those in
+    // front of the right area.
+    void showDetailPane(QWidget* Pane);
     void fillRosterHooks();
     void linkLost();
     void setStatusText(const QString& Text);

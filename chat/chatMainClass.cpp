@@ -101,9 +101,7 @@ void TForm2::buildClassPane()
 {
     const int w = RightLayout->width();
     const int h = RightLayout->height();
-    ClassShowLayout = new QWidget(RightLayout);
-    ClassShowLayout->setGeometry(RightLayout->rect());
-    ClassShowLayout->hide();
+    ClassShowLayout = RightLayout->AddPane(new QWidget);
     const auto caption = [this, w](int Y, const QString& Text, QPushButton*& Edit) {
         auto* bar = new QWidget(ClassShowLayout);
         bar->setAttribute(Qt::WA_StyledBackground);
@@ -132,14 +130,19 @@ void TForm2::buildClassPane()
     connect(SkinFMXButton34, &QPushButton::clicked, this, [this] { SkinFMXButton34Click(); });
     connect(ListView_Student, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* Item) { ListView_StudentClickItem(itemMember(Item)); });
+    // A double click on a tile, a teacher's or a student's: the conversation with the member.
+    for (QListWidget* tiles : {ListView_Teacher, ListView_Student})
+        connect(tiles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* Item) {
+            TSelfUserObj* member = itemMember(Item);
+            if (member && !(State.SelfUser && member->Fid == State.SelfUser->Fid))
+                OpenChat(*member);
+        });
 }
 
 void TForm2::buildSchoolPane()
 {
     const int w = RightLayout->width();
-    SchoolShowLayout = new QWidget(RightLayout);
-    SchoolShowLayout->setGeometry(RightLayout->rect());
-    SchoolShowLayout->hide();
+    SchoolShowLayout = RightLayout->AddPane(new QWidget);
     RSchoolName = NewPlainLabel(SchoolShowLayout, QString(), 30, 24, w - 60, 30);
     SkinFMXPanel5 = new QWidget(SchoolShowLayout);
     SkinFMXPanel5->setGeometry(30, 380, w - 60, 40);
@@ -243,13 +246,8 @@ bool TForm2::postPage(const QString& Url, const QList<THttpFormField>& Fields, Q
 
 void TForm2::ShowSchoolPane()
 {
-    SchoolShowLayout->show();
     SkinFMXPanel5->show();
-    SchoolShowLayout->raise();
-    RightLayout->show();
-    RightLayout->raise();
-    RightArea->show();
-    RightArea->raise();
+    showDetailPane(SchoolShowLayout);
 }
 
 void TForm2::ShowClassPane(TSelfUserObj& Class)
@@ -267,14 +265,7 @@ void TForm2::ShowClassPane(TSelfUserObj& Class)
     SkinFMXPanel3->setVisible(admin || teacher);
     // 2. The class pane in front.
     ListView_Student->scrollToTop();
-    RLayout2->hide();
-    SchoolShowLayout->hide();
-    ClassShowLayout->show();
-    ClassShowLayout->raise();
-    RightLayout->show();
-    RightLayout->raise();
-    RightArea->show();
-    RightArea->raise();
+    showDetailPane(ClassShowLayout);
     // 3. The class shown.
     CurrentShowClass = &Class;
     CurrentShowClassID = Class.Fid;

@@ -67,9 +67,7 @@ TPlayRecordDay ParsePlayRecordLine(const QString& Line)
 void TForm2::buildDetailPane()
 {
     const int w = RightLayout->width();
-    RLayout2 = new QWidget(RightLayout);
-    RLayout2->setGeometry(RightLayout->rect());
-    RLayout2->hide();
+    RLayout2 = RightLayout->AddPane(new QWidget);
     RightHead = detailLabel(RLayout2, 30, 20, 100, 100);
     RName = detailLabel(RLayout2, 150, 24);
     RSex = detailLabel(RLayout2, 150, 52);
@@ -97,12 +95,11 @@ void TForm2::buildDetailPane()
     userinfoloadingLabel = new QLabel(QStringLiteral("获取资料中..."), RLayout2);
     userinfoloadingLabel->setGeometry(RLayout2->rect());
     userinfoloadingLabel->setAlignment(Qt::AlignCenter);
-    userinfoloadingLabel->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, 200);"));
+    userinfoloadingLabel->setStyleSheet(
+        QStringLiteral("background-color: rgba(255, 255, 255, 200);"));
     userinfoloadingLabel->hide();
 
-    ManagementLayout = new QWidget(RightLayout);
-    ManagementLayout->setGeometry(RightLayout->rect());
-    ManagementLayout->hide();
+    ManagementLayout = RightLayout->AddPane(new QWidget);
 }
 
 void TForm2::ShowRightLayout(TSelfUserObj& Node)
@@ -110,7 +107,7 @@ void TForm2::ShowRightLayout(TSelfUserObj& Node)
     // A fetch is out: every other node waits until it has been answered (or has timed out).
     if (!isLoadUserInfo)
         return;
-    if (!BoardLayout->isHidden())
+    if (Watching)
         ReturnButtonClick();
     State.ShownNode = &Node;
     if (Node.FType == 1) {
@@ -130,30 +127,22 @@ void TForm2::ShowRightLayout(TSelfUserObj& Node)
         const QString path =
             SafeJoin(ProgramFolder(), QStringLiteral("chat/touxiang/%1.png").arg(Node.FHeadid));
         if (!path.isEmpty() && head.load(path))
-            RightHead->setPixmap(head.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            RightHead->setPixmap(
+                head.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         Text3->show();
         RName->setText(QStringLiteral("姓名：") + Node.FName + QStringLiteral("[") + Node.fLevel +
                        QStringLiteral("]"));
         showPlayRecord(Node);
         LookOnBtn->setVisible(Node.FNowServerID > 0 && Node.FNowGameID > 0);
-        ManagementLayout->hide();
-        ClassShowLayout->hide();
-        SchoolShowLayout->hide();
-        RLayout2->show();
-        RightLayout->show();
-        RightLayout->raise();
-        RightArea->show();
-        RightArea->raise();
+        showDetailPane(RLayout2);
         return;
     }
     if (Node.FType == 3) {
-        RLayout2->hide();
-        ClassShowLayout->hide();
         if (State.SelfUser && State.SelfUser->isadmin) {
             ShowSchoolPane();
         } else {
             SkinFMXPanel5->hide();
-            SchoolShowLayout->hide();
+            RightLayout->HidePanes();
             SkinFMXRadioButton2Click();
         }
         return;
@@ -276,14 +265,12 @@ void TForm2::LookOnBtnClick()
     if (!shown || shown->FNowServerID == 0 || shown->FNowGameID == 0)
         return;
     if (!WatchFrame) {
-        WatchFrame = new TGameLookOnFrame(BoardLayout);
-        WatchFrame->setGeometry(BoardLayout->rect());
-        WatchFrame->show();
+        WatchFrame = BoardLayout->AddPane(new TGameLookOnFrame, true);
         Dispatcher->WatchFrame = WatchFrame;
     }
     WatchFrame->ClearAll();
-    BoardLayout->show();
-    BoardLayout->raise();
+    Watching = true;
+    showRightPane(BoardLayout);
     ReturnButton->show();
     Text2->setText(QStringLiteral("观战室"));
     SendWatchGame(State, 45, uint16_t(shown->FNowServerID), uint16_t(shown->FNowGameID));
@@ -292,7 +279,10 @@ void TForm2::LookOnBtnClick()
 
 void TForm2::ReturnButtonClick()
 {
-    BoardLayout->hide();
+    // The board gives way to the detail pane it was opened from.
+    Watching = false;
+    if (RightPanes->Shown() == BoardLayout)
+        RightPanes->ShowPane(RightLayout);
     ReturnButton->hide();
     TSelfUserObj* shown = State.ShownNode;
     if (!shown)

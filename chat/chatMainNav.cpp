@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "chat/FrameGonggaoShow.h"
@@ -14,6 +15,7 @@
 #include "chat/chatMain.h"
 #include "chat/chatPane.h"
 #include "chat/relayDispatch.h"
+#include "chat/userListchatFra.h"
 #include "chat/userlist.h"
 
 namespace chat {
@@ -22,15 +24,22 @@ namespace {
 const QString NavFill = QStringLiteral("background-color: #2b3a4a; color: white;");
 const QString TitleFill = QStringLiteral("background-color: #f2f4f6;");
 
-QWidget* area(QWidget* Parent, int X, int Y, int W, int H, const QString& Style = QString())
+// A widget of kind T at X, Y of W × H in Parent (a pane host places it when Parent is null).
+template <class T = QWidget>
+T* area(QWidget* Parent, int X, int Y, int W, int H, const QString& Style = QString())
 {
-    auto* w = new QWidget(Parent);
+    auto* w = new T(Parent);
     w->setGeometry(X, Y, W, H);
     if (!Style.isEmpty()) {
         w->setAttribute(Qt::WA_StyledBackground);
         w->setStyleSheet(Style);
     }
     return w;
+}
+
+TPaneHost* paneHost(QWidget* Parent, int X, int Y, int W, int H, const QString& Style = QString())
+{
+    return area<TPaneHost>(Parent, X, Y, W, H, Style);
 }
 
 QLabel* label(QWidget* Parent, const QString& Text, int X, int Y, int W, int H)
@@ -107,12 +116,11 @@ void TForm2::buildMiddle()
     SearchButton = new QPushButton(QStringLiteral("搜索"), SearchLayout);
     SearchButton->setGeometry(MiddleWidth - 56, 8, 46, 26);
     const int listHeight = ClientHeight - TitleHeight;
-    Layout1 = area(ItemShowLayout, 0, TitleHeight, MiddleWidth, listHeight);
-    Layout9 = area(ItemShowLayout, 0, TitleHeight, MiddleWidth, listHeight);
-    Layout10 = area(ItemShowLayout, 0, TitleHeight, MiddleWidth, listHeight);
+    MiddlePanes = paneHost(ItemShowLayout, 0, TitleHeight, MiddleWidth, listHeight);
+    Layout1 = MiddlePanes->AddPane(new TPaneHost);
+    Layout9 = MiddlePanes->AddPane(new TPaneHost);
     // At start the middle column shows the chat list; the tabs bring the others in front.
-    Layout1->hide();
-    Layout9->hide();
+    Layout10 = MiddlePanes->AddPane(new TPaneHost, true);
 }
 
 void TForm2::buildRight()
@@ -133,20 +141,23 @@ void TForm2::buildRight()
     Image2->installEventFilter(this);
     Image4->installEventFilter(this);
     const int h = ClientHeight - TitleHeight;
-    ChatLayout = area(RightArea, 0, TitleHeight, RightWidth, h);
-    ChatShowLayout = area(ChatLayout, 0, 0, RightWidth, h - TChatPane::InputHeight);
-    ChatLayout->hide();
-    RightLayout = area(RightArea, 0, TitleHeight, RightWidth, h, QStringLiteral("background: white;"));
-    gonggaoLayout = area(RightArea, 0, TitleHeight, RightWidth, h, QStringLiteral("background: white;"));
-    gonggaoLayout->hide();
-    BoardLayout = area(RightArea, 0, TitleHeight, RightWidth, h, QStringLiteral("background: white;"));
-    BoardLayout->hide();
+    RightPanes = paneHost(RightArea, 0, TitleHeight, RightWidth, h);
+    ChatLayout = RightPanes->AddPane(new QWidget);
+    auto* chat = new QVBoxLayout(ChatLayout);
+    chat->setContentsMargins(0, 0, 0, 0);
+    chat->setSpacing(0);
+    ChatShowLayout = new TPaneHost(ChatLayout);
+    chat->addWidget(ChatShowLayout, 1);
+    const QString white = QStringLiteral("background: white;");
+    RightLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, white), true);
+    gonggaoLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, white));
+    BoardLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, white));
 }
 
 void TForm2::buildOverlays()
 {
-    ggLayoutShow = area(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight,
-                        QStringLiteral("background-color: white;"));
+    ggLayoutShow = paneHost(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight,
+                            QStringLiteral("background-color: white;"));
     ggLayoutShow->hide();
     CoverLayout = area(this, 0, 0, ClientWidth, ClientHeight,
                        QStringLiteral("background-color: rgba(0, 0, 0, 96);"));
@@ -156,7 +167,8 @@ void TForm2::buildOverlays()
     Text1 = label(loadingLayout, QStringLiteral("非常努力登录中，请稍等片刻..."), 0, 0,
                   loadingLayout->width(), loadingLayout->height());
     Text1->setAlignment(Qt::AlignCenter);
-    hintLayout = area(this, 0, 0, 60, 26, QStringLiteral("background-color: #333333; color: white;"));
+    hintLayout =
+        area(this, 0, 0, 60, 26, QStringLiteral("background-color: #333333; color: white;"));
     hintText = label(hintLayout, QString(), 0, 0, 60, 26);
     hintText->setAlignment(Qt::AlignCenter);
     hintLayout->hide();
@@ -229,20 +241,18 @@ void TForm2::SkinFMXRadioButton2Click()
     SearchLayout->raise();
     if (theUserListView)
         theUserListView->RepaintUserList();
-    Layout1->show();
-    Layout1->raise();
-    Layout9->hide();
+    MiddlePanes->ShowPane(Layout1);
     ggLayoutShow->hide();
-    SchoolShowLayout->hide();
-    ClassShowLayout->hide();
-    ChatLayout->hide();
-    RLayout2->setVisible(State.ShownNode && State.ShownNode->FType == 1);
-    gonggaoLayout->hide();
+    // The member details stay when a person is shown; the other panes go.
+    const bool person = State.ShownNode && State.ShownNode->FType == 1;
+    if (person)
+        RightLayout->ShowPane(RLayout2);
+    else
+        RightLayout->HidePanes();
+    Text2->setText(person ? State.ShownNode->FName : QStringLiteral("所有师生"));
     ItemShowLayout->show();
-    RightArea->show();
-    RightLayout->show();
     // A watched game goes on behind the right pane.
-    RightLayout->raise();
+    showRightPane(RightLayout);
 }
 
 void TForm2::SkinFMXRadioButton3Click()
@@ -250,31 +260,31 @@ void TForm2::SkinFMXRadioButton3Click()
     if (!isLoadOverDate || SkinFMXRadioButton3->isChecked())
         return;
     checkOnly(SkinFMXRadioButton3, {SkinFMXRadioButton2, SkinFMXRadioButton3, SkinFMXRadioButton5});
-    Layout1->hide();
-    Layout9->show();
-    Layout9->raise();
+    MiddlePanes->ShowPane(Layout9);
     SearchLayout->show();
     SearchEdit->show();
     SearchButton->show();
     SearchLayout->raise();
-    BoardLayout->hide();
     ggLayoutShow->hide();
     ReturnButtonClick();
-    Text2->setText(QStringLiteral("学校班级"));
-    ChatLayout->hide();
-    RLayout2->hide();
+    // A class or the school still shown keeps its pane and its name over it.
+    const TSelfUserObj* shown = State.ShownNode;
+    const bool group = shown && shown->FType != 1 && RightLayout->Shown() &&
+                       RightLayout->Shown() != RLayout2 && RightLayout->Shown() != ManagementLayout;
+    if (group)
+        Text2->setText(shown->FType == 3 ? QStringLiteral("所有师生") : shown->FName);
+    else
+        Text2->setText(QStringLiteral("学校班级"));
+    if (!group)
+        RightLayout->HidePanes();
     ItemShowLayout->show();
-    RightArea->show();
-    RightLayout->show();
-    RightLayout->raise();
+    showRightPane(RightLayout);
     if (!GroupListFrame) {
-        GroupListFrame = new TGroupChatFrame(State, *Conversations, *this, Layout9);
-        GroupListFrame->setGeometry(Layout9->rect());
+        GroupListFrame = Layout9->AddPane(new TGroupChatFrame(State, *Conversations, *this), true);
         GroupListFrame->OnSendOut = [this](int32_t Head, const QString& Msg) {
             if (Dispatcher)
                 Dispatcher->TreatChatViewWord(Head, Msg);
         };
-        GroupListFrame->show();
         Dispatcher->GroupList = GroupListFrame;
     }
 }
@@ -282,7 +292,6 @@ void TForm2::SkinFMXRadioButton3Click()
 void TForm2::SkinFMXRadioButton5Click()
 {
     // A watched game stops even while the tabs are locked.
-    BoardLayout->hide();
     ReturnButtonClick();
     if (!isLoadOverDate || SkinFMXRadioButton5->isChecked())
         return;
@@ -297,8 +306,7 @@ void TForm2::showGonggao()
 {
     Text2->setText(QStringLiteral("学校公告"));
     if (!GongGaoShowF) {
-        GongGaoShowF = new TGonggaoShowF(State, Store.get(), *this, ggLayoutShow);
-        GongGaoShowF->setGeometry(ggLayoutShow->rect());
+        GongGaoShowF = ggLayoutShow->AddPane(new TGonggaoShowF(State, Store.get(), *this), true);
         Dispatcher->AnnouncementList = GongGaoShowF;
     }
     ItemShowLayout->hide();
@@ -306,8 +314,43 @@ void TForm2::showGonggao()
     ggLayoutShow->raise();
     hintLayout->raise();
     GongGaoShowF->DrawGGType = 1;
-    GongGaoShowF->show();
+    ggLayoutShow->ShowPane(GongGaoShowF);
     GongGaoShowF->AddGGList();
+}
+
+void TForm2::showRightPane(QWidget* Pane)
+{
+    RightPanes->ShowPane(Pane);
+    RightArea->show();
+    RightArea->raise();
+}
+
+void TForm2::showDetailPane(QWidget* Pane)
+{
+    RightLayout->ShowPane(Pane);
+    showRightPane(RightLayout);
+}
+
+void TForm2::ShowChatArea()
+{
+    if (Watching)
+        ReturnButtonClick();
+    // The chat list beside the conversation; no tab is checked while it shows, so each of
+    // them leads back.
+    checkOnly(nullptr, {SkinFMXRadioButton2, SkinFMXRadioButton3, SkinFMXRadioButton5});
+    ggLayoutShow->hide();
+    SearchLayout->show();
+    SearchEdit->show();
+    SearchButton->show();
+    ItemShowLayout->show();
+    MiddlePanes->ShowPane(Layout10);
+    showRightPane(ChatLayout);
+}
+
+void TForm2::OpenChat(TSelfUserObj& Node)
+{
+    if (ChatListFrame)
+        ChatListFrame->OpenChat(Node);
 }
 
 void TForm2::SkinFMXButton35Click()
@@ -351,6 +394,9 @@ void TForm2::SearchEditChangeTracking()
 {
     const QString text = SearchEdit->text().trimmed();
     Image6->setVisible(!text.isEmpty());
+    // The results are the roster's: a search begun over another list brings it in front.
+    if (!text.isEmpty() && MiddlePanes->Shown() != Layout1 && isLoadOverDate)
+        SkinFMXRadioButton2Click();
     if (theUserListView)
         theUserListView->SearchAUser(text);
 }

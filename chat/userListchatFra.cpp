@@ -144,6 +144,15 @@ void TchatListFrame::ListBoxItemClick(QListWidgetItem* Item)
     user->UnreadNumber = 0;
 }
 
+void TchatListFrame::OpenChat(TSelfUserObj& Node)
+{
+    AddChatList(Node);
+    if (theSelectedItem) {
+        ListBox1->setCurrentItem(theSelectedItem);
+        ListBoxItemClick(theSelectedItem);
+    }
+}
+
 void TchatListFrame::ListBoxItemRightClick(QListWidgetItem* Item, QPoint Global)
 {
     if (!Item)

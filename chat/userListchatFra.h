@@ -51,6 +51,9 @@ public:
     void GetLocalDBGroupChatList();
     // Opens the conversation of an entry.
     void ListBoxItemClick(QListWidgetItem* Item);
+    // Opens Node's conversation through its entry, added (or updated) as for an arriving
+    // message and then opened as a click on it opens it.
+    void OpenChat(TSelfUserObj& Node);
     // The right button remembers the entry and opens the menu at Global.
     void ListBoxItemRightClick(QListWidgetItem* Item, QPoint Global);
     // The menu's "删除聊天": removes theSelectedItem's entry and its chat store row; the record,

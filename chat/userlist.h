@@ -126,6 +126,8 @@ struct TUserListHooks {
     // history program with the login name, the own role and school as texts, the display
     // name, the rank text and the class id "-1".
     std::function<void(TSelfUserObj& Member)> ShowRightLayout;
+    // What a double click on a member row asks: the private conversation with the member.
+    std::function<void(TSelfUserObj& Member)> OpenChat;
     std::function<void(const QString& UserName, const QString& RoleId, const QString& SchoolId,
                        const QString& AliaName, const QString& Level, const QString& ClassId)>
         OpenHistoryGameExe;
@@ -224,7 +226,9 @@ public:
                        float Y);
     // Mouse-up on a group row: expands or collapses it.
     void ItemMouseUp(TListObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
-    void DbCLickUserItem(TListObject*) {}
+    // A double click on a member row of either list: the private conversation with the
+    // member (the own user has none).
+    void DbCLickUserItem(TListObject* Sender);
     void MouseMoveUserItem(TListObject*, TShiftState, float, float) {}
 
     // The conversation operations of a private chat.

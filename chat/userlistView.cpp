@@ -158,7 +158,7 @@ std::unique_ptr<tree::TSelfListItem> TUserListPanel::newRow(TRowKind Kind, float
         row->OnMouseUp = [this](TListObject* Sender, TMouseButton Button, TShiftState Shift,
                                 float X, float Y) { clickUserItem(Sender, Button, Shift, X, Y); };
     }
-    if (Kind == TRowKind::Member)
+    if (Kind != TRowKind::Group)
         row->OnDblClick = [this](TListObject* Sender) { DbCLickUserItem(Sender); };
     row->OnMouseMove = [this](TListObject* Sender, TShiftState Shift, float X, float Y) {
         MouseMoveUserItem(Sender, Shift, X, Y);
@@ -299,6 +299,16 @@ void TUserListPanel::clickUserItem(TListObject* Sender, TMouseButton Button, TSh
     }
     if (Hooks.ShowRightLayout)
         Hooks.ShowRightLayout(*member);
+}
+
+void TUserListPanel::DbCLickUserItem(TListObject* Sender)
+{
+    TSelfUserObj* member = rowRecord(Sender);
+    if (!member || member->FType != NodePerson ||
+        (FState.SelfUser && member->Fid == FState.SelfUser->Fid))
+        return;
+    if (Hooks.OpenChat)
+        Hooks.OpenChat(*member);
 }
 
 void TUserListPanel::menuHistory()

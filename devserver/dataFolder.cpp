@@ -165,14 +165,13 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
     std::vector<TJsonFields> fields;
     for (int i = 0; i < list.size(); ++i) {
         const TJsonFields f(list[i].toObject(), QStringLiteral("/accounts/%1").arg(i), lines, File);
-        f.OnlyKeys({"name",           "password",     "id",          "shownName",
-                    "place",          "role",         "school",      "rating",
-                    "wins",           "losses",       "courage",     "picture",
-                    "canDare",        "canPlay",      "lastServer",  "friends",
-                    "blocked",        "gold",         "sex",         "classes",
-                    "runningMatch",   "announcement", "matchNotice", "signInNotice",
-                    "kind",           "child",        "birthday",    "lastLogin",
-                    "levelChallenge", "sevenDays",    "admin",       "students"});
+        f.OnlyKeys(
+            {"name",    "password", "id",           "shownName",      "place",        "role",
+             "school",  "rating",   "wins",         "losses",         "courage",      "picture",
+             "canDare", "canPlay",  "lastServer",   "friends",        "blocked",      "gold",
+             "sex",     "classes",  "announcement", "matchNotice",    "signInNotice", "kind",
+             "child",   "birthday", "lastLogin",    "levelChallenge", "sevenDays",    "admin",
+             "students"});
         TAccount a;
         a.Name = f.Text("name", true);
         checkName(f, "name", a.Name);
@@ -211,7 +210,6 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
         a.Classes = f.IntList("classes", 0, 65535);
         if (a.Classes.size() > 1000)
             f.Fail("classes", QStringLiteral("more than 1000 class ids"));
-        a.RunningMatch = f.Bool("runningMatch", false);
         a.Announcement = f.Text("announcement", false);
         if (a.Announcement.size() > 4000)
             f.Fail("announcement", QStringLiteral("the announcement is longer than 4000 "

@@ -52,8 +52,7 @@ struct TAccount {
     uint32_t Gold = 0;
     int Sex = 0;
     QList<int> Classes;
-    bool RunningMatch = false; // the hall says the lobby may enter games
-    QString Announcement;      // the hall's announcement text (sent Base64)
+    QString Announcement; // the hall's announcement text (sent Base64)
     // Web notices after login: the match notice ("bm …", "gonggao …", "match …") and the
     // sign-in notice ("qd …"); empty when none.
     QString MatchNotice;

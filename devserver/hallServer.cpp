@@ -23,7 +23,6 @@ enum : uint8_t {
     SelfKind = 3,  // server: self information; client: a hello answer
     TakenKind = 4, // client: the self information was taken
     HelloKind = 5,
-    GameEntryKind = 64,
     AnnouncementKind = 65,
 };
 constexpr int HelloBytes = 8;
@@ -159,8 +158,8 @@ private:
                 Frame16(AnnouncementKind,
                         TWireWriter().Bytes16(account->Announcement.toUtf8().toBase64()).Data()));
         }
-        if (account->RunningMatch)
-            FSession.Send(Frame16(GameEntryKind, TWireWriter().U8(1).U32(0).U8(0).Data()));
+        if (const int32_t running = FDesk.RunningMatchOf(account->Name))
+            FSession.Send(matchcentre::TMatchDesk::GameEntryFrame(running));
         FRelay.LoggedIn(FSession, *account);
         StartHello();
     }

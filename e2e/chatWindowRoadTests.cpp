@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,19 +16,23 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <memory>
 
+#include "chat/FrameChatShow.h"
 #include "chat/FrameGonggaoShow.h"
 #include "chat/FrameLookOn.h"
+#include "chat/chatGroupItem.h"
 #include "chat/chatMain.h"
-#include "client/net/localRoom.h"
-#include "client/net/mainhall.h"
-#include "client/play/gameboard.h"
-#include "chat/gonggaoF.h"
 #include "chat/chatPane.h"
 #include "chat/chatStore.h"
 #include "chat/conversations.h"
+#include "chat/gonggaoF.h"
+#include "chat/userListchatFra.h"
 #include "chat/userlist.h"
+#include "client/net/localRoom.h"
+#include "client/net/mainhall.h"
+#include "client/play/gameboard.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/chatWindowFixture.h"
 #include "e2e/e2eFixture.h"
@@ -55,9 +58,11 @@ TEST_F(ChatWindowFaultRoad, ARefusedProofLeavesTheToolOnItsOverlay)
     // tabs stay locked and the overlay stays up (an event 2 other than "1" does nothing).
     Serve({QStringLiteral("classdata:badproof")});
     chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
-    ASSERT_TRUE(WaitPumping(pumped(), [&] { return Server.Log().contains("proof right"); }, 15000))
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return Server.Log().contains("proof right"); }, 15000))
         << Server.Log().constData();
-    WaitPumping(pumped(), [] { return false; }, 500);
+    WaitPumping(
+        pumped(), [] { return false; }, 500);
     EXPECT_FALSE(tool.isLoadOverDate);
     EXPECT_FALSE(tool.loadingLayout->isHidden());
     EXPECT_EQ(tool.State.SchoolUserList.Count(), 0);
@@ -76,10 +81,14 @@ TEST_F(ChatWindowFaultRoad, ALostChunkUnlocksTheTabsWhenTheListGivesUpWaiting)
     Serve({QStringLiteral("hall:chunkloss")});
     chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
     // The list asked for the announcements and waits for a chunk that never comes.
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return tool.GongGaoShowF && tool.GongGaoShowF->LoadTimer.isActive() &&
-               Server.Log().contains("the last one lost");
-    }, 15000)) << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(),
+        [&] {
+            return tool.GongGaoShowF && tool.GongGaoShowF->LoadTimer.isActive() &&
+                   Server.Log().contains("the last one lost");
+        },
+        15000))
+        << Server.Log().constData();
     EXPECT_FALSE(tool.isLoadOverDate);
     // Its 10 s on the test's clock.
     tool.GongGaoShowF->LoadTimerTimer();
@@ -134,32 +143,117 @@ TEST_F(ChatWindowRoad, APrivateChatReachesThePartnerAndBothStoresKeepIt)
         return out;
     };
     EXPECT_TRUE(stored(a, 1001, 1002).contains(QStringLiteral("你好")));
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return stored(b, 1002, 1001).contains(QStringLiteral("你好"));
-    }, 15000)) << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return stored(b, 1002, 1001).contains(QStringLiteral("你好")); }, 15000))
+        << Server.Log().constData();
     // The answer comes back the same way.
     chat::TSelfUserObj* self = b.State.SchoolUserList.Find(QStringLiteral("1001"));
     ASSERT_TRUE(self);
     b.theUserListView->OpenPrivateChat(*self);
     b.ChatPane->InputMemo->setPlainText(QStringLiteral("你也好"));
     b.ChatPane->Image5Click();
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return stored(a, 1001, 1002).contains(QStringLiteral("你也好"));
-    }, 15000));
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return stored(a, 1001, 1002).contains(QStringLiteral("你也好")); }, 15000));
     const QStringList inA = stored(a, 1001, 1002);
     EXPECT_LT(inA.indexOf(QStringLiteral("你好")), inA.indexOf(QStringLiteral("你也好")));
     const QStringList inB = stored(b, 1002, 1001);
     EXPECT_LT(inB.indexOf(QStringLiteral("你好")), inB.indexOf(QStringLiteral("你也好")));
 }
 
+namespace {
+// The messages a tool's view shows, top to bottom.
+QStringList ShownMessages(chat::TForm2& Tool)
+{
+    QStringList out;
+    chat::TSelfListView* list = Tool.ChatView->ChatListView();
+    for (int32_t i = 0; i < list->GetItemsCount(); ++i) {
+        const chat::TSelfListItem* row = list->Row(i);
+        if (row && !row->isFree && !row->AlwaysOnTop)
+            out << row->MsgStr;
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(ChatWindowRoad, AChatBegunFromTheRosterIsAnsweredFromTheChatList)
+{
+    chat::TForm2& a = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    chat::TForm2& b = Start(QStringLiteral("stu3350"), QStringLiteral("小红"));
+    ASSERT_TRUE(Loaded(a)) << Server.Log().constData();
+    ASSERT_TRUE(Loaded(b)) << Server.Log().constData();
+    a.SkinFMXRadioButton2Click();
+    b.SkinFMXRadioButton2Click();
+
+    // stu3300 double-clicks 小红 in the roster: the chat pane, with the chat list beside it.
+    chat::tree::TSelfListItem* row = a.theUserListView->AllItemList.value(QStringLiteral("1002"));
+    ASSERT_TRUE(row && row->OnDblClick);
+    row->OnDblClick(row);
+    EXPECT_EQ(a.RightPanes->Shown(), a.ChatLayout);
+    EXPECT_EQ(a.MiddlePanes->Shown(), a.Layout10);
+    EXPECT_FALSE(a.SkinFMXRadioButton2->isChecked());
+    EXPECT_TRUE(a.Text2->text().startsWith(QStringLiteral("小红[")));
+    EXPECT_GE(a.ChatListFrame->RowOf(1, 1002), 0);
+    // The three messages the server held for stu3300 are asked for; they open the
+    // conversation when they arrive.
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return ShownMessages(a).contains(QStringLiteral("记得带上棋谱。")); },
+        15000))
+        << Server.Log().constData();
+    EXPECT_EQ(a.ChatView->CurrentChatType, 1);
+    EXPECT_EQ(a.ChatView->CurrentUserID, 1002);
+    a.ChatPane->InputMemo->setPlainText(QStringLiteral("你好，小红"));
+    a.ChatPane->Image5Click();
+    EXPECT_TRUE(ShownMessages(a).contains(QStringLiteral("你好，小红")));
+
+    // stu3350's tool counts it: the member's badge in the roster and an entry in the chat list.
+    chat::TSelfUserObj* sender = b.State.SchoolUserList.Find(QStringLiteral("1001"));
+    ASSERT_TRUE(sender);
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return sender->UnreadNumber == 1; }, 15000))
+        << Server.Log().constData();
+    const int entryRow = b.ChatListFrame->RowOf(1, 1001);
+    ASSERT_GE(entryRow, 0);
+    QListWidgetItem* entry = b.ChatListFrame->ListBox1->item(entryRow);
+    EXPECT_TRUE(chat::TChatGroupListBox::BadgeVisible(entry));
+    EXPECT_EQ(chat::TChatGroupListBox::BadgeText(entry), QStringLiteral("1"));
+    // A click on the entry opens the conversation and clears the badge.
+    b.ChatListFrame->ListBoxItemClick(entry);
+    EXPECT_FALSE(chat::TChatGroupListBox::BadgeVisible(entry));
+    EXPECT_EQ(sender->UnreadNumber, 0);
+    EXPECT_EQ(b.RightPanes->Shown(), b.ChatLayout);
+    EXPECT_TRUE(ShownMessages(b).contains(QStringLiteral("你好，小红")));
+    b.ChatPane->InputMemo->setPlainText(QStringLiteral("你好，小明"));
+    b.ChatPane->Image5Click();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return ShownMessages(a).contains(QStringLiteral("你好，小明")); }, 15000))
+        << Server.Log().constData();
+
+    // Both stores hold both messages, in the order they were written.
+    const auto stored = [](chat::TForm2& Tool, int32_t Own, int32_t Partner) {
+        QStringList out;
+        for (const chat::TStoredMessage& m : Tool.Store->NewestMessages(Own, Partner))
+            out.prepend(m.fcontent);
+        return out;
+    };
+    for (const QStringList& kept : {stored(a, 1001, 1002), stored(b, 1002, 1001)}) {
+        const qsizetype first = kept.indexOf(QStringLiteral("你好，小红"));
+        EXPECT_GE(first, 0) << kept.join(u'|').toStdString();
+        EXPECT_GT(kept.indexOf(QStringLiteral("你好，小明")), first)
+            << kept.join(u'|').toStdString();
+    }
+}
+
 TEST_F(ChatWindowRoad, TheMainClientsCloseEndsTheToolFirst)
 {
     chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
     TClient& client = *Clients.back();
-    ASSERT_TRUE(WaitPumping(pumped(), [&] { return client.Form().ChatToolOnline.load(); }, 15000));
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return client.Form().ChatToolOnline.load(); }, 15000));
     client.Form().FormCloseQuery();
-    ASSERT_TRUE(WaitPumping(pumped(), [&] { return tool.Destroyed(); }, 10000));
-    EXPECT_TRUE(WaitPumping(pumped(), [&] { return client.Terminations() == 1; }, 10000));
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return tool.Destroyed(); }, 10000));
+    EXPECT_TRUE(WaitPumping(
+        pumped(), [&] { return client.Terminations() == 1; }, 10000));
     EXPECT_TRUE(WaitPumping(pumped(), [&] {
         return Server.HallFrames(QStringLiteral("stu3300")).contains(QLatin1String("01002f"));
     }));
@@ -194,16 +288,16 @@ TEST_F(ChatWindowRoad, AClassAndASchoolMessageReachTheOthersAndWaitForTheAbsent)
     const int idleBefore = heldFor(QStringLiteral("idle01"));
     const int presentBefore = heldFor(QStringLiteral("stu3350"));
     send(a, 1, QStringLiteral("一班的同学好"));
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return stored(b, 1).contains(QStringLiteral("一班的同学好"));
-    }, 15000)) << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return stored(b, 1).contains(QStringLiteral("一班的同学好")); }, 15000))
+        << Server.Log().constData();
     // idle01 of class 1 is not online: the server holds it for him; stu3350 got it live.
     EXPECT_EQ(heldFor(QStringLiteral("idle01")), idleBefore + 1);
     EXPECT_EQ(heldFor(QStringLiteral("stu3350")), presentBefore);
     send(a, 0, QStringLiteral("全校好"));
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return stored(b, 0).contains(QStringLiteral("全校好"));
-    }, 15000)) << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return stored(b, 0).contains(QStringLiteral("全校好")); }, 15000))
+        << Server.Log().constData();
     EXPECT_TRUE(stored(a, 0).contains(QStringLiteral("全校好")));
     EXPECT_TRUE(stored(a, 1).contains(QStringLiteral("一班的同学好")));
 }
@@ -225,7 +319,8 @@ TEST_F(ChatWindowRoad, AGameOfAClassmateIsWatchedFromHisDetailPane)
     ASSERT_EQ(status, 200) << body.constData();
     chat::TSelfUserObj* player = tool.State.SchoolUserList.Find(QStringLiteral("1002"));
     ASSERT_TRUE(player);
-    ASSERT_TRUE(WaitPumping(pumped(), [&] { return player->FNowGameID > 0; }, 10000))
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return player->FNowGameID > 0; }, 10000))
         << Server.Log().constData();
     tool.isLoadUserInfo = true;
     tool.ShowRightLayout(*player);
@@ -235,28 +330,29 @@ TEST_F(ChatWindowRoad, AGameOfAClassmateIsWatchedFromHisDetailPane)
     ASSERT_TRUE(tool.WatchFrame);
     EXPECT_EQ(tool.Text2->text(), QStringLiteral("观战室"));
     // The game's information and its moves so far (frame 57).
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return tool.WatchFrame->FNowGameID == player->FNowGameID;
-    }, 10000)) << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return tool.WatchFrame->FNowGameID == player->FNowGameID; }, 10000))
+        << Server.Log().constData();
     EXPECT_FALSE(tool.WatchFrame->BlackNameLabel->text().isEmpty());
 
     // Black (stu3350) plays a move: the board follows it (frame 58).
     TmainhallFrame* lobby = Clients[1]->Lobby();
     ASSERT_TRUE(lobby);
-    ASSERT_TRUE(WaitPumping(pumped(), [&] { return !lobby->LocalRooms.empty(); }, 10000));
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return !lobby->LocalRooms.empty(); }, 10000));
     play::TMatchWindow* black = lobby->LocalRooms[0]->SelfMatchWindow();
     ASSERT_TRUE(black);
     QString step = QStringLiteral("STEP QD");
     black->OnSendOut(step);
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return tool.WatchFrame->Steps().contains(QStringLiteral("QD"));
-    }, 10000)) << tool.WatchFrame->Steps().toStdString() << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return tool.WatchFrame->Steps().contains(QStringLiteral("QD")); }, 10000))
+        << tool.WatchFrame->Steps().toStdString() << Server.Log().constData();
 
     // Black resigns: the end panel shows the result (frame 52).
     QString resign = QStringLiteral("RESIGN");
     black->OnSendOut(resign);
-    ASSERT_TRUE(WaitPumping(pumped(), [&] { return !tool.WatchFrame->GameEndPanel->isHidden(); },
-                            10000))
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return !tool.WatchFrame->GameEndPanel->isHidden(); }, 10000))
         << Server.Log().constData();
     EXPECT_FALSE(tool.WatchFrame->GameResultLabel->text().isEmpty());
     tool.ReturnButtonClick();
@@ -285,9 +381,10 @@ TEST_F(ChatWindowRoad, ATeachersAnnouncementIsPublishedAndReachesTheClass)
     teacher.GongGaoF->Memo1->setPlainText(QStringLiteral("周六上午九点到校。"));
     teacher.GongGaoF->Button1Click();
     EXPECT_TRUE(teacher.GongGaoF->TableText().contains(QStringLiteral("发送中")));
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return teacher.GongGaoF->TableText().contains(QStringLiteral("成功"));
-    }, 15000)) << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return teacher.GongGaoF->TableText().contains(QStringLiteral("成功")); },
+        15000))
+        << Server.Log().constData();
     // The student's list holds it once it is in line with the server again.
     const auto holds = [&](chat::TForm2& Tool, const char16_t* Title) {
         for (int i = 0; i < Tool.State.AnnouncementList.Count(); ++i)
@@ -300,7 +397,8 @@ TEST_F(ChatWindowRoad, ATeachersAnnouncementIsPublishedAndReachesTheClass)
         student.GongGaoShowF->AddGGList();
     };
     resync();
-    EXPECT_TRUE(WaitPumping(pumped(), [&] { return holds(student, u"周末练习"); }, 15000))
+    EXPECT_TRUE(WaitPumping(
+        pumped(), [&] { return holds(student, u"周末练习"); }, 15000))
         << Server.Log().constData();
 
     // The teacher edits it: the student's next synchronisation brings the new title.
@@ -316,19 +414,22 @@ TEST_F(ChatWindowRoad, ATeachersAnnouncementIsPublishedAndReachesTheClass)
     ASSERT_TRUE(WaitPumping(pumped(), [&] { return teacher.GongGaoF->CurGGStatus == 2; }));
     teacher.GongGaoF->Edit1->setText(QStringLiteral("周末练习改期"));
     teacher.GongGaoF->Button1Click();
-    ASSERT_TRUE(WaitPumping(pumped(), [&] {
-        return Server.Log().contains("kind 34 for the announcement");
-    }, 15000)) << Server.Log().constData();
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return Server.Log().contains("kind 34 for the announcement"); }, 15000))
+        << Server.Log().constData();
     resync();
-    EXPECT_TRUE(WaitPumping(pumped(), [&] { return holds(student, u"周末练习改期"); }, 15000))
+    EXPECT_TRUE(WaitPumping(
+        pumped(), [&] { return holds(student, u"周末练习改期"); }, 15000))
         << Server.Log().constData();
 
     // And deletes it (the question answered OK): the next synchronisation drops it.
     teacher.GongGaoF->HtPanel1UrlClick(QUrl(QStringLiteral("shanchu?tid=%1").arg(fid)));
     ASSERT_TRUE(WaitPumping(pumped(), [&] { return fidOf(teacher, u"周末练习改期") == 0; }));
-    WaitPumping(pumped(), [] { return false; }, 1000);
+    WaitPumping(
+        pumped(), [] { return false; }, 1000);
     resync();
-    EXPECT_TRUE(WaitPumping(pumped(), [&] {
-        return student.GongGaoShowF->isLoadGG && !holds(student, u"周末练习改期");
-    }, 15000)) << Server.Log().constData();
+    EXPECT_TRUE(WaitPumping(
+        pumped(),
+        [&] { return student.GongGaoShowF->isLoadGG && !holds(student, u"周末练习改期"); }, 15000))
+        << Server.Log().constData();
 }

@@ -2,7 +2,9 @@
 // ports serves the packages, the class names and the problem libraries; Velcaro's main form
 // runs in this process for the seeded teacher, opens the arranging frame, and an issue is
 // composed from a library and a category, its problems landing in the homework store.
+#include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -311,7 +313,28 @@ TEST_F(HomeworkTeacherRoad, ASubmittedIssuesStudentIsFollowedToAProblemInStudent
     ASSERT_TRUE(WaitUntil([&] { return status->StatusList()->Count() == 5; }, 20000))
         << MessageRecorder()->Texts().join(u'|').toStdString();
     EXPECT_FALSE(status->isHidden());
-    EXPECT_TRUE(status->StatusList()->Item(0).Detail[1].endsWith(QStringLiteral("分")));
+    // Each column under its head: the time the service gives is when the answers came in, and
+    // a student's score is the rate of right answers.
+    QStringList heads;
+    for (int i = 0; i < 5; ++i) {
+        const auto* head = status->lyt_heads->findChild<QLabel*>(QStringLiteral("head%1").arg(i));
+        heads << (head ? head->text() : QString());
+    }
+    EXPECT_EQ(heads,
+              QStringList({QStringLiteral("学生"), QStringLiteral("级别"), QStringLiteral("成绩"),
+                           QStringLiteral("提交时间"), QStringLiteral("正确率")}));
+    for (int i = 0; i < status->StatusList()->Count(); ++i) {
+        const homework::TSkinListItem& row = status->StatusList()->Item(i);
+        SCOPED_TRACE(row.Caption.toStdString());
+        EXPECT_TRUE(
+            QDateTime::fromString(row.Detail[2], QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
+        const QString score = row.Detail[1].chopped(1);
+        EXPECT_EQ(row.Detail[1], score + QStringLiteral("分"));
+        if (!row.Detail[3].isEmpty())
+            EXPECT_EQ(row.Detail[3], QStringLiteral("正确率") + score + u'%');
+        else
+            EXPECT_EQ(score, "0");
+    }
 
     // A student: the issue's problems with the student's marks.
     status->StatusListItemClick(0);

@@ -116,6 +116,9 @@ TEST_F(MatchCentreRoad, AStudentRegistersCancelsReadsResultsAndEntersAMatch)
     ASSERT_TRUE(Centre->ResultsPanel()->isVisible());
     ASSERT_EQ(Centre->ResultsGrid()->rowCount(), 2);
     EXPECT_EQ(Centre->ResultsGrid()->item(0, 3)->text(), QStringLiteral("黑中盘胜"));
+    // The players by their shown names.
+    EXPECT_EQ(Centre->ResultsGrid()->item(0, 1)->text(), QStringLiteral("小明"));
+    EXPECT_EQ(Centre->ResultsGrid()->item(0, 2)->text(), QStringLiteral("小丽"));
     ClickMatch(807, 1);
     EXPECT_TRUE(Centre->RulesPanel()->isVisible());
     EXPECT_EQ(Centre->RulesMemo()->toPlainText(), QStringLiteral("秋季联赛共两轮。"));

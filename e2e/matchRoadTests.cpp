@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "platform/rtl/paths.h"
@@ -133,8 +134,11 @@ struct TStudentClient {
         }
         return texts.join(u'|');
     }
-    // Starts the window with Record and Password (the main client's pipe).
-    void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password)
+    // Starts the window with Record and Password (the main client's pipe). With OwnEnd the
+    // window ends as the program does, by leaving the event loop; otherwise its end is
+    // counted.
+    void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password,
+               bool OwnEnd = false)
     {
         Form.reset();
         Settings.Save(TPlatformSettings::FilePath(Folder()));
@@ -144,7 +148,8 @@ struct TStudentClient {
         setup.LaunchRecord = Record;
         setup.Password = Password;
         setup.ManualTimers = true;
-        setup.OnEnd = [this] { ++Ended; };
+        if (!OwnEnd)
+            setup.OnEnd = [this] { ++Ended; };
         Form = std::make_unique<match::mainf::Tmainfrm>(std::move(setup));
     }
     // One 25 ms step of the window's and the hall's timers.
@@ -433,13 +438,14 @@ protected:
     {
         return MatchState()["servers"].toArray()[Number - 1].toObject()["port"].toInt();
     }
-    void Launch(TStudentClient& S, const QString& Name, int32_t Match, int ServerNumber = 1)
+    void Launch(TStudentClient& S, const QString& Name, int32_t Match, int ServerNumber = 1,
+                bool OwnEnd = false)
     {
         S.Start(Server.Settings(), launchRecord(Name, MatchPort(ServerNumber), Match),
-                seededPassword(Name));
+                seededPassword(Name), OwnEnd);
     }
 
-    // S, seated at table 3 against the robot after the round has begun, shows the ready
+    // S, seated at table 1 against the robot after the round has begun, shows the ready
     // panel and gets ready; answers the game the server starts once S's room tab is open,
     // or 0.
     int32_t PlayAgainstRobot(TStudentClient& S, const QList<TStudentClient*>& All)
@@ -452,14 +458,14 @@ protected:
         frame->Button2->click();
         EXPECT_FALSE(frame->Panel8->isVisibleTo(frame));
         const bool open = pumpUntil(
-            All, [&] { return S.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 3 台)")); },
+            All, [&] { return S.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 1 台)")); },
             10000);
         EXPECT_TRUE(open) << S.RoomTabs(RoadMatch).toStdString();
         if (!open || !pumpUntil(All, [&] { return S.Hall().CheckIfPlayingGame(); }))
             return 0;
         for (const QJsonValue& t :
              MatchState()["matches"].toArray()[0].toObject()["tables"].toArray()) {
-            if (t["pair"].toInt() == 3)
+            if (t["pair"].toInt() == 1)
                 return t["game"].toInt();
         }
         return 0;
@@ -512,13 +518,13 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
                .tttList.mid(A.Hall().Slot(1).tttList.size() - 10)
                .join(u'\n')
                .toStdString();
-    // stu3350 sits at table 3 against the robot entrant, which is ready: the ready panel, the
-    // readiness, the own game's room tab in the match tab, and black's move answered by the
-    // robot's in the room.
-    const int32_t game = PlayAgainstRobot(B, {&A, &B});
+    // stu3300, the first entrant, sits at table 1 against the robot entrant, which is ready:
+    // the ready panel, the readiness, the own game's room tab in the match tab, and black's
+    // move answered by the robot's in the room.
+    const int32_t game = PlayAgainstRobot(A, {&A, &B});
     ASSERT_GT(game, 0);
-    EXPECT_FALSE(A.Hall().CheckIfPlayingGame());
-    play::TMatchWindow* room = B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
+    EXPECT_FALSE(B.Hall().CheckIfPlayingGame());
+    play::TMatchWindow* room = A.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
     ASSERT_TRUE(room);
     QString step = QStringLiteral("STEP QD");
     room->BoardMessageHandler(step);
@@ -534,7 +540,7 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == 2; }));
     // The robot's move reaches the room.
     const auto moveLines = [&] {
-        return B.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 "));
+        return A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 "));
     };
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moveLines().size() == 2; }))
         << moveLines().join(u'|').toStdString();
@@ -548,12 +554,12 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     room->Image13Click();
     const QString result = QStringLiteral("101 240004 %1 ").arg(game);
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
-        return !B.Hall().Slot(1).tttList.filter(result).isEmpty();
+        return !A.Hall().Slot(1).tttList.filter(result).isEmpty();
     })) << Messages.Texts().join(u'|').toStdString();
     // The result shows on the table's tile in the other student's tab too.
     const auto tileResult = [&] {
-        for (const auto& t : A.Frame(RoadMatch)->Lists.AllTables)
-            if (t->pairid == 3)
+        for (const auto& t : B.Frame(RoadMatch)->Lists.AllTables)
+            if (t->pairid == 1)
                 return t->gameresult;
         return QString();
     };
@@ -575,10 +581,71 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     }
 }
 
+// Quitting ends the program within a second, by either way the window offers: closing the
+// window answered Yes (its one question, no game being under way), or "退出比赛", which leaves
+// the match on the link first. The window ends as the program does, its event loop running.
+TEST_F(MarveskRoad, QuittingEndsTheProgramAndClosesItsLink)
+{
+    StartServer();
+    struct TWay {
+        const char* Name;
+        bool CloseWindow;
+        QStringList Questions;
+    };
+    const TWay ways[] = {{"the window closed", true, {QStringLiteral("是否退出比赛?")}},
+                         {"退出比赛", false, {}}};
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        const auto online = [&] {
+            for (const QJsonValue& c :
+                 MatchState()["servers"].toArray()[0].toObject()["connections"].toArray())
+                if (c["user"].toString() == u"stu3300")
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return !online(); }));
+        const qsizetype logged = Server.Log().size();
+        Launch(A, QStringLiteral("stu3300"), RoadMatch, 1, true);
+        A.Form->show();
+        ASSERT_TRUE(pumpUntil({&A}, [&] {
+            return A.Frame(RoadMatch) &&
+                   joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch);
+        }));
+        Messages.Clear();
+        Messages.DefaultAnswer = mrYes;
+        QTimer::singleShot(0, A.Form.get(), [&] {
+            if (way.CloseWindow)
+                A.Form->close();
+            else
+                A.Frame(RoadMatch)->Button1->click();
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(3000);
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = QCoreApplication::exec();
+        const qint64 took = clock.elapsed();
+        watchdog.stop();
+        Messages.DefaultAnswer = mrNone;
+        EXPECT_EQ(rc, 0) << "the event loop was left by the watchdog";
+        EXPECT_LT(took, 1000);
+        EXPECT_EQ(Messages.Texts().join(u'|').toStdString(),
+                  way.Questions.join(u'|').toStdString());
+        EXPECT_FALSE(A.Form->isVisible());
+        // The link is closed as the program ends, the match left first on "退出比赛".
+        EXPECT_TRUE(WaitUntil([&] { return !online(); }, 3000));
+        A.Form.reset();
+        const QByteArray log = Server.Log().mid(logged);
+        EXPECT_EQ(log.contains("stu3300 leaves match 101"), !way.CloseWindow) << log.constData();
+    }
+}
+
 TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
 {
     StartServer();
-    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    Launch(B, QStringLiteral("stu3300"), RoadMatch);
     ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Frame(RoadMatch) != nullptr; }));
     ASSERT_TRUE(Server.AdvanceClock(60000));
     ASSERT_TRUE(pumpUntil({&B}, [&] {
@@ -603,19 +670,19 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
     // The link drops: after the 10 s wait the hall reconnects, joins again, and the match tab
     // and the own game's room come back with the game going on.
     const QPointer<match::bisai::TbisaiFrame> before = B.Frame(RoadMatch);
-    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3350&link=match1")).first, 200);
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3300&link=match1")).first, 200);
     ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Hall().Timer13->Enabled(); }));
     ASSERT_TRUE(pumpUntil(
         {&B},
         [&] {
             return B.Frame(RoadMatch) && B.Frame(RoadMatch) != before.data() &&
-                   B.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 3 台)")) &&
+                   B.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 1 台)")) &&
                    B.Hall().CheckIfPlayingGame();
         },
         20000))
         << B.RoomTabs(RoadMatch).toStdString();
     EXPECT_EQ(B.Hall().ReconnectAttempt, 1);
-    EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3350"), RoadMatch));
+    EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch));
     ASSERT_TRUE(Server.AdvanceClock(1500));
     ASSERT_TRUE(pumpUntil({&B}, [&] { return moves() == 2; })) << "the robot's answer";
     play("STEP DD");
@@ -712,7 +779,7 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
 {
     StartServer();
     Launch(A, QStringLiteral("teacher1"), RoadMatch);
-    Launch(B, QStringLiteral("stu3350"), RoadMatch);
+    Launch(B, QStringLiteral("stu3300"), RoadMatch);
     const auto pairedList = [](const TStudentClient& S) {
         return !S.Hall().Slot(1).tttList.filter(QStringLiteral("101 210007 --stop--")).isEmpty();
     };
@@ -759,7 +826,8 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
             return false;
         QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
         room->BoardMessageHandler(step);
-        return pumpUntil({&A, &B}, [&] { return moves() == before + 1; }, 15000);
+        return pumpUntil(
+            {&A, &B}, [&] { return moves() == before + 1; }, 15000);
     };
     while (moves() < 30) {
         const int before = moves();
@@ -767,9 +835,10 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
         // The robot answers a second of the server's clock later, and the student's room
         // shows the answer before the next point is chosen.
         ASSERT_TRUE(Server.AdvanceClock(1500));
-        ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
-            return moves() == before + 2 && moveLines().size() >= before + 2;
-        }, 15000)) << moves();
+        ASSERT_TRUE(pumpUntil(
+            {&A, &B}, [&] { return moves() == before + 2 && moveLines().size() >= before + 2; },
+            15000))
+            << moves();
     }
     ASSERT_EQ(moves(), 30);
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
@@ -779,11 +848,11 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
     // The student's call reaches the teacher as an info item, which opens the room.
     Messages.Clear();
     room->Image3Click();
-    const QString call = QStringLiteral("101 280001 1002 %1").arg(game);
+    const QString call = QStringLiteral("101 280001 1001 %1").arg(game);
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Hall().Slot(1).tttList.contains(call); }))
         << Messages.Texts().join(u'|').toStdString();
     ASSERT_FALSE(A.Frame(RoadMatch)->RoomOfGame(game));
-    QString item = QStringLiteral("askteacher stu3350`robot1`%1`").arg(game);
+    QString item = QStringLiteral("askteacher stu3300`robot1`%1`").arg(game);
     A.Frame(RoadMatch)->InfoItemClick(item);
     ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Frame(RoadMatch)->RoomOfGame(game); }));
 
@@ -797,7 +866,7 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
     // Its tile only brings the open room forward.
     ::bisai::Ttable* table = nullptr;
     for (const auto& t : A.Frame(RoadMatch)->Lists.AllTables)
-        if (t->pairid == 3)
+        if (t->pairid == 1)
             table = t.get();
     ASSERT_TRUE(table);
     const int tabs = A.Frame(RoadMatch)->TabControl1->count();

@@ -52,9 +52,10 @@ RADIZ_FUZZ_TARGET(devserverData)
             devserver::home::ParseHomeData(bytes, file);
             break;
         case 7: {
-            devserver::TAccount a;
+            devserver::TAccount a, b;
             a.Name = QStringLiteral("a");
-            devserver::match::ParseMatches(bytes, file, {a});
+            b.Name = QStringLiteral("b");
+            devserver::match::ParseMatches(bytes, file, {a, b});
             break;
         }
         case 8: {

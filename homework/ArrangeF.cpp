@@ -122,6 +122,9 @@ TArrangeFrame::TArrangeFrame(THomeworkContext& Context, QWidget* AOwner)
 TArrangeFrame::~TArrangeFrame()
 {
     *FAlive = false;
+    // The prompt overlay may lie here or in the board editor: it is the program's, not ours.
+    if (FContext.TipFrame)
+        FContext.TipFrame->GiveBack(this);
     if (historyBoardFrame)
         historyBoardFrame->OnSendOut = nullptr;
     Timer1.Stop();

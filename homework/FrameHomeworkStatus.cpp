@@ -12,7 +12,7 @@ namespace homework {
 THomeworkStatusFrame::THomeworkStatusFrame(THomeworkContext& Context, QWidget* AOwner)
     : TTeacherListFrame(AOwner, QStringLiteral("[本期作业]学生完成情况"),
                         {QStringLiteral("学生"), QStringLiteral("级别"), QStringLiteral("成绩"),
-                         QStringLiteral("用时"), QStringLiteral("正确率")},
+                         QStringLiteral("提交时间"), QStringLiteral("正确率")},
                         QString()),
       FContext(Context)
 {

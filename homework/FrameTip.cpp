@@ -158,11 +158,61 @@ TTipFrame::~TTipFrame() = default;
 
 void TTipFrame::PlaceIn(QWidget* Host)
 {
-    setParent(Host);
-    if (Host)
-        setGeometry(Host->rect());
+    QWidget* former = parentWidget();
+    if (former != Host) {
+        endPrompts();
+        if (former) {
+            former->removeEventFilter(this);
+            former->hide();
+        }
+        setParent(Host);
+        if (Host)
+            Host->installEventFilter(this);
+    }
+    if (!Host)
+        return;
+    setGeometry(Host->rect());
     show();
     raise();
+    Host->show();
+    Host->raise();
+}
+
+void TTipFrame::GiveBack(QWidget* Borrower)
+{
+    QWidget* host = parentWidget();
+    if (!Borrower || !host || (host != Borrower && !Borrower->isAncestorOf(host)))
+        return;
+    endPrompts();
+    host->removeEventFilter(this);
+    hide();
+    setParent(nullptr);
+}
+
+void TTipFrame::endPrompts()
+{
+    Timer1.Stop();
+    lyt_showTip->hide();
+    FinishPopIn();
+    lyt_showMessage->hide();
+    FSureClick = nullptr;
+    FCancelClick = nullptr;
+    passClicks(false);
+}
+
+void TTipFrame::passClicks(bool Pass)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, Pass);
+    if (QWidget* host = parentWidget())
+        host->setAttribute(Qt::WA_TransparentForMouseEvents, Pass);
+}
+
+bool TTipFrame::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // The overlay fills its host whatever size the host takes later.
+    if (Watched == parentWidget() && Event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TTipFrame::ShowDlg(const QString& ATip, std::function<void()> ASure,
@@ -171,6 +221,7 @@ void TTipFrame::ShowDlg(const QString& ATip, std::function<void()> ASure,
     txt_msgContent->setText(ATip);
     FSureClick = std::move(ASure);
     FCancelClick = std::move(ACancel);
+    passClicks(false);
     lyt_showMessage->show();
     lyt_showMessage->raise();
     popIn();
@@ -179,6 +230,7 @@ void TTipFrame::ShowDlg(const QString& ATip, std::function<void()> ASure,
 void TTipFrame::ShowTip(const QString& ATip, int ADissolveTime)
 {
     Text1->setText(ATip);
+    passClicks(lyt_showMessage->isHidden());
     lyt_showTip->show();
     lyt_showTip->raise();
     Timer1.SetInterval(ADissolveTime);

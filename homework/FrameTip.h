@@ -1,8 +1,10 @@
 #pragma once
 // The in-window prompt of the homework program: a confirmation box with a title, a message,
 // confirm and cancel buttons, or a short toast that vanishes by itself. One instance is made
-// before the message loop; a frame that prompts moves it into a host layer of its own that
-// covers the window, and the overlay hides that layer again when the prompt ends.
+// before the message loop and freed by its maker; a frame that prompts borrows it into a host
+// layer of its own that covers the window, and the overlay hides that layer again when the
+// prompt ends. A borrower gives it back (GiveBack) before it goes, so that the overlay never
+// goes with a frame.
 
 #include <QImage>
 #include <QLabel>
@@ -58,9 +60,13 @@ public:
                  std::function<void()> ACancel = {});
     // Shows the toast layer with ATip for ADissolveTime milliseconds.
     void ShowTip(const QString& ATip, int ADissolveTime);
-    // Moves the overlay into Host (the layer that covers the window), filling it; the overlay
-    // hides Host when a prompt ends.
+    // Moves the overlay into Host (the layer that covers the window) and shows Host in front;
+    // the overlay fills it while it is there and hides it when a prompt ends. A toast or a box
+    // still open in the former host ends there, unanswered.
     void PlaceIn(QWidget* Host);
+    // When the overlay lies inside Borrower, it leaves it: whatever it shows ends unanswered
+    // and it has no parent again. Every borrower calls it as it goes.
+    void GiveBack(QWidget* Borrower);
 
     void img_sureBtnClick();
     void img_cancelBtnClick();
@@ -86,6 +92,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     // The box and toast geometry for the current size.
@@ -93,6 +100,10 @@ private:
     QRect boxTarget() const;
     void popIn();
     void hideHost();
+    // Ends the toast and the box without their callbacks.
+    void endPrompts();
+    // A toast alone lets clicks through to the frame beneath; a box takes them.
+    void passClicks(bool Pass);
 
     std::function<void()> FSureClick;
     std::function<void()> FCancelClick;

@@ -117,12 +117,8 @@ ThistoryboardFrame::~ThistoryboardFrame()
     FDeleteWorker.reset();
     // The program's prompt overlay may lie in this frame: it outlives the frame and forgets
     // the frame's answers.
-    if (OverlayIsMine()) {
-        TTipFrame* tip = FContext.TipFrame;
-        tip->CloseDlg();
-        tip->hide();
-        tip->setParent(nullptr);
-    }
+    if (FContext.TipFrame)
+        FContext.TipFrame->GiveBack(this);
     // The shared library system goes with whichever of its two users goes first; its handlers
     // know this frame.
     if (TLibrarySystem* store = FContext.LibrarySystemSlot.get()) {
@@ -609,12 +605,6 @@ void ThistoryboardFrame::Image26Click()
 
 // ----- overlays
 
-bool ThistoryboardFrame::OverlayIsMine() const
-{
-    const TTipFrame* tip = FContext.TipFrame;
-    return tip && tip->parentWidget() == lyt_showMessage;
-}
-
 void ThistoryboardFrame::ShowPrompt(const QString& Text)
 {
     TTipFrame* tip = FContext.TipFrame;
@@ -622,8 +612,6 @@ void ThistoryboardFrame::ShowPrompt(const QString& Text)
         return;
     tip->PlaceIn(lyt_showMessage);
     tip->ShowTip(Text, 2000);
-    lyt_showMessage->show();
-    lyt_showMessage->raise();
 }
 
 void ThistoryboardFrame::Inform(const QString& Text)
@@ -649,8 +637,6 @@ void ThistoryboardFrame::TipUserOperate()
             if (self)
                 self->Image42Click();
         });
-    lyt_showMessage->show();
-    lyt_showMessage->raise();
 }
 
 void ThistoryboardFrame::ShowBusy(bool On)
@@ -774,8 +760,6 @@ void ThistoryboardFrame::PlaceOverlays()
     centre(uploadPanel);
     AniBkgRect->setGeometry(rect());
     lyt_showMessage->setGeometry(rect());
-    if (OverlayIsMine())
-        FContext.TipFrame->setGeometry(lyt_showMessage->rect());
     lyt_splash->setGeometry(rect());
 }
 

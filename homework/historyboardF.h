@@ -364,8 +364,6 @@ private:
     void CloseTips();
     // Shows Text on the prompt overlay when Done; answers Done.
     bool Confirmed(bool Done, const QString& Text);
-    // Whether the prompt overlay lies in lyt_showMessage.
-    bool OverlayIsMine() const;
 
     THomeworkContext& FContext;
     std::unique_ptr<TQipuUpload> FUpload;        // the post of the upload pump

@@ -228,10 +228,8 @@ TlylFrame::~TlylFrame()
         FCheckAnswerThread->Forget();
     FCheckAnswerThread = nullptr;
     // The program's prompt overlay may lie in this frame: it outlives it.
-    if (FContext.TipFrame && isAncestorOf(FContext.TipFrame)) {
-        FContext.TipFrame->hide();
-        FContext.TipFrame->setParent(nullptr);
-    }
+    if (FContext.TipFrame)
+        FContext.TipFrame->GiveBack(this);
     // The board shows the record: it goes first.
     delete xBoard;
     xBoard = nullptr;

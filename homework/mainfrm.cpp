@@ -150,7 +150,10 @@ TForm1::~TForm1()
     Timer1.Stop();
     Timer2.Stop();
     Timer3.Stop();
-    // The pages go before the context they borrow.
+    // The pages go before the context they borrow; the prompt overlay, which they may hold,
+    // is its maker's and comes back first.
+    if (FOptions.TipFrame)
+        FOptions.TipFrame->GiveBack(this);
     delete FChooseWorkFrame;
     delete FArrangeFrame;
     FChooseWorkFrame = nullptr;
@@ -160,8 +163,6 @@ TForm1::~TForm1()
     FCheckSrcVersion.reset();
     FDownloadSrcThread.reset();
     FRetiredThreads.clear();
-    if (FOptions.TipFrame && FOptions.TipFrame->parentWidget() && isAncestorOf(FOptions.TipFrame))
-        FOptions.TipFrame->setParent(nullptr);
 }
 
 void TForm1::log(const QString& Text)

@@ -14,13 +14,13 @@
 #include "chat/FrameGonggaoShow.h"
 #include "chat/FrameGroupList.h"
 #include "chat/FrameMemberShow.h"
-#include "chat/userListchatFra.h"
 #include "chat/chatMain.h"
+#include "chat/relayDispatch.h"
 #include "chat/tests/chatMainSupport.h"
+#include "chat/userListchatFra.h"
+#include "chat/userlist.h"
 #include "platform/os/process.h"
 #include "platform/rtl/encoding.h"
-#include "chat/relayDispatch.h"
-#include "chat/userlist.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST(ChatMainWindow, TheOwnInformationFillsTheRosterAndTheStatusText)
     TForm2& f = t.Open();
     ASSERT_TRUE(loopback::WaitUntil([&] { return f.State.SelfUser->Fid == 7; }));
     EXPECT_EQ(f.State.SelfUser->FSchoolId, 900);
-    ASSERT_TRUE(loopback::WaitUntil([&] { return f.Text1->text() != u"非常努力登录中，请稍等片刻..."; }));
+    ASSERT_TRUE(
+        loopback::WaitUntil([&] { return f.Text1->text() != u"非常努力登录中，请稍等片刻..."; }));
 }
 
 TEST(ChatMainWindow, WithoutAStoreItSaysSoAndRunsOn)
@@ -173,9 +174,11 @@ TEST(ChatMainWindow, TheAnnouncementTabStopsAWatchEvenWhileLocked)
     m.FNowServerID = 3;
     m.FNowGameID = 9;
     f.State.ShownNode = &m;
-    f.BoardLayout->show();
+    f.LookOnBtnClick();
+    ASSERT_FALSE(f.BoardLayout->isHidden());
     f.SkinFMXRadioButton5Click();
     EXPECT_TRUE(f.BoardLayout->isHidden());
+    EXPECT_FALSE(f.Watching);
     EXPECT_EQ(f.GongGaoShowF, nullptr); // still locked
     EXPECT_TRUE(t.WaitSent(QStringLiteral("042e03000900")));
 }
@@ -247,7 +250,8 @@ TEST(ChatMainWindow, TheHistoryProgramGetsTheRecordAsItsMarkerOrItsArgument)
     exe.close();
     f.SkinFMXButton35Click();
     ASSERT_EQ(t.Starts.size(), 1);
-    EXPECT_EQ(t.Starts[0], QStringLiteral("history|") + record + QStringLiteral("|pw7|") + t.Folder());
+    EXPECT_EQ(t.Starts[0],
+              QStringLiteral("history|") + record + QStringLiteral("|pw7|") + t.Folder());
     EXPECT_FALSE(QFile::exists(marker));
 
     // Running: the record is the marker's only line and nothing starts.

@@ -519,3 +519,89 @@ TEST(ClassAdminReplies, TheRepliesOfThePages)
 }
 
 } // namespace
+
+namespace {
+// The double click of a list's item: a row of the roster or of the search list, a tile of the
+// class pane, an entry of the class list.
+void DoubleClickRow(tree::TSelfListView* List, int32_t Id)
+{
+    for (int32_t i = 0; i < List->Count(); ++i) {
+        auto* row = List->Items(i);
+        const auto* member = static_cast<const TSelfUserObj*>(row->Data());
+        if (member && member->Fid == Id && row->OnDblClick)
+            return row->OnDblClick(row);
+    }
+    ADD_FAILURE() << "no row of " << Id;
+}
+
+void DoubleClickItem(QListWidget* List, const QString& Text)
+{
+    for (int i = 0; i < List->count(); ++i)
+        if (List->item(i)->text() == Text || TChatGroupListBox::NameText(List->item(i)) == Text)
+            return (void)emit List->itemDoubleClicked(List->item(i));
+    ADD_FAILURE() << "no item " << Text.toStdString();
+}
+} // namespace
+
+TEST_F(ClassAdmin, EveryListOpensItsConversationWithADoubleClick)
+{
+    f->theUserListView->BuildUserTree();
+    const auto group = [&](uint8_t Kind, int32_t Id) {
+        f->SkinFMXRadioButton3Click();
+        TChatGroupListBox* list = f->GroupListFrame->ListBox1;
+        f->GroupListFrame->ListBoxItemDoubleClick(list->item(list->RowOf(Kind, Id)));
+    };
+    struct TCase {
+        const char* Where;
+        std::function<void()> DoubleClick;
+        uint8_t ChatType;
+        int32_t Id;
+        QString Title;
+    };
+    const TCase cases[] = {
+        {"roster", [&] { DoubleClickRow(f->theUserListView->WorkListView, 4); }, 1, 4,
+         QStringLiteral("小明[5级]")},
+        {"search",
+         [&] {
+             f->theUserListView->SearchAUser(QStringLiteral("小红"));
+             DoubleClickRow(f->theUserListView->SearchListView, 5);
+         },
+         1, 5, QStringLiteral("小红[5级]")},
+        {"teacher tile",
+         [&] {
+             ShowClass();
+             DoubleClickItem(f->ListView_Teacher, QStringLiteral("李老师"));
+         },
+         1, 2, QStringLiteral("李老师[5级]")},
+        {"student tile",
+         [&] {
+             ShowClass();
+             DoubleClickItem(f->ListView_Student, QStringLiteral("小红"));
+         },
+         1, 5, QStringLiteral("小红[5级]")},
+        {"class", [&] { group(2, 12); }, 3, 12, QStringLiteral("围棋一班")},
+        {"school", [&] { group(3, 101); }, 2, 0, QStringLiteral("所有师生")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        f->SkinFMXRadioButton2Click();
+        c.DoubleClick();
+        EXPECT_EQ(f->RightPanes->Shown(), f->ChatLayout);
+        EXPECT_EQ(f->MiddlePanes->Shown(), f->Layout10);
+        EXPECT_EQ(f->ChatView->CurrentChatType, c.ChatType);
+        EXPECT_EQ(f->ChatView->CurrentUserID, c.Id);
+        EXPECT_EQ(f->Text2->text(), c.Title);
+        const uint8_t kind = c.ChatType == 1 ? 1 : c.ChatType == 3 ? 2 : 3;
+        EXPECT_GE(f->ChatListFrame->RowOf(kind, c.Id ? c.Id : 101), 0);
+    }
+    // The own user, found by a search, has no conversation with himself.
+    auto& self = *f->State.SelfUser;
+    self.FName = QStringLiteral("小明自己");
+    self.FType = 1;
+    f->SkinFMXRadioButton2Click();
+    f->State.SchoolUserList.Add(QStringLiteral("1006"), std::make_unique<TSelfUserObj>(self));
+    f->theUserListView->SearchAUser(QStringLiteral("自己"));
+    DoubleClickRow(f->theUserListView->SearchListView, 1006);
+    EXPECT_EQ(f->MiddlePanes->Shown(), f->Layout1);
+    EXPECT_EQ(f->ChatListFrame->RowOf(1, 1006), -1);
+}

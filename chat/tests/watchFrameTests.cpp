@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/FrameLookOn.h"
+#include "chat/paneHost.h"
 #include "chat/tests/rosterSupport.h"
 #include "go/board/forms/vg_boards_forplay.h"
 #include "go/record/aliasQipu_forplay.h"
@@ -46,11 +47,14 @@ QByteArray MoveFrame(int16_t Server, int16_t Game, const QString& Move)
         .Raw(Move.toLatin1());
 }
 
+// The frame in a host of its design size, shown.
 struct TWatch {
-    TGameLookOnFrame Frame;
+    chat::TPaneHost Host;
+    TGameLookOnFrame& Frame = *Host.AddPane(new TGameLookOnFrame, true);
     TWatch()
     {
-        Frame.resize(641, 525);
+        Host.resize(641, 525);
+        Host.show();
         MessageRecorder()->Clear();
     }
     void Info(const QByteArray& Body)
@@ -290,18 +294,6 @@ TEST(WatchFrame, BrowseButtonsMoveThroughTheGame)
     EXPECT_FALSE(t.Frame.Board()->WriteCount());
 }
 
-TEST(WatchFrame, FillsItsOwnerAsItResizes)
-{
-    QWidget owner;
-    owner.resize(700, 600);
-    TGameLookOnFrame frame(&owner);
-    owner.show();
-    EXPECT_EQ(frame.geometry(), QRect(0, 0, 700, 600));
-    owner.resize(900, 700);
-    EXPECT_EQ(frame.geometry(), QRect(0, 0, 900, 700));
-    EXPECT_EQ(frame.Board()->geometry(), QRect((900 - 596) / 2, 2, 596, 596));
-}
-
 TEST(WatchFrame, ResizeRulesAtTwoSizes)
 {
     TWatch t;
@@ -316,7 +308,7 @@ TEST(WatchFrame, ResizeRulesAtTwoSizes)
         {500, 800, QRect(0, (700 - 500) / 2, 500, 500), (500 - 350) / 6},
     };
     for (const TCase& c : cases) {
-        t.Frame.resize(c.W, c.H);
+        t.Host.resize(c.W, c.H);
         EXPECT_EQ(t.Frame.Board()->geometry(), c.Board) << c.W;
         const int g = c.Gap;
         int k = 0;
@@ -326,4 +318,29 @@ TEST(WatchFrame, ResizeRulesAtTwoSizes)
             ++k;
         }
     }
+}
+
+TEST(WatchFrame, TheTopBarFitsTheChatToolsBoardArea)
+{
+    // The board area of the chat tool is narrower than the frame's design: every part of the
+    // top bar stays inside it, none over another, and the white name is shown whole.
+    TWatch t;
+    t.Host.resize(570, 558);
+    t.Info(GameInfo(8, 0, 0, ThreeMoves, QStringLiteral("小明"), QStringLiteral("王老师")));
+    EXPECT_EQ(t.Frame.WhiteNameLabel->text(), QStringLiteral("王老师"));
+    QWidget* bar = t.Frame.WhiteNameLabel->parentWidget();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->width(), 570);
+    const QList<QWidget*> parts = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* a : parts) {
+        EXPECT_TRUE(bar->rect().contains(a->geometry())) << a->geometry().x();
+        for (QWidget* b : parts)
+            EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                << a->geometry().x() << " " << b->geometry().x();
+    }
+    // A name too long for its room ends in an ellipsis and is whole in the tip.
+    const QString longName = QStringLiteral("一个名字非常非常长的棋手");
+    t.Info(GameInfo(8, 0, 0, ThreeMoves, longName, QStringLiteral("白方")));
+    EXPECT_TRUE(t.Frame.BlackNameLabel->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(t.Frame.BlackNameLabel->toolTip(), longName);
 }

@@ -225,6 +225,22 @@ void TServerLink::DoSend()
         MyLocalStream.WriteBuffer(frame.mid(qsizetype(sent)));
 }
 
+void TServerLink::SendAllAndClose(int BoundMs)
+{
+    // Each round sends the tail and one frame; a socket that takes nothing ends the rounds.
+    while (connected && (MyLocalStream.Size() > 0 || !WaitingForSendList.empty())) {
+        const int64_t before = DataSizeSent;
+        DoSend();
+        if (DataSizeSent == before)
+            break;
+    }
+    connected = false;
+    try {
+        selfSocket->CloseSending(BoundMs);
+    } catch (...) {
+    }
+}
+
 bool TServerLink::QueueFrame(const TFrameWriter& Frame)
 {
     QByteArray bytes = Frame.Frame();

@@ -54,6 +54,11 @@ public:
     // frame. Nothing while not connected; what the socket refuses stays for the next call.
     void DoSend();
 
+    // Hands the socket the unsent tail and every queued frame, then closes the connection
+    // once the peer has them, waiting at most BoundMs (the program's end); the close reports
+    // code 2 as Disconnect does.
+    void SendAllAndClose(int BoundMs);
+
     // Queued frames (not counting an unsent tail), oldest first, and their bytes joined.
     int QueuedFrameCount() const { return int(WaitingForSendList.size()); }
     QByteArray QueuedBytes() const;

@@ -28,9 +28,9 @@
 #include "common/rowFields.h"
 #include "common/selfListView.h"
 #include "platform/net/httpClient.h"
-#include "platform/os/browser.h"
 #include "platform/os/settings.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pageOpener.h"
 #include "platform/ui/scrollBar.h"
 #include "platform/ui/windowPlacement.h"
 
@@ -700,7 +700,7 @@ void TmainhallFrame::Button11Click()
 
 void TmainhallFrame::Label1Click()
 {
-    OpenInBrowser(FSettings.RankingUrl);
+    OpenPageOrSay(FSettings.RankingUrl);
 }
 
 void TmainhallFrame::ShowEditMenu(QLineEdit* Edit, const QPoint& At)

@@ -147,11 +147,37 @@ void TForm2::FormCreate()
     Hall.HallIP.clear();
     Hall.HallPort = -1;
     ChatToolOnline = false;
-    // Another client of this user may hold the port: this one then runs without a local link.
-    QString linkError;
-    if (!LocalServer.Listen(FOptions.Settings.LocalPort, &linkError))
-        qWarning("local link: %s", qPrintable(linkError));
+    StartLocalLink();
     Hall.NowNeedRecon = false;
+}
+
+void TForm2::StartLocalLink()
+{
+    const auto listen = [this](int32_t Port, QString* Error) {
+        return FOptions.ListenLocalLink ? FOptions.ListenLocalLink(LocalServer, Port, Error)
+                                        : LocalServer.Listen(Port, Error);
+    };
+    const int32_t wanted = FOptions.Settings.LocalPort;
+    QString error;
+    if (listen(wanted, &error))
+        return;
+    qWarning("local link: %s", qPrintable(error));
+    // The port is taken (another install, another user): a free one, written where the chat
+    // tool of this program folder reads its settings.
+    if (wanted != 0 && listen(0, &error)) {
+        const int32_t port = LocalServer.Port();
+        FOptions.Settings.LocalPort = port;
+        const QString file = TPlatformSettings::FilePath(FOptions.ProgramFolder);
+        if (TPlatformSettings::SaveValue(file, QStringLiteral("local_port"), QString::number(port)))
+            qInfo("local link: listening on 127.0.0.1:%d instead, written to %s", int(port),
+                  qPrintable(file));
+        else
+            qWarning("local link: listening on 127.0.0.1:%d, but %s cannot be written", int(port),
+                     qPrintable(file));
+        return;
+    }
+    qWarning("local link: %s", qPrintable(error));
+    MessageDlg(QString::fromUtf16(LocalLinkFailedText), TMsgButtons::OK, PlatformTitle);
 }
 
 // --- Layout ---------------------------------------------------------------------------------

@@ -55,6 +55,9 @@ class TPageHost;
 }
 struct TChildProgram;
 
+// What the user hears when the local link cannot listen on any port.
+inline constexpr char16_t LocalLinkFailedText[] = u"本地连接无法建立，聊天工具将无法使用。";
+
 class TForm2 : public QWidget {
     Q_OBJECT
 
@@ -74,6 +77,8 @@ public:
         std::function<void()> Terminate;
         // Starts the updater from the program folder; none: it is started detached.
         std::function<bool()> StartUpdater;
+        // Starts the local link on a port (0: a free one); none: the link's own Listen.
+        std::function<bool(TLocalLinkServer& Link, int32_t Port, QString* Error)> ListenLocalLink;
     };
 
     // Runs the creation steps: folders, preferences, accounts, school list, notice and
@@ -111,8 +116,13 @@ public:
 
     // The main window (mainWindow.cpp). Page buttons act only while a user is logged in.
     bool LoggedIn() const { return !selfUsername.isEmpty(); }
-    // Moves the highlight and the pictures to Page; nothing when it is the current one.
+    // Moves the highlight and the pictures to Page; nothing when it is the current one. A page
+    // without a button of its own (the homework, the home, the school-match tabs) highlights
+    // none.
     void SetCurrentPage(int32_t Page);
+    // The page number of a layout of the work area: 2, 3, 5, 7, 8 or 9, 0 for the home and
+    // the school-match tabs, which have no number.
+    int32_t PageOfLayout(const QWidget* Layout) const;
     void EnableVoiceClassButton();
     void Image22Click(); // lobby
     void Image23Click(); // match centre
@@ -421,6 +431,9 @@ private:
     THallFrames::THooks HallHooks();
     TLocalLinkServer::THooks LinkHooks();
     void FormCreate();
+    // Listens on the settings' local port, or on a free one (written to the settings file)
+    // when it is taken; tells the user when the link cannot listen at all.
+    void StartLocalLink();
     void BuildLoginPage();
     void BuildMainWindow();
     void BuildNavigationBar();
@@ -428,7 +441,8 @@ private:
     // The button of Page, or none (page 2 and unknown pages).
     TNavButton* PageButton(int32_t Page) const;
     int32_t ButtonPage(const TNavButton* Button) const;
-    // Shows Page of the work area in front, filling it, and hides every other page.
+    // Shows Page of the work area in front, filling it, and hides every other page; the bar
+    // then highlights Page's button, whatever road brought it forward.
     void ShowPage(QWidget* Page);
     // Puts Widget in Layout's column, filling it.
     static void FillPageLayout(QWidget* Layout, QWidget* Widget);

@@ -23,10 +23,10 @@
 #include "common/handshake.h"
 #include "common/rowFields.h"
 #include "platform/net/httpClient.h"
-#include "platform/os/browser.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pageOpener.h"
 
 namespace {
 
@@ -444,7 +444,7 @@ QByteArray TForm2::HtPanel1GetImage(const QString& Address)
 void TForm2::HtPanel1ElementClick(const QString& Text)
 {
     if (IsWebAddressText(Text))
-        OpenInBrowser(Trim(Text));
+        OpenPageOrSay(Trim(Text));
 }
 
 // --- The registrations ------------------------------------------------------------------------
@@ -748,7 +748,6 @@ void TForm2::FollowChildClick(const TclickInfo& Click)
     if (CurYPos != 7) {
         ShowPage(mainhallLayout);
         mainhallFrame->zoomout();
-        SetCurrentPage(7);
     }
     mainhallFrame->MirrorClick(mirror->Index);
 }

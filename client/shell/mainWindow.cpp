@@ -17,9 +17,9 @@
 #include "client/shell/notYetPage.h"
 #include "common/myUtils.h"
 #include "platform/net/httpClient.h"
-#include "platform/os/browser.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pageOpener.h"
 
 // --- The bar's button -------------------------------------------------------------------------
 
@@ -284,6 +284,7 @@ void TForm2::SetCurrentPage(int32_t Page)
         old->LoadPicture(filepath, NavText16(PagePictures(CurYPos, selfRoleid)->Normal));
     CurYPos = Page;
     TNavButton* button = PageButton(Page);
+    Rectangle4->setVisible(button != nullptr);
     if (!button)
         return;
     Rectangle4->move(Rectangle4->x(), button->y() - 4);
@@ -292,9 +293,22 @@ void TForm2::SetCurrentPage(int32_t Page)
     button->LoadPicture(filepath, NavText16(PagePictures(Page, selfRoleid)->Current));
 }
 
+int32_t TForm2::PageOfLayout(const QWidget* Layout) const
+{
+    const std::pair<const QWidget*, int32_t> pages[] = {
+        {zuoyeLayout, 2},    {historyLayout, 3}, {usercenterLayout, 5},
+        {mainhallLayout, 7}, {MatchLayout, 8},   {YYLayout, 9},
+    };
+    for (const auto& [layout, page] : pages)
+        if (layout == Layout)
+            return page;
+    return 0;
+}
+
 void TForm2::ShowPage(QWidget* Page)
 {
     FPageHost->Show(Page);
+    SetCurrentPage(PageOfLayout(Page));
 }
 
 void TForm2::FillPageLayout(QWidget* Layout, QWidget* Widget)
@@ -310,7 +324,6 @@ void TForm2::Image22Click()
         return;
     ShowPage(mainhallLayout);
     mainhallFrame->zoomout();
-    SetCurrentPage(7);
 }
 
 void TForm2::Image23Click()
@@ -322,7 +335,6 @@ void TForm2::Image23Click()
         OpenMatchCentre(false);
         MatchCentreOpened = true;
     }
-    SetCurrentPage(8);
 }
 
 void TForm2::Image8Click()
@@ -340,7 +352,6 @@ void TForm2::Image8Click()
         MakeHistoryPage();
     }
     ShowPage(historyLayout);
-    SetCurrentPage(3);
 }
 
 void TForm2::Image12Click()
@@ -363,7 +374,6 @@ void TForm2::Image12Click()
         }
     }
     usercenterLayout->update();
-    SetCurrentPage(5);
 }
 
 void TForm2::Image9Click()
@@ -374,7 +384,6 @@ void TForm2::Image9Click()
     }
     if (!LoggedIn() || CurYPos == 9)
         return;
-    SetCurrentPage(9);
     ShowPage(YYLayout);
     if (theClassRoomFrame || HasNotYetPage(YYLayout))
         return;
@@ -419,12 +428,12 @@ void TForm2::Image25Click()
     // Both values are encoded, so no name can add a key of its own to the query.
     const QString path = QStringLiteral("/fankui.htm?h=") + EncodeQueryValue(user) +
                          QStringLiteral("&na=") + EncodeQueryValue(Trim(selfAliasName));
-    OpenInBrowser(FOptions.Settings.WebUrl(FOptions.Settings.MainWebHost, path));
+    OpenPageOrSay(FOptions.Settings.WebUrl(FOptions.Settings.MainWebHost, path));
 }
 
 void TForm2::Image26Click()
 {
-    OpenInBrowser(
+    OpenPageOrSay(
         FOptions.Settings.WebUrl(FOptions.Settings.MainWebHost, QStringLiteral("/dy_jsbz.htm")));
 }
 
@@ -636,7 +645,6 @@ void TForm2::OnMatchRoomWord(QString& Text)
         return;
     }
     ShowPage(usercenterLayout);
-    SetCurrentPage(5);
     if (mainhallFrame)
         mainhallFrame->SetChallengeOn();
 }

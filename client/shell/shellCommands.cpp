@@ -196,7 +196,6 @@ void TForm2::OpenHistoryPage(const QString& Account, int32_t Role,
         history->SetUserFile(CurUserProfile);
     }
     ShowPage(historyLayout);
-    SetCurrentPage(3);
 }
 
 void TForm2::HallHistory(QString& Rest)
@@ -239,7 +238,6 @@ void TForm2::HallZuoye(QString& Rest)
         homework->SetMyUserInfo(account, school, role);
     }
     ShowPage(zuoyeLayout);
-    SetCurrentPage(2);
 }
 
 // --- The user centre's words ------------------------------------------------------------------
@@ -350,7 +348,6 @@ void TForm2::FrameShowGame(QString&)
         OpenMatchCentre(false);
         MatchCentreOpened = true;
     }
-    SetCurrentPage(8);
 }
 
 void TForm2::FrameChat(QString&)
@@ -386,7 +383,6 @@ void TForm2::MatchCentreBack(QString&)
     ShowPage(mainhallLayout);
     if (mainhallFrame)
         mainhallFrame->zoomout();
-    SetCurrentPage(7);
 }
 
 void TForm2::MatchCentreEnter(QString& Rest)

@@ -57,8 +57,14 @@ void TUserListPanel::resizeEvent(QResizeEvent* Event)
     QWidget::resizeEvent(Event);
     const int bar = 12;
     Bar->setGeometry(width() - bar, 0, bar, height());
-    if (List)
-        List->setGeometry(0, 0, std::max(0, width() - bar), height());
+    if (!List)
+        return;
+    List->setGeometry(0, 0, std::max(0, width() - bar), height());
+    // The rows are as wide as the panel: a panel laid out only once it is shown (a tab not in
+    // front) gives its rows their width then.
+    for (int32_t i = 0; i < List->Count(); ++i)
+        List->Items(i)->SetFWidth(float(width()));
+    List->Repaint();
 }
 
 // ----- the frame

@@ -329,11 +329,16 @@ void TusercenterFrame::buildDialogs()
     zyphPanel = makePanel(paihang.Content);
     zyphPanel->setGeometry(365, 10, 345, 400);
 
-    // The balances of the gold exchange.
+    // The balances of the gold exchange, each after the picture of its kind (the profile's):
+    // study, wisdom, war-god, lucky and courage beans, then gold.
     QLabel** balances[6] = {&Text54, &Text55, &Text56, &Text57, &Text58, &Text59};
-    for (int i = 0; i < 6; ++i)
+    const char* kinds[6] = {"a22", "a23", "a24", "a21", "a20", "a19"};
+    for (int i = 0; i < 6; ++i) {
+        const int x = 30 + i * 105;
+        makePicture(goldDialog.Content, QLatin1String(kinds[i]), QRect(x, 12, 40, 40));
         *balances[i] =
-            PlainLabel(goldDialog.Content, QStringLiteral("0"), QRect(40 + i * 105, 20, 90, 26));
+            PlainLabel(goldDialog.Content, QStringLiteral("0"), QRect(x + 44, 19, 56, 26));
+    }
     buildMessageBoxes();
     buildNoticeBoxes();
     buildHostedBoxes();
@@ -795,6 +800,9 @@ bool TusercenterFrame::eventFilter(QObject* Watched, QEvent* Event)
         };
         for (const auto& [p, handler] : clicks) {
             if (p == picture) {
+                // A choice of a menu closes the menu, which would stay over what it opened.
+                if (QWidget* menu = picture->parentWidget(); menu == Layout53 || menu == Layout54)
+                    menu->hide();
                 (this->*handler)();
                 return true;
             }

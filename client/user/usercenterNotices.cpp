@@ -227,7 +227,8 @@ void TusercenterFrame::DrawNoticeItem(TListObject* Sender, QPainter& Canvas, con
         if (list->Selected == row)
             back = NoticeRowSelected;
         Canvas.fillRect(DST, back);
-        const float width = float((Platform ? Panel3 : Panel2)->width());
+        // The columns share what the list shows: the panel's scroll bar takes its right edge.
+        const float width = float(list->width());
         const float c0 = NoticeColumnShare[0] * width;
         const float c1 = NoticeColumnShare[1] * width;
         const float c2 = NoticeColumnShare[2] * width;
@@ -251,7 +252,7 @@ void TusercenterFrame::DrawNoticeItem(TListObject* Sender, QPainter& Canvas, con
 
 void TusercenterFrame::NoticeItemMouseMove(float X)
 {
-    const int32_t column = NoticeColumnAt(X, float(Panel3->width()));
+    const int32_t column = NoticeColumnAt(X, float(ptGGListView->width()));
     const auto* row = ptGGListView->MouseInItem;
     const auto* notice = row ? static_cast<const Tgonggao*>(row->Data()) : nullptr;
     ptGGListView->SetCursor(column == 1 && notice && noticeActs(notice->gonggaotype)

@@ -55,6 +55,9 @@ QLabel* ProfileLabel(QWidget* Parent, const QString& Text, QRect Geometry)
 constexpr int RowMarkerY[6] = {206, 244, 282, 320, 361, 403};
 constexpr int RowMarkerX = 75;
 constexpr int RowButtonX = 587;
+// The exchange button, at the proportions of its caption picture (120 × 32).
+constexpr int ExchangeWidth = 84;
+constexpr int ExchangeHeight = 22;
 
 // A success reply of the gold exchange: its key and the values its fields set, in order.
 struct TGoldReplyKey {
@@ -204,8 +207,9 @@ void TusercenterFrame::buildProfileDialogs()
     }
     Image87 = makePicture(goldDialog.Content, QStringLiteral("b9"),
                           QRect(RowMarkerX, RowMarkerY[0], 20, 20));
-    Image88 = makePicture(goldDialog.Content, QStringLiteral("b11"),
-                          QRect(RowButtonX, RowMarkerY[0] + 3, 20, 20));
+    // The exchange button says what it does: the caption picture of the profile's button.
+    Image88 = makePicture(goldDialog.Content, QStringLiteral("a15"),
+                          QRect(RowButtonX, RowMarkerY[0] + 3, ExchangeWidth, ExchangeHeight));
     OnClicked(Image88, [this] { Image88Click(); });
 }
 

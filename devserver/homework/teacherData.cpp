@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "devserver/dataFolder.h"
 #include "devserver/homework/seedFields.h"
@@ -55,6 +56,15 @@ TStudentResult studentResult(const QJsonValue& V, const QString& Path,
     if (r.Answers.size() != r.Count)
         f.Fail(QStringLiteral("answers"),
                QStringLiteral("%1 answers for a count of %2").arg(r.Answers.size()).arg(r.Count));
+    // The score is the practice frame's: the share of right answers in hundredths, halves to
+    // even, a score of 0 sent as 1; the teacher's view shows it beside the rate of right ones.
+    const int due = r.Count == 0 ? 0 : int(std::nearbyint(100.0 * r.Right() / r.Count));
+    if ((r.Score == 1 ? 0 : r.Score) != due)
+        f.Fail(QStringLiteral("score"), QStringLiteral("score %1 for %2 right of %3 (due: %4)")
+                                            .arg(r.Score)
+                                            .arg(r.Right())
+                                            .arg(r.Count)
+                                            .arg(due));
     return r;
 }
 

@@ -25,9 +25,10 @@ QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
     for (int i = 0; i < list.size(); ++i) {
         const QJsonObject o = list[i].toObject();
         const TJsonFields f(o, QStringLiteral("/matches/%1").arg(i), lines, File);
-        f.OnlyKeys({"id", "server", "title", "rounds", "round", "startDur", "startsAt", "lowScore",
-                    "highScore", "fee", "type", "gametime", "entrants", "maxBroken", "dailyGames",
-                    "cup", "readyWait", "roundGap", "lottery"});
+        f.OnlyKeys({"id",         "server",   "title",     "rounds",     "round",
+                    "startDur",   "startsAt", "lowScore",  "highScore",  "fee",
+                    "type",       "gametime", "entrants",  "firstRound", "maxBroken",
+                    "dailyGames", "cup",      "readyWait", "roundGap",   "lottery"});
         TMatchConfig m;
         m.Line = lines.value(QStringLiteral("/matches/%1").arg(i));
         m.Id = int32_t(f.Int("id", 1, INT32_MAX, true));
@@ -77,6 +78,30 @@ QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
             if (seen.contains(name))
                 f.Fail("entrants", QStringLiteral("the entrant \"%1\" is listed twice").arg(name));
             seen.insert(name);
+        }
+        if (f.Has("firstRound")) {
+            QSet<QString> placed;
+            const QJsonValue tables = o.value(QStringLiteral("firstRound"));
+            for (const QJsonValue& t : tables.toArray()) {
+                const QJsonArray pair = t.toArray();
+                if (!t.isArray() || pair.size() != 2 || !pair[0].isString() || !pair[1].isString())
+                    f.Fail("firstRound", QStringLiteral("a table of \"firstRound\" must be two "
+                                                        "names: black and white"));
+                const QString black = pair[0].toString(), white = pair[1].toString();
+                for (const QString& name : {black, white}) {
+                    if (!seen.contains(name))
+                        f.Fail("firstRound",
+                               QStringLiteral("\"%1\" of \"firstRound\" is no entrant").arg(name));
+                    if (placed.contains(name))
+                        f.Fail("firstRound", QStringLiteral("\"%1\" is seated twice in "
+                                                            "\"firstRound\"")
+                                                 .arg(name));
+                    placed.insert(name);
+                }
+                m.FirstRound.append({black, white});
+            }
+            if (!tables.isArray())
+                f.Fail("firstRound", QStringLiteral("\"firstRound\" must be a list of tables"));
         }
         m.MaxBroken = int(f.Int("maxBroken", 0, 24 * 3600, false, 300));
         m.DailyGames = int(f.Int("dailyGames", 0, 32767, false, 3));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 
 #include "devserver/dataFolder.h"
 
@@ -29,8 +30,10 @@ struct TMatchConfig {
     QString GameTime;     // the start time, "yyyy-mm-dd hh:nn:ss"
     double GameDays = 0;  // the same as days since 30 December 1899
     QStringList Entrants; // account names, in the file's order
-    int MaxBroken = 300;  // seconds a disconnected player may stay away
-    int DailyGames = 3;   // games an entrant may play a day
+    // The first tables of round 1 as the file seats them: black's and white's names.
+    QList<std::pair<QString, QString>> FirstRound;
+    int MaxBroken = 300; // seconds a disconnected player may stay away
+    int DailyGames = 3;  // games an entrant may play a day
     bool Cup = false;
     int ReadyWait = 120; // seconds an entrant may take to get ready before he forfeits
     int RoundGap = 30;   // seconds between rounds
@@ -41,9 +44,10 @@ struct TMatchConfig {
 
 // Reads matches.json: {"matches": [{"id", "server", "title", "rounds", "round", "startDur",
 // "startsAt" (seconds or "now"), "lowScore", "highScore", "fee", "type", "gametime",
-// "entrants", "maxBroken", "dailyGames", "cup", "readyWait", "roundGap", "lottery" ([win,
-// loss])}]}. Unknown fields are refused and every entrant
-// must be an account; any fault raises EDataError with the file and line.
+// "entrants", "firstRound" ([[black, white], …]: entrants, none seated twice), "maxBroken",
+// "dailyGames", "cup", "readyWait", "roundGap", "lottery" ([win, loss])}]}. Unknown fields
+// are refused and every entrant must be an account; any fault raises EDataError with the file
+// and line.
 QList<TMatchConfig> ParseMatches(const QByteArray& Bytes, const QString& File,
                                  const QList<TAccount>& Accounts);
 

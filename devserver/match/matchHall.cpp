@@ -259,6 +259,7 @@ void TMatchHall::ArmRounds(TMatch& M)
     terms.StartsAt = M.Config.StartsAt;
     terms.ReadyWaitMs = int64_t(M.Config.ReadyWait) * 1000;
     terms.RoundGapMs = int64_t(M.Config.RoundGap) * 1000;
+    terms.FirstRound = M.Config.FirstRound;
     M.RoundSide = std::make_unique<TRoundSide>(*this, M);
     M.Rounds = std::make_unique<TMatchRound>(FContext.Clock, terms, entrants, *M.RoundSide);
     M.Countdown = std::make_unique<TClockTimer>(FContext.Clock);
@@ -794,6 +795,7 @@ void TMatchHall::Request(TMatchConnection& C, const TMatchRequest& R)
         SendLottery(*m, C.User());
         return;
     case OpLeave:
+        C.Peer().Log(QStringLiteral("leaves match %1").arg(m->Config.Id));
         Leave(C, *m);
         return;
     case game::OpSchoolChat:
@@ -879,7 +881,8 @@ void TMatchHall::SendUsers(TMatchConnection& C, TMatch& M, bool Fallback)
         C.Redirected.insert(id);
         FRedirects.insert(C.User(), TRedirect{id, FContext.Clock.Now()});
         const bool dead = C.Peer().On(QStringLiteral("deadlist"));
-        const int port = dead ? FContext.DeadPorts.One(FContext.ServiceHost()) : FContext.Ports.value(QStringLiteral("matchlist"));
+        const int port = dead ? FContext.DeadPorts.One(FContext.ServiceHost())
+                              : FContext.Ports.value(QStringLiteral("matchlist"));
         C.Peer().Log(QStringLiteral("lists of match %1 by the list server on port %2%3")
                          .arg(id)
                          .arg(port)

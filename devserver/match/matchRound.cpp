@@ -136,12 +136,25 @@ QString TMatchRound::PairKey(const QString& A, const QString& B)
 
 QList<TTable> TMatchRound::Pair(const QList<TRoundEntrant>& Entrants, int Round,
                                 const QHash<QString, int>& Points, const QSet<QString>& PlayedPairs,
-                                const QSet<QString>& HadBye, int32_t FirstPairId)
+                                const QSet<QString>& HadBye, int32_t FirstPairId,
+                                const QList<TSeatedPair>& Seated)
 {
+    QList<TTable> tables;
+    int32_t pairId = FirstPairId;
+    QSet<QString> seated;
+    for (const TSeatedPair& s : Seated) {
+        TTable t;
+        t.PairId = pairId++;
+        t.Black = s.first;
+        t.White = s.second;
+        tables << t;
+        seated << s.first << s.second;
+    }
     // The field in order: round 1 by rating, later rounds by match points, then rating.
     QList<const TRoundEntrant*> order;
     for (const TRoundEntrant& e : Entrants)
-        order << &e;
+        if (!seated.contains(e.Name))
+            order << &e;
     std::stable_sort(order.begin(), order.end(),
                      [&](const TRoundEntrant* A, const TRoundEntrant* B) {
                          if (Round > 1 && Points.value(A->Name) != Points.value(B->Name))
@@ -150,7 +163,6 @@ QList<TTable> TMatchRound::Pair(const QList<TRoundEntrant>& Entrants, int Round,
                              return A->Rating > B->Rating;
                          return A->Name < B->Name;
                      });
-    QList<TTable> tables;
     // An odd field: the lowest placed entrant without a bye so far sits out.
     const TRoundEntrant* bye = nullptr;
     if (order.size() % 2 == 1) {
@@ -193,7 +205,6 @@ QList<TTable> TMatchRound::Pair(const QList<TRoundEntrant>& Entrants, int Round,
         for (int i = 0; i < n; ++i)
             partner[size_t(i)] = i % 2 == 0 ? i + 1 : i - 1;
     }
-    int32_t pairId = FirstPairId;
     for (int i = 0; i < n; ++i) {
         const int j = partner[size_t(i)];
         if (j < i)
@@ -222,7 +233,8 @@ void TMatchRound::StartRound()
     FTimer.Stop();
     ++FRound;
     FStage = TStage::Round;
-    FTables = Pair(FEntrants, FRound, FPoints, FPlayed, FHadBye, FNextPairId);
+    FTables = Pair(FEntrants, FRound, FPoints, FPlayed, FHadBye, FNextPairId,
+                   FRound == 1 ? FTerms.FirstRound : QList<TSeatedPair>());
     FNextPairId += int32_t(FTables.size());
     for (const TTable& t : FTables) {
         if (t.White.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "devserver/serverClock.h"
 
@@ -114,11 +115,16 @@ public:
     virtual bool HoldNextRound() { return false; }
 };
 
+// A table seated in advance: black's and white's account names.
+using TSeatedPair = std::pair<QString, QString>;
+
 struct TRoundTerms {
     int Rounds = 1;
     int64_t StartsAt = 0; // ms on the server clock
     int64_t ReadyWaitMs = 120000;
     int64_t RoundGapMs = 30000;
+    // The first tables of round 1, seated as given; the other entrants are paired as usual.
+    QList<TSeatedPair> FirstRound;
 };
 
 // Match points: a win 2, a draw 1; a bye counts as a win.
@@ -166,10 +172,12 @@ public:
     void GameEnded(int32_t Game, const QString& Code, int32_t RecordId);
 
     // The pairing of the next round from the entrants, their points and the pairs played so
-    // far (tests and benchmarks call it alone).
+    // far (tests and benchmarks call it alone); the Seated tables come first, as given, and
+    // their players take no part in the rest.
     static QList<TTable> Pair(const QList<TRoundEntrant>& Entrants, int Round,
                               const QHash<QString, int>& Points, const QSet<QString>& PlayedPairs,
-                              const QSet<QString>& HadBye, int32_t FirstPairId);
+                              const QSet<QString>& HadBye, int32_t FirstPairId,
+                              const QList<TSeatedPair>& Seated = {});
     static QString PairKey(const QString& A, const QString& B);
 
 private:

@@ -27,6 +27,13 @@ constexpr int WithdrawKind = 38;
 constexpr int SecondsKind = 48;
 constexpr int StatusKind = 60;
 constexpr int CountKind = 62;
+constexpr int GameEntryKind = 64;
+
+// Whether the games of a match in that state are under way.
+bool underWay(uint8_t Status)
+{
+    return Status == 35 || Status == 40 || Status == 50;
+}
 
 // A date-time as the runtime's day count since 30 December 1899, local time.
 double asDays(const QDateTime& When)
@@ -45,9 +52,10 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
     if (!top.contains(QStringLiteral("announced")))
         return {};
     const QJsonArray list = JsonObjectList(top, QStringLiteral("announced"), lines, File);
-    QSet<QString> accounts;
+    // The players' names the results show, by account.
+    QHash<QString, QString> accounts;
     for (const TAccount& a : Accounts)
-        accounts.insert(a.Name);
+        accounts.insert(a.Name, a.ShownName.isEmpty() ? a.Name : a.ShownName);
     // One list says which server holds a match: the match servers' own.
     QHash<int32_t, int> held;
     if (top.contains(QStringLiteral("matches")))
@@ -95,8 +103,17 @@ QList<TAnnouncedMatch> ParseAnnouncedMatches(const QByteArray& Bytes, const QStr
                 if (!ok || !it.value().isArray())
                     f.Fail("results", QStringLiteral("\"results\" maps rounds to lists of "
                                                      "\"black`white`result\" lines"));
-                for (const QJsonValue& line : it.value().toArray())
-                    m.Results[round] << line.toString();
+                // The lines name the players by account; the page shows their names.
+                for (const QJsonValue& line : it.value().toArray()) {
+                    QStringList fields = line.toString().split(u'`');
+                    for (int p = 0; p < std::min<qsizetype>(2, fields.size()); ++p) {
+                        if (!accounts.contains(fields[p]))
+                            f.Fail("results",
+                                   QStringLiteral("\"%1\" is no account").arg(fields[p]));
+                        fields[p] = accounts.value(fields[p]);
+                    }
+                    m.Results[round] << fields.join(u'`');
+                }
             }
         }
         m.Registered = f.TextList("registered");
@@ -191,10 +208,27 @@ void TMatchDesk::ArmStarts()
             if (TAnnouncedMatch* started = Find(id)) {
                 started->Status = 35;
                 PushToHall(Frame16(StatusKind, TWireWriter().U32(uint32_t(id)).U8(35).Data()));
+                for (const QString& name : started->Registered)
+                    for (TSession* s : FContext.Sessions.OfUser(name))
+                        if (s->Link() == QLatin1String("hall") && !s->Closing())
+                            s->Send(GameEntryFrame(id));
             }
         });
         FLive->Starts.push_back(std::move(timer));
     }
+}
+
+int32_t TMatchDesk::RunningMatchOf(const QString& User) const
+{
+    for (const TAnnouncedMatch& m : FLive->Matches)
+        if (underWay(m.Status) && m.Registered.contains(User))
+            return m.Id;
+    return 0;
+}
+
+QByteArray TMatchDesk::GameEntryFrame(int32_t Id)
+{
+    return Frame16(GameEntryKind, TWireWriter().U8(1).U32(uint32_t(Id)).U8(0).Data());
 }
 
 TAnnouncedMatch* TMatchDesk::Find(int32_t Id)

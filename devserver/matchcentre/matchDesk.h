@@ -11,7 +11,9 @@
 // seconds to the start) pairs and one kind 62 (id, registered count) a match. On the server
 // clock each match's start is pushed as kind 60 [id][35] to every hall session; the control
 // page "/_dev/matches?do=delete&id=" withdraws a match (kind 38) and "do=new&id=" announces
-// a withdrawn one again (kind 37 with its record).
+// a withdrawn one again (kind 37 with its record). A session of an account registered for a
+// match under way (status 35, 40 or 50) is told so by kind 64 [01][u32 id][00]: at its login,
+// and when the match begins.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -84,6 +86,10 @@ public:
     void AddPages(TWebPages& Pages);
     // The matches with their registrations.
     QJsonArray StateJson() const;
+    // The first match User is registered for whose games are under way; 0 for none.
+    int32_t RunningMatchOf(const QString& User) const;
+    // The hall frame that lets the lobby enter the games of match Id (kind 64).
+    static QByteArray GameEntryFrame(int32_t Id);
 
 private:
     struct TLive;

@@ -376,16 +376,13 @@ TEST_F(Hall, LoginGivesTheSelfInformationFieldByField)
     EXPECT_EQ(r.U16(), 2);
     EXPECT_TRUE(r.AtEnd());
 
-    // The seeded announcement (Base64 of its UTF-8) and the game-entry flag follow.
+    // The seeded announcement (Base64 of its UTF-8) follows; no match of the account is under
+    // way yet, so no game entry does (the match desk's tests follow that frame).
     const auto notice = peer.ReadFrame16();
     ASSERT_TRUE(notice && notice->first == 65);
     TWireReader n(notice->second);
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(n.Bytes(n.I16()))),
               QStringLiteral("欢迎来到本地平台！"));
-    const auto entry = peer.ReadFrame16();
-    ASSERT_TRUE(entry.has_value());
-    EXPECT_EQ(entry->first, 64);
-    EXPECT_EQ(entry->second, QByteArray("\x01\x00\x00\x00\x00\x00", 6));
 
     peer.Send(QByteArray("\x01\x00\x04", 3));
     EXPECT_TRUE(WaitFor([&] { return !FServer.Log().filter("kind 4").isEmpty(); }));
@@ -481,7 +478,8 @@ TEST_F(Hall, FramesOfALoggedInClientAreKeptAndTheControlPageSendsRawOnes)
     ASSERT_TRUE(Answered(peer));
     peer.Send(QByteArray("\x01\x00\x12", 3)); // before the login: not kept
     Login(peer, "stu3300", "pass3300");
-    for (int i = 0; i < 3; ++i)
+    // The self information and the announcement.
+    for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(peer.ReadFrame16().has_value());
     peer.Send(QByteArray("\x01\x00\x12", 3));
     peer.Send(QByteArray("\x05\x00\x1d\x2a\x00\x00\x00", 7));

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "go/record/aliasQipu_fordead.h"
 #include "homework/ArrangeF.h"
 #include "homework/DBHelperForArrangeHomework.h"
+#include "homework/FrameTip.h"
 #include "homework/HistoryWorkSeriesF.h"
 #include "homework/LocalWorkSeriesF.h"
 #include "homework/PlatformHomeWorkUnit.h"
@@ -721,6 +723,51 @@ TEST_F(ArrangeViewTest, ChosenProblemsAreViewedAndSentInTheirOrder)
     lib.FileSource = "3";
     lib.Title.clear();
     EXPECT_EQ(TArrangeFrame::ViewedStreamName(lib), "3|6`q1.CTN");
+}
+
+TEST_F(ArrangeViewTest, TheOverlayShowsEachChangeAndOutlivesTheFrame)
+{
+    // The overlay is the program's: made before the frame and freed after it, as the program's
+    // start block does, once the frame has borrowed it for an addition or a removal.
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "removed" : "added");
+        auto tip = std::make_unique<TTipFrame>();
+        tip->Timer1.SetManual();
+        FContext.TipFrame = tip.get();
+        // The stores are the frame's while it lives: the old frame goes before the new one.
+        Frame.reset();
+        Frame = std::make_unique<TArrangeFrame>(FContext, nullptr);
+        Frame->resize(960, 680);
+        Frame->Timer1.SetManual();
+        Frame->Now = [this] { return Clock; };
+        Frame->show();
+        CreateIssue("T");
+        AddThree();
+        if (remove) {
+            Frame->img_checkArrangedClick();
+            Frame->Timer1.Advance(2000);
+            Frame->AnalysisDeleteMsgFromPreview(ViewedNames()[0].mid(2) + "|1");
+        }
+        // The prompt is seen over the frame; a toast lets clicks through to the grid beneath.
+        EXPECT_TRUE(tip->lyt_showTip->isVisible());
+        EXPECT_EQ(tip->Text1->text(),
+                  remove ? QStringLiteral("删除成功！") : QStringLiteral("添加成功！"));
+        EXPECT_EQ(tip->geometry(), Frame->rect());
+        EXPECT_TRUE(Frame->lyt_showMessage->testAttribute(Qt::WA_TransparentForMouseEvents));
+        tip->Timer1.Advance(2000);
+        EXPECT_TRUE(Frame->lyt_showMessage->isHidden());
+
+        const QPointer<TTipFrame> alive(tip.get());
+        Frame.reset();
+        EXPECT_FALSE(alive.isNull());
+        if (alive.isNull()) {
+            (void)tip.release(); // gone with the frame already
+            continue;
+        }
+        EXPECT_EQ(tip->parentWidget(), nullptr);
+        tip.reset();
+    }
+    FContext.TipFrame = nullptr;
 }
 
 TEST_F(ArrangeViewTest, SubmissionsKeepTheIssueUntilTheServiceTakesIt)

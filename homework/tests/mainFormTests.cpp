@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,9 +59,10 @@ protected:
     QString dataFolder() const { return folder() + QStringLiteral("qmvr/"); }
 
     // The form for Record, shown; the version reply lists Packages.
-    TForm1& start(const QString& Record)
+    TForm1& start(const QString& Record, homework::TTipFrame* Tip = nullptr)
     {
         TForm1::TOptions o;
+        o.TipFrame = Tip;
         o.ProgramFolder = FDir.path();
         o.LaunchRecord = Record;
         o.WebServiceUrl = Server.Url();
@@ -249,6 +251,30 @@ TEST_F(MainFormTest, AStalledDownloadEndsWithTheForm)
     ASSERT_TRUE(loopback::WaitUntil([&] { return !Server.Requests().empty(); }, 20000));
     ASSERT_NE(Form->DownloadThread(), nullptr);
     Form.reset(); // stops and joins the thread, no hang
+}
+
+TEST_F(MainFormTest, ThePromptOverlayOutlivesTheFormThatHeldIt)
+{
+    // As the program's start block does: the overlay is made before the form and freed after
+    // it; a page that borrowed it into a layer of its own gets it back from the form.
+    Server.SetReply(QString());
+    auto tip = std::make_unique<homework::TTipFrame>();
+    TForm1& f = start(QStringLiteral("teach`s`1"), tip.get());
+    f.img_teacherClick();
+    ASSERT_TRUE(finishUpdate());
+    ASSERT_NE(teacherFrame(), nullptr);
+    auto* layer = new QWidget(teacherFrame());
+    tip->PlaceIn(layer);
+    tip->ShowTip(QStringLiteral("添加成功！"), 2000);
+    const QPointer<homework::TTipFrame> alive(tip.get());
+    Form.reset();
+    if (alive.isNull()) {
+        (void)tip.release(); // gone with the form already
+        FAIL() << "the overlay went with the form";
+    }
+    EXPECT_EQ(tip->parentWidget(), nullptr);
+    EXPECT_FALSE(tip->Timer1.Enabled());
+    tip.reset();
 }
 
 TEST_F(MainFormTest, MarkerRecordsTakeOver)

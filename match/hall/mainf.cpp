@@ -48,9 +48,11 @@ Tmainfrm::Tmainfrm(TMainFormSetup Setup, QWidget* Parent)
     if (!FSetup.AskPassword)
         FSetup.AskPassword = [this] { return ReceiveSecretFromParent(filepath, ProgramName); };
     if (!FSetup.OnEnd)
+        // Not quit(): that would ask the window to close, and so the questions, once more.
         FSetup.OnEnd = [] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                Qt::QueuedConnection);
         };
     FTimer1->OnTimer = [this] { Timer1Timer(); };
     if (FSetup.ManualTimers)
@@ -231,8 +233,11 @@ void Tmainfrm::EndProgram()
         return;
     FEnded = true;
     FTimer1->Stop();
-    if (FHall)
+    hide();
+    if (FHall) {
         FHall->CloseAllRooms();
+        FHall->CloseLinks();
+    }
     FSetup.OnEnd();
 }
 
@@ -252,7 +257,12 @@ void Tmainfrm::FormResize()
 
 void Tmainfrm::closeEvent(QCloseEvent* Event)
 {
-    // The window never closes by itself; a confirmed end leaves the event loop.
+    // The window never closes by itself; a confirmed end leaves the event loop, and a window
+    // already ended closes without a question.
+    if (FEnded) {
+        Event->accept();
+        return;
+    }
     Event->ignore();
     FormCloseQuery();
 }

@@ -29,8 +29,9 @@ struct TMainFormSetup {
     // Asks the main client for the password of a marker record; by default over the private
     // socket of this program folder (ReceiveSecretFromParent). Empty when none came in time.
     std::function<QString()> AskPassword;
-    // Carries out the program's end once the hall's tabs are closed; by default the event
-    // loop is left (a queued call, after the tabs' own closing).
+    // Carries out the program's end once the hall's tabs and links are closed; by default
+    // the event loop is left (a queued call, after the tabs' own closing). Leaving it asks no
+    // window again: the questions have been answered.
     std::function<void()> OnEnd;
     // The form's and the hall's timers are driven by hand (tests).
     bool ManualTimers = false;

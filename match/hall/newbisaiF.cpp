@@ -581,6 +581,24 @@ int32_t TnewbisaiFrame::FindMatchSlot(int32_t MatchId) const
     return -1;
 }
 
+void TnewbisaiFrame::CloseLinks()
+{
+    // The links close one after the other; together they stay well under a second.
+    constexpr int SendBoundMs = 250;
+    Timer5->Stop();
+    Timer13->Stop();
+    for (TMatchSlot& s : Slots) {
+        s.Timer->Stop();
+        DropFetch(s);
+        if (!s.TcpConnector)
+            continue;
+        s.TcpConnector->OnLineOut = nullptr;
+        s.TcpConnector->SendAllAndClose(SendBoundMs);
+        s.TcpConnector.reset();
+        s.SocketDataList.clear();
+    }
+}
+
 void TnewbisaiFrame::ReleaseMatchSlot(int32_t n)
 {
     const auto count = std::count_if(TcpList.begin(), TcpList.end(),

@@ -116,6 +116,9 @@ public:
     void receiveTestStr(const QString& inStr);
     // Closes every open tab, its frame freed by the queued closing (the program's end).
     void CloseAllRooms();
+    // The program's end: every link sends what it still has queued and closes, every fetch
+    // and timer stops; nothing reconnects afterwards.
+    void CloseLinks();
 
     // ----- the slots and their links
     // Slot n (1 to 3).

@@ -130,6 +130,19 @@ void TClientSocket::Finish()
         OnDisconnect(*this);
 }
 
+void TClientSocket::CloseSending(int BoundMs)
+{
+    if (FSocket && FConnected) {
+        QTcpSocket* s = FSocket.get();
+        // No event of the socket reaches the owner while it is waited for.
+        QObject::disconnect(s, nullptr, nullptr, nullptr);
+        s->disconnectFromHost();
+        if (s->state() != QAbstractSocket::UnconnectedState)
+            s->waitForDisconnected(BoundMs);
+    }
+    Finish();
+}
+
 int64_t TClientSocket::SendBuf(const char* Data, int64_t Count)
 {
     if (!FConnected || !FSocket || SendCap == 0 || Count < 0)

@@ -40,6 +40,10 @@ public:
     void SetActive(bool Value);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
+    // Ends the connection as Close does, but hands the peer what the connection still holds
+    // and closes it in order first, waiting at most BoundMs: a program about to end has no
+    // event loop left to do it later.
+    void CloseSending(int BoundMs);
     // True between OnConnect and the end of the connection.
     bool Connected() const { return FConnected; }
 

@@ -1,6 +1,8 @@
 #include "platform/os/browser.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -26,6 +28,11 @@ TBrowserRecorder* BrowserRecorder()
 
 bool OpenInBrowser(const QString& Url)
 {
+    return OpenInBrowser(Url, {});
+}
+
+bool OpenInBrowser(const QString& Url, const std::function<void()>& OnFailed)
+{
     // Only web addresses: the opener would also start programs for file or custom schemes.
     const QUrl url(Url.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -39,7 +46,29 @@ bool OpenInBrowser(const QString& Url)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return false;
-    return StartDetached({opener, {url.toString(QUrl::FullyEncoded)}, QString()}) > 0;
+    const QString address = url.toString(QUrl::FullyEncoded);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!OnFailed || !app)
+        return StartDetached({opener, {address}, QString()}) > 0;
+    // The application owns the opener until it ends; a browser it starts outlives it.
+    auto* process = new QProcess(app);
+    process->setProgram(opener);
+    process->setArguments({address});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, OnFailed](int Code, QProcess::ExitStatus Status) {
+                         if (Status != QProcess::NormalExit || Code != 0)
+                             OnFailed();
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
 bool OpenPageFileInBrowser(const QString& Path)

@@ -6,11 +6,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Opens Url in the user's default browser. Only "http" and "https" addresses are handed on;
 // answers false for any other, or when the opener could not be started. Callers that need not
 // tell the user go on as if the page had been opened.
 bool OpenInBrowser(const QString& Url);
+// The same, and OnFailed is called later, on the thread of the application's event loop, when
+// the opener ends in a failure (it found no browser). The opener then runs as a child of the
+// application instead of detached, so that its end is seen.
+bool OpenInBrowser(const QString& Url, const std::function<void()>& OnFailed);
 
 // Opens the local page file Path (an ".htm" or ".html" file that exists) in the default
 // browser as a "file" address; answers false for anything else. The address names only the

@@ -215,6 +215,42 @@ bool TPlatformSettings::Save(const QString& FileName) const
     return file.commit();
 }
 
+bool TPlatformSettings::SaveValue(const QString& FileName, const QString& Key, const QString& Value)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    QByteArray bytes;
+    QFile in(FileName);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        bytes = in.readAll();
+        in.close();
+    }
+    const bool withBom = bytes.startsWith(bom);
+    QStringList lines = QString::fromUtf8(withBom ? bytes.mid(bom.size()) : bytes).split(u'\n');
+    const QString line = Key + u'=' + Value;
+    bool replaced = false;
+    for (QString& l : lines) {
+        const qsizetype eq = l.indexOf(u'=');
+        if (eq < 0 || l.left(eq).trimmed() != Key)
+            continue;
+        // Every line of the key: the reader takes the last one.
+        l = line + (l.endsWith(u'\r') ? QStringLiteral("\r") : QString());
+        replaced = true;
+    }
+    if (!replaced) {
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        lines << line << QString();
+    }
+    QDir().mkpath(QFileInfo(FileName).absolutePath());
+    QSaveFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write((withBom ? bom : QByteArray()) + lines.join(u'\n').toUtf8());
+    return out.commit();
+}
+
 QString TPlatformSettings::WebUrl(const QString& Host, const QString& Path) const
 {
     return QStringLiteral("http://%1:%2%3").arg(Host, QString::number(WebPort), Path);

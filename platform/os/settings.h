@@ -81,6 +81,10 @@ public:
     QString ToText() const;
     // Writes ToText to FileName, creating its folder; answers false when it cannot.
     bool Save(const QString& FileName) const;
+    // Sets one key in the settings file FileName: its lines are replaced, or one is appended
+    // when it has none; every other line stays as it is. A missing file is made with that
+    // line. False when the file cannot be read or written.
+    static bool SaveValue(const QString& FileName, const QString& Key, const QString& Value);
 
     // "http://" + Host + ":" + WebPort + Path; Path begins with "/" and carries its query.
     QString WebUrl(const QString& Host, const QString& Path) const;

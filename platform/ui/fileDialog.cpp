@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/ui/dialogCaptions.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
@@ -18,6 +19,7 @@ bool showFileDialog(const TFileDialogRequest& Request, QString& FileName)
 {
     if (!ScreenVisible())
         return false;
+    InstallSystemCaptions();
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(Request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // An open dialog takes any name typed in: the caller says when the file is missing.

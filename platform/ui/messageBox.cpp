@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "platform/ui/dialogCaptions.h"
+
 namespace {
 TMessageService*& currentService()
 {
@@ -29,6 +31,25 @@ TModalResult showDialog(const TMessageRecord& Message)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return firstButton(Message.Buttons);
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(Message);
+    switch (box->exec()) {
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    default:
+        return mrCancel;
+    }
+}
+} // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const TMessageRecord& Message)
+{
+    InstallSystemCaptions();
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (Message.Buttons) {
     case TMsgButtons::OK:
@@ -43,26 +64,15 @@ TModalResult showDialog(const TMessageRecord& Message)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(QMessageBox::Information, Message.Title, Message.Text, buttons);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, Message.Title, Message.Text,
+                                             buttons);
     // Texts often carry what a server or another user wrote: never read them as markup.
-    box.setTextFormat(Qt::PlainText);
+    box->setTextFormat(Qt::PlainText);
     // A question is answered yes only on purpose.
     if (buttons & QMessageBox::No)
-        box.setDefaultButton(QMessageBox::No);
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return mrOk;
-    case QMessageBox::Yes:
-        return mrYes;
-    case QMessageBox::No:
-        return mrNo;
-    case QMessageBox::Cancel:
-        return mrCancel;
-    default:
-        return mrCancel;
-    }
+        box->setDefaultButton(QMessageBox::No);
+    return box;
 }
-} // namespace
 
 bool TMessageService::Input(const TInputRecord& Request, QString& Value)
 {
@@ -143,6 +153,7 @@ QString InputBox(const QString& Title, const QString& Prompt, const QString& Def
     }
     if (!ScreenVisible())
         return Default;
+    InstallSystemCaptions();
     bool ok = false;
     value = QInputDialog::getText(QApplication::activeWindow(), Title, Prompt, QLineEdit::Normal,
                                   Default, &ok);

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+
+class QMessageBox;
 
 // Buttons a message box offers.
 enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel };
@@ -71,6 +74,9 @@ inline const QString PlatformTitle = QStringLiteral("平台提示");
 // A synchronous message box.
 TModalResult MessageDlg(const QString& Text, TMsgButtons Buttons = TMsgButtons::OK,
                         const QString& Title = PlatformTitle);
+// The modal box MessageDlg shows on a screen: its buttons captioned in the system's language,
+// No the default of a question, the text never read as markup.
+std::unique_ptr<QMessageBox> MakeMessageBox(const TMessageRecord& Message);
 // A box with one OK button.
 void ShowMessage(const QString& Text);
 // A synchronous input box: the text entered, or Default when it is cancelled (also without a

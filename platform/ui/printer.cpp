@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/ui/dialogCaptions.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
@@ -33,6 +34,7 @@ bool ShowRealDialog(TPrinter& Printer, int32_t& Copies)
 {
     if (!ScreenVisible())
         return false;
+    InstallSystemCaptions();
     QPrintDialog dialog(&Printer.Device());
     if (dialog.exec() != QDialog::Accepted)
         return false;

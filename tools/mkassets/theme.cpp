@@ -301,6 +301,7 @@ void DrawGlyph(QPainter& P, const QRectF& Box, TGlyph Glyph, QColor Colour)
         break;
     }
     case TGlyph::School:
+    case TGlyph::Home:
         P.drawPath(polygon(b, {{0.5, 0.08}, {0.94, 0.38}, {0.06, 0.38}}));
         P.drawRect(QRectF(at(b, 0.14, 0.44), at(b, 0.86, 0.86)));
         P.setBrush(QColor(Surface));

@@ -69,6 +69,7 @@ enum class TGlyph : uint8_t {
     Ratio,      // wins and losses
     Pin,        // where a player is
     School,     // a school
+    Home,       // a home (the school's house)
     Star,       // a teacher or a praise
     Shield,     // a school's badge
     Hand,       // applause

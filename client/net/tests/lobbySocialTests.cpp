@@ -13,6 +13,7 @@
 #include "client/net/tests/lobbyTestSupport.h"
 #include "common/selfListView.h"
 #include "platform/os/browser.h"
+#include "platform/ui/pageOpener.h"
 #include "platform/ui/testmain/windowFit.h"
 
 using namespace lobbytest;
@@ -513,8 +514,12 @@ TEST_F(LobbySocial, MatchEntryByRoleAndTheRankingLink)
         TBrowserRecorderScope scope(browser);
         Settings.RankingUrl = QStringLiteral("http://127.0.0.1:8080/paihang.htm");
         Lobby->Label1Click();
+        MessageRecorder()->Clear();
+        browser.Answer = false;
+        Lobby->Label1Click();
     }
-    EXPECT_EQ(browser.Urls, QStringList{Settings.RankingUrl});
+    EXPECT_EQ(browser.Urls, (QStringList{Settings.RankingUrl, Settings.RankingUrl}));
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList{NoBrowserText(Settings.RankingUrl)});
 }
 
 TEST_F(LobbySocial, TheInputsHaveTheirOwnEditMenus)

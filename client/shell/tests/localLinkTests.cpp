@@ -347,16 +347,47 @@ TEST_F(LocalLink, CloseWaitsForTheChatToolToGoAndFiveSecondsAtMost)
     EXPECT_GE(TForm2::ChatToolExitTicks * Form->Timer7.interval(), 5000);
 }
 
-TEST_F(LocalLink, ASecondFormOnATakenPortRunsWithoutALocalLink)
+TEST_F(LocalLink, ATakenPortMovesTheLinkToAFreeOneThatTheChatToolReads)
 {
-    Settings.LocalPort = Form->LocalServer.Port();
+    // The first form holds the port the second one's settings name.
+    const int32_t taken = Form->LocalServer.Port();
+    Settings.LocalPort = taken;
+    ASSERT_TRUE(TPlatformSettings::SaveValue(TPlatformSettings::FilePath(Folder()),
+                                             QStringLiteral("game_port"), QStringLiteral("8123")));
     auto second = MakeForm();
-    EXPECT_FALSE(second->LocalServer.Listening());
-    EXPECT_EQ(second->LocalServer.Port(), 0);
-    second->QueueFrameForChatTool(Frame(Hex("1e01")));
-    second->Timer6Timer();
-    EXPECT_TRUE(second->ChatDataList.empty());
-    EXPECT_TRUE(Form->LocalServer.Listening());
+    ASSERT_TRUE(second->LocalServer.Listening());
+    EXPECT_NE(second->LocalServer.Port(), taken);
+    EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
+    // The settings file of the program folder names it now, its other lines kept.
+    const TPlatformSettings read = TPlatformSettings::Load(Folder());
+    EXPECT_EQ(read.LocalPort, second->LocalServer.Port());
+    EXPECT_EQ(read.GamePort, 8123);
+    // A chat tool that reads it meets the second form's link, not the first's.
+    loopback::TPeer peer = loopback::ConnectTo(read.LocalPort);
+    EXPECT_EQ(peer.Receive(3).toHex(), QByteArray("010001"));
+    EXPECT_TRUE(loopback::WaitUntil([&] { return second->LocalServer.ClientCount() == 1; }));
+    EXPECT_EQ(Form->LocalServer.ClientCount(), 0);
+}
+
+TEST_F(LocalLink, ALinkThatCannotListenAtAllIsToldToTheUser)
+{
+    Settings.LocalPort = 5000;
+    QList<int32_t> tried;
+    TForm2::TOptions options = Options();
+    options.ListenLocalLink = [&tried](TLocalLinkServer&, int32_t Port, QString* Error) {
+        tried << Port;
+        *Error = QStringLiteral("no socket");
+        return false;
+    };
+    TForm2 form(options);
+    EXPECT_EQ(tried, (QList<int32_t>{5000, 0}));
+    EXPECT_FALSE(form.LocalServer.Listening());
+    EXPECT_EQ(MessageRecorder()->Texts(), QStringList{QString::fromUtf16(LocalLinkFailedText)});
+    // Nothing was written for the chat tool to read.
+    EXPECT_FALSE(QFile::exists(TPlatformSettings::FilePath(Folder())));
+    form.QueueFrameForChatTool(Frame(Hex("1e01")));
+    form.Timer6Timer();
+    EXPECT_TRUE(form.ChatDataList.empty());
 }
 
 } // namespace

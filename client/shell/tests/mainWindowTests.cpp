@@ -19,6 +19,7 @@
 #include "client/shell/tests/shellFixture.h"
 #include "platform/net/tests/loopback.h"
 #include "platform/os/browser.h"
+#include "platform/ui/pageOpener.h"
 
 namespace {
 
@@ -268,6 +269,82 @@ TEST_F(MainWindow, EveryPageShownFillsTheWorkAreaAndHidesThePageBefore)
     EXPECT_EQ(Home->formClientWidth, float(form->myroomLayout->width()));
     EXPECT_EQ(Home->formClientHeight, float(form->myroomLayout->height()));
     EXPECT_EQ(form->myroomLayout->size(), form->workLayout->size());
+}
+
+// Whatever road brings a page forward, the bar highlights that page's button (none for a page
+// without one), and every other page's button then brings its own page forward.
+TEST_F(MainWindow, TheHighlightFollowsThePageWhateverRoadBringsItForward)
+{
+    WriteAllPictures();
+    auto form = LoggedIn();
+    ConnectHall(*form);
+    const char* names[] = {"mainhallLayout", "zuoyeLayout", "historyLayout", "usercenterLayout",
+                           "MatchLayout",    "YYLayout",    "roomLayout",    "bisaiLayout"};
+    const std::pair<int32_t, TNavButton*> buttons[] = {{3, form->Image8},
+                                                       {5, form->Image12},
+                                                       {7, form->Image22},
+                                                       {8, form->Image23},
+                                                       {9, form->Image9}};
+    const auto expectBarAgrees = [&](const char* Shown) {
+        SCOPED_TRACE(Shown);
+        QWidget* shown = PageLayoutNamed(*form, Shown);
+        for (const char* name : names)
+            EXPECT_EQ(PageLayoutNamed(*form, name)->isVisible(), qstrcmp(name, Shown) == 0) << name;
+        const int32_t page = form->PageOfLayout(shown);
+        EXPECT_EQ(form->CurYPos, page);
+        bool highlighted = false;
+        for (const auto& [p, button] : buttons) {
+            const TNavPictures* pictures = PagePictures(p, 0);
+            EXPECT_EQ(button->Picture(),
+                      QString::fromUtf16(p == page ? pictures->Current : pictures->Normal))
+                << p;
+            if (p == page) {
+                highlighted = true;
+                EXPECT_TRUE(form->Rectangle4->isVisible());
+                EXPECT_EQ(form->Rectangle4->y(), button->y() - 4);
+            }
+        }
+        if (!highlighted) {
+            EXPECT_FALSE(form->Rectangle4->isVisible());
+        }
+    };
+    const auto hallWord = [&](const char* Text) {
+        return [&form, Text] {
+            QString text = QString::fromUtf8(Text);
+            form->TreatHallCommand(text);
+        };
+    };
+    const auto frameWord = [&](const char* Text) {
+        return [&form, Text] {
+            QString text = QString::fromUtf8(Text);
+            form->TreatFrameCommand(text);
+        };
+    };
+    const struct {
+        std::function<void()> Road;
+        const char* Shown;
+        TNavButton* Next;
+        const char* NextShown;
+    } rows[] = {
+        {hallWord("entermatch "), "MatchLayout", form->Image22, "mainhallLayout"},
+        {frameWord("room"), "roomLayout", form->Image12, "usercenterLayout"},
+        {hallWord("zuoye amy`0`23`"), "zuoyeLayout", form->Image23, "MatchLayout"},
+        {frameWord("startgame 10.0.0.1`8005`12`校赛`3`"), "bisaiLayout", form->Image22,
+         "mainhallLayout"},
+        {hallWord("history1 amy`0`amy`23`"), "historyLayout", form->Image12, "usercenterLayout"},
+        {frameWord("showgame"), "MatchLayout", form->Image8, "historyLayout"},
+        {[&] {
+             QString back = QStringLiteral("Back");
+             form->TreatMatchCentreCommand(back);
+         },
+         "mainhallLayout", form->Image9, "YYLayout"},
+    };
+    for (const auto& row : rows) {
+        row.Road();
+        expectBarAgrees(row.Shown);
+        Click(row.Next);
+        expectBarAgrees(row.NextShown);
+    }
 }
 
 TEST_F(MainWindow, FramesGetTheirCallsAtTheFirstAndLaterOpenings)
@@ -536,6 +613,14 @@ TEST_F(MainWindow, OtherButtonsFeedbackHelpSettingsHomeworkAndExit)
     EXPECT_EQ(browser->Urls[0],
               web + QStringLiteral("/fankui.htm?h=amy%26na%3Dx&na=%E8%89%BE%E7%B1%B3%20%26x"));
     EXPECT_EQ(browser->Urls[1], web + QStringLiteral("/dy_jsbz.htm"));
+    // Without a browser to start, the user is told where the page is.
+    MessageRecorder()->Clear();
+    browser->Answer = false;
+    Click(form->Image26);
+    Click(form->Image25);
+    browser->Answer = true;
+    EXPECT_EQ(MessageRecorder()->Texts(),
+              (QStringList{NoBrowserText(browser->Urls[1]), NoBrowserText(browser->Urls[0])}));
 
     Click(form->Image11);
     EXPECT_TRUE(form->shezhiLayout->isVisible());

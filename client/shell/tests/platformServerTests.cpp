@@ -12,6 +12,7 @@
 #include "client/net/mainhall.h"
 #include "client/shell/accountFile.h"
 #include "client/shell/mainhallLobby.h"
+#include "platform/net/httpClient.h"
 #include "platform/os/protectedData.h"
 
 #ifdef DEVSERVER_PROGRAM
@@ -33,7 +34,9 @@ struct PlatformServer : ::testing::Test {
         Process.start(testpaths::BuildPath(DEVSERVER_PROGRAM),
                       {QStringLiteral("--data"), testpaths::SourcePath(DEVSERVER_SEED_DIR),
                        QStringLiteral("--ports"), QStringLiteral("auto"),
-                       QStringLiteral("--write-settings"), settingsFile});
+                       QStringLiteral("--write-settings"), settingsFile,
+                       // The server's clock is moved on by minutes: no hello falls due meanwhile.
+                       QStringLiteral("--set"), QStringLiteral("hall_hello_ms=100000000")});
         ASSERT_TRUE(Process.waitForStarted(3000));
         // The server makes its seeded media before it writes the settings: seconds under the
         // sanitizers on a busy machine.
@@ -104,6 +107,11 @@ TEST_F(PlatformServer, TwoClientsOverOneFolderReachTheHallWithTheirOwnData)
         [&] { return !lobby->CallsOf(QStringLiteral("SetGonggao")).isEmpty(); }, 3000));
     EXPECT_EQ(lobby->CallsOf(QStringLiteral("SetGonggao")),
               QStringList{QStringLiteral("SetGonggao 欢迎来到本地平台！")});
+    // The match the account registered for begins a quarter of an hour after the start: from
+    // then on the hall lets the lobby enter its games.
+    ASSERT_TRUE(HttpGet(Settings.WebUrl(Settings.MirrorHost(1),
+                                        QStringLiteral("/_dev/clock?advance=906000")))
+                    .Ok);
     ASSERT_TRUE(loopback::WaitUntil(
         [&] { return !lobby->CallsOf(QStringLiteral("SetGameCanEnter")).isEmpty(); }, 3000));
 

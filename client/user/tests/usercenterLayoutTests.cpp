@@ -5,6 +5,7 @@
 
 #include "client/user/tests/usercenterTestUtil.h"
 #include "platform/ui/testmain/paintedRect.h"
+#include "platform/ui/testmain/syntheticInput.h"
 #include "platform/ui/testmain/windowFit.h"
 
 using namespace usercenter_test;
@@ -186,6 +187,27 @@ TEST_F(UsercenterLayout, TheTwoMenusAreExclusiveAndPlacedByTheirButtons)
     EXPECT_FALSE(Frame->Layout54->isVisible());
     Frame->Image2Click();
     EXPECT_FALSE(Frame->Layout53->isVisible());
+}
+
+TEST_F(UsercenterLayout, AChoiceOfAMenuClosesTheMenu)
+{
+    Frame->show();
+    Frame->SetUserInfo(QStringLiteral("t"), QString(), 1, 23, QStringLiteral("p"));
+    const std::pair<TUserPicture*, void (TusercenterFrame::*)()> choices[] = {
+        {Frame->Image40, &TusercenterFrame::Image2Click},
+        {Frame->Image41, &TusercenterFrame::Image2Click},
+        {Frame->Image42, &TusercenterFrame::Image2Click},
+        {Frame->Image106, &TusercenterFrame::Image2Click},
+        {Frame->Image43, &TusercenterFrame::Image4Click},
+        {Frame->Image47, &TusercenterFrame::Image4Click},
+    };
+    for (const auto& [choice, open] : choices) {
+        (Frame.get()->*open)();
+        QWidget* menu = choice->parentWidget();
+        ASSERT_TRUE(menu->isVisible());
+        synthetic::Click(choice, QPointF(10, 10));
+        EXPECT_TRUE(menu->isHidden()) << choice->objectName().toStdString();
+    }
 }
 
 TEST_F(UsercenterLayout, DraggingMovesTheBoxByTheSummedDifferences)

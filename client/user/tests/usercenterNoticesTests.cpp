@@ -151,6 +151,32 @@ TEST_F(UsercenterNotices, RowsTakeTheirTitlesHeightInBothBoxes)
     EXPECT_EQ(Frame->xxGGListView->Count(), 2);
 }
 
+// The time is drawn whole inside the part of the row the list shows (the scroll bar takes the
+// panel's right edge), in both boxes.
+TEST_F(UsercenterNotices, TheTimeOfANoticeIsDrawnWholeWhereTheListShowsIt)
+{
+    const QString time = QStringLiteral("2026-12-10");
+    const qreal advance = QFontMetricsF(UserRowFont()).horizontalAdvance(time);
+    {
+        Notices({QStringLiteral("1`寒假安排通知``") + time + QStringLiteral("`1`0")});
+        for (TSelfListItem* row : {Frame->ptGGItemList[0], Frame->xxGGItemList[0]}) {
+            const QImage image = Paint(row);
+            const int shown = Frame->ptGGListView->width();
+            int first = image.width(), last = -1;
+            for (int x = int(0.75 * shown); x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.blue() > 150 && c.red() < 120) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+                }
+            EXPECT_LT(last, shown) << "the time runs under the scroll bar";
+            EXPECT_GE(last - first + 2, advance - 2) << "the time is cut";
+        }
+    }
+}
+
 TEST_F(UsercenterNotices, TitlesOfActingTypesAreUnderlinedAndOddRowsGrey)
 {
     Notices({QStringLiteral("1`一二三四五六`x`12-01`1`0"),
@@ -270,6 +296,17 @@ TEST_F(UsercenterNotices, RankingsAreFetchedOnceAndMarkTheUsersOwnRow)
     EXPECT_EQ(Frame->djphItemList[0]->Height(), 26);
     EXPECT_EQ(Frame->TabControl1->count(), 2);
     EXPECT_EQ(Frame->TabControl1->tabText(1), QStringLiteral("作业完成率排行榜"));
+
+    // The homework tab, laid out only when it comes to the front, paints its rate column.
+    Frame->show();
+    Frame->TabControl1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    TSelfListItem* rate = Frame->zyphItemList[0];
+    EXPECT_EQ(rate->Width(), float(Frame->zyphPanel->width()));
+    const QImage rateRow = Paint(rate);
+    const int column = int(0.8f * float(Frame->zyphListView->width()));
+    EXPECT_GT(LongestRun(rateRow, column, std::min(rateRow.width(), column + 60)), 0)
+        << "the rate \"100%\" is painted";
 
     // The own row in its colours; a second opening asks nothing.
     const QImage image = Paint(Frame->djphItemList[2]);

@@ -321,6 +321,36 @@ TEST_F(UsercenterProfile, ChoosingARowOfTheGoldExchange)
     }
 }
 
+// Each balance of the gold exchange follows the picture of its kind, and the exchange button
+// is the caption picture "兑换" at its own proportions, big enough to read.
+TEST_F(UsercenterProfile, TheGoldExchangeNamesItsBalancesAndItsButton)
+{
+    for (const char* name : {"a15", "a19", "a20", "a21", "a22", "a23", "a24"})
+        Picture(QLatin1String(name), qRgb(0, 0, 255));
+    Make();
+    const std::pair<QLabel*, const char*> balances[6] = {
+        {Frame->Text54, "a22"}, {Frame->Text55, "a23"}, {Frame->Text56, "a24"},
+        {Frame->Text57, "a21"}, {Frame->Text58, "a20"}, {Frame->Text59, "a19"}};
+    const QList<TUserPicture*> pictures = Frame->goldLayout->findChildren<TUserPicture*>();
+    for (const auto& [balance, kind] : balances) {
+        // The picture just left of the balance, on its line.
+        const TUserPicture* before = nullptr;
+        for (const TUserPicture* p : pictures) {
+            const QRect r = p->geometry();
+            if (p->parentWidget() == balance->parentWidget() && r.right() < balance->x() &&
+                r.right() > balance->x() - 12 && r.top() < balance->geometry().bottom() &&
+                r.bottom() > balance->y())
+                before = p;
+        }
+        ASSERT_NE(before, nullptr) << kind;
+        EXPECT_TRUE(before->PictureFile().endsWith(QStringLiteral("tb/%1.png").arg(kind)))
+            << before->PictureFile().toStdString();
+    }
+    EXPECT_TRUE(Frame->Image88->PictureFile().endsWith(QStringLiteral("tb/a15.png")));
+    EXPECT_GE(Frame->Image88->width(), 60);
+    EXPECT_NEAR(double(Frame->Image88->width()) / Frame->Image88->height(), 120.0 / 32, 0.2);
+}
+
 namespace {
 // Notes, for each box shown, the words the shell had received by then.
 struct TWordsAtBox : public TMessageService {

@@ -36,7 +36,7 @@ TEST(HomeworkTeacherSeed, TeachersNameTheLineOfEveryFault)
     const QByteArray issue = R"({"title": "t", "grade": "g", "date": "2024-03-05",
 "items": [{"source": "1", "package": "p1", "file": "life1"}],
 "serial": "20240305100000", "class": "301", "school": "101",
-"results": [{"account": "s", "name": "n", "rank": "r", "score": 1, "time": "t", "count": 2,
+"results": [{"account": "s", "name": "n", "rank": "r", "score": 50, "time": "t", "count": 2,
 "answers": [{"result": "1", "moves": "B[de];B[ce];"}, {"result": "0", "moves": ""}]}]})";
     const auto teachers = [&issue](const char* From, const char* To) {
         QByteArray text = "{\"teachers\": {\"t1\": {\"name\": \"王\", \"school\": \"101\", "
@@ -54,7 +54,13 @@ TEST(HomeworkTeacherSeed, TeachersNameTheLineOfEveryFault)
          {teachers("\"count\": 2", "\"count\": 3"), "5: 2 answers for a count of 3"},
          {teachers("B[de];B[ce];", "B[de]"), "5: \"moves\" are moves"},
          {teachers("\"result\": \"1\"", "\"result\": \"2\""), "5: \"result\" is"},
-         {teachers("\"score\": 1", "\"score\": 101"), "4: the field \"score\" must lie"},
+         {teachers("\"score\": 50", "\"score\": 101"), "4: the field \"score\" must lie"},
+         // The score agrees with the answers: 1 right of 2 is 50; 0 travels as 1.
+         {teachers("\"score\": 50", "\"score\": 100"), "4: score 100 for 1 right of 2"},
+         {teachers("\"result\": \"1\"", "\"result\": \"0\""), "4: score 50 for 0 right"},
+         {teachers("\"result\": \"1\"", "\"result\": \"0\"")
+              .replace("\"score\": 50", "\"score\": 1"),
+          ""},
          {teachers("\"title\": \"t\"", "\"title\": \"t~u\""), "1: \"title\" holds \"~\""},
          {teachers("\"id\": \"301\"", "\"id\": \"-1\""), "1: class id \"-1\""},
          {teachers("\"grade\"", "\"grades\""), "1: unknown field \"grades\""}},
@@ -128,7 +134,7 @@ TEST(HomeworkTeacherSeed, ShippedSeedReadsAndChecksIssueProblems)
     EXPECT_EQ(t.Issues.size(), 3);
     EXPECT_EQ(
         t.Issues[0].Results[0].Row(),
-        QStringLiteral("stu3300`小明`3级`100`2024-03-06 10:12:30`3|2|1~B[de];B[ce];|0~W[ee];|1~`"));
+        QStringLiteral("stu3300`小明`3级`100`2024-03-06 10:12:30`3|3|1~B[de];B[ce];|1~W[ee];|1~`"));
     EXPECT_EQ(side.Libraries.size(), 3);
 
     // A problem of an issue that no library or package holds stops the start.

@@ -342,11 +342,12 @@ TEST_F(HomeworkTeacherPages, StatusRowsReadAsTheStatusFrameReadsThem)
     EXPECT_EQ(items[0].Score, 100);
     EXPECT_EQ(items[0].Time, QStringLiteral("2024-03-06 10:12:30"));
     EXPECT_EQ(items[0].Total, 3);
-    EXPECT_EQ(items[0].Right, 2);
-    // Right with two moves, wrong with one, right with none.
-    EXPECT_EQ(items[0].Results, (QStringList{"1", "0", "1"}));
+    EXPECT_EQ(items[0].Right, 3);
+    // Right with two moves, with one and with none.
+    EXPECT_EQ(items[0].Results, (QStringList{"1", "1", "1"}));
     EXPECT_EQ(items[0].Moves, (QStringList{"B[de];B[ce];", "W[ee];", ""}));
-    EXPECT_EQ(items[1].Score, 79);
+    EXPECT_EQ(items[1].Score, 33);
+    EXPECT_EQ(items[1].Results, (QStringList{"1", "0", "0"}));
     EXPECT_EQ(items[2].Score, 0);
     EXPECT_EQ(items[3].Score, 0); // received as 1
     EXPECT_EQ(items[4].Total, 0); // no rate

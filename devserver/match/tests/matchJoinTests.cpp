@@ -16,12 +16,13 @@ const QStringList Entrants101 = {
     "101 510007 1005 teacher1", "101 510007 1006 admin1",  "101 510007 3001 robot1",
     "101 510007 --stop--"};
 
-// The first round of match 101, started at once: by rating, the robot ready, one bye.
+// The first round of match 101, started at once: the seeded table first with the robot ready,
+// the rest by rating, one bye.
 const QStringList Pairings101 = {"101 210007 --start--",
-                                 "101 210007 1006 李老师 5600 1005 王老师 5200 0 -1 1 -1",
-                                 "101 210007 2004 刘洋 3600 2001 张伟 3450 0 -1 2 -1",
-                                 "101 210007 1002 小红 3350 3001 机器人小智 3300 2 -1 3 -1",
-                                 "101 210007 1001 小明 3300 2007 赵磊 2800 0 -1 4 -1",
+                                 "101 210007 1001 小明 3300 3001 机器人小智 3300 2 -1 1 -1",
+                                 "101 210007 1006 李老师 5600 1005 王老师 5200 0 -1 2 -1",
+                                 "101 210007 2004 刘洋 3600 2001 张伟 3450 0 -1 3 -1",
+                                 "101 210007 1002 小红 3350 2007 赵磊 2800 0 -1 4 -1",
                                  "101 210007 2010 吴敏 2600 1003 小刚 2500 0 -1 5 -1",
                                  "101 210007 1004 小丽 900 -1 - 0 9 1 6 -1",
                                  "101 210007 --stop--"};
@@ -356,6 +357,12 @@ TEST(MatchData, FaultsNameFileAndLine)
     EXPECT_EQ(read[0].Type, TMatchGameType::Lines13);
     EXPECT_EQ(read[0].MaxBroken, 300);
     EXPECT_EQ(read[0].Entrants, QStringList({"a", "b"}));
+    EXPECT_TRUE(read[0].FirstRound.isEmpty());
+    QByteArray seated = good;
+    seated.replace("]}\n]}", "], \"firstRound\": [[\"b\", \"a\"]]}\n]}");
+    const QList<TMatchConfig> seatedRead = ParseMatches(seated, "m.json", accounts);
+    ASSERT_EQ(seatedRead.size(), 1);
+    EXPECT_EQ(seatedRead[0].FirstRound, (QList<std::pair<QString, QString>>{{"b", "a"}}));
 
     struct TCase {
         QByteArray From, To;
@@ -370,6 +377,13 @@ TEST(MatchData, FaultsNameFileAndLine)
         {"03:04:05", "03:04", "m.json:3: the start time \"2026-01-02 03:04\" is not"},
         {"\"甲\"", "\"a`b\"", "m.json:2: the title must be"},
         {"\"type\": 2,", "\"type\": 2, \"round\": 2,", "m.json:2: the field \"round\" must lie"},
+        {"]}\n]}", "], \"firstRound\": [[\"a\", \"c\"]]}\n]}",
+         "m.json:4: \"c\" of \"firstRound\" is no entrant"},
+        {"]}\n]}", "], \"firstRound\": [[\"a\", \"a\"]]}\n]}",
+         "m.json:4: \"a\" is seated twice in \"firstRound\""},
+        {"]}\n]}", "], \"firstRound\": [[\"a\"]]}\n]}",
+         "m.json:4: a table of \"firstRound\" must be two names"},
+        {"]}\n]}", "], \"firstRound\": \"a\"}\n]}", "m.json:4: \"firstRound\" must be a list"},
         {"}\n]}",
          "},\n{\"id\": 1, \"server\": 1, \"title\": \"乙\", \"type\": 1, \"startsAt\": "
          "0, \"gametime\": \"2026-01-02 03:04:05\"}\n]}",

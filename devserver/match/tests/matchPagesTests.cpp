@@ -20,10 +20,10 @@ class MatchPages : public TMatchServerTest {
 protected:
     MatchPages() : TMatchServerTest({QStringLiteral("debug_school=102")}, true) {}
 
-    // stu3350 plays the robot at table 3 of round 1 and resigns: record 1.
+    // stu3300 plays the robot at table 1 of round 1 and resigns: record 1.
     void PlayOneGame()
     {
-        auto player = Joined("stu3350", 101);
+        auto player = Joined("stu3300", 101);
         Server.Advance(30000);
         player->SendIn(101, 63);
         player->SendIn(101, 17, InGame(1) + Text16("QD"));
@@ -59,8 +59,8 @@ TEST_F(MatchPages, EachPageWithItsKeys)
         {"/dudizuzaduz/match/qingdao.php?a=101", 200, "0"},
         {"/dudizuzaduz/match/qingdao.php?a=999", 200, "0"},
         {"/dudizuzaduz/match/qingdao.php?a=1x", 400, nullptr},
-        {"/dudizuzaduz/newbisai/getpaihang.php?a=1002", 200, ""},
-        {"/dudizuzaduz/newbisai/getmatchrecord.php?a=1002", 200, ""},
+        {"/dudizuzaduz/newbisai/getpaihang.php?a=1001", 200, ""},
+        {"/dudizuzaduz/newbisai/getmatchrecord.php?a=1001", 200, ""},
         {"/dudizuzaduz/getbisaiqipu_id.php?qipuid=1", 200, ""},
         {"/dudizuzaduz/getbisaiqipu_id.php?qipuid=-1", 400, nullptr},
         {"/dudizuzaduz/getbisaiqipu_id.php?a=1&b=2", 400, nullptr},
@@ -77,15 +77,15 @@ TEST_F(MatchPages, EachPageWithItsKeys)
 
     PlayOneGame();
     const QString robotRow = QStringLiteral("1`3001`机器人小智`101`2`\n");
-    const QString ownRow = QStringLiteral("2`1002`小红`101`1`\n");
+    const QString ownRow = QStringLiteral("2`1001`小明`101`1`\n");
     EXPECT_EQ(Page("/dudizuzaduz/newbisai/getpaihang_o.php?a=101").Body,
               matchGbk(robotRow + ownRow));
     EXPECT_EQ(Page("/dudizuzaduz/newbisai/getpaihang_o.php?a=102").Body, "");
-    EXPECT_EQ(Page("/dudizuzaduz/newbisai/getpaihang.php?a=1002").Body,
+    EXPECT_EQ(Page("/dudizuzaduz/newbisai/getpaihang.php?a=1001").Body,
               matchGbk(robotRow + ownRow));
     // The own record: the twelve fields, the end text of the game (white won by resignation).
-    const QByteArray record = Page("/dudizuzaduz/newbisai/getmatchrecord.php?a=1002").Body;
-    EXPECT_TRUE(record.startsWith(matchGbk(QStringLiteral("1`19`1002`小红`"))))
+    const QByteArray record = Page("/dudizuzaduz/newbisai/getmatchrecord.php?a=1001").Body;
+    EXPECT_TRUE(record.startsWith(matchGbk(QStringLiteral("1`19`1001`小明`"))))
         << record.toStdString();
     EXPECT_TRUE(record.contains(matchGbk(QStringLiteral("`3001`机器人小智`"))))
         << record.toStdString();
@@ -93,10 +93,10 @@ TEST_F(MatchPages, EachPageWithItsKeys)
     // The stored game by its id and by its players, match and round.
     const QByteArray game = Page("/dudizuzaduz/getbisaiqipu_id.php?qipuid=1").Body;
     EXPECT_EQ(game,
-              matchGbk(QStringLiteral("1`19`0`0`春季校际联赛 第1轮`0`小红`101`0`机器人小智`101`"
+              matchGbk(QStringLiteral("1`19`0`0`春季校际联赛 第1轮`0`小明`101`0`机器人小智`101`"
                                       "b[qd];")));
-    EXPECT_EQ(Page("/dudizuzaduz/getbisaiqipu_id.php?a=3001&b=1002&c=101&d=1").Body, game);
-    EXPECT_EQ(Page("/dudizuzaduz/getbisaiqipu_id.php?a=3001&b=1002&c=101&d=2").Body, "");
+    EXPECT_EQ(Page("/dudizuzaduz/getbisaiqipu_id.php?a=3001&b=1001&c=101&d=1").Body, game);
+    EXPECT_EQ(Page("/dudizuzaduz/getbisaiqipu_id.php?a=3001&b=1001&c=101&d=2").Body, "");
     EXPECT_EQ(Page("/dudizuzaduz/getbisaiqipu_id.php?qipuid=7").Body, "");
 }
 

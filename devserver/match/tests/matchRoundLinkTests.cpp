@@ -28,7 +28,7 @@ protected:
 
 TEST_F(MatchRounds, ASeededRoundFromTheCountdownToTheNextAndTheEnd)
 {
-    auto player = Joined("stu3350", 101); // paired with the robot
+    auto player = Joined("stu3300", 101); // seated against the robot
     auto watcher = Joined("stu900", 101); // the bye
     EXPECT_TRUE(player->Join(101).contains("101 520001 30"));
     watcher->Drain(101);
@@ -36,21 +36,21 @@ TEST_F(MatchRounds, ASeededRoundFromTheCountdownToTheNextAndTheEnd)
     Server.Advance(30000);
     EXPECT_EQ(watcher->Drain(101),
               QStringList({"101 210007 NextRound", "101 210006 3001",
-                           "101 210107 1002 小红 3350 3001 机器人小智 3300 2 -1 3 -1"}));
+                           "101 210107 1001 小明 3300 3001 机器人小智 3300 2 -1 1 -1"}));
     player->Drain(101);
     player->SendIn(101, 62);
     const QStringList pairings = player->Drain(101);
     ASSERT_EQ(pairings.size(), 8);
     EXPECT_EQ(pairings[6], "101 210007 1004 小丽 900 -1 - 0 9 1 6 -1"); // the bye
 
-    // Ready: both are, the table's game starts (black stu3350, the robot white).
+    // Ready: both are, the table's game starts (black stu3300, the robot white).
     player->SendIn(101, 63);
     const QStringList start = player->Drain(101);
     EXPECT_EQ(
         Only(start, {"210006", "210107", "230004"}),
-        QStringList({"101 210006 1002", "101 210107 1002 小红 3350 3001 机器人小智 3300 3 -1 3 -1",
-                     "101 230004 1 B 600 0 3 30 3001 1002",
-                     "101 210107 1002 小红 3350 3001 机器人小智 3300 4 -1 3 -1"}));
+        QStringList({"101 210006 1001", "101 210107 1001 小明 3300 3001 机器人小智 3300 3 -1 1 -1",
+                     "101 230004 1 B 600 0 3 30 3001 1001",
+                     "101 210107 1001 小明 3300 3001 机器人小智 3300 4 -1 1 -1"}));
     player->SendIn(101, 17, InGame(1) + Text16("QD"));
     player->Drain(101);
     // The robot answers a second later with a legal move of its own.
@@ -63,18 +63,18 @@ TEST_F(MatchRounds, ASeededRoundFromTheCountdownToTheNextAndTheEnd)
     player->SendIn(101, 19, InGame(1));
     EXPECT_EQ(
         Only(player->Drain(101), {"240004", "210107", "220017", "220018", "220014"}),
-        QStringList({"101 240004 1 1", "101 210107 1002 小红 3350 3001 机器人小智 3300 5 4 3 1",
-                     "101 220017 3 1", "101 220018 1 1", "101 220014 1 2"}));
+        QStringList({"101 240004 1 1", "101 210107 1001 小明 3300 3001 机器人小智 3300 5 4 1 1",
+                     "101 220017 1 1", "101 220018 1 1", "101 220014 1 2"}));
     // The time to get ready runs out for the idle tables; the round ends.
     Server.Advance(119000);
     const QStringList decided = Only(watcher->Drain(101), {"210107", "210009"});
     EXPECT_EQ(decided.value(decided.size() - 1), "101 210009 2");
-    EXPECT_TRUE(decided.contains("101 210107 1006 李老师 5600 1005 王老师 5200 10 2 1 -1"));
-    EXPECT_TRUE(decided.contains("101 210107 1001 小明 3300 2007 赵磊 2800 10 2 4 -1"));
+    EXPECT_TRUE(decided.contains("101 210107 1006 李老师 5600 1005 王老师 5200 10 2 2 -1"));
+    EXPECT_TRUE(decided.contains("101 210107 1002 小红 3350 2007 赵磊 2800 10 2 4 -1"));
     // The results history: the bye and the robot's win at 2 points.
     watcher->SendIn(101, 64, QByteArray(1, '\0'));
     const QStringList history = watcher->Drain(101);
-    EXPECT_TRUE(history.contains("101 220010 1`1002`小红`0`3350`3001`机器人小智`2`3300`4`2`0`3`1`"))
+    EXPECT_TRUE(history.contains("101 220010 1`1001`小明`0`3300`3001`机器人小智`2`3300`4`2`0`1`1`"))
         << history.join(u'\n').toStdString();
     EXPECT_TRUE(history.contains("101 220010 1`1004`小丽`2`900`-1`-`0`0`1`0`0`6`-1`"));
 
@@ -90,7 +90,7 @@ TEST_F(MatchRounds, ASeededRoundFromTheCountdownToTheNextAndTheEnd)
 
 TEST_F(MatchRounds, TheRobotPlaysItsTableToTheEnd)
 {
-    auto player = Joined("stu3350", 101);
+    auto player = Joined("stu3300", 101);
     Server.Advance(30000);
     player->SendIn(101, 63);
     player->Drain(101);
@@ -117,19 +117,19 @@ TEST_F(MatchRounds, TheRobotPlaysItsTableToTheEnd)
     player->SendIn(101, 26, InGame(1) + Text16("0:0:-4.5"));
     EXPECT_EQ(Only(player->Drain(101), {"240004", "210107"}),
               QStringList(
-                  {"101 240004 1 -4.5", "101 210107 1002 小红 3350 3001 机器人小智 3300 5 9 3 1"}));
+                  {"101 240004 1 -4.5", "101 210107 1001 小明 3300 3001 机器人小智 3300 5 9 1 1"}));
     const QJsonObject state = State().value("matches").toArray()[0].toObject();
-    EXPECT_EQ(state.value("points").toObject().value("stu3350").toObject().value("points").toInt(),
+    EXPECT_EQ(state.value("points").toObject().value("stu3300").toObject().value("points").toInt(),
               2);
 }
 
 TEST_F(MatchRounds, SwitchesAndControlSteps)
 {
-    auto player = Joined("stu3350", 101);
+    auto player = Joined("stu3300", 101);
     // noready: the request is not taken, the entrant forfeits (code 8: black).
-    ASSERT_EQ(Page("/_dev/fault?set=match1:noready@stu3350").Status, 200);
+    ASSERT_EQ(Page("/_dev/fault?set=match1:noready@stu3300").Status, 200);
     ASSERT_EQ(Page("/_dev/fault?set=match1:nonextround").Status, 200);
-    ASSERT_EQ(Page("/_dev/fault?set=match1:nohistory@stu3350").Status, 200);
+    ASSERT_EQ(Page("/_dev/fault?set=match1:nohistory@stu3300").Status, 200);
     EXPECT_EQ(Page("/_dev/match?match=101&do=pair").Status, 409); // no round yet
     EXPECT_EQ(Page("/_dev/match?match=101&do=start").Status, 200);
     EXPECT_EQ(Page("/_dev/match?match=101&do=fly").Status, 409);
@@ -138,7 +138,7 @@ TEST_F(MatchRounds, SwitchesAndControlSteps)
     player->SendIn(101, 63);
     EXPECT_EQ(Page("/_dev/match?match=101&do=pair").Status, 200);
     const QStringList decided = Only(player->Drain(101), {"210107", "210009"});
-    EXPECT_TRUE(decided.contains("101 210107 1002 小红 3350 3001 机器人小智 3300 8 0 3 -1"));
+    EXPECT_TRUE(decided.contains("101 210107 1001 小明 3300 3001 机器人小智 3300 8 0 1 -1"));
     EXPECT_EQ(decided.value(decided.size() - 1), "101 210009 2");
     // nonextround: the gap passes and no round starts; nohistory: no list.
     Server.Advance(60000);

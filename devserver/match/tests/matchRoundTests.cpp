@@ -125,6 +125,18 @@ TEST(MatchRoundPairing, RoundsByRatingThenPointsWithoutRematchAndOneBye)
     }
 }
 
+TEST(MatchRoundPairing, SeatedTablesComeFirstAndTheRestArePairedWithoutThem)
+{
+    const auto five = field({{"a", 1000}, {"b", 3000}, {"c", 2000}, {"d", 2500}, {"e", 1500}});
+    const QList<TTable> tables = TMatchRound::Pair(five, 1, {}, {}, {}, 7, {{"a", "c"}});
+    // a and c, far apart by rating, sit together at the first table; b, d and e are paired
+    // as always, the lowest of them with the bye.
+    EXPECT_EQ(pairsOf(tables), QStringList({"a-c", "b-d", "e-bye"}));
+    ASSERT_EQ(tables.size(), 3);
+    EXPECT_EQ(tables[0].PairId, 7);
+    EXPECT_EQ(tables[1].PairId, 8);
+}
+
 TEST(MatchRoundPairing, EndTextsGiveTheTableResults)
 {
     const QList<std::pair<QString, TResultCode>> cases = {
@@ -139,7 +151,7 @@ class MatchRoundTest : public ::testing::Test {
 protected:
     TServerClock Clock{TServerClock::TMode::Manual};
     TRoundLog Log;
-    TRoundTerms Terms{2, 10000, 120000, 30000};
+    TRoundTerms Terms{2, 10000, 120000, 30000, {}};
 };
 
 TEST_F(MatchRoundTest, TwoRoundsFromCountdownToTheEnd)
@@ -205,6 +217,20 @@ TEST_F(MatchRoundTest, TwoRoundsFromCountdownToTheEnd)
     EXPECT_EQ(h[2].BlackPoints, 2); // b after round 1
     EXPECT_EQ(h[2].BlackTieBreak, 0);
     EXPECT_EQ(h[2].RecordId, 500);
+}
+
+TEST_F(MatchRoundTest, OnlyTheFirstRoundSeatsTheSeededTables)
+{
+    Terms.FirstRound = {{"a", "b"}};
+    TMatchRound rounds(Clock, Terms, field({{"a", 1000}, {"b", 3000}, {"c", 2000}, {"d", 2500}}),
+                       Log);
+    rounds.Arm();
+    Clock.Advance(10000);
+    EXPECT_EQ(pairsOf(rounds.Tables()), QStringList({"a-b", "d-c"}));
+    rounds.EndNow();
+    Clock.Advance(30000);
+    ASSERT_EQ(rounds.Round(), 2);
+    EXPECT_EQ(pairsOf(rounds.Tables()), QStringList({"d-b", "a-c"}));
 }
 
 TEST_F(MatchRoundTest, ForfeitsWhenTheTimeToGetReadyRunsOut)

@@ -188,6 +188,43 @@ TEST_F(MatchDesk, TheRefreshTheStartPushAndTheWithdrawal)
     EXPECT_EQ(m.MatchIndexNumber, 803);
 }
 
+TEST_F(MatchDesk, OnlyEntrantsOfAMatchUnderWayMayEnterItsGames)
+{
+    ASSERT_TRUE(FServer.Started());
+    // The kinds that come before the answer to a refresh, and the body of a kind 64 among them.
+    const auto beforeRefresh = [](TScriptedPeer& Peer, QByteArray& Entry) {
+        Peer.Send(Frame16(37));
+        QList<int> kinds;
+        for (int i = 0; i < 20; ++i) {
+            const auto f = Peer.ReadFrame16(2000);
+            if (!f || f->first == 48)
+                break;
+            kinds << f->first;
+            if (f->first == 64)
+                Entry = f->second;
+        }
+        return kinds;
+    };
+    const QByteArray enter802("\x01\x22\x03\x00\x00\x00", 6);
+    TScriptedPeer early, other;
+    ASSERT_TRUE(LoggedIn(early, "stu3300", "pass3300"));
+    ASSERT_TRUE(LoggedIn(other, "stu3350", "pass3350"));
+    QByteArray entry;
+    // 802 begins in a quarter of an hour: registered, but nothing to enter yet.
+    EXPECT_FALSE(beforeRefresh(early, entry).contains(64));
+
+    FServer.Advance(906 * 1000);
+    EXPECT_EQ(NextOfKind(early, 64), enter802) << "the entrant is told when 802 begins";
+    entry.clear();
+    EXPECT_FALSE(beforeRefresh(other, entry).contains(64)) << "stu3350 is not registered";
+
+    TScriptedPeer later;
+    ASSERT_TRUE(LoggedIn(later, "stu3300", "pass3300"));
+    entry.clear();
+    EXPECT_TRUE(beforeRefresh(later, entry).contains(64));
+    EXPECT_EQ(entry, enter802) << "a login while 802 is under way";
+}
+
 TEST_F(MatchDesk, RulesAndResultsPages)
 {
     ASSERT_TRUE(FServer.Started());
@@ -199,7 +236,7 @@ TEST_F(MatchDesk, RulesAndResultsPages)
               QStringLiteral("秋季联赛共两轮。"));
     EXPECT_EQ(text("/dudizuzaduz/newbisai/bisaixinxi.php?id=803&t_id=1"), QString());
     EXPECT_EQ(text("/dudizuzaduz/yhzx/bisaixinxi.php?id=807&lc=2&t_id=3"),
-              QStringLiteral("stu3300`stu900`黑中盘胜\r\nstu2500`stu3350`白胜3目半"));
+              QStringLiteral("小明`小丽`黑中盘胜\r\n小刚`小红`白胜3目半"));
     EXPECT_EQ(text("/dudizuzaduz/yhzx/bisaixinxi.php?id=807&lc=1&t_id=3"), QString());
     EXPECT_FALSE(text("/dudizuzaduz/yhzx/bisaixinxi.php?id=12&t_id=1").isEmpty())
         << "the lobby's matches still answer";

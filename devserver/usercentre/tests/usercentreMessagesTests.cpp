@@ -3,9 +3,16 @@
 // the digit encoding, the notice texts, the rankings and the recent games.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include "common/localLine.h"
+#include "common/myUtils.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "platform/net/httpClient.h"
 
@@ -199,4 +206,32 @@ TEST_F(UsercentreMessages, TheTeachingZoneListsTheSeededCoursesOneWithoutAnId)
     EXPECT_EQ(courses[0], QStringLiteral("jxq:601`35`围棋入门第一课`王老师`2026-12-15"));
     EXPECT_TRUE(courses[2].startsWith(QStringLiteral("jxq:`"))) << courses[2].toStdString();
     EXPECT_EQ(Page(QStringLiteral("jiaoxuequ.php"), QStringLiteral("myid=nobody")), QString());
+}
+
+// A seeded system message that names the level an account rose to names the level its rating
+// gives.
+TEST(UsercentreSeed, LevelMessagesAgreeWithTheAccounts)
+{
+    const auto read = [](const char* Name) {
+        QFile f(devserver::test::SeedDir() + u'/' + QLatin1String(Name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name;
+        return QJsonDocument::fromJson(f.readAll()).object();
+    };
+    QHash<QString, int> ratings;
+    for (const QJsonValue& a : read("accounts.json")[QStringLiteral("accounts")].toArray())
+        ratings.insert(a[QStringLiteral("name")].toString(), a[QStringLiteral("rating")].toInt());
+    static const QRegularExpression level(QStringLiteral("升级为(\\d+[级段])"));
+    int named = 0;
+    for (const QJsonValue& m :
+         read("usercentre.json")[QStringLiteral("systemMessages")].toArray()) {
+        const QRegularExpressionMatch match = level.match(m[QStringLiteral("content")].toString());
+        if (!match.hasMatch())
+            continue;
+        ++named;
+        const QString account = m[QStringLiteral("account")].toString();
+        ASSERT_TRUE(ratings.contains(account)) << account.toStdString();
+        EXPECT_EQ(match.captured(1), RatingToRankText(ratings.value(account)))
+            << account.toStdString();
+    }
+    EXPECT_GT(named, 0);
 }

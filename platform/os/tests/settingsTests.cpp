@@ -107,3 +107,37 @@ TEST(PlatformSettings, SavedFileLoadsBackFromTheProgramFolder)
     EXPECT_EQ(back.GameLoginKey, QStringLiteral("另一把钥匙"));
     EXPECT_TRUE(s.ToText().contains("\nclassroom_port=8004\n"));
 }
+
+TEST(PlatformSettings, OneValueIsSetInTheFileAndEveryOtherLineStays)
+{
+    struct TCase {
+        const char* Before; // null: no file
+        const char* After;
+    };
+    const TCase cases[] = {
+        {nullptr, "local_port=41000\n"},
+        {"", "local_port=41000\n"},
+        {"# comment\r\nlocal_port = 5000\r\ngame_port=8000\r\n",
+         "# comment\r\nlocal_port=41000\r\ngame_port=8000\r\n"},
+        {"\xEF\xBB\xBFlocal_port=5000\nlocal_port=5001\n",
+         "\xEF\xBB\xBFlocal_port=41000\nlocal_port=41000\n"},
+        {"game_port=8000", "game_port=8000\nlocal_port=41000\n"},
+        {"local_portx=1\n[local]\n", "local_portx=1\n[local]\nlocal_port=41000\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Before ? c.Before : "(no file)");
+        QTemporaryDir folder;
+        const QString path = TPlatformSettings::FilePath(folder.path());
+        if (c.Before) {
+            QDir().mkpath(folder.path() + "/configs");
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.Before);
+        }
+        ASSERT_TRUE(TPlatformSettings::SaveValue(path, "local_port", "41000"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), c.After);
+        EXPECT_EQ(TPlatformSettings::Load(folder.path()).LocalPort, 41000);
+    }
+}

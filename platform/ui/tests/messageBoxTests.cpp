@@ -1,5 +1,11 @@
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include "platform/ui/dialogCaptions.h"
 #include "platform/ui/messageBox.h"
 
 TEST(MessageBox, RecorderStoresMessagesAndAnswersInTurn)
@@ -35,4 +41,65 @@ TEST(MessageBox, InputBoxesAreRecordedAndAnsweredInTurnThenCancelledToTheirDefau
     EXPECT_EQ(rec->Inputs[0].Default, QStringLiteral("旧"));
     EXPECT_TRUE(rec->Messages.isEmpty());
     rec->Clear();
+}
+
+namespace {
+// The captions of a dialog's standard buttons, in the order its button box lays them out.
+QStringList buttonCaptions(const QWidget& Dialog)
+{
+    QStringList captions;
+    for (const QDialogButtonBox* box : Dialog.findChildren<QDialogButtonBox*>())
+        for (const QAbstractButton* button : box->buttons())
+            captions << button->text();
+    captions.sort();
+    return captions;
+}
+
+QStringList sorted(QStringList List)
+{
+    List.sort();
+    return List;
+}
+} // namespace
+
+TEST(MessageBox, ButtonsSpeakTheSystemsLanguageAndNoIsTheDefaultOfAQuestion)
+{
+    const struct {
+        TMsgButtons Buttons;
+        QStringList Captions;
+        QString Default;
+    } cases[] = {
+        {TMsgButtons::OK, {"确定"}, {}},
+        {TMsgButtons::OKCancel, {"确定", "取消"}, {}},
+        {TMsgButtons::YesNo, {"是", "否"}, "否"},
+        {TMsgButtons::YesNoCancel, {"是", "否", "取消"}, "否"},
+    };
+    for (const auto& c : cases) {
+        const auto box = MakeMessageBox({PlatformTitle, QStringLiteral("<b>x</b>"), c.Buttons});
+        EXPECT_EQ(buttonCaptions(*box), sorted(c.Captions));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        if (!c.Default.isEmpty()) {
+            ASSERT_NE(box->defaultButton(), nullptr);
+            EXPECT_EQ(box->defaultButton()->text(), c.Default);
+        }
+    }
+}
+
+TEST(MessageBox, InputAndFileDialogsCarryTheSystemsCaptionsToo)
+{
+    InstallSystemCaptions();
+    InstallSystemCaptions(); // a second call adds nothing
+    QInputDialog input;
+    input.minimumSizeHint(); // builds its buttons
+    EXPECT_EQ(buttonCaptions(input), sorted({"确定", "取消"}));
+    for (const auto& [mode, accept] :
+         {std::pair{QFileDialog::AcceptOpen, "打开"}, std::pair{QFileDialog::AcceptSave, "保存"}}) {
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(mode);
+        EXPECT_EQ(buttonCaptions(files), sorted({QString::fromUtf8(accept), "取消"}));
+    }
+    // Texts of the toolkit outside the table keep their own words.
+    EXPECT_EQ(SystemButtonCaption("QPlatformTheme", "Help"), QString());
+    EXPECT_EQ(SystemButtonCaption(nullptr, "OK"), QString());
 }

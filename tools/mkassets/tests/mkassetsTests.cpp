@@ -282,6 +282,21 @@ TEST(AssetPictures, AButtonsThreeStatesDifferAndItsCornersAreClear)
     EXPECT_NE(disabled.pixel(6, 12), live.pixel(6, 12));
 }
 
+// The user centre's two home buttons are not two copies of one caption: the pulsing one is
+// the home's picture, the other says "小屋".
+TEST(AssetPictures, TheTwoHomeButtonsLookApart)
+{
+    const QImage pulse = QImage::fromData(MadeFiles()[QStringLiteral("tb/a12.png")]);
+    const QImage caption = QImage::fromData(MadeFiles()[QStringLiteral("tb/a13.png")]);
+    ASSERT_FALSE(pulse.isNull());
+    ASSERT_EQ(pulse.size(), caption.size());
+    int differing = 0;
+    for (int y = 0; y < pulse.height(); ++y)
+        for (int x = 0; x < pulse.width(); ++x)
+            differing += pulse.pixel(x, y) != caption.pixel(x, y);
+    EXPECT_GT(differing, pulse.width() * pulse.height() / 10);
+}
+
 TEST(AssetPictures, StonesAreRoundDiscsWithTransparentCorners)
 {
     for (int style = 1; style <= 4; ++style) {
