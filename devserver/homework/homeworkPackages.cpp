@@ -30,13 +30,16 @@ QByteArray pngBytes(const QImage& Image)
 }
 
 // Draws Text centred in Box in white with a dark outline, on as many lines as it takes (a
-// line break at most every Columns characters), the font as large as Box lets it be.
+// line holds at most Columns characters), the font as large as Box lets it be.
 void drawCaption(QPainter& P, const QRectF& Box, const QString& Text, int Columns,
                  const QColor& Outline)
 {
+    // As few lines as Columns allows, of lengths as even as they can be.
+    const qsizetype count = (Text.size() + Columns - 1) / Columns;
+    const qsizetype per = count > 0 ? (Text.size() + count - 1) / count : 0;
     QStringList lines;
-    for (qsizetype at = 0; at < Text.size(); at += Columns)
-        lines << Text.mid(at, Columns);
+    for (qsizetype at = 0; at < Text.size(); at += per)
+        lines << Text.mid(at, per);
     if (lines.isEmpty())
         return;
     const qreal lineHeight = Box.height() / lines.size();
@@ -159,7 +162,7 @@ QByteArray paintCourseIcon(const QString& Name, int Number, bool Folder, int Fra
     if (Folder)
         drawBoardSign(p, QRectF(62, 20, 54, 54), tile.darker(220));
     drawBoardSign(p, QRectF(Folder ? 46 : 53, Folder ? 28 : 22, 54, 54), tile.darker(220));
-    drawCaption(p, QRectF(16, 86, side - 32, 56), Name, 4, tile.darker(200));
+    drawCaption(p, QRectF(16, 86, side - 32, 56), Name, 5, tile.darker(200));
     if (Frames > 1) {
         const QPointF centre(side / 2.0, side / 2.0);
         for (int k = 0; k < Frames; ++k) {
