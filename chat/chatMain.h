@@ -446,6 +446,8 @@ private:
     void buildClassPane();
     void buildSchoolPane();
     void buildClassPanels();
+    // A deleted class leaves the chat list, the message view and the group store.
+    void forgetClass(int32_t Id);
     void buildStudentPanels();
     void buildOverlays();
     // Pane in front of the right area (the other panes there hidden).

@@ -9,10 +9,13 @@
 #include <exception>
 #include <vector>
 
+#include "chat/FrameChatShow.h"
 #include "chat/FrameGroupList.h"
 #include "chat/chatMain.h"
 #include "chat/chatMainParts.h"
 #include "chat/common.h"
+#include "chat/conversations.h"
+#include "chat/userListchatFra.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
@@ -730,8 +733,28 @@ void TForm2::SkinFMXButton5Click()
         GroupListFrame->DeleteAClass(id);
     ClassShowLayout->hide();
     RemoveClassFromMembers(State, int16_t(id));
-    // The record stays in the group store (the chat list may hold it); no class is shown.
+    forgetClass(id);
+}
+
+void TForm2::forgetClass(int32_t Id)
+{
+    // Everything that points at the record lets go of it before the group store frees it.
+    if (ChatListFrame)
+        ChatListFrame->RemoveEntry(NodeClass, Id);
+    if (ChatView && ChatView->CurrentChatType == ChatTypeClass && ChatView->CurrentUserID == Id) {
+        ChatView->ClearAll();
+        ChatView->CurrentUserID = -1;
+        ChatLayout->hide();
+    }
     CurrentShowClass = nullptr;
+    const QString key = QString::number(Id);
+    for (int i = State.GroupObjList.Count() - 1; i >= 0; --i) {
+        if (State.GroupObjList.Key(i) != key)
+            continue;
+        if (State.ShownNode == &State.GroupObjList[i])
+            State.ShownNode = nullptr;
+        State.GroupObjList.Delete(i);
+    }
 }
 
 // ----- announcements and the class's game history

@@ -245,7 +245,8 @@ void TForm2::ShowUserInfo(TSelfUserObj& Member)
         // An answer that came after its time-out is kept, but shown only for the person shown.
         if (State.ShownNode == &Member)
             fillDetailLabels(Member);
-    } else {
+    } else if (!tishiPanel->isHidden() && CurentUser == &Member) {
+        // The editor opens only while it still waits: after its time-out it has said so.
         OpenMemberEditor(Member);
     }
 }
@@ -254,9 +255,15 @@ void TForm2::UserInfoTimerTimer()
 {
     if (isLoadUserInfo)
         return;
-    // No answer: the fetch counts as failed and the labels keep what they had.
+    // No answer: the fetch counts as failed and the labels keep what they had; the member
+    // editor waiting for it says so and goes back to the search.
     isLoadUserInfo = true;
     userinfoloadingLabel->hide();
+    if (getUserInfoType == 2 && !tishiPanel->isHidden()) {
+        AniIndicator1->setRange(0, 1); // stopped
+        tishiPanel->hide();
+        ShowMessage(QStringLiteral("获取资料失败，请稍后再试"));
+    }
 }
 
 void TForm2::LookOnBtnClick()

@@ -192,7 +192,9 @@ void TForm2::SkinFMXLabel22Click(TSelfUserObj* Member)
         AniIndicator1->setRange(0, 0); // running
         tishiPanel->show();
         tishiPanel->raise();
+        isLoadUserInfo = false;
         SendCmdInt(State, 31, Member->Fid);
+        UserInfoTimer.start();
     } catch (const std::exception&) {
         ShowMessage(QStringLiteral("SkinFMXLabel22Click error"));
     }

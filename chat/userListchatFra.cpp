@@ -176,13 +176,17 @@ void TchatListFrame::removeRow(int Row)
 
 void TchatListFrame::DeleteChat()
 {
-    const int row = theSelectedItem ? ListBox1->row(theSelectedItem) : -1;
-    if (row < 0)
-        return;
-    const uint8_t kind = TChatGroupListBox::KindOf(theSelectedItem);
-    const int32_t id = TChatGroupListBox::IdOf(theSelectedItem);
-    removeRow(row);
-    if (FStore && FState.SelfUser && !FStore->DeleteChatEntry(id, FState.SelfUser->Fid, kind))
+    if (theSelectedItem && ListBox1->row(theSelectedItem) >= 0)
+        RemoveEntry(TChatGroupListBox::KindOf(theSelectedItem),
+                    TChatGroupListBox::IdOf(theSelectedItem));
+}
+
+void TchatListFrame::RemoveEntry(uint8_t Kind, int32_t Id)
+{
+    const int row = RowOf(Kind, Id);
+    if (row >= 0)
+        removeRow(row);
+    if (FStore && FState.SelfUser && !FStore->DeleteChatEntry(Id, FState.SelfUser->Fid, Kind))
         qWarning("chat: a deleted chat stays in the chat store: %s",
                  qUtf8Printable(FStore->LastError()));
 }

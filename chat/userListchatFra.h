@@ -59,6 +59,8 @@ public:
     // The menu's "删除聊天": removes theSelectedItem's entry and its chat store row; the record,
     // its counts and its messages stay.
     void DeleteChat();
+    // Removes the entry of that kind and id, when there is one, and its chat store row.
+    void RemoveEntry(uint8_t Kind, int32_t Id);
     // The entry of a conversation the user just wrote to goes to the top; one is made when
     // there is none.
     void MoveToTop(TSelfUserObj& Node);

@@ -199,10 +199,14 @@ void TUserListPanel::ReadOnLineNotify(const QByteArray& Data)
         const auto id = int32_t(r.U32());
         const uint8_t device = r.U8();
         if (TSelfUserObj* member = members.Find(id)) {
+            // A notice of the state a member is already in (a repeated one) changes no group's
+            // online count and moves no row: only the device is taken.
+            const bool changed = member->isOnLine != state;
             member->isOnLine = state;
             member->device = device;
-            localCmdList << QStringLiteral("onLineNotify`") + QString::number(id) + u'`' +
-                                QString::number(state);
+            if (changed)
+                localCmdList << QStringLiteral("onLineNotify`") + QString::number(id) + u'`' +
+                                    QString::number(state);
         }
     }
 }

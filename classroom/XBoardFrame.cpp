@@ -408,14 +408,8 @@ void TWQBoardFrame::applyLayout()
         t->FitText();
     Place(Layout2, L.Layout2);
     Place(Rectangle7, L.Rectangle7);
-    Place(VertScrollBox1, L.VertScrollBox1);
-    VertScrollBox1Resize();
-    if (theAdminInfo) {
-        theAdminInfo->setGeometry(
-            2, 2, std::max(0, Rectangle7->width() - 4),
-            int(TChatInfo::LineHeight(theAdminInfo->info, Rectangle7->width() - 4)));
-        theAdminInfo->refreshDraw();
-    }
+    FChatBox = L.VertScrollBox1;
+    placeChatBox();
     Place(Layout10, L.Layout10);
     Place(Edit1, L.Edit1);
     Place(Button2, L.Button2);

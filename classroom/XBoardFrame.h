@@ -297,6 +297,8 @@ private:
     void chatLineWord(QString& Msg);
     void clearChatLines();
     void scrollChatToEnd();
+    // Places the chat box in its frame below the pinned notice while that shows.
+    void placeChatBox();
     void setInput(const QString& Text, bool Enabled);
 
     // ----- the praise and the board's words
@@ -314,6 +316,7 @@ private:
     TClassroomState& FState;
     bool FManualTimers = false;
     double FChatBoxWidth = -1; // the chat box width the lines were laid out for
+    QRectF FChatBox;           // the chat box's place in Rectangle7 without the notice
 };
 
 // The factory the program gives the main form.

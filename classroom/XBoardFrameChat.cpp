@@ -1,6 +1,7 @@
 // The class screen's chat: sending with its cool-down, received lines and the pinned notice,
 // the mute menu of the lines and the mutes the teacher imposes.
 #include <QScrollBar>
+#include <algorithm>
 
 #include "classroom/XBoardFrame.h"
 #include "common/myUtils.h"
@@ -103,11 +104,28 @@ void TWQBoardFrame::ReceiveUserMsg(const QString& inStr, uint8_t isAdmin)
         theAdminInfo = new TChatInfo(Rectangle7);
         theAdminInfo->SetBackColor(QColor::fromRgba(0xFFFFFF00));
     }
-    const int width = std::max(0, Rectangle7->width() - 4);
-    theAdminInfo->setGeometry(2, 2, width, int(TChatInfo::LineHeight(text, width)));
     theAdminInfo->SetInfo(text, QColor::fromRgba(0xFF008000));
     theAdminInfo->show();
     theAdminInfo->raise();
+    placeChatBox();
+    scrollChatToEnd();
+}
+
+void TWQBoardFrame::placeChatBox()
+{
+    QRectF box = FChatBox;
+    // The pinned notice takes the top of the chat box's frame: the lines start below it, so
+    // it never hides one of them.
+    if (theAdminInfo && !theAdminInfo->isHidden()) {
+        const int width = std::max(0, Rectangle7->width() - 4);
+        const int height = int(TChatInfo::LineHeight(theAdminInfo->info, width));
+        theAdminInfo->setGeometry(2, 2, width, height);
+        theAdminInfo->refreshDraw();
+        const double top = std::min(box.bottom(), 2.0 + height + 2);
+        box.setTop(std::max(box.top(), top));
+    }
+    Place(VertScrollBox1, box);
+    VertScrollBox1Resize();
 }
 
 void TWQBoardFrame::addChatLine(const QString& UserName, const QString& Text,
@@ -161,8 +179,10 @@ void TWQBoardFrame::clearChatLines()
     }
     chatInfoList.clear();
     ChatContent->resize(ChatContent->width(), 0);
-    if (theAdminInfo)
+    if (theAdminInfo) {
         theAdminInfo->hide();
+        placeChatBox();
+    }
 }
 
 void TWQBoardFrame::chatLineWord(QString& Msg)

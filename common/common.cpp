@@ -102,6 +102,19 @@ void readLesson(TSingleRoom& Room, TRowFields& Row)
     Room.NoteStr = Row.Next();
 }
 
+// The texts of fields 1 to 16 of a kept row, as KeptFieldText wrote them.
+void readKeptLesson(TSingleRoom& Room, TRowFields& Row)
+{
+    readLesson(Room, Row);
+    for (QString* text :
+         {&Room.RName, &Room.TeacherUserName, &Room.TeacherAliasName, &Room.Level_Low,
+          &Room.Level_High, &Room.SourceSavePath, &Room.ServerIP, &Room.NoteStr})
+        *text = KeptFieldValue(*text);
+}
+
+// A private-use character: no text of the platform holds one, and row trimming keeps it.
+constexpr QChar KeptEscape = QChar(0xE000);
+
 QByteArray takeBytes(TMemoryStream& In, int Count)
 {
     QByteArray bytes(Count, Qt::Uninitialized);
@@ -140,22 +153,57 @@ void TSingleRoom::ReadFromString(const QString& inStr)
     TicketNum = row.NextIntOrRaise();
 }
 
+QString KeptFieldText(const QString& Value)
+{
+    if (!Value.contains(u'`') && !Value.contains(KeptEscape))
+        return Value;
+    QString text;
+    text.reserve(Value.size() + 8);
+    for (const QChar c : Value) {
+        if (c == u'`')
+            text += QString(KeptEscape) + u'q';
+        else if (c == KeptEscape)
+            text += QString(KeptEscape) + u'e';
+        else
+            text += c;
+    }
+    return text;
+}
+
+QString KeptFieldValue(const QString& Text)
+{
+    if (!Text.contains(KeptEscape))
+        return Text;
+    QString value;
+    value.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar next = i + 1 < Text.size() ? Text[i + 1] : QChar();
+        if (Text[i] == KeptEscape && (next == u'q' || next == u'e')) {
+            value += next == u'q' ? QChar(u'`') : KeptEscape;
+            ++i;
+        } else {
+            value += Text[i];
+        }
+    }
+    return value;
+}
+
 void TSingleRoom::ReadFromString_Local(const QString& inStr)
 {
     TRowFields row(inStr, u'`', true);
-    readLesson(*this, row);
-    theLocalPath = row.Next();
+    readKeptLesson(*this, row);
+    theLocalPath = KeptFieldValue(row.Next());
     DownloadStatus = row.NextIntOrRaise();
     CurrentPercentage = float(StrToFloat(row.Next()));
     FileSize = row.NextIntOrRaise();
-    HttpAddress = row.Next();
-    ServerPath = row.Next();
+    HttpAddress = KeptFieldValue(row.Next());
+    ServerPath = KeptFieldValue(row.Next());
 }
 
 void TSingleRoom::ReadFromString_Download(const QString& inStr)
 {
     TRowFields row(inStr, u'`', true);
-    readLesson(*this, row);
+    readKeptLesson(*this, row);
     FileSize = row.NextIntOrRaise();
 }
 
@@ -166,11 +214,13 @@ QString TSingleRoom::ReadASString() const
 
 QString TSingleRoom::ReadASString_Local() const
 {
-    return QStringList({QString::number(RID), RName, TeacherUserName, TeacherAliasName,
-                        StartT.toString(DateTimeFormat), Level_Low, Level_High,
-                        QString::number(CurrentNum), QString::number(User_Max),
-                        QString::number(ClassType), QString::number(Status), SourceSavePath,
-                        ServerIP, QString::number(ServerPort), QString::number(SchoolID), NoteStr})
+    const auto kept = KeptFieldText;
+    return QStringList({QString::number(RID), kept(RName), kept(TeacherUserName),
+                        kept(TeacherAliasName), StartT.toString(DateTimeFormat), kept(Level_Low),
+                        kept(Level_High), QString::number(CurrentNum), QString::number(User_Max),
+                        QString::number(ClassType), QString::number(Status), kept(SourceSavePath),
+                        kept(ServerIP), QString::number(ServerPort), QString::number(SchoolID),
+                        kept(NoteStr)})
         .join(u'`');
 }
 

@@ -15,6 +15,12 @@ class tZipRecord;
 // Who may enter a lesson room.
 enum TClassRoomType : uint8_t { tcPublic, tcSchool, tcPrivate };
 
+// A text field of a row this program keeps (the local list, the class cache), written so that
+// every character reads back: the separator "`" becomes U+E000 "q", and U+E000 itself U+E000
+// "e". A field without U+E000, as every field written before, reads as it stands.
+QString KeptFieldText(const QString& Value);
+QString KeptFieldValue(const QString& Text);
+
 // One live-lesson room, read from one of its three backquote rows. Every field starts at zero,
 // false or the empty text.
 class TSingleRoom {
@@ -24,13 +30,13 @@ public:
     // The full room row of 9, 14, 20 or 22 fields; a field that does not convert raises
     // EConvertError and leaves the fields before it changed.
     void ReadFromString(const QString& inStr);
-    // The 22-field row of a lesson kept locally.
+    // The 22-field row of a lesson kept locally; its texts as KeptFieldText writes them.
     void ReadFromString_Local(const QString& inStr);
-    // The 17-field row of a lesson that can be downloaded.
+    // The 17-field row of a lesson that can be downloaded, as ReadASString_Download writes it.
     void ReadFromString_Download(const QString& inStr);
     // RID, RName, TeacherAliasName, TeacherUserName.
     QString ReadASString() const;
-    // The first 16 fields of the local row.
+    // The first 16 fields of the local row, the texts through KeptFieldText.
     QString ReadASString_Local() const;
     // The 17 fields of the download row.
     QString ReadASString_Download() const;

@@ -46,10 +46,7 @@ protected:
         ASSERT_TRUE(Server.Start(devserver::test::SeedDir(), Install.SettingsFile(),
                                  Install.File(QStringLiteral("devserver.log"))))
             << Server.StartFault().toStdString();
-        QFile seed(devserver::test::SeedDir() + QStringLiteral("/challenge.json"));
-        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-        Problems = devserver::challenge::ParseChallengeProblems(seed.readAll(),
-                                                                QStringLiteral("challenge.json"));
+        Problems = e2e::SeededChallengeProblems();
         // The program runs in its folder, where the installation put cgpz.txt.
         ASSERT_TRUE(QFile::copy(testpaths::BuildPath(QStringLiteral("assets/Pindrel/cgpz.txt")),
                                 Install.File(QStringLiteral("cgpz.txt"))));

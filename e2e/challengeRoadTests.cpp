@@ -11,6 +11,7 @@
 #include "challenge/cgBoardF.h"
 #include "devserver/challenge/challengeProblems.h"
 #include "devserver/tests/scriptedPeer.h"
+#include "e2e/challengeSolve.h"
 #include "e2e/e2eFixture.h"
 #include "go/record/qipuText.h"
 #include "platform/net/httpClient.h"
@@ -28,10 +29,7 @@ protected:
         ASSERT_TRUE(Server.Start(devserver::test::SeedDir(), Install.SettingsFile(),
                                  Install.File(QStringLiteral("devserver.log"))))
             << Server.StartFault().toStdString();
-        QFile seed(devserver::test::SeedDir() + QStringLiteral("/challenge.json"));
-        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-        Problems = devserver::challenge::ParseChallengeProblems(seed.readAll(),
-                                                                QStringLiteral("challenge.json"));
+        Problems = e2e::SeededChallengeProblems();
         SetProgramFolder(Install.Path());
         Frame = std::make_unique<challenge::TcgBoardFrame>(nullptr, Server.Settings());
         Frame->SetManualTimers();

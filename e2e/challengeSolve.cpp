@@ -14,8 +14,9 @@ QList<devserver::challenge::TChallengeProblem> SeededChallengeProblems()
 {
     QFile seed(devserver::test::SeedDir() + QStringLiteral("/challenge.json"));
     EXPECT_TRUE(seed.open(QIODevice::ReadOnly)) << seed.fileName().toStdString();
-    return devserver::challenge::ParseChallengeProblems(seed.readAll(),
-                                                        QStringLiteral("challenge.json"));
+    const QString name = QStringLiteral("challenge.json");
+    return devserver::challenge::ChallengeLadder(
+        devserver::challenge::ParseChallengeProblems(seed.readAll(), name), name);
 }
 
 void SolveChallengeBoard(challenge::TcgBoardFrame& Board,

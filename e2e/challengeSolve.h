@@ -10,7 +10,8 @@
 
 namespace e2e {
 
-// The seeded problems of the server's data folder.
+// The problems the server's levels draw from: its data folder's seeded problems in every way
+// the board turns and mirrors (devserver::challenge::ChallengeLadder).
 QList<devserver::challenge::TChallengeProblem> SeededChallengeProblems();
 
 // Solves the six problems of small level Xiaoguan of big level Daguan, open on Board, with

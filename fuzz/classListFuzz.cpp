@@ -9,6 +9,7 @@
 #include "fuzz/fuzzSupport.h"
 #include "fuzz/fuzzTarget.h"
 #include "platform/rtl/streams.h"
+#include "platform/rtl/sysUtils.h"
 
 namespace classListFuzz {
 
@@ -29,9 +30,14 @@ RADIZ_FUZZ_TARGET(classList)
             break;
         case 2:
             learn::ReadDownloadableClass(in, room);
-            // A text holding the field separator does not read back; that raises.
+            // Its cache line gives back every text, the separator in it too (trimmed, as rows
+            // are read).
             try {
-                room.ReadFromString_Download(room.ReadASString_Download());
+                TSingleRoom back;
+                back.ReadFromString_Download(room.ReadASString_Download());
+                if (back.RName != Trim(room.RName) ||
+                    back.TeacherAliasName != Trim(room.TeacherAliasName))
+                    __builtin_trap();
             } catch (const EConvertError&) {
             }
             break;

@@ -1,5 +1,6 @@
 #include "homework/ArrangeF.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include "homework/LocalExercise.h"
 #include "homework/LogUtils.h"
 #include "homework/PlatformHomeWorkUnit.h"
+#include "homework/frameHost.h"
 #include "homework/historyboardF.h"
 #include "homework/imageData.h"
 #include "homework/uChessLibaraySystemF.h"
@@ -175,7 +177,12 @@ void TArrangeFrame::BuildRegions()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x14, 0x45, 0x6C));
     setPalette(pal);
-    lyt_classify = new QWidget(this);
+    // The overlays made below lie over FFrameArea, whatever its hosts bring to front.
+    FFrameArea = new QWidget(this);
+    FMenuAndWork = new QWidget(FFrameArea);
+    FFrameHost = new TFrameHost(FFrameArea, {FMenuAndWork});
+    xitiLayout = FFrameHost->AddLayer(QStringLiteral("xitiLayout"));
+    lyt_classify = new QWidget(FMenuAndWork);
     auto* menu = new QVBoxLayout(lyt_classify);
     auto menuPicture = [&](const char* Name) {
         auto* picture = new TArrangeMenuPicture(lyt_classify);
@@ -206,7 +213,9 @@ void TArrangeFrame::BuildRegions()
         img_returnBack->SetPicture(back);
     }
 
-    lyt_preview = new QWidget(this);
+    FWorkArea = new QWidget(FMenuAndWork);
+    FWorkHost = new TFrameHost(FWorkArea);
+    lyt_preview = FWorkHost->AddLayer(QStringLiteral("lyt_preview"));
     sklbl_homework = new QLabel(lyt_preview);
     sklbl_homework->setStyleSheet(QStringLiteral("color: white;"));
     img_addHomework = new QPushButton(QStringLiteral("添加题目"), lyt_preview);
@@ -228,21 +237,20 @@ void TArrangeFrame::BuildRegions()
     ScrollBar2 = new TScrollBar(Qt::Horizontal, Panel1);
     ScrollBar3 = new TScrollBar(Qt::Vertical, Panel2);
     ScrollBar4 = new TScrollBar(Qt::Horizontal, Panel2);
+    // The tab control gives its pages their size only once it is shown.
+    Panel1->installEventFilter(this);
+    Panel2->installEventFilter(this);
     lyt_normalContainer = new QWidget(lyt_homeworkAdd);
     lyt_homeworkPreview = new QWidget(lyt_preview);
     lyt_homeworkAdd->hide();
     lyt_homeworkPreview->hide();
-    lyt_preview->hide();
 
-    lyt_showArranged = new QWidget(this);
-    lyt_historyArranged = new QWidget(this);
-    xitiLayout = new QWidget(this);
-    lyt_HWStatus = new QWidget(this);
-    lyt_platformWork = new QWidget(this);
+    lyt_showArranged = FWorkHost->AddLayer(QStringLiteral("lyt_showArranged"));
+    lyt_historyArranged = FWorkHost->AddLayer(QStringLiteral("lyt_historyArranged"));
+    lyt_HWStatus = FWorkHost->AddLayer(QStringLiteral("lyt_HWStatus"));
+    lyt_platformWork = FWorkHost->AddLayer(QStringLiteral("lyt_platformWork"));
     lyt_showMessage = new QWidget(this);
-    for (QWidget* w : {lyt_showArranged, lyt_historyArranged, xitiLayout, lyt_HWStatus,
-                       lyt_platformWork, lyt_showMessage})
-        w->hide();
+    lyt_showMessage->hide();
 
     // The issue dialog.
     lyt_arrangeConfig = new QWidget(this);
@@ -296,12 +304,15 @@ void TArrangeFrame::LayoutRegions()
 {
     const int w = width(), h = height();
     const int menuW = 140;
+    // The hosts give their layers and base these rectangles on the resizes that follow.
+    FFrameArea->setGeometry(rect());
+    FMenuAndWork->setGeometry(rect());
+    xitiLayout->setGeometry(rect());
     lyt_classify->setGeometry(0, 0, menuW, h);
     const QRect work(menuW, 0, std::max(0, w - menuW), h);
-    for (QWidget* layer :
-         {lyt_preview, lyt_showArranged, lyt_historyArranged, lyt_HWStatus, lyt_platformWork})
-        layer->setGeometry(work);
-    xitiLayout->setGeometry(rect());
+    FWorkArea->setGeometry(work);
+    for (QWidget* layer : FWorkHost->Layers())
+        layer->setGeometry(QRect(QPoint(), work.size()));
     lyt_showMessage->setGeometry(rect());
     const int headerH = 40;
     sklbl_homework->setGeometry(10, 0, std::max(0, work.width() - 300), headerH);
@@ -314,17 +325,7 @@ void TArrangeFrame::LayoutRegions()
     const int treeW = std::min(260, area.width() / 3);
     TabControl1->setGeometry(0, 0, treeW, area.height());
     lyt_normalContainer->setGeometry(treeW, 0, std::max(0, area.width() - treeW), area.height());
-    for (QWidget* panel : {Panel1, Panel2}) {
-        const QRect r = panel->rect();
-        TScrollBar* v = panel == Panel1 ? ScrollBar1 : ScrollBar3;
-        TScrollBar* hb = panel == Panel1 ? ScrollBar2 : ScrollBar4;
-        v->setGeometry(std::max(0, r.width() - 10), 0, 10, r.height());
-        hb->setGeometry(0, std::max(0, r.height() - 10), std::max(0, r.width() - 10), 10);
-    }
-    if (FPuView)
-        FPuView->setGeometry(Panel1->rect().adjusted(1, 1, -11, -11));
-    if (FCatagoryView)
-        FCatagoryView->setGeometry(Panel2->rect().adjusted(1, 1, -11, -11));
+    LayoutPanels();
     if (FPreviewFrame && FPreviewFrame->parentWidget())
         FPreviewFrame->setGeometry(FPreviewFrame->parentWidget()->rect());
     lyt_arrangeConfig->setGeometry(std::max(0, (w - 360) / 2), std::max(0, (h - 300) / 2), 360,
@@ -336,6 +337,28 @@ void TArrangeFrame::LayoutRegions()
     Text1->setGeometry(Image4->rect());
     ssLayout->setGeometry(0, std::max(0, h - 40), w, 40);
     tishiText->setGeometry(ssLayout->rect());
+}
+
+void TArrangeFrame::LayoutPanels()
+{
+    for (QWidget* panel : {Panel1, Panel2}) {
+        const QRect r = panel->rect();
+        TScrollBar* v = panel == Panel1 ? ScrollBar1 : ScrollBar3;
+        TScrollBar* hb = panel == Panel1 ? ScrollBar2 : ScrollBar4;
+        v->setGeometry(std::max(0, r.width() - 10), 0, 10, r.height());
+        hb->setGeometry(0, std::max(0, r.height() - 10), std::max(0, r.width() - 10), 10);
+    }
+    if (FPuView)
+        FPuView->setGeometry(Panel1->rect().adjusted(1, 1, -11, -11));
+    if (FCatagoryView)
+        FCatagoryView->setGeometry(Panel2->rect().adjusted(1, 1, -11, -11));
+}
+
+bool TArrangeFrame::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if ((Watched == Panel1 || Watched == Panel2) && Event->type() == QEvent::Resize)
+        LayoutPanels();
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TArrangeFrame::SetMenuPicture(TArrangeMenuPicture* Picture, int Index)
@@ -1015,17 +1038,14 @@ void TArrangeFrame::Timer1Timer()
         break;
     case TOperateStatusType::osCheckLocalArrangedSeries:
         ShowLocalWorkSeries();
-        lyt_showArranged->show();
-        lyt_showArranged->raise();
-        lyt_preview->hide();
-        lyt_historyArranged->hide();
+        ShowWorkAlone(lyt_showArranged);
         break;
     case TOperateStatusType::osCheckPlatformHomework:
         // The platform homework's problems, four by two.
         if (FPlatformWorkManager)
             FPreviewFrame->AddPreviewToFrame(FPlatformWorkManager->PlatformHomework.get());
         ShowPreviewArea();
-        lyt_platformWork->hide();
+        FWorkHost->Close(lyt_platformWork);
         break;
     case TOperateStatusType::osNone:
         break;
@@ -1034,10 +1054,29 @@ void TArrangeFrame::Timer1Timer()
     HideLoading();
 }
 
+void TArrangeFrame::ShowWorkAlone(QWidget* Layer)
+{
+    for (QWidget* layer : FWorkHost->Layers()) {
+        if (layer != Layer)
+            FWorkHost->Close(layer);
+    }
+    FWorkHost->Show(Layer);
+}
+
 void TArrangeFrame::ShowPreviewArea()
 {
-    lyt_preview->show();
-    lyt_preview->raise();
+    // An issue being composed or a stored one starts afresh; a submitted issue's problems and
+    // a platform homework's lie over the status or platform frame that the return goes back to.
+    switch (FOperateStatus) {
+    case TOperateStatusType::osArrange:
+    case TOperateStatusType::osCheckLocalArrangedWork:
+    case TOperateStatusType::osCheckLocalSubmitedWork:
+        ShowWorkAlone(lyt_preview);
+        break;
+    default:
+        FWorkHost->Show(lyt_preview);
+        break;
+    }
     if (FOperateStatus == TOperateStatusType::osNone ||
         FOperateStatus == TOperateStatusType::osCheckLocalArrangedSeries)
         return;
@@ -1084,7 +1123,7 @@ void TArrangeFrame::img_localArrangedClick()
 void TArrangeFrame::OpenOneLocalWorkSeries(const TWorkSeries& workSeries)
 {
     SetMenuPicture(img_localArranged, 2);
-    lyt_showArranged->hide();
+    FWorkHost->Close(lyt_showArranged);
     FCurrentWorkSeriesNumber = workSeries.SeriesNumber;
     FCurrentWorkSeriesItem = std::make_unique<TWorkSeries>();
     workSeries.AssignTo(*FCurrentWorkSeriesItem);
@@ -1106,17 +1145,13 @@ void TArrangeFrame::img_customedWorkClick()
 {
     if (LoadingShown())
         return;
-    xitiLayout->setGeometry(rect());
-    xitiLayout->show();
-    xitiLayout->raise();
+    // The editor covers the whole frame, the menu too.
+    FFrameHost->Show(xitiLayout);
     if (!historyBoardFrame) {
         historyBoardFrame = new ThistoryboardFrame(FContext, xitiLayout);
-        auto* fill = new QVBoxLayout(xitiLayout);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(historyBoardFrame);
         historyBoardFrame->OnSendOut = [this](QString& Msg) { OnBoardEditorWord(Msg); };
     }
-    historyBoardFrame->show();
+    TFrameHost::Fill(xitiLayout, historyBoardFrame);
     historyBoardFrame->InitBoard();
     historyBoardFrame->SetFormPos(x(), y());
 }
@@ -1124,7 +1159,7 @@ void TArrangeFrame::img_customedWorkClick()
 void TArrangeFrame::OnBoardEditorWord(QString& Msg)
 {
     if (Msg == u"back") {
-        xitiLayout->hide();
+        FFrameHost->Close(xitiLayout);
         // The libraries may have changed: the problem sources are read again.
         if (!lyt_homeworkAdd->isHidden())
             img_addHomeworkClick();

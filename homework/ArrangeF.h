@@ -46,6 +46,7 @@ class TLocalWorkSeriesFrame;
 class ThistoryboardFrame;
 class TPlatformHomeworkFrame;
 class TPlatformWorkManager;
+class TFrameHost;
 
 enum class TOperateStatusType {
     osNone,
@@ -246,10 +247,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BuildRegions();
     void LayoutRegions();
+    // The tree views and their scroll bars to the tab pages, which the tab control sizes.
+    void LayoutPanels();
     void SetMenuPicture(TArrangeMenuPicture* Picture, int Index);
     void PrepareIssueDialog();
     void GetLibFromNetWork();
@@ -263,8 +267,19 @@ private:
     QString ServiceUrl(const QString& Page, const QString& Query) const;
     bool SerialTaken(const QString& Serial);
     void ShowPreviewFrameIn(QWidget* Layer);
+    // Layer of the work area in front, every other one closed: what the menu opens starts
+    // afresh, with nothing of the frames before it kept beneath.
+    void ShowWorkAlone(QWidget* Layer);
 
     THomeworkContext& FContext;
+    // The whole frame shows either the menu with the work area beside it, or the board editor.
+    QWidget* FFrameArea = nullptr;
+    QWidget* FMenuAndWork = nullptr;
+    TFrameHost* FFrameHost = nullptr;
+    // The work area right of the menu shows one of its layers: the preview, an issue list,
+    // the status area or the platform homework.
+    QWidget* FWorkArea = nullptr;
+    TFrameHost* FWorkHost = nullptr;
     TSelfListView_qipu* FPuView = nullptr;
     TSelfListView_qipu* FCatagoryView = nullptr;
     QString FPrjPath;

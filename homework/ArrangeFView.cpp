@@ -1,7 +1,5 @@
 // The arranging frame's second half: viewing the chosen problems of an issue, removing one,
 // submitting the issue, the web service's replies and the lists of issues.
-#include <QGridLayout>
-
 #include "common/myUtils.h"
 #include "common/zipPackage.h"
 #include "homework/ArrangeF.h"
@@ -13,6 +11,7 @@
 #include "homework/LogUtils.h"
 #include "homework/PlatformHomeWorkUnit.h"
 #include "homework/PlatformHomeworkF.h"
+#include "homework/frameHost.h"
 #include "homework/uChessLibaraySystemF.h"
 #include "homework/uDHttpPool.h"
 #include "platform/net/httpClient.h"
@@ -45,18 +44,6 @@ bool Refused(int32_t Kind, const QString& Body)
 {
     return Body == QLatin1String("error") ||
            ((Kind == 2 || Kind == 3) && Body == QLatin1String("fail"));
-}
-
-// Lays Child over the whole of Layer; children of one layer lie on each other, the one
-// raised last in front.
-void FillLayer(QWidget* Layer, QWidget* Child)
-{
-    auto* grid = qobject_cast<QGridLayout*>(Layer->layout());
-    if (!grid) {
-        grid = new QGridLayout(Layer);
-        grid->setContentsMargins(0, 0, 0, 0);
-    }
-    grid->addWidget(Child, 0, 0);
 }
 
 // A library record: a short wait for the host, a longer one for the record itself.
@@ -372,7 +359,7 @@ void TArrangeFrame::LoadHistoryList()
     ShowLoading(HistoryLoadingText);
     if (!FHistoryFrame) {
         FHistoryFrame = new THistoryWorkSeriesFrame(this, lyt_historyArranged);
-        FillLayer(lyt_historyArranged, FHistoryFrame);
+        TFrameHost::Fill(lyt_historyArranged, FHistoryFrame);
     }
     StartRequest(1, ServiceUrl(QStringLiteral("/dudizuzaduz/hezi/zuoye/getzuoyelist.php"),
                                QStringLiteral("?f=") + EncodeQueryValue(FContext.CurrentUserName)));
@@ -466,10 +453,7 @@ void TArrangeFrame::img_historyArrangedClick()
     if (LoadingShown())
         return;
     LoadHistoryList();
-    lyt_historyArranged->show();
-    lyt_historyArranged->raise();
-    lyt_preview->hide();
-    lyt_showArranged->hide();
+    ShowWorkAlone(lyt_historyArranged);
 }
 
 // ----- a submitted issue
@@ -482,7 +466,7 @@ void TArrangeFrame::OpenHistoryHomework(const THistoryWorkSeries* workSeries)
     if (!FStatusView && StatusViewFactory) {
         FStatusView = StatusViewFactory(lyt_HWStatus);
         if (auto* widget = dynamic_cast<QWidget*>(FStatusView.get()))
-            FillLayer(lyt_HWStatus, widget);
+            TFrameHost::Fill(lyt_HWStatus, widget);
         if (FStatusView) {
             FStatusView->OnSelectStudent = [this](const TPreviewAnswers* Answers) {
                 AnalysisSingleHomeworkStatus(Answers);
@@ -491,8 +475,7 @@ void TArrangeFrame::OpenHistoryHomework(const THistoryWorkSeries* workSeries)
             FStatusView->BoardFrame = [this] { return EnsureBoardView(); };
         }
     }
-    lyt_preview->show();
-    lyt_preview->raise();
+    FWorkHost->Show(lyt_preview);
     img_back->show();
     img_addHomework->hide();
     img_checkArranged->hide();
@@ -513,14 +496,14 @@ void TArrangeFrame::OpenHistoryHomework(const THistoryWorkSeries* workSeries)
         return;
     }
     FStatusView->OnCallPreview = callPreview;
-    lyt_HWStatus->show();
-    lyt_HWStatus->raise();
+    // The status frame lies in the status area, over the issue's problems it can call.
+    FWorkHost->Show(lyt_HWStatus);
     FStatusView->LoadDataToFrame(*FOpenedHistorySeries);
 }
 
 void TArrangeFrame::OpenOneHistoryWorkSeries(const THistoryWorkSeries& workSeries)
 {
-    lyt_historyArranged->hide();
+    FWorkHost->Close(lyt_historyArranged);
     LoadHistoryStreams(workSeries, [this] { Timer1.Start(); });
     ShowIssueHeader(workSeries.Title, workSeries.Grade, true,
                     workSeries.ArrangeDate.toString(QStringLiteral("yyyy-MM-dd")),
@@ -530,7 +513,7 @@ void TArrangeFrame::OpenOneHistoryWorkSeries(const THistoryWorkSeries& workSerie
 void TArrangeFrame::img_backClick()
 {
     img_back->hide();
-    lyt_preview->hide();
+    FWorkHost->Close(lyt_preview);
     switch (FOperateStatus) {
     case TOperateStatusType::osCheckHistoryArrangedWork:
     case TOperateStatusType::osCheckHomeworkStatus:
@@ -540,8 +523,7 @@ void TArrangeFrame::img_backClick()
         break;
     case TOperateStatusType::osCheckPlatformHomework:
         lyt_classify->setEnabled(true);
-        lyt_platformWork->show();
-        lyt_platformWork->raise();
+        FWorkHost->Show(lyt_platformWork);
         break;
     default:
         break;
@@ -566,14 +548,13 @@ void TArrangeFrame::AnalysisPreviewMsgFromPreview(TMemoryStream* AStream)
 {
     if (!AStream)
         return;
-    lyt_preview->hide();
-    lyt_historyArranged->show();
     AStream->SetPosition(0);
     THomeworkBoardView* board = EnsureBoardView();
     if (!board)
         return;
-    lyt_HWStatus->show();
-    lyt_HWStatus->raise();
+    // The board lies in the status area; its return shows the preview again.
+    FWorkHost->Close(lyt_preview);
+    FWorkHost->Show(lyt_HWStatus);
     board->SetChessBoardLoadMode(TChessBoardLoadMode::cblmNone);
     board->LoadDataToFrame(*AStream, QString());
 }
@@ -583,13 +564,10 @@ THomeworkBoardView* TArrangeFrame::EnsureBoardView()
     if (!FBoardView && BoardViewFactory) {
         FBoardView = BoardViewFactory(lyt_HWStatus);
         if (auto* widget = dynamic_cast<QWidget*>(FBoardView.get()))
-            FillLayer(lyt_HWStatus, widget);
+            TFrameHost::Fill(lyt_HWStatus, widget);
         if (FBoardView) {
             // The board's return shows the preview again.
-            FBoardView->OnClose = [this] {
-                lyt_preview->show();
-                lyt_preview->raise();
-            };
+            FBoardView->OnClose = [this] { FWorkHost->Show(lyt_preview); };
         }
     }
     return FBoardView.get();
@@ -603,10 +581,8 @@ void TArrangeFrame::AnalysisShowBoardMsgFromPreview(const QString& AMsg)
         const int index = IndexOfViewedName(AMsg);
         if (index < 0)
             return;
-        lyt_preview->hide();
-        lyt_historyArranged->show();
-        lyt_HWStatus->show();
-        lyt_HWStatus->raise();
+        FWorkHost->Close(lyt_preview);
+        FWorkHost->Show(lyt_HWStatus);
         TMemoryStream* stream = FHistoryWorkStreamList.Objects(index);
         stream->SetPosition(0);
         FStatusView->LoadDataToChessBoard(index, *stream);
@@ -626,9 +602,8 @@ void TArrangeFrame::AnalysisHomeworkBoardMsgFromPreview(int32_t AWorkSeq)
     THomeworkBoardView* board = EnsureBoardView();
     if (!board)
         return;
-    lyt_preview->hide();
-    lyt_HWStatus->show();
-    lyt_HWStatus->raise();
+    FWorkHost->Close(lyt_preview);
+    FWorkHost->Show(lyt_HWStatus);
     board->SetChessBoardLoadMode(TChessBoardLoadMode::cblmFromPlatformHomework);
     board->LoadPlatformProblem(work.GetQuestion(AWorkSeq), work.GetAnswer(AWorkSeq));
 }
@@ -639,13 +614,12 @@ void TArrangeFrame::img_platformHomeworkClick()
 {
     if (!FPlatformFrame) {
         FPlatformFrame = new TPlatformHomeworkFrame(FContext, lyt_platformWork);
-        FillLayer(lyt_platformWork, FPlatformFrame);
+        TFrameHost::Fill(lyt_platformWork, FPlatformFrame);
         FPlatformFrame->OnCheckHomework = [this](const QString& AWorkID) {
             CheckOnePlatformHomework(AWorkID);
         };
     }
-    lyt_platformWork->show();
-    lyt_platformWork->raise();
+    ShowWorkAlone(lyt_platformWork);
     FPlatformFrame->LoadDataToFrame();
 }
 
@@ -684,7 +658,7 @@ void TArrangeFrame::ShowLocalWorkSeries()
 {
     if (!FLocalFrame) {
         FLocalFrame = new TLocalWorkSeriesFrame(this, lyt_showArranged);
-        FillLayer(lyt_showArranged, FLocalFrame);
+        TFrameHost::Fill(lyt_showArranged, FLocalFrame);
     }
     FLocalFrame->LoadLocalWorkSeries(FWorkSeriesDB, FContext.CurrentUserName);
 }

@@ -434,9 +434,12 @@ void ThistoryboardFrame::StepFromBoard(const QString& Point)
     Button1Click();
     if (!xBoard || !selfPu || xBoard->BoardType() != taBTLocal)
         return;
-    // The first move of the record takes its colour from "黑先"/"白先"; a colour tool keeps
-    // its colour whatever the move.
-    nowFirstStep = selfPu->GetCurrentStep() == nullptr;
+    // The first move of the record takes its colour from "黑先"/"白先", and so does the first
+    // answer move after a set-up: move 1 of the main line carrying the problem's stones. A
+    // colour tool keeps its colour whatever the move.
+    const go::TStepNode* current = selfPu->GetCurrentStep();
+    nowFirstStep = !current || (current->StepCount == 1 && !current->BranchNode() &&
+                                !current->ShapeStr.isEmpty());
     int32_t colour;
     if (CurHeibai == 1 || CurHeibai == 2) {
         colour = CurHeibai;
@@ -468,6 +471,28 @@ void ThistoryboardFrame::ReceiveStep(const QString& inStep)
     TheLastStep = inStep;
     go::THistoryboardBase::ReceiveStep(inStep);
     CurrentColor = uint8_t(xBoard->GetCurrentColor());
+}
+
+QString ThistoryboardFrame::MoveRowText(const go::TStepNode& M) const
+{
+    if (M.sColor == 0)
+        return M.GetCorStrWithColor_EX();
+    // The head as the record writes it: colour letter, "[", the point, the set-up stones, "]".
+    QString text = M.SgfString();
+    if (!M.ShapeStr.isEmpty() && text.endsWith(M.ShapeStr + u']'))
+        text.remove(text.size() - 1 - M.ShapeStr.size(), M.ShapeStr.size());
+    return text;
+}
+
+QString ThistoryboardFrame::AnnotatedMoveRowText(const go::TStepNode& M) const
+{
+    if (M.sColor == 0)
+        return M.GetCorStrWithColor();
+    // The record's annotated unit is its head, the blocks and ";".
+    QString blocks = M.GetCorStrWithColor().mid(M.SgfString().size());
+    if (blocks.endsWith(u';'))
+        blocks.chop(1);
+    return MoveRowText(M) + blocks;
 }
 
 std::unique_ptr<::TSelfListItem_qipu> ThistoryboardFrame::MakeRow() const

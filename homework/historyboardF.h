@@ -299,6 +299,11 @@ protected:
     QPoint HintOrigin() const override { return mapToGlobal(QPoint(0, 0)); }
     // The editor has no node tree.
     bool HasNodeTree() const override { return false; }
+    // A move's row names its colour and point alone ("B[dd]"): the set-up stones the move
+    // carries are on the board, not in the row. The annotated row adds the comment, end and
+    // mark blocks.
+    QString MoveRowText(const go::TStepNode& M) const override;
+    QString AnnotatedMoveRowText(const go::TStepNode& M) const override;
     // Failures of the record's words are ignored.
     void RecordWordFailed() override {}
     // The memory of the last move entered ends when the current move changes.

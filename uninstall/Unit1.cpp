@@ -204,6 +204,7 @@ void TForm1::BitBtn1Click()
         }
     }
     DeleteUserKey(RecordKey);
+    RemoveUserFilesWithoutInstall();
     // Shortcuts that are missing or cannot be removed do not stop the removal.
     RemoveShortcut(DesktopShortcutPath(DesktopShortcut));
     for (const QString& name : MenuShortcuts)

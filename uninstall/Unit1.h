@@ -4,7 +4,8 @@
 // the per-user record "filename" under SOFTWARE\tarno names; the uninstaller works only when
 // it lies in that folder.
 //
-// Removal order: the main client and the updater, the record, the desktop shortcut, the
+// Removal order: the main client and the updater, the record (with the user's files of the
+// system when it was the last install's, see installLayout.h), the desktop shortcut, the
 // three menu entries and the empty menu folder, the closing message; once the window has
 // closed, the uninstaller's own file and the install folder. The folder goes only when it
 // is safe to remove (see folderRemoval.h) and holds the install's own files.

@@ -1,10 +1,12 @@
 #include "uninstall/installLayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/os/desktopEntries.h"
 #include "platform/os/process.h"
+#include "platform/os/protectedData.h"
 #include "platform/os/userSettings.h"
 
 bool WriteInstallRecord(const QString& Folder, QString* Error)
@@ -33,4 +35,29 @@ bool WriteInstallRecord(const QString& Folder, QString* Error)
             return false;
     }
     return true;
+}
+
+bool RemoveUserFilesWithoutInstall()
+{
+    const QString store = UserSettingsPath();
+    QFile file(store);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        TUserSettingsData data;
+        QString error;
+        if (!ParseUserSettings(file.readAll(), data, error) || !data.isEmpty())
+            return true; // another install is recorded, or the store is no one's to judge
+        file.close();
+        if (!QFile::remove(store))
+            return false;
+    }
+    const QString key = TUserDataProtector::DefaultKeyFile();
+    const bool removed = !QFileInfo::exists(key) || QFile::remove(key);
+    // The folders go only when empty: rmdir refuses any other.
+    for (const QString& path : {store, key}) {
+        const QString folder = QFileInfo(path).absolutePath();
+        QDir().rmdir(folder);
+    }
+    return removed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What an install leaves outside its folder, which the uninstaller removes: the per-user
-// record of the install folder and the shortcuts, named as the install names them.
+// record of the install folder and the shortcuts, named as the install names them, and with
+// the last install the user's files of the system.
 
 #include <QString>
 #include <QStringList>
@@ -27,3 +28,10 @@ inline const QStringList MenuShortcuts = {
 // entries: "Qelvar" and "挂盘讲解" start the updater, "程序卸载" the uninstaller, each in the
 // install folder. False with the reason in Error when something could not be written.
 bool WriteInstallRecord(const QString& Folder, QString* Error = nullptr);
+
+// The user's files of the system: the per-user store that holds the records of installs, the
+// key that seals the passwords the programs save, and the folder that holds them once nothing
+// else is left in it. They go with the last install: when the store records none any more
+// (a later install makes them anew); while it records another install, or cannot be read, they
+// stay. True when nothing was left that should have gone.
+bool RemoveUserFilesWithoutInstall();

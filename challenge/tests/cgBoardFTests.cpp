@@ -217,6 +217,7 @@ TEST_F(ProblemBoard, TheFirstProblemIsFetchedAndShownAtItsFirstPosition)
     EXPECT_EQ(Frame->titleText->text(), QStringLiteral("25级 第1关"));
     EXPECT_TRUE(Frame->xBoard->isVisible());
     EXPECT_EQ(Frame->xBoard->BoardSize(), 13);
+    EXPECT_TRUE(Frame->Indicator->isHidden()) << "no hover stone before the pointer comes";
     // 13 lines fill the board area; the setup stones stand.
     EXPECT_EQ(Frame->xBoard->geometry(), QRect(0, 0, 620, 620));
     EXPECT_EQ(At(1, 3), 1);
@@ -273,6 +274,8 @@ TEST_F(ProblemBoard, AMoveOutsideTheTreeIsWrongAndTheSameProblemComesBackFromThe
     Frame->Timer1.Advance(1000);
     EXPECT_EQ(Urls.size(), 1); // no new request
     EXPECT_TRUE(Frame->xBoard->CanClick);
+    // The pointer is away: the hover stone waits hidden, not parked on the board.
+    EXPECT_TRUE(Frame->Indicator->isHidden());
     EXPECT_EQ(Frame->curTimuid, 1);
     EXPECT_EQ(Frame->selfPu->GetCurrentStep(), Frame->selfPu->GetContent()->CurrentSub->HeadNode);
 

@@ -10,11 +10,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "chat/FrameChatShow.h"
 #include "chat/FrameGroupList.h"
 #include "chat/chatGroupItem.h"
 #include "chat/chatMain.h"
+#include "chat/conversations.h"
 #include "chat/gonggaoF.h"
 #include "chat/tests/chatMainSupport.h"
+#include "chat/userListchatFra.h"
 #include "platform/os/process.h"
 
 namespace {
@@ -467,6 +470,38 @@ TEST_F(ClassAdmin, DeletingAsksThenTakesTheClassFromTheListAndEveryMember)
     EXPECT_EQ(ClassList(), (QStringList{"所有师生", "围棋一班"}));
     EXPECT_TRUE(f->ClassShowLayout->isHidden());
     EXPECT_EQ(f->CurrentShowClass, nullptr);
+}
+
+TEST_F(ClassAdmin, ADeletedClassLeavesTheChatListAndItsOpenConversation)
+{
+    TSelfUserObj& twin = *f->State.GroupObjList.Find(QStringLiteral("101"));
+    // The class's conversation is open from its chat entry; the school of the same id has one.
+    f->ChatListFrame->AddChatList(*School);
+    f->ChatListFrame->AddChatList(twin);
+    f->ChatListFrame->ListBoxItemClick(
+        f->ChatListFrame->ListBox1->item(f->ChatListFrame->RowOf(NodeClass, 101)));
+    ASSERT_EQ(f->ChatView->CurrentChatType, ChatTypeClass);
+    ASSERT_EQ(f->ChatView->CurrentUserID, 101);
+    f->ShowRightLayout(twin);
+    ASSERT_EQ(f->State.ShownNode, &twin);
+    t.Replies.insert(QStringLiteral("/banji/delClass.php"), "ok");
+    MessageRecorder()->Clear();
+    MessageRecorder()->Answers << mrYes;
+    f->SkinFMXButton5Click();
+    EXPECT_EQ(MessageTexts().last(), QStringLiteral("删除成功"));
+    EXPECT_EQ(f->ChatListFrame->RowOf(NodeClass, 101), -1);
+    EXPECT_EQ(f->ChatListFrame->RowOf(NodeSchool, 101), 0);
+    EXPECT_EQ(f->State.ChatEntryList, std::vector<TSelfUserObj*>{School});
+    EXPECT_EQ(f->ChatView->CurrentUserID, -1);
+    EXPECT_TRUE(f->ChatLayout->isHidden());
+    EXPECT_EQ(f->State.ShownNode, nullptr);
+    EXPECT_EQ(f->State.GroupObjList.Find(QStringLiteral("101")), nullptr);
+    EXPECT_EQ(f->State.GroupObjList.Find(QStringLiteral("ss101")), School);
+    // What still comes for the class finds no record, and the list still paints and opens.
+    f->Conversations->ReceiveClassMessage(4, 1, 101, QStringLiteral("还在吗"));
+    f->ChatListFrame->ListBox1->grab();
+    f->ChatListFrame->ListBoxItemClick(f->ChatListFrame->ListBox1->item(0));
+    EXPECT_EQ(f->ChatView->CurrentChatType, ChatTypeSchool);
 }
 
 TEST_F(ClassAdmin, TheAnnouncementButtonsAndTheClassHistory)

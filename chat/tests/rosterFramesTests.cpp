@@ -151,6 +151,11 @@ TEST(RosterFrames, CountsOnlineStatesAndMessagesQueueTheirLines)
     EXPECT_EQ(a.isOnLine, 0); // frame 30 set it, frame 31 took it back
     EXPECT_EQ(a.device, 3);
     EXPECT_EQ(b.isOnLine, 1);
+    // A repeated notice takes the device and queues nothing: no group counts the member twice.
+    f.Panel->localCmdList.clear();
+    EXPECT_TRUE(f.Panel->ReadFrame(31, TBody().U8(1).U32(21).U8(4)));
+    EXPECT_TRUE(f.Panel->localCmdList.isEmpty());
+    EXPECT_EQ(b.device, 4);
     EXPECT_EQ(f.State.SelfUser->FHeadid, "42");
     EXPECT_FALSE(f.Panel->ReadFrame(41, QByteArray()));
 }

@@ -141,6 +141,30 @@ TEST_F(StudentEditor, AChosenStudentsDetailsAreFetchedOnceBeforeTheEditorOpens)
     EXPECT_EQ(t.Sent().count(QStringLiteral("041fea030000")), 1);
 }
 
+TEST_F(StudentEditor, AFetchWithoutAnAnswerEndsWithAMessageAfterItsTimeOut)
+{
+    TSelfUserObj& s = Student(1002, QStringLiteral("s2"), QStringLiteral("小明"));
+    s.isReadUserInfo = false;
+    f->SkinFMXButton27Click();
+    Search(QStringLiteral("小明"));
+    f->SkinFMXLabel22Click(&s);
+    ASSERT_TRUE(t.WaitSent(QStringLiteral("041fea030000")));
+    EXPECT_TRUE(f->UserInfoTimer.isActive());
+    MessageRecorder()->Clear();
+    f->UserInfoTimerTimer();
+    EXPECT_TRUE(f->tishiPanel->isHidden());
+    EXPECT_TRUE(f->userInfoPanel->isHidden());
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("获取资料失败，请稍后再试")});
+    // An answer after that is kept, but opens nothing.
+    f->ShowUserInfo(s);
+    EXPECT_TRUE(f->userInfoPanel->isHidden());
+    s.isReadUserInfo = false;
+    // The next choice asks again.
+    f->SkinFMXLabel22Click(&s);
+    EXPECT_TRUE(loopback::WaitUntil(
+        [&] { return t.Sent().count(QStringLiteral("041fea030000")) == 2; }, 5000));
+}
+
 TEST_F(StudentEditor, TheEditorShowsTheRecordAndARankOutsideItsItemsSelectsNone)
 {
     EXPECT_EQ(EditorRanks().size(), 31);

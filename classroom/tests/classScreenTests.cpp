@@ -444,6 +444,39 @@ TEST_F(ClassScreen, AdministratorLinesAreBlueAndTheFirstKindIsPinned)
     EXPECT_EQ(F.theAdminInfo->info, QStringLiteral("老师乙: 请看棋盘"));
 }
 
+TEST_F(ClassScreen, ThePinnedNoticeHidesNoChatLine)
+{
+    // The top of the chat box's viewport and the bottom of the pinned notice, in the frame
+    // that holds both.
+    const auto viewportTop = [this] {
+        return F.VertScrollBox1->viewport()->mapTo(F.Rectangle7, QPoint(0, 0)).y();
+    };
+    const int fullTop = viewportTop();
+    for (int i = 0; i < 12; ++i)
+        F.ReceiveUserMsg(Line(QStringLiteral("同学(s2) 第%1条").arg(i)), 0);
+    const QString farewell = QStringLiteral("老师乙(tea) 下课了，同学们再见！两行长的一句话，"
+                                            "写满这一行还要折到下一行去才能写完");
+    F.ReceiveUserMsg(Line(farewell), 1);
+    ASSERT_NE(F.theAdminInfo, nullptr);
+    // Once in the list and once pinned, as an administrator's line is.
+    EXPECT_EQ(ChatTexts().count(F.theAdminInfo->info), 1);
+    for (const QSize size : {F.size(), QSize(1000, 700)}) {
+        SCOPED_TRACE(size.width());
+        F.resize(size);
+        const QRect pinned = F.theAdminInfo->geometry();
+        EXPECT_GT(pinned.height(), 24) << "the long notice takes two lines";
+        EXPECT_GE(viewportTop(), pinned.bottom() + 1);
+        // The newest line stays in sight below it.
+        const QWidget* view = F.VertScrollBox1->viewport();
+        const classroom::TChatInfo* last = F.chatInfoList.back();
+        const QRect shown(last->mapTo(view, QPoint(0, 0)), last->size());
+        EXPECT_TRUE(view->rect().contains(shown)) << shown.y() << " in " << view->height();
+    }
+    // Without the notice the box takes its whole frame again.
+    F.ClearTheFrame();
+    EXPECT_EQ(viewportTop(), fullTop);
+}
+
 TEST_F(ClassScreen, LinesArePlainTextStackedAndScrolledToTheEnd)
 {
     const QString markup = QStringLiteral("同学(s2) <b>粗体</b> &amp;");

@@ -151,10 +151,11 @@ QList<QPair<int32_t, int32_t>> ReadDownloadIds(TMemoryStream& In)
 QString LocalClassLine(const TSingleRoom& Room)
 {
     // QString::number writes the C locale's "." whatever the user's locale is.
-    return QStringList({Room.ReadASString_Local(), Room.theLocalPath,
+    return QStringList({Room.ReadASString_Local(), KeptFieldText(Room.theLocalPath),
                         QString::number(Room.DownloadStatus),
                         QString::number(double(Room.CurrentPercentage), 'g', 6),
-                        QString::number(Room.FileSize), Room.HttpAddress, Room.ServerPath})
+                        QString::number(Room.FileSize), KeptFieldText(Room.HttpAddress),
+                        KeptFieldText(Room.ServerPath)})
         .join(u'`');
 }
 

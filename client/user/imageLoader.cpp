@@ -1,6 +1,7 @@
 #include "client/user/imageLoader.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/ui/messageBox.h"
@@ -21,6 +22,15 @@ void TImgLoader::SetImage(std::unique_ptr<QImage> theImage)
 {
     if (!theImage)
         return;
+    // The picture this one replaces goes: a goods turned again and again would otherwise keep
+    // every picture it was ever given.
+    if (theDrawSingleBitmap) {
+        const auto old = std::find_if(theStream.begin(), theStream.end(), [&](const auto& F) {
+            return F.get() == theDrawSingleBitmap;
+        });
+        if (old != theStream.end())
+            theStream.erase(old);
+    }
     theStream.push_back(std::move(theImage));
     CurrentDrawImage = theStream.back().get();
     theDrawSingleBitmap = CurrentDrawImage;

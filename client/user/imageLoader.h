@@ -49,7 +49,8 @@ public:
     // The frames, in the order they were given; the sprite owns them.
     std::vector<std::unique_ptr<QImage>> theStream;
 
-    // Appends the picture to the frames and makes it both the picture drawn and the single one.
+    // Appends the picture to the frames and makes it both the picture drawn and the single one;
+    // the single picture it replaces is freed.
     void SetImage(std::unique_ptr<QImage> theImage);
     // Decodes a picture file's bytes and sets it as SetImage does; a picture that does not
     // decode shows "TImgLoader.SetImage error" and changes nothing.

@@ -119,6 +119,30 @@ TEST(RoomRows, LocalAndDownloadRowsRoundTrip)
     }
 }
 
+TEST(RoomRows, KeptRowsGiveBackEveryCharacterOfTheirTexts)
+{
+    TSingleRoom r;
+    r.RID = 12;
+    r.RName = QStringLiteral("`周末`课");
+    r.TeacherUserName = QStringLiteral("t`1");
+    r.TeacherAliasName = QString(QChar(0xE000)) + QStringLiteral("q老师`");
+    r.NoteStr = QStringLiteral("a``b");
+    r.SourceSavePath = QStringLiteral("/save`x");
+    r.theLocalPath = QStringLiteral("/les`sons");
+    r.HttpAddress = QStringLiteral("http://h/`a");
+    r.ServerPath = QStringLiteral("/srv`12");
+    r.FileSize = 9000;
+    TSingleRoom back;
+    back.ReadFromString_Download(r.ReadASString_Download());
+    EXPECT_EQ(dumpRoom(back), dumpRoom(r));
+    EXPECT_EQ(back.FileSize, 9000);
+    // A row written before, without the escape, reads as it stands.
+    TSingleRoom old;
+    old.ReadFromString_Download(Head + "`1`2`/save`127.0.0.1`8000`23`no te`777");
+    EXPECT_EQ(old.NoteStr, "no te");
+    EXPECT_EQ(old.SourceSavePath, "/save");
+}
+
 TEST(RoomRows, DurationsAsHoursMinutesSeconds)
 {
     for (const auto& [seconds, text] :

@@ -24,7 +24,7 @@ void TChallengeModule::LoadData(const TDataFolder& Data)
     if (!file.open(QIODevice::ReadOnly))
         throw EDataError(name, 0, QStringLiteral("cannot read the file"));
     const QByteArray bytes = file.readAll();
-    FProblems = ParseChallengeProblems(bytes, name);
+    FProblems = ChallengeLadder(ParseChallengeProblems(bytes, name), name);
     FProgress = ParseChallengeProgress(bytes, name);
 }
 

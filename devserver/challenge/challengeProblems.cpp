@@ -301,6 +301,54 @@ QString ChallengeReplyText(const TChallengeProblem& Problem)
            Problem.Moves + QStringLiteral("]]></Steps></Problem>");
 }
 
+TChallengeProblem TurnChallengeProblem(const TChallengeProblem& Problem, int Way,
+                                       const QString& File)
+{
+    const int32_t n = Problem.Size;
+    const auto turn = [&](const QString& Point) {
+        uint8_t x = 0, y = 0;
+        if (!challengePoint(Point, n, x, y))
+            return Point; // the build names it
+        int32_t c = x, r = y;
+        if (Way & 4)
+            std::swap(c, r);
+        if (Way & 1)
+            c = n + 1 - c;
+        if (Way & 2)
+            r = n + 1 - r;
+        return go::GetCorLetter(uint8_t(c)) + go::GetCorLetter(uint8_t(r));
+    };
+    TChallengeProblem p = Problem;
+    p.Name = Problem.Name + u'/' + QString::number(Way);
+    for (QString& s : p.Black)
+        s = turn(s);
+    for (QString& s : p.White)
+        s = turn(s);
+    for (QList<TChallengeLine>* lines : {&p.Right, &p.Wrong}) {
+        for (TChallengeLine& l : *lines) {
+            for (QString& m : l.Moves) {
+                const QString text = m.trimmed();
+                const qsizetype blank = text.indexOf(u' ');
+                m = blank < 0 ? turn(text) : turn(text.left(blank)) + text.mid(blank);
+            }
+        }
+    }
+    BuildChallengeProblem(p, File);
+    return p;
+}
+
+QList<TChallengeProblem> ChallengeLadder(const QList<TChallengeProblem>& Seeded,
+                                         const QString& File)
+{
+    QList<TChallengeProblem> ladder;
+    ladder.reserve(Seeded.size() * ChallengeWays);
+    for (int way = 0; way < ChallengeWays; ++way) {
+        for (const TChallengeProblem& p : Seeded)
+            ladder << (way == 0 ? p : TurnChallengeProblem(p, way, File));
+    }
+    return ladder;
+}
+
 int ChallengeProblemIndex(const QList<TChallengeProblem>& Problems, int Daguan, int Xiaoguan,
                           int Tishu)
 {
@@ -312,7 +360,7 @@ int ChallengeProblemIndex(const QList<TChallengeProblem>& Problems, int Daguan, 
     }
     if (pool.isEmpty())
         return -1;
-    const int k = (Daguan - 1) * 20 + (Xiaoguan - 1) + (Tishu - 1);
+    const int k = ((Daguan - 1) * 20 + (Xiaoguan - 1)) * 6 + (Tishu - 1);
     return pool[k % pool.size()];
 }
 

@@ -75,10 +75,27 @@ void BuildChallengeProblem(TChallengeProblem& Problem, const QString& File);
 // The page's reply for a problem: its size and move text in the problem reply form.
 QString ChallengeReplyText(const TChallengeProblem& Problem);
 
-// Which problem of the list serves problem Tishu (1 to 6) of small level Xiaoguan (1 to 20) of
+// The ways a square board maps onto itself, 0 (as it stands) to 7: the four turns, each also
+// mirrored.
+inline constexpr int ChallengeWays = 8;
+
+// Problem turned or mirrored the way Way (0 to 7): every stone and move moved with the board,
+// comments kept, the record built anew (File names it in faults); its name gains "/Way".
+TChallengeProblem TurnChallengeProblem(const TChallengeProblem& Problem, int Way,
+                                       const QString& File);
+
+// The problems the levels draw from: every seeded problem in each of the ways, way after way
+// (way 0 first, the seeded problems in file order within each way).
+QList<TChallengeProblem> ChallengeLadder(const QList<TChallengeProblem>& Seeded,
+                                         const QString& File);
+
+// Which problem of the ladder serves problem Tishu (1 to 6) of small level Xiaoguan (1 to 20) of
 // big level Daguan (1 to 25): big levels 1 to 12 take the 13-line problems, 13 to 25 the
-// 19-line ones, and within them the index ((Daguan - 1) * 20 + Xiaoguan - 1 + Tishu - 1)
-// modulo their count, in file order. -1 when the list holds none of that size.
+// 19-line ones, and within them, in ladder order, the index
+// ((Daguan - 1) * 20 + Xiaoguan - 1) * 6 + Tishu - 1 modulo their count. A small level thus
+// takes six problems of its own, and the next one the six after them: with six seeded problems
+// of a size, the small levels of eight in a row share none. -1 when the ladder holds none of
+// that size.
 int ChallengeProblemIndex(const QList<TChallengeProblem>& Problems, int Daguan, int Xiaoguan,
                           int Tishu);
 

@@ -315,12 +315,20 @@ void TUsercentreModule::addMessagePages(TWebPages& Pages)
         [this, v](const TPageRequest& R) { return Rankings(v(R, "myid"), v(R, "schid")); });
     add("myduiju.php", [this, v](const TPageRequest& R) { return RecentGames(v(R, "myid")); });
     add("jiaoxuequ.php", [this, v](const TPageRequest& R) { return Courses(v(R, "myid")); });
-    // A teacher's message to all students ("uid2=all") is the student management's page.
+    // A teacher's message to all students ("uid2=all") is the student management's page; once
+    // it has taken it, each of the teacher's students finds it among his messages.
     const QString leave = yhzx + QStringLiteral("rijiliuyan.php");
     const TPage before = Pages.Page(leave);
     Pages.Add(leave, [this, before, v](const TPageRequest& R) {
-        if (v(R, "uid2") == QLatin1String("all"))
-            return before ? before(R) : TPageReply::Text(EntryFail);
+        if (v(R, "uid2") == QLatin1String("all")) {
+            const TPageReply reply = before ? before(R) : TPageReply::Text(EntryFail);
+            if (reply.Body.trimmed() == EntrySuccess.toLatin1()) {
+                const QString teacher = v(R, "uid1");
+                for (const QString& student : FContext.State.StudentLists().value(teacher))
+                    SendMessage(teacher, student, v(R, "content"));
+            }
+            return reply;
+        }
         // The page names the sender by its account alone, as the web service does.
         return TPageReply::Text(SendMessage(v(R, "uid1"), v(R, "uid2"), v(R, "content")));
     });

@@ -195,6 +195,7 @@ void TvgWQBoard::SetBoardsize(int32_t Value)
         if (Indicators.selfIndicator) {
             Step = QStringLiteral("555");
             Indicators.selfIndicator->setGeometry(RoundedRect(ParkedIndicatorRect()));
+            FollowPointer();
         }
         Step = QStringLiteral("666");
         InitBoard();

@@ -274,7 +274,10 @@ public:
     // The move indicator that follows the pointer; its clicks propose moves. The point last
     // hovered replaces (i, j) once there is one. A button is wired to the board once: its
     // click, press and release reach IndicatorClick, IndicatorMouseDown and IndicatorMouseUp
-    // unless it carries the property "boardIndicatorHandled" already.
+    // unless it carries the property "boardIndicatorHandled" already. It shows only over the
+    // point under the pointer: placed here or by a new board size, it goes to that point at
+    // once when the pointer is over the board and waits hidden otherwise; it hides when the
+    // pointer leaves the board or is over no point.
     virtual void SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j);
     // The last-move indicator (hidden until the next paint); it lets the pointer through to
     // the board.
@@ -629,6 +632,9 @@ protected:
     // Wires a move indicator button to this board once (or again when Force): its click, and
     // its presses and releases unless Presses is false.
     void WireIndicator(QAbstractButton* Button, bool Force, bool Presses = true);
+    // After the move indicator was placed elsewhere than under the pointer: it follows the
+    // pointer when that is over the board (and no button is held), else it hides.
+    void FollowPointer();
 
     // ----- QWidget
     void paintEvent(QPaintEvent* Event) override;
@@ -636,6 +642,7 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
     bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -667,7 +674,7 @@ protected:
     QString OldPuStr;         // the move string last shown by DrawOutThings
     TPositionCache AllImages; // the positions DrawOutThings played
     std::unique_ptr<::forzuoye::tZipRecord> qiziFilePackage; // the stone package, when read
-    std::unique_ptr<TBoardTimer> selfTimer;                // the click guard, made on first use
+    std::unique_ptr<TBoardTimer> selfTimer;                  // the click guard, made on first use
 
 private:
     const TBoardForm& FForm;

@@ -2,6 +2,7 @@
 // board, hover, press, release, gestures, and the Qt events that lead to them.
 #include "go/board/vg_boards.h"
 
+#include <QCursor>
 #include <QGestureEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,7 +130,21 @@ void TvgWQBoard::SetIndicator(QAbstractButton* theIndi, int32_t i, int32_t j)
             return;
         WireIndicator(theIndi, false);
         TBoardIndicators::Place(theIndi, SetIndicatorRect(i, j));
+        FollowPointer();
     });
+}
+
+void TvgWQBoard::FollowPointer()
+{
+    QAbstractButton* indicator = Indicators.selfIndicator;
+    if (!indicator)
+        return;
+    if (!underMouse() || MouseIsDown) {
+        indicator->hide();
+        return;
+    }
+    const QPointF at = mapFromGlobal(QPointF(QCursor::pos()));
+    MouseMove(0, float(at.x()), float(at.y()));
 }
 
 void TvgWQBoard::InstallActiveIndicator(QPointer<QWidget>& Slot, QWidget* theIndi, int32_t i,
@@ -285,8 +300,11 @@ void TvgWQBoard::MouseMove(TShiftState Shift, float X, float Y)
         Indicators.selfIndicator->setVisible(NowShowMoveIndicator);
         const TBoardGeometry g = Geometry();
         int32_t i = 0, j = 0;
-        if (!g.Locate(X, Y, i, j))
+        if (!g.Locate(X, Y, i, j)) {
+            // Over the margin no point is hovered: a click there plays none.
+            Indicators.selfIndicator->hide();
             return;
+        }
         CurX = i;
         CurY = j;
         UpdateIndicatorAt(i, j);
@@ -425,6 +443,16 @@ void TvgWQBoard::mouseReleaseEvent(QMouseEvent* Event)
 {
     MouseUp(ButtonOf(Event->button()), ShiftOf(Event->modifiers(), Event->buttons()),
             float(Event->position().x()), float(Event->position().y()));
+}
+
+void TvgWQBoard::leaveEvent(QEvent* Event)
+{
+    QWidget::leaveEvent(Event);
+    // The pointer left the board; a move indicator lent as another widget's child may have
+    // taken it while it is still over the board.
+    QAbstractButton* indicator = Indicators.selfIndicator;
+    if (indicator && (isAncestorOf(indicator) || !rect().contains(mapFromGlobal(QCursor::pos()))))
+        indicator->hide();
 }
 
 bool TvgWQBoard::event(QEvent* Event)

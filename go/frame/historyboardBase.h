@@ -314,6 +314,13 @@ protected:
     int32_t StudyCountStart(const QString& Moves) const;
     // Whether the first move of a variation gets a group row (the plain moves).
     virtual bool IsPlainVariationHead(const TStepNode& M) const;
+    // The text of M's row in the move list (after the move number on the main line), and the
+    // annotated text of a variation's first move added move by move.
+    virtual QString MoveRowText(const TStepNode& M) const { return M.GetCorStrWithColor_EX(); }
+    virtual QString AnnotatedMoveRowText(const TStepNode& M) const
+    {
+        return M.GetCorStrWithColor();
+    }
     // The screen point the hint bubble is placed from: the host's window position.
     virtual QPoint HintOrigin() const { return {CurFormX, CurFormY}; }
     // Whether the form shows the node tree (TreeView2) beside the move list.

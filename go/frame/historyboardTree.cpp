@@ -36,10 +36,9 @@ QString ShapeEntryText(TDrawingType Kind)
 }
 
 // The text of a move's row: its number first on the main line.
-QString RowText(const TStepNode& M, bool TopLevel)
+QString NumberedRowText(const TStepNode& M, const QString& Text, bool TopLevel)
 {
-    const QString coordinates = M.GetCorStrWithColor_EX();
-    return TopLevel ? QString::number(M.StepCount) + u' ' + coordinates : coordinates;
+    return TopLevel ? QString::number(M.StepCount) + u' ' + Text : Text;
 }
 
 // The glyphs drawn when the move list's pictures are missing.
@@ -120,7 +119,7 @@ bool THistoryboardBase::AddMoveRow(TStepNode* M, bool Incremental, TSelfListItem
         TSelfListItem_qipu* previous = locateTheTreeNode(P);
         if (!previous)
             return false;
-        auto made = NewRow(RowText(*M, !previous->parent), M);
+        auto made = NewRow(NumberedRowText(*M, MoveRowText(*M), !previous->parent), M);
         if (auto* group = static_cast<TSelfListItem_qipu*>(previous->parent)) {
             if (Incremental)
                 group->SetFCollapse(true);
@@ -138,9 +137,9 @@ bool THistoryboardBase::AddMoveRow(TStepNode* M, bool Incremental, TSelfListItem
             return true;
         TSelfListItem_qipu* group = branch->AddItem(NewRow(VariationText(), nullptr));
         // A variation added move by move shows its first move's comment and marks too.
-        Row = group->AddItem(NewRow(Incremental ? M->GetCorStrWithColor() : RowText(*M, false), M));
+        Row = group->AddItem(NewRow(Incremental ? AnnotatedMoveRowText(*M) : MoveRowText(*M), M));
     } else {
-        Row = t1->Add(NewRow(RowText(*M, true), M));
+        Row = t1->Add(NewRow(NumberedRowText(*M, MoveRowText(*M), true), M));
     }
     return true;
 }
@@ -234,7 +233,7 @@ void THistoryboardBase::Getqipumsg(QString& Msg)
         } else if (Msg == u"3") {
             if (TStepNode* m = selfPu->GetCurrentStep()) {
                 if (TSelfListItem_qipu* r = locateTheTreeNode(m))
-                    r->SetFText(RowText(*m, !r->parent));
+                    r->SetFText(NumberedRowText(*m, MoveRowText(*m), !r->parent));
             }
         }
         ApplyWriteCountRule();

@@ -1096,6 +1096,88 @@ TEST_F(ArrangeViewTest, ASubmittedIssueOpensThroughItsStatusAndBoards)
     EXPECT_EQ(seen.Loaded, QStringList({"S1", "S1"}));
 }
 
+// A status view that is a frame of its own and shows itself when it loads, as the real one.
+class TStatusFrame : public QWidget, public TRecordingStatus {
+public:
+    TStatusFrame(TViewRecord& R, QWidget* Parent) : QWidget(Parent), TRecordingStatus(R) {}
+    void LoadDataToFrame(const THistoryWorkSeries& workSeries) override
+    {
+        TRecordingStatus::LoadDataToFrame(workSeries);
+        show();
+        raise();
+    }
+};
+
+TEST_F(ArrangeViewTest, EachFrameOfTheWorkAreaFillsItAndHidesTheOneBefore)
+{
+    TViewRecord seen;
+    TStatusFrame* status = nullptr;
+    Frame->StatusViewFactory = [&](QWidget* Layer) {
+        auto view = std::make_unique<TStatusFrame>(seen, Layer);
+        status = view.get();
+        return view;
+    };
+    Frame->show();
+    const std::pair<const char*, QWidget*> layers[] = {
+        {"preview", Frame->lyt_preview},         {"local", Frame->lyt_showArranged},
+        {"history", Frame->lyt_historyArranged}, {"status", Frame->lyt_HWStatus},
+        {"platform", Frame->lyt_platformWork},
+    };
+    const QRect work(Frame->lyt_classify->width(), 0, Frame->width() - Frame->lyt_classify->width(),
+                     Frame->height());
+    // The names of the layers shown, each of which must fill the work area.
+    auto shown = [&] {
+        std::string names;
+        for (const auto& [name, layer] : layers) {
+            if (!layer->isVisible())
+                continue;
+            names += names.empty() ? name : std::string(" ") + name;
+            EXPECT_EQ(QRect(layer->mapTo(Frame.get(), QPoint()), layer->size()), work) << name;
+        }
+        return names;
+    };
+    auto openIssue = [&] {
+        Frame->img_historyArrangedClick();
+        QString reply = QStringLiteral("1 A~25k-1d~2026-12-16~1`p1`1-2-a~S1~7~9~");
+        Frame->OnArrangeReply(reply);
+        EXPECT_EQ(shown(), "history");
+        Frame->HistoryFrame()->SkinFMXButton2Click(0);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(shown(), "status");
+        EXPECT_TRUE(status->isVisible());
+    };
+
+    // The results of a submitted issue, then a new issue: its sources alone.
+    openIssue();
+    CreateIssue("T");
+    Frame->Timer1.Advance(2000);
+    EXPECT_EQ(shown(), "preview");
+    EXPECT_FALSE(status->isVisible());
+    // The sources' tree fills its tab page.
+    EXPECT_EQ(Frame->PuView()->geometry(), Frame->Panel1->rect().adjusted(1, 1, -11, -11));
+    // Submitted, the list of submitted issues alone.
+    AddThree();
+    QString taken = QStringLiteral("3 ok");
+    Frame->OnArrangeReply(taken);
+    EXPECT_EQ(shown(), "history");
+
+    // The issue's problems lie over its results, which the return brings back.
+    openIssue();
+    Frame->StatusView()->OnCallPreview();
+    Frame->Timer1.Advance(2000);
+    EXPECT_EQ(shown(), "preview");
+    Frame->img_backClick();
+    EXPECT_EQ(shown(), "status");
+    EXPECT_TRUE(status->isVisible());
+
+    // The stored issues and the platform homework, each alone.
+    Frame->img_localArrangedClick();
+    Frame->Timer1.Advance(2000);
+    EXPECT_EQ(shown(), "local");
+    Frame->img_platformHomeworkClick();
+    EXPECT_EQ(shown(), "platform");
+}
+
 // A platform issue's reply: title, id, then a question and an answer block a problem.
 QString PlatformWorkReply(int Problems)
 {

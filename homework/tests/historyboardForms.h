@@ -26,6 +26,8 @@ template <class F> struct TForm;
 template <> struct TForm<history::ThistoryboardFrame> {
     using TFrame = TRecordingFrame<history::ThistoryboardFrame>;
     static constexpr const char* Name = "History";
+    // A move's row in the move list: the record's unit, ";" and all.
+    static QString Row(const QString& Head) { return Head + u';'; }
 
     std::unique_ptr<TFrame> Make(const QString&)
     {
@@ -41,6 +43,8 @@ template <> struct TForm<history::ThistoryboardFrame> {
 template <> struct TForm<homework::ThistoryboardFrame> {
     using TFrame = TRecordingFrame<homework::ThistoryboardFrame>;
     static constexpr const char* Name = "Homework";
+    // A move's row in the move list: the colour and the point alone.
+    static QString Row(const QString& Head) { return Head; }
 
     homework::THomeworkContext Context;
     homework::TTipFrame Tip;

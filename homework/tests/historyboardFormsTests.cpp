@@ -23,11 +23,11 @@ TYPED_TEST(HistoryboardForms, TheMoveTreeFollowsTheRecordMoveByMove)
     this->Load(ThreeAndTwo);
     QList<TSelfListItem_qipu*> rows = this->TopRows();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[1]->text(), QStringLiteral("2 W[PP];"));
+    auto row = [](const char* Head) { return TForm<TypeParam>::Row(QString::fromLatin1(Head)); };
+    EXPECT_EQ(rows[1]->text(), row("2 W[PP]"));
     ASSERT_EQ(rows[1]->ChildrenCount(), 1);
     EXPECT_EQ(static_cast<TSelfListItem_qipu*>(rows[1]->Child(0))->text(), QStringLiteral("变化"));
-    EXPECT_EQ(this->ChildTexts(rows[1]->Child(0)),
-              QStringList({QStringLiteral("B[QQ];"), QStringLiteral("W[QR];")}));
+    EXPECT_EQ(this->ChildTexts(rows[1]->Child(0)), QStringList({row("B[QQ]"), row("W[QR]")}));
     EXPECT_EQ(this->Frame->Edit1->text(), QStringLiteral("3"));
 
     // A variation's first move makes a heading under the move it branches from.

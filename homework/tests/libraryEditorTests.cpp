@@ -308,6 +308,39 @@ TEST_F(LibraryEditor, TheColourOfAClickedPoint)
     }
 }
 
+TEST_F(LibraryEditor, AfterTheSetUpTheFirstAnswerTakesTheChosenColour)
+{
+    // Move 1 carries the problem's stones, read with the record or placed on it; its row names
+    // its own point alone, and the answer after it takes the colour of "黑先"/"白先".
+    const struct {
+        const char* Name;
+        const char* Record;
+        bool PlaceStones;
+        bool WhiteFirst;
+        const char* Answer;
+    } cases[] = {
+        {"read, black first", "B[EDBCDBDCWDD];", false, false, "B[FD]"},
+        {"read, white first", "B[EDBCDBDCWDD];", false, true, "W[FD]"},
+        {"placed, black first", "B[ED];", true, false, "B[FD]"},
+        {"a plain first move alternates", "B[ED];", false, false, "W[FD]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load(QString::fromLatin1(c.Record));
+        if (c.PlaceStones) {
+            Frame->selfPu->AddCurrentShape(2, 3, 1);
+            Frame->selfPu->AddCurrentShape(4, 4, 2);
+        }
+        (c.WhiteFirst ? Frame->RadioButton6 : Frame->RadioButton5)->setChecked(true);
+        Frame->SelectStoneMode(0);
+        ClickPoint(QStringLiteral("FD"));
+        const QList<TSelfListItem_qipu*> rows = TopRows();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0]->text(), QStringLiteral("1 B[ED]"));
+        EXPECT_EQ(rows[1]->text(), QStringLiteral("2 ") + QString::fromLatin1(c.Answer));
+    }
+}
+
 TEST_F(LibraryEditor, TheSameMoveIsRefusedUntilTheCurrentMoveChanges)
 {
     Load(QStringLiteral("B[DD];W[PP];B[DP];W[PD];"));
@@ -327,7 +360,7 @@ TEST_F(LibraryEditor, TheSameMoveIsRefusedUntilTheCurrentMoveChanges)
     Frame->SelectStoneMode(1);
     ClickPoint(QStringLiteral("QQ"));
     EXPECT_EQ(Frame->selfPu->GetTotalSteps(), 5);
-    EXPECT_EQ(TopRows().last()->text(), QStringLiteral("5 B[QQ];"));
+    EXPECT_EQ(TopRows().last()->text(), QStringLiteral("5 B[QQ]"));
     // Each way of moving elsewhere ends the memory.
     const QList<std::function<void()>> moves = {
         [&] { Frame->ReplayButton(go::rcBack); },
@@ -519,8 +552,11 @@ TEST_F(ArrangeFrameLibraryEditor, AProblemIsWrittenWithTwoLinesOneRightAndTheEdi
     Arrange->img_customedWork->OnClick();
     ASSERT_NE(Editor(), nullptr);
     homework::ThistoryboardFrame& e = *Editor();
-    EXPECT_FALSE(Arrange->xitiLayout->isHidden());
+    // The editor covers the whole frame: the menu and the work area beside it go.
+    EXPECT_TRUE(Arrange->xitiLayout->isVisible());
+    EXPECT_EQ(Arrange->xitiLayout->geometry(), Arrange->rect());
     EXPECT_EQ(e.geometry(), Arrange->xitiLayout->rect());
+    EXPECT_FALSE(Arrange->lyt_classify->isVisible());
     EXPECT_EQ(Tip.txt_msgContent->text(), homework::CreateOrOpenQuestion);
     Tip.img_cancelBtnClick();
     e.Button7->click();
@@ -564,6 +600,7 @@ TEST_F(ArrangeFrameLibraryEditor, AProblemIsWrittenWithTwoLinesOneRightAndTheEdi
     // "退出" (no library open: nothing to warn of) returns to the arranging frame.
     e.Button40->click();
     EXPECT_TRUE(Arrange->xitiLayout->isHidden());
+    EXPECT_TRUE(Arrange->lyt_classify->isVisible());
     EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
     // Opened again, the same editor starts empty and asks again.
     Arrange->img_customedWork->OnClick();

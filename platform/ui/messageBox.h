@@ -68,6 +68,21 @@ TMessageService* MessageService();
 // The recorder in use, or null when the real dialog is in use.
 TMessageRecorder* MessageRecorder();
 
+// Puts a service in use for its lifetime and then gives back the one it replaced.
+class TMessageServiceScope {
+public:
+    explicit TMessageServiceScope(TMessageService* Service) : FFormer(MessageService())
+    {
+        SetMessageService(Service);
+    }
+    ~TMessageServiceScope() { SetMessageService(FFormer); }
+    TMessageServiceScope(const TMessageServiceScope&) = delete;
+    TMessageServiceScope& operator=(const TMessageServiceScope&) = delete;
+
+private:
+    TMessageService* FFormer;
+};
+
 // The title the programs' own message boxes carry.
 inline const QString PlatformTitle = QStringLiteral("平台提示");
 

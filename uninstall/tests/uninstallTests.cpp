@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/os/desktopEntries.h"
+#include "platform/os/protectedData.h"
 #include "platform/os/singleInstance.h"
 #include "platform/os/tests/osTestSupport.h"
 #include "platform/os/userSettings.h"
@@ -249,6 +251,53 @@ TEST_F(Uninstall, TheWholeRemovalRunsInOrderAndFollowsNoLinkOut)
     EXPECT_EQ(State(install), QString());
     EXPECT_EQ(ReadAll(outside + QStringLiteral("keep.txt")), QByteArray("mine"));
     EXPECT_TRUE(Exists(home.Path()));
+}
+
+TEST_F(Uninstall, TheLastInstallTakesTheUsersFilesOfTheSystemWithIt)
+{
+    const QString store = UserSettingsPath();
+    const QString key = TUserDataProtector::DefaultKeyFile();
+    const QString folder = QFileInfo(key).absolutePath();
+    ASSERT_EQ(QFileInfo(store).absolutePath(), folder);
+    const struct {
+        const char* What;
+        std::function<void()> Before;
+        bool Stay;
+    } rows[] = {
+        {"the last install", [] {}, false},
+        {"another install recorded",
+         [] {
+             WriteUserValue(QStringLiteral("SOFTWARE\\tarno2"), QStringLiteral("filename"),
+                            QStringLiteral("/opt/other/Tolquin.exe"));
+         },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        MakeInstall(install);
+        // A saved password made the key; the user's own file beside the config stays.
+        TUserDataProtector().Protect(QStringLiteral("secret"));
+        ASSERT_TRUE(Exists(key));
+        WriteAll(home.Config() + QStringLiteral("/other.txt"), "mine");
+        row.Before();
+        auto form = MakeForm(install);
+        ChooseYes(*form);
+        EXPECT_EQ(State(install), QString());
+        EXPECT_EQ(Exists(key), row.Stay);
+        EXPECT_EQ(Exists(store), row.Stay);
+        EXPECT_EQ(Exists(folder), row.Stay);
+        EXPECT_EQ(ReadAll(home.Config() + QStringLiteral("/other.txt")), QByteArray("mine"));
+        DeleteUserKey(QStringLiteral("SOFTWARE\\tarno2"));
+        QFile::remove(key);
+    }
+    // A store that does not read as one is no one's to judge: it and the key stay.
+    MakeInstall(install);
+    TUserDataProtector().Protect(QStringLiteral("secret"));
+    auto form = MakeForm(install);
+    WriteAll(store, "[unclosed\n");
+    ChooseYes(*form);
+    EXPECT_TRUE(Exists(store));
+    EXPECT_TRUE(Exists(key));
 }
 
 TEST_F(Uninstall, AClientRunningFromTheInstallStopsEverything)

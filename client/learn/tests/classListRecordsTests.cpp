@@ -176,6 +176,20 @@ TEST(ClassListRecords, LocalLineRoundTripsWithAPointWhateverTheLocale)
     EXPECT_EQ(back.ServerPath, QStringLiteral("f.dat"));
 }
 
+TEST(ClassListRecords, ANameHoldingTheSeparatorSurvivesARestart)
+{
+    TSingleRoom r = localClass(7, 2, QStringLiteral("/les`sons/7"));
+    r.RName = QStringLiteral("周末`课");
+    r.TeacherAliasName = QStringLiteral("`王老师`");
+    const std::vector<TSingleRoom> rooms =
+        LoadLocalClasses({LocalClassLine(r)}, [](int32_t) { return true; }, {});
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].RName, r.RName);
+    EXPECT_EQ(rooms[0].TeacherAliasName, r.TeacherAliasName);
+    EXPECT_EQ(rooms[0].theLocalPath, r.theLocalPath);
+    EXPECT_EQ(rooms[0].ServerPath, r.ServerPath);
+}
+
 TEST(ClassListRecords, LocalListLoadRules)
 {
     const QStringList lines{

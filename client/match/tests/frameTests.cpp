@@ -19,6 +19,26 @@ TEST(SchoolClock, SecondsToClockTextDropsTheSignAndKeepsLongHours)
         EXPECT_EQ(school::SecondsToClockText(c.Seconds), QString::fromUtf8(c.Text)) << c.Seconds;
 }
 
+// Fixtures later in the program still find the recorder the program started with.
+TEST(SchoolFixture, GivesBackTheMessageServiceItReplaced)
+{
+    TMessageService* const before = MessageService();
+    ASSERT_NE(before, nullptr);
+    {
+        struct TRun : SchoolFrameTest {
+            void TestBody() override {}
+            void Run()
+            {
+                SetUp();
+                EXPECT_EQ(MessageService(), &Messages);
+                TearDown();
+            }
+        } run;
+        run.Run();
+    }
+    EXPECT_EQ(MessageService(), before);
+}
+
 TEST_F(SchoolFrameTest, ThePumpTreatsOneLineATickAndHoldsLinesUntilTheUserList)
 {
     Script->Reads.push_back("200002\r200003\r200004\r");

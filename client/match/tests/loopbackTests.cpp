@@ -25,7 +25,7 @@ bool PumpUntil(school::TbisaiFrame& Frame, const std::function<bool()>& Done, in
 TEST(SchoolFrameLoopback, TheLinkLogsInBringsTheTablesAndCarriesReadiness)
 {
     TMessageRecorder messages;
-    SetMessageService(&messages);
+    TMessageServiceScope inUse(&messages);
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     TPlatformSettings settings;
@@ -62,7 +62,6 @@ TEST(SchoolFrameLoopback, TheLinkLogsInBringsTheTablesAndCarriesReadiness)
         EXPECT_TRUE(received.startsWith("300002 me\r300003 pw\r"));
         EXPECT_EQ(received.count("pw"), 1);
     }
-    SetMessageService(nullptr);
 }
 
 } // namespace

@@ -50,7 +50,6 @@ class SchoolFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMessageService(&Messages);
         Frame = std::make_unique<TTestFrame>(Settings);
         Frame->SetManualTimers();
         Frame->SocketFactory = [Script = Script] {
@@ -72,7 +71,6 @@ protected:
     {
         Frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetMessageService(nullptr);
     }
 
     void Line(const QString& Text)
@@ -127,6 +125,7 @@ protected:
     TPlatformSettings Settings;
     std::shared_ptr<connectortest::TScript> Script = std::make_shared<connectortest::TScript>();
     TMessageRecorder Messages;
+    TMessageServiceScope MessagesInUse{&Messages};
     std::unique_ptr<TTestFrame> Frame;
     QStringList Words;
     int32_t Digit = 7; // a new table's player 1 sits South

@@ -252,7 +252,7 @@ public:
 TEST(SchoolRecordPage, AResultCardAsksTheRecordPageWithEncodedValues)
 {
     TMessageRecorder messages;
-    SetMessageService(&messages);
+    TMessageServiceScope inUse(&messages);
     frame_test::TWebPeer web;
     web.Reply(QStringLiteral("/dudizuzaduz/getbisaiqipu.php"), QStringLiteral("(;GM[1]黑)"));
     TPlatformSettings settings;
@@ -280,7 +280,6 @@ TEST(SchoolRecordPage, AResultCardAsksTheRecordPageWithEncodedValues)
     }
     EXPECT_EQ(web.Asked(), QStringList{QStringLiteral(
                                "/dudizuzaduz/getbisaiqipu.php?a=%E5%B0%8F&b=a%26b&c=12&d=3")});
-    SetMessageService(nullptr);
 }
 
 // A message box's own event loop must not let the pump treat further lines.
@@ -300,7 +299,7 @@ TEST_F(SchoolFrameTest, NoLineIsTreatedWhileAMessageBoxIsOpen)
     Script->Reads.push_back("200004\r");
     Frame->AdvanceTimers(50); // logged in: lines reach the frame whole
     TPumpingRecorder pumping;
-    SetMessageService(&pumping);
+    TMessageServiceScope inUse(&pumping);
     pumping.Frame = Frame.get();
     Begin();
     Line("210007 opp 对手 5200 me 我 5200 0 0");
@@ -311,7 +310,6 @@ TEST_F(SchoolFrameTest, NoLineIsTreatedWhileAMessageBoxIsOpen)
     for (int i = 0; i < 4; ++i)
         Frame->AdvanceTimers(25);
     EXPECT_EQ(Chat(), QStringList{QStringLiteral("[系统公告]：later")});
-    SetMessageService(&Messages);
 }
 
 } // namespace

@@ -308,6 +308,11 @@ TEST_F(MyHomeEdit, TurningNeedsAStillGoodsAndItsTurnedPicture)
                 << saved.join(u'|').toStdString();
             Tool(*f, 3);
             EXPECT_EQ(f->GetGoodsISRevolve(c.ObjId), 1);
+            // Turned a hundred times more, it still holds one picture.
+            for (int turn = 0; turn < 100; ++turn)
+                Tool(*f, 3);
+            EXPECT_EQ(g->theStream.size(), 1u);
+            EXPECT_EQ(g->CurrentDrawImage, g->theStream[0].get());
         }
     }
 }

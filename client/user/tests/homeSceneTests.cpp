@@ -45,6 +45,11 @@ TEST(HomeSprite, StartsAsCreatedAndOwnsItsFrames)
     s.SetImage(std::make_unique<QImage>(4, 4, QImage::Format_ARGB32));
     EXPECT_EQ(s.CurrentDrawImage, s.theStream[2].get());
     EXPECT_EQ(s.theDrawSingleBitmap, s.theStream[2].get());
+    // A new single picture takes the place of the one before; the frames stay.
+    s.SetImage(std::make_unique<QImage>(5, 5, QImage::Format_ARGB32));
+    ASSERT_EQ(s.theStream.size(), 3u);
+    EXPECT_EQ(s.theStream[2]->width(), 5);
+    EXPECT_EQ(s.theDrawSingleBitmap, s.theStream[2].get());
 }
 
 TEST(HomeSprite, APictureThatDoesNotDecodeIsReportedAndLeftOut)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QStringDecoder>
 
 #include "devserver/challenge/challengePages.h"
@@ -134,23 +135,74 @@ TEST(ChallengeProblems, AProblemThatDoesNotBuildStopsTheServerAtItsLine)
               QString());
 }
 
-TEST(ChallengeProblems, TheLevelAndProblemNumberChooseAProblemByAFixedRule)
+TEST(ChallengeProblems, TheLadderTurnsEveryProblemTheEightWaysOfTheBoard)
 {
-    const QList<TChallengeProblem> problems = SeedProblems();
-    ASSERT_EQ(problems.size(), 12); // six of 13 lines, then six of 19
+    const QList<TChallengeProblem> seeded = SeedProblems();
+    const QList<TChallengeProblem> ladder = ChallengeLadder(seeded, QStringLiteral("c.json"));
+    ASSERT_EQ(ladder.size(), seeded.size() * ChallengeWays);
+    EXPECT_EQ(ladder[0].Moves, seeded[0].Moves) << "way 0 is the problem as seeded";
+    // The first problem (13 lines, upper left) mirrored, turned and transposed: its stones and
+    // answers go with the board, and the record holds them.
     const struct {
-        int Daguan, Xiaoguan, Tishu, Index;
-    } rows[] = {
-        {1, 1, 1, 0},
-        {1, 1, 6, 5},
-        {1, 2, 6, 0},
-        {12, 20, 6, (11 * 20 + 19 + 5) % 6},
-        {13, 1, 1, 6 + (12 * 20) % 6},
-        {25, 20, 6, 6 + (24 * 20 + 19 + 5) % 6},
-    };
+        int Way;
+        const char* Answer; // the first right move
+        int Left, Top;      // the stones' extent's corner
+    } rows[] = {{1, "MB", 9, 1}, {2, "BM", 1, 10}, {3, "MM", 9, 10}, {4, "BB", 1, 1}};
     for (const auto& r : rows) {
-        EXPECT_EQ(ChallengeProblemIndex(problems, r.Daguan, r.Xiaoguan, r.Tishu), r.Index)
-            << r.Daguan << "-" << r.Xiaoguan << "-" << r.Tishu;
+        SCOPED_TRACE(r.Way);
+        const TChallengeProblem& p = ladder[r.Way * seeded.size()];
+        EXPECT_EQ(p.Name, seeded[0].Name + u'/' + QString::number(r.Way));
+        EXPECT_EQ(p.Right[0].Moves[0].left(2), QString::fromLatin1(r.Answer));
+        EXPECT_EQ(p.Nodes, seeded[0].Nodes);
+        go::TAliasQipu q;
+        q.QipuType = go::teSihuo;
+        q.LoadFromString_EX(p.Moves);
+        EXPECT_EQ(q.mostLeft(), r.Left);
+        EXPECT_EQ(q.mostTop(), r.Top);
+    }
+    EXPECT_EQ(ladder[4 * seeded.size()].Black[0], QStringLiteral("CA")) << "A3 transposed";
+}
+
+TEST(ChallengeProblems, EachSmallLevelHasSixProblemsOfItsOwn)
+{
+    const QList<TChallengeProblem> ladder =
+        ChallengeLadder(SeedProblems(), QStringLiteral("c.json"));
+    // The problems of a level, by the record each one sends.
+    const auto level = [&](int Daguan, int Xiaoguan) {
+        QStringList moves;
+        for (int tishu = 1; tishu <= 6; ++tishu) {
+            const int k = ChallengeProblemIndex(ladder, Daguan, Xiaoguan, tishu);
+            EXPECT_GE(k, 0);
+            if (k < 0)
+                return moves;
+            EXPECT_EQ(ladder[k].Size, Daguan <= 12 ? 13 : 19) << Daguan;
+            moves << ladder[k].Moves;
+        }
+        return moves;
+    };
+    // Level 1-1 takes the seeded problems of 13 lines as they stand, in file order.
+    const QStringList first = level(1, 1);
+    for (int tishu = 1; tishu <= 6; ++tishu)
+        EXPECT_EQ(first[tishu - 1], ladder[tishu - 1].Moves);
+    // Small levels 8 and 9 share no problem, nor do any eight small levels in a row of one
+    // board size.
+    EXPECT_FALSE(level(1, 9).contains(level(1, 8)[1]));
+    QList<QStringList> window;
+    for (int daguan = 1; daguan <= 25; ++daguan) {
+        for (int xiaoguan = 1; xiaoguan <= 20; ++xiaoguan) {
+            if (daguan == 13 && xiaoguan == 1)
+                window.clear(); // the 19-line problems begin
+            const QStringList problems = level(daguan, xiaoguan);
+            EXPECT_EQ(QSet<QString>(problems.begin(), problems.end()).size(), 6)
+                << daguan << "-" << xiaoguan;
+            for (const QStringList& before : window) {
+                for (const QString& m : problems)
+                    ASSERT_FALSE(before.contains(m)) << daguan << "-" << xiaoguan;
+            }
+            window << problems;
+            if (window.size() == 8)
+                window.removeFirst();
+        }
     }
 }
 

@@ -145,10 +145,22 @@ TEST_F(UsercentreMessages, AMessageIsNewForTheReceiverUntilListed)
     EXPECT_TRUE(list[1].endsWith(QStringLiteral("`周六见")));
     EXPECT_EQ(list[2], QStringLiteral("lypage:1`1"));
     EXPECT_EQ(NewMessages(QStringLiteral("stu3350"), QStringLiteral("pass3350")), 0);
-    // A teacher's message to all students still goes to the student management's page.
+    // A message to all students comes from a teacher alone, and reaches each of his students.
     EXPECT_EQ(
         Page(QStringLiteral("rijiliuyan.php"), QStringLiteral("uid1=stu3300&uid2=all&content=x")),
         QStringLiteral("fail"));
+    EXPECT_EQ(Page(QStringLiteral("rijiliuyan.php"),
+                   QStringLiteral("uid1=teacher1&uid2=all&content=") +
+                       EncodeQueryValue(QStringLiteral("明天上课"))),
+              QStringLiteral("success"));
+    for (const char* student : {"stu3300", "stu3350"}) {
+        const QStringList got = Lines(QStringLiteral("mymessage.php"),
+                                      QStringLiteral("myid=%1&page=1").arg(QLatin1String(student)));
+        EXPECT_TRUE(got[0].contains(QStringLiteral("`王老师`teacher1`")) &&
+                    got[0].endsWith(QStringLiteral("`明天上课")))
+            << student << " " << got.join(u'|').toStdString();
+    }
+    EXPECT_EQ(NewMessages(QStringLiteral("stu2500"), QStringLiteral("pass2500")), 0);
 }
 
 TEST_F(UsercentreMessages, TheDiaryKeepsItsEncodedTextAndTheReadOnlyPagesAnswer)

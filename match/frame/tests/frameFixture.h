@@ -54,7 +54,6 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMessageService(&Messages);
         SetSoundRecorder(&Sounds);
         Frame = std::make_unique<TTestFrame>(Shared);
         Frame->SetManualTimers();
@@ -81,7 +80,6 @@ protected:
         Frame.reset();
         Settle();
         SetSoundRecorder(nullptr);
-        SetMessageService(nullptr);
     }
 
     // Runs the queued calls and deferred deletions.
@@ -160,6 +158,7 @@ protected:
     room_test::TProgramFolder Folder;
     TWebPeer Web;
     TMessageRecorder Messages;
+    TMessageServiceScope MessagesInUse{&Messages};
     TSoundRecorder Sounds;
     std::shared_ptr<match::TMatchShared> Shared = std::make_shared<match::TMatchShared>();
     std::unique_ptr<TTestFrame> Frame;

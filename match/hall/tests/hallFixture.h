@@ -138,7 +138,6 @@ class HallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMessageService(&Messages);
         SetSoundRecorder(&Sounds);
         Settings.MainWebHost = Settings.RecordHost = Settings.LotteryHost =
             QStringLiteral("127.0.0.1");
@@ -150,7 +149,6 @@ protected:
         Hall.reset();
         Settle();
         SetSoundRecorder(nullptr);
-        SetMessageService(nullptr);
     }
     void MakeHall()
     {
@@ -248,6 +246,7 @@ protected:
     room_test::TProgramFolder Folder;
     frame_test::TWebPeer Web;
     TMessageRecorder Messages;
+    TMessageServiceScope MessagesInUse{&Messages};
     TSoundRecorder Sounds;
     TPlatformSettings Settings;
     std::unique_ptr<match::newbisai::TnewbisaiFrame> Hall;

@@ -23,7 +23,6 @@ class MatchRoad : public HallTest {
 protected:
     void SetUp() override
     {
-        SetMessageService(&Messages);
         SetSoundRecorder(&Sounds);
         devserver::TServerOptions options;
         options.DataDir = testpaths::SourcePath(QStringLiteral("devserver/data"));
@@ -54,7 +53,6 @@ protected:
         Settle();
         Server->Stop();
         SetSoundRecorder(nullptr);
-        SetMessageService(nullptr);
     }
     virtual QStringList ServerSettings() const { return {}; }
 
