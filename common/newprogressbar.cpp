@@ -1,6 +1,10 @@
 #include "common/newprogressbar.h"
 
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <cmath>
+#include <functional>
 
 TSeekBarBase::TSeekBarBase(QWidget* AOwner) : QWidget(AOwner), TheContent(new TStyledControl(this))
 {
@@ -167,4 +171,117 @@ void TcustomProgressBar::TrackLeave()
         NowStartPull = false;
     }
     LayoutStep();
+}
+
+namespace {
+
+// A part of the look: painted by its painter and, when it follows its parent, kept as wide as
+// the parent and at its bottom (the groove) or its top (the bubble's text) whatever bounds the
+// bar gives it.
+class TLookPart : public TStyleObject {
+public:
+    enum class TFollow : uint8_t { None, Bottom, Top };
+    using TPainter = std::function<void(QPainter&, const QRectF&)>;
+
+    TLookPart(const QString& Name, QWidget* Parent, TFollow Follow, TPainter Painter)
+        : TStyleObject(Name, Parent), FFollow(Follow), FPainter(std::move(Painter))
+    {
+        if (FFollow != TFollow::None)
+            Parent->installEventFilter(this);
+    }
+
+protected:
+    void Paint(QPainter& Canvas) override
+    {
+        Canvas.setRenderHint(QPainter::Antialiasing);
+        if (FPainter)
+            FPainter(Canvas, QRectF(0, 0, width(), height()));
+        TStyleObject::Paint(Canvas);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == parentWidget() && Event->type() == QEvent::Resize)
+            follow();
+        return TStyleObject::eventFilter(Watched, Event);
+    }
+    void resizeEvent(QResizeEvent* Event) override
+    {
+        TStyleObject::resizeEvent(Event);
+        follow();
+    }
+    void moveEvent(QMoveEvent* Event) override
+    {
+        TStyleObject::moveEvent(Event);
+        follow();
+    }
+
+private:
+    void follow()
+    {
+        if (FFollow == TFollow::None || FFollowing || !parentWidget())
+            return;
+        FFollowing = true;
+        const QWidget* p = parentWidget();
+        const int y = FFollow == TFollow::Bottom ? p->height() - height() : 0;
+        setGeometry(0, y, p->width(), height());
+        FFollowing = false;
+    }
+
+    TFollow FFollow;
+    TPainter FPainter;
+    bool FFollowing = false;
+};
+
+const QColor GrooveColour(40, 60, 90, 170);
+const QColor FilledColour(255, 150, 40);
+
+} // namespace
+
+void RegisterSeekBarLook()
+{
+    RegisterStyle(QStringLiteral("newProgressbar"), [](QWidget* Host) {
+        using TFollow = TLookPart::TFollow;
+        auto* track = new TLookPart(
+            QStringLiteral("Image1"), Host, TFollow::Bottom, [](QPainter& P, const QRectF& R) {
+                // The groove in the middle sixth-to-five-sixths, where the filled part runs.
+                const QRectF groove = R.adjusted(R.height() * 0.2, R.height() / 6,
+                                                 -R.height() * 0.2, -R.height() / 6);
+                P.setPen(Qt::NoPen);
+                P.setBrush(GrooveColour);
+                P.drawRoundedRect(groove, groove.height() / 2, groove.height() / 2);
+            });
+        track->SetBounds(QRectF(0, 0, Host->width(), 24));
+        new TLookPart(QStringLiteral("rectangle1"), track, TFollow::None,
+                      [](QPainter& P, const QRectF& R) {
+                          P.setPen(Qt::NoPen);
+                          P.setBrush(FilledColour);
+                          P.drawRoundedRect(R, R.height() / 2, R.height() / 2);
+                      });
+        new TLookPart(QStringLiteral("Image2"), track, TFollow::None,
+                      [](QPainter& P, const QRectF& R) {
+                          const qreal pen = std::max(1.0, R.width() / 12);
+                          P.setPen(QPen(FilledColour.darker(130), pen));
+                          P.setBrush(Qt::white);
+                          P.drawEllipse(R.adjusted(pen, pen, -pen, -pen));
+                      });
+        auto* bubble = new TLookPart(
+            QStringLiteral("image3"), Host, TFollow::None, [](QPainter& P, const QRectF& R) {
+                // A rounded box with a point down to the knob.
+                const qreal point = R.height() * 0.25;
+                const QRectF box = R.adjusted(0, 0, 0, -point);
+                QPainterPath path;
+                path.addRoundedRect(box, box.height() / 4, box.height() / 4);
+                QPainterPath tip;
+                tip.moveTo(R.center().x() - point, box.bottom() - 1);
+                tip.lineTo(R.center().x(), R.bottom());
+                tip.lineTo(R.center().x() + point, box.bottom() - 1);
+                tip.closeSubpath();
+                P.setPen(Qt::NoPen);
+                P.setBrush(QColor(30, 40, 60, 220));
+                P.drawPath(path.united(tip));
+            });
+        bubble->SetVisible(false);
+        auto* text = new TLookPart(QStringLiteral("text1"), bubble, TFollow::Top, {});
+        text->TextColor = Qt::white;
+    });
 }
