@@ -312,14 +312,15 @@ public:
     QLabel* txt_answer3;
     QLabel* txt_answer4;
     TStretchedPicture* lyt_chooseResult;
-    QWidget* lyt_answerEffect;        // the effect area
-    TStretchedPicture* Image10;       // the effect picture
-    TStretchedPicture* lyt_handBoard; // the solution panel, on its plate
-    THoverPicture* img_handBack;
-    THoverPicture* img_handForward;
+    QWidget* lyt_answerEffect;  // the effect area
+    TStretchedPicture* Image10; // the effect picture
+    // The solution panel, on its plate (made after filters that watch other parts may run).
+    TStretchedPicture* lyt_handBoard = nullptr;
+    THoverPicture* img_handBack = nullptr;
+    THoverPicture* img_handForward = nullptr;
     // The panel's close button stands over its top right corner, out of the panel: it is the
     // frame's own child and follows the panel.
-    THoverPicture* img_handClose;
+    THoverPicture* img_handClose = nullptr;
     QPropertyAnimation* HandBoardSlide; // the panel's slide in
     // Each choice picture grows when chosen and shrinks back on the next problem.
     QPropertyAnimation* ChoiceAnimations[4] = {};

@@ -463,6 +463,12 @@ TEST_F(ChapterDashboard, AListenChapterEndsWithItsLastLessonLoadedAndFinishReset
     EXPECT_FALSE(Page->lyt_tyt->isHidden());
     EXPECT_FALSE(Page->PlayingButtons());
     EXPECT_EQ(listenPlayer()->Opens, 2);
+    // The panel drives the lesson: the frame shows no buttons of its own beside it.
+    for (const QWidget* w : Page->tytFrame->findChildren<QWidget*>()) {
+        if (w->inherits("QAbstractButton")) {
+            EXPECT_FALSE(w->isVisibleTo(Page.get())) << w->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(Page->FOrgDuration, 600);
 
     Page->tytFrame->Timer1.SetManual();
