@@ -22,7 +22,7 @@
 
 #include "chat/chatMain.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "chat/chatStore.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"

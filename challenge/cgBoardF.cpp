@@ -10,6 +10,7 @@
 #include "common/problemReply.h"
 #include "go/board/forms/vg_boards_forplay.h"
 #include "platform/media/sound.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 
 namespace challenge {
@@ -411,7 +412,7 @@ void TcgBoardFrame::ShowAnimationFrame(bool SizePicture)
                              .arg(NowPng)
                              .arg(CurPngTurn);
     const QString file = filepath + name;
-    if (!QFile::exists(file))
+    if (!AskedFileExists(file))
         return;
     const QImage picture(file);
     if (picture.isNull() || picture.width() <= 0)

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "common/dayTime.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/paintBox.h"
 #include "platform/ui/scrollBar.h"
@@ -349,7 +350,7 @@ float TChatFrame::charWidth(const TChatTextMetrics& Metrics, const QString& Char
 void TChatFrame::drawPicture(QPainter& Canvas, const QString& Relative, const QRectF& Target)
 {
     const QString path = SafeJoin(theFilePath, Relative);
-    if (path.isEmpty() || !QFile::exists(path) || !thetmpBitmap.load(path)) {
+    if (path.isEmpty() || !AskedFileExists(path) || !thetmpBitmap.load(path)) {
         const QString name = path.isEmpty() ? Relative : path;
         if (!FMissingLogged.contains(name)) {
             FMissingLogged.insert(name);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QScrollArea>
 
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 
 namespace chat {
@@ -42,7 +43,7 @@ void TSingleUserShow::SetHeadID(const QString& Value)
     // The head id comes from the server: the picture must stay inside the program folder.
     const QString file =
         SafeJoin(ProgramFolder(), QStringLiteral("chat/touxiang/%1.png").arg(Value));
-    if (!file.isEmpty() && QFileInfo::exists(file))
+    if (!file.isEmpty() && AskedFileExists(file))
         HeadImg->setPixmap(QPixmap(file));
 }
 

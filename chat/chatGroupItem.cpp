@@ -8,6 +8,7 @@
 
 #include "chat/common.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -204,7 +205,7 @@ const QPixmap& TChatGroupListBox::Picture(const QString& File)
 {
     auto at = FPictures.find(File);
     if (at == FPictures.end())
-        at = FPictures.insert(File, QPixmap(File));
+        at = FPictures.insert(File, LoadPixmap(File));
     return *at;
 }
 

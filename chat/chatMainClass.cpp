@@ -19,6 +19,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -285,10 +286,10 @@ QIcon TForm2::tileImage(int Index)
         FTileImagesLoaded = true;
         FTileImages.resize(TileImageCount);
         for (int i = 0; i < TileImageCount; ++i) {
-            QPixmap picture;
             const QString path =
                 SafeJoin(ProgramFolder(), QStringLiteral("chat/tiles/%1.png").arg(i));
-            if (!path.isEmpty() && picture.load(path))
+            const QPixmap picture = path.isEmpty() ? QPixmap() : LoadPixmap(path);
+            if (!picture.isNull())
                 FTileImages[size_t(i)] = QIcon(picture);
         }
     }
@@ -299,11 +300,8 @@ QIcon TForm2::tileImage(int Index)
 
 QPixmap TForm2::emptyListPicture()
 {
-    QPixmap picture;
     const QString path = SafeJoin(ProgramFolder(), QStringLiteral("chat/tiles/empty.png"));
-    if (!path.isEmpty())
-        picture.load(path);
-    return picture;
+    return path.isEmpty() ? QPixmap() : LoadPixmap(path);
 }
 
 void TForm2::showClassMembers(uint8_t Role, QListWidget* List, QStringList& Names)

@@ -11,6 +11,7 @@
 #include "chat/relayDispatch.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -123,10 +124,10 @@ void TForm2::ShowRightLayout(TSelfUserObj& Node)
             SendCmdInt(State, 31, Node.Fid);
             UserInfoTimer.start();
         }
-        QPixmap head;
         const QString path =
             SafeJoin(ProgramFolder(), QStringLiteral("chat/touxiang/%1.png").arg(Node.FHeadid));
-        if (!path.isEmpty() && head.load(path))
+        const QPixmap head = path.isEmpty() ? QPixmap() : LoadPixmap(path);
+        if (!head.isNull())
             RightHead->setPixmap(
                 head.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         Text3->show();

@@ -17,6 +17,7 @@
 #include "chat/userlist.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -40,10 +41,10 @@ public:
         SkinFMXLabel23->setGeometry(54, 26, 200, 18);
         try {
             const QString head = Member.FHeadid.isEmpty() ? QStringLiteral("1") : Member.FHeadid;
-            QPixmap picture;
             const QString path =
                 SafeJoin(ProgramFolder(), QStringLiteral("chat/touxiang/%1.png").arg(head));
-            if (!path.isEmpty() && picture.load(path))
+            const QPixmap picture = path.isEmpty() ? QPixmap() : LoadPixmap(path);
+            if (!picture.isNull())
                 SkinFMXImage5->setPixmap(
                     picture.scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             SkinFMXLabel20->setText(Member.FName);

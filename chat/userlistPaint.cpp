@@ -7,6 +7,7 @@
 #include "chat/userlist.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/paintBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace chat {
 
@@ -57,8 +58,8 @@ const QImage& TUserListPanel::picture(const QString& Relative)
     if (it == FPictures.end()) {
         QImage image;
         const QString path = SafeJoin(ProgramFolder(), Relative);
-        if (!path.isEmpty() && QFile::exists(path))
-            image.load(path);
+        if (!path.isEmpty())
+            image = LoadPicture(path);
         it = FPictures.insert(Relative, image);
     }
     return *it;

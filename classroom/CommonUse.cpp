@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/rtl/missingFiles.h"
 
 namespace classroom {
 
@@ -13,7 +14,7 @@ void InitCommonResources(TCommonResources& Resources)
     Resources.ProgramFolder = ProgramFolder();
     const QString package = Resources.ProgramFolder + QString::fromUtf16(ResourcePackageName);
     std::unique_ptr<tZipRecord> record;
-    if (QFile::exists(package)) {
+    if (AskedFileExists(package)) {
         try {
             UpPackage(package, record);
         } catch (const Exception&) {

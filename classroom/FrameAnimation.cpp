@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QResizeEvent>
 
+#include "platform/rtl/missingFiles.h"
+
 namespace classroom {
 
 namespace {
@@ -53,7 +55,7 @@ void TAnimationF::loadPicture(int32_t n)
 {
     // A missing or unreadable picture leaves the previous one.
     const QString file = pictureFile(n);
-    if (file.isEmpty() || !QFile::exists(file))
+    if (file.isEmpty() || !AskedFileExists(file))
         return;
     QImage picture(file);
     if (!picture.isNull())

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QResizeEvent>
 
+#include "platform/rtl/missingFiles.h"
+
 namespace classroom {
 
 Tsinglemoving::Tsinglemoving(QWidget* AOwner)
@@ -15,7 +17,7 @@ Tsinglemoving::Tsinglemoving(QWidget* AOwner)
 void Tsinglemoving::load(int32_t n)
 {
     const QString file = BaseFolder + QStringLiteral("vexa/dh/%1.png").arg(n);
-    if (!QFile::exists(file))
+    if (!AskedFileExists(file))
         return;
     QImage picture(file);
     if (!picture.isNull())

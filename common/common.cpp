@@ -12,6 +12,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/rtl/missingFiles.h"
 
 namespace {
 // The hall log's file as its first line found it.
@@ -273,7 +274,7 @@ bool TMatchClass::ReadFromStream(TMemoryStream& inData)
 void InitCommonResources()
 {
     const QString package = ProgramFolder() + QStringLiteral("vexa/imagesource_student.dat");
-    if (!QFile::exists(package)) {
+    if (!AskedFileExists(package)) {
         ShowMessage(QStringLiteral("资源文件损坏,请重新下载.."));
         return;
     }

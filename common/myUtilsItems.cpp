@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "common/myUtils.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 
@@ -90,7 +91,7 @@ void Tobserver::redraw()
         QPainter canvas(&BackDrawBuffer);
         if (roleid != 0) {
             const QString icon = filepath + QStringLiteral("sf%1.bmp").arg(roleid);
-            if (QFile::exists(icon)) {
+            if (AskedFileExists(icon)) {
                 QImage loaded;
                 if (loaded.load(icon))
                     LogBitmap = loaded;

@@ -330,6 +330,25 @@ void TCustomSelfListItem::RepaintPicture(float& WidthNeeded)
     PictureDrawn();
 }
 
+void TCustomSelfListItem::PaintStraight(QPainter& Canvas, QPointF At, float opacity)
+{
+    const QSize size(pixels(FWidth), pixels(FHeight));
+    if (size.isEmpty())
+        return;
+    Canvas.save();
+    Canvas.setOpacity(opacity);
+    Canvas.translate(At);
+    Canvas.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
+    float widthNeeded = 0;
+    if (OnDrawItem) {
+        const auto painter = OnDrawItem;
+        painter(this, Canvas, QRectF(0, 0, size.width(), size.height()), widthNeeded);
+    } else {
+        SelfDraw(Canvas);
+    }
+    Canvas.restore();
+}
+
 void TCustomSelfListItem::DrawOut(QPainter& inCanvas, QPointF theDST, float& start, float HeaderH,
                                   float ScrolledX, float totalHeight, bool& Stop, float opacity)
 {
@@ -340,12 +359,25 @@ void TCustomSelfListItem::DrawOut(QPainter& inCanvas, QPointF theDST, float& sta
             Stop = true;
             return;
         }
+        const float indent = 10.0f * float(Depth());
+        const float left = float(theDST.x()) + (Viewer ? Viewer->scrollY : 0) + indent;
+        if (PaintsStraight(inCanvas)) {
+            PaintStraight(inCanvas, QPointF(left, theDST.y()), opacity);
+            start += FHeight;
+            if (FCollapse) {
+                for (const auto& child : Children) {
+                    child->DrawOut(inCanvas, QPointF(0, ScrolledX + start + HeaderH), start,
+                                   HeaderH, ScrolledX, totalHeight, Stop, 1);
+                    if (Stop)
+                        return;
+                }
+            }
+            return;
+        }
         float widthNeeded = 0;
         const bool repainted = IsStale();
         if (repainted)
             RepaintPicture(widthNeeded);
-        const float indent = 10.0f * float(Depth());
-        const float left = float(theDST.x()) + (Viewer ? Viewer->scrollY : 0) + indent;
         if (repainted && Viewer && float(Viewer->width()) < widthNeeded + indent)
             Viewer->AdjustWidth(widthNeeded + indent);
         if (!selfBuffer.isNull()) {
@@ -941,6 +973,16 @@ void TCustomSelfListView::NotifyChange()
 
 void TCustomSelfListView::Paint(QPainter& Canvas)
 {
+    if (PaintsStraight(Canvas)) {
+        Canvas.fillRect(rect(), BufferColor());
+        DrawRows(Canvas);
+        if (FHeaderHeight != 0 && OnHeaderPaint) {
+            float widthNeeded = 0;
+            const auto painter = OnHeaderPaint;
+            painter(this, Canvas, QRectF(0, 0, width(), FHeaderHeight), widthNeeded);
+        }
+        return;
+    }
     QImage& buffer = BackBuffer();
     if (buffer.isNull())
         return;

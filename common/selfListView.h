@@ -160,6 +160,9 @@ protected:
     void ReportDeletion();
     // Paints the picture anew through OnDrawItem or SelfDraw.
     void RepaintPicture(float& WidthNeeded);
+    // Paints the row through OnDrawItem or SelfDraw straight onto Canvas at At, clipped to the
+    // row (platform/ui/paintBox.h: PaintsStraight); its picture is left as it is.
+    void PaintStraight(QPainter& Canvas, QPointF At, float opacity);
     // The picture was painted.
     virtual void PictureDrawn() {}
     // The width or the height changed (SetFWidth, SetFHeight).

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "common/myUtils.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
 
@@ -171,6 +172,7 @@ void tZipRecord::loadWith(const std::function<QByteArray()>& ReadBytes, const QS
 
 void tZipRecord::Load(const QString& FileName)
 {
+    AskedFileExists(FileName);
     loadWith(
         [&] {
             TMemoryStream file;
@@ -324,6 +326,8 @@ bool tZipRecord::LoadFileFromPackage(const QString& filename, TMemoryStream& the
     } catch (...) {
         LoadFileFailed();
     }
+    if (!result)
+        ReportMissingFile(name + QStringLiteral(": ") + filename);
     return result;
 }
 

@@ -16,7 +16,7 @@
 #include "devserver/challenge/challengeProblems.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/challengeSolve.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "go/record/qipuText.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/paths.h"

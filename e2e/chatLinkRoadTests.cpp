@@ -7,7 +7,7 @@
 #include <QJsonArray>
 
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 
 namespace {
 

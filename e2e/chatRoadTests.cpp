@@ -22,7 +22,7 @@
 #include "client/net/mainhall.h"
 #include "common/myUtilsItems.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "chat/userlist.h"
 #include "devserver/chat/tests/chatPeers.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "chat/chatStore.h"
 #include "client/shell/main.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 
 namespace e2e {
 

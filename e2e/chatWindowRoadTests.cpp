@@ -35,7 +35,7 @@
 #include "client/play/gameboard.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/chatWindowFixture.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/testmain/testPaths.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "classroom/tests/classTestUtil.h"
 #include "classroom/vg_boards_lesson.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "go/record/New_aliasBoard.h"
 #include "platform/media/voicePlayer.h"
 #include "platform/rtl/paths.h"

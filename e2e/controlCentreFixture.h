@@ -14,7 +14,7 @@
 #include "client/match/uMatchListUnit.h"
 #include "client/shell/mainWindow.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
 namespace e2e {

@@ -17,7 +17,7 @@
 #include "client/net/mainhall.h"
 #include "client/play/gameboard.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "go/record/aliasQipu.h"
 #include "platform/ui/messageBox.h"
 

@@ -13,8 +13,8 @@
 #include "client/user/rank2.h"
 #include "client/user/share.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
 #include "e2e/homeHostKit.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "client/user/homeServices.h"
 #include "common/homeText.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
 namespace {

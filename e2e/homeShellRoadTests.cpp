@@ -6,7 +6,7 @@
 #include "client/shell/mainWindow.h"
 #include "client/user/HomeMainFrame.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
 namespace {

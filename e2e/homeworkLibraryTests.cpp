@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "homework/FrameTip.h"
 #include "homework/UserPreferneceManager.h"
 #include "homework/historyboardF.h"

@@ -17,7 +17,7 @@
 #include "devserver/classroom/classRecords.h"
 #include "devserver/lessonFiles.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "client/net/mainhall.h"
 #include "client/shell/announcementView.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "common/common.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/controlCentreFixture.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
 namespace {

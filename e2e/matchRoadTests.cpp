@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "platform/rtl/paths.h"
@@ -34,7 +35,7 @@
 
 #include "common/handshake.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "match/hall/mainf.h"
 #include "match/net/matchEntry.h"
 #include "match/net/matchLink.h"
@@ -422,7 +423,7 @@ protected:
     }
     void TearDown() override
     {
-        for (TStudentClient* s : {&A, &B})
+        for (TStudentClient* s : {&A, &B, &C})
             s->Form.reset();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -472,7 +473,7 @@ protected:
     }
 
     TMessageRecorder Messages;
-    TStudentClient A, B;
+    TStudentClient A, B, C;
 
 private:
     TMessageService* FPreviousMessages = nullptr;
@@ -565,12 +566,12 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     };
     EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return !tileResult().isEmpty(); }));
     const QString round2 = QStringLiteral(" 春季校际联赛(第2轮)");
-    for (int i = 0; i < 20 && !(A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2);
-         ++i) {
+    const auto stage = [&] {
+        return MatchState()["matches"].toArray()[0].toObject()["stage"].toString();
+    };
+    for (int i = 0; i < 20 && stage() == u"round"; ++i)
         ASSERT_TRUE(Server.AdvanceClock(15000));
-        pumpUntil(
-            {&A, &B}, [&] { return false; }, 50);
-    }
+    ASSERT_EQ(stage(), QStringLiteral("between"));
     EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
         return A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2;
     })) << A.TabText(RoadMatch).toStdString();
@@ -579,6 +580,39 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
         for (const char* code : {"101 220017 ", "101 220018 ", "101 210009 2"})
             EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
     }
+
+    // A third entrant who starts between the rounds is told the round the others see, and
+    // the next round's pairing reaches the three alike.
+    Launch(C, QStringLiteral("stu2500"), RoadMatch);
+    EXPECT_TRUE(pumpUntil({&A, &B, &C}, [&] { return C.TabText(RoadMatch) == round2; }))
+        << C.TabText(RoadMatch).toStdString();
+    ASSERT_TRUE(Server.AdvanceClock(30000));
+    ASSERT_EQ(stage(), QStringLiteral("round"));
+    // Each table's pair and its two players (which of them is drawn at the bottom is drawn by
+    // lot on each client).
+    const auto tables = [](const TStudentClient& S) {
+        QStringList rows;
+        if (const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch)) {
+            for (const auto& t : frame->Lists.AllTables) {
+                const int32_t south = t->South_Player ? t->South_Player->ID : 0;
+                const int32_t north = t->North_player ? t->North_player->ID : 0;
+                rows << QStringLiteral("%1:%2-%3")
+                            .arg(t->pairid)
+                            .arg(std::min(south, north))
+                            .arg(std::max(south, north));
+            }
+        }
+        return rows.join(u' ');
+    };
+    EXPECT_TRUE(pumpUntil({&A, &B, &C},
+                          [&] {
+                              return tables(A).contains(u"7:") && tables(B) == tables(A) &&
+                                     tables(C) == tables(A);
+                          }))
+        << tables(A).toStdString() << " / " << tables(B).toStdString() << " / "
+        << tables(C).toStdString();
+    for (const TStudentClient* s : {&A, &B, &C})
+        EXPECT_EQ(s->TabText(RoadMatch), round2);
 }
 
 // Quitting ends the program within a second, by either way the window offers: closing the
@@ -639,6 +673,70 @@ TEST_F(MarveskRoad, QuittingEndsTheProgramAndClosesItsLink)
         A.Form.reset();
         const QByteArray log = Server.Log().mid(logged);
         EXPECT_EQ(log.contains("stu3300 leaves match 101"), !way.CloseWindow) << log.constData();
+    }
+}
+
+// An entry the server does not answer with the match never leaves the hall blank: the waiting
+// panel says what is going on, a match the server does not hold is told once in a plain
+// message, and silence or a refused login go the way of a lost link, without a message, until
+// the server answers. The window stays open throughout.
+TEST_F(MarveskRoad, AnEntryTheServerDoesNotAnswerIsShownAndTheWindowStaysUsable)
+{
+    StartServer();
+    const QString entering = QStringLiteral("正在进入比赛，请稍候...");
+    const QString reconnecting = QStringLiteral("正在尝试重新连接对局大厅，请稍候...");
+    const QString unknown = QStringLiteral("比赛服务器上没有这场比赛，无法进入！");
+    const struct {
+        const char* Case;
+        const char* Name;
+        int32_t Match; // match 201 is held by match server 2; every entry goes to server 1
+        const char* Fault;
+        bool WrongPassword;
+        QString Panel;   // the panel's last text
+        QString Message; // the one message, or none
+    } cases[] = {
+        {"a match the server does not hold", "stu2500", 201, nullptr, false, unknown, unknown},
+        {"a server that never answers", "stu900", RoadMatch, "match1:silent@stu900", false,
+         reconnecting, QString()},
+        {"a refused login", "stu3350", RoadMatch, nullptr, true, reconnecting, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString name = QString::fromLatin1(c.Name);
+        if (c.Fault) {
+            ASSERT_EQ(
+                Server.Control(QStringLiteral("/_dev/fault?set=") + QLatin1String(c.Fault)).first,
+                200);
+        }
+        Messages.Clear();
+        TStudentClient s;
+        s.Start(Server.Settings(), launchRecord(name, MatchPort(1), c.Match),
+                c.WrongPassword ? QStringLiteral("wrong") : seededPassword(name));
+        s.Hall().EntryWatch->SetInterval(300);
+        const auto panel = [&] {
+            return s.Hall().prepareLayout->isVisibleTo(&s.Hall()) ? s.Hall().label2->text()
+                                                                  : QString();
+        };
+        EXPECT_EQ(panel(), entering);
+        EXPECT_TRUE(pumpUntil(
+            {&s}, [&] { return panel() == c.Panel && s.Hall().ReconnectAttempt <= 1; }, 20000))
+            << panel().toStdString();
+        EXPECT_EQ(Messages.Texts(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message})
+            << Messages.Texts().join(u'|').toStdString();
+        EXPECT_EQ(s.Hall().TabControl1->count(), 0);
+        EXPECT_FALSE(s.Form->EndRequested());
+        EXPECT_EQ(s.Ended, 0);
+        if (c.Fault) {
+            // Once the server answers, the next attempt enters the match.
+            ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=all")).first, 200);
+            EXPECT_TRUE(pumpUntil(
+                {&s}, [&] { return s.Frame(c.Match) != nullptr; }, 20000))
+                << panel().toStdString();
+            EXPECT_EQ(panel(), QString());
+        }
+        s.Form.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -16,7 +16,7 @@
 #include "client/user/usercenterF.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/challengeSolve.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/net/tests/loopback.h"
 #include "platform/os/process.h"
 #include "platform/rtl/paths.h"

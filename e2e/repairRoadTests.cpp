@@ -5,33 +5,19 @@
 // and the client goes on.
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QWidget>
 
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/testmain/testPaths.h"
 
 namespace {
 
 using namespace e2e;
-
-// Copies every file under From to the same place under To.
-bool CopyTree(const QString& From, const QString& To)
-{
-    QDirIterator it(From, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = To + u'/' + QDir(From).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
 
 // The seed data with the repair road's manifest, its Sabrune being the recording child.
 bool MakeRepairData(const QString& Folder)

@@ -21,7 +21,7 @@
 #include "client/shell/bisaiRoom.h"
 #include "common/myUtilsItems.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/net/httpClient.h"
 #include "platform/ui/messageBox.h"
 

@@ -11,7 +11,7 @@
 #include "client/learn/zuoyeF.h"
 #include "client/net/mainhall.h"
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/messageBox.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "devserver/tests/scriptedPeer.h"
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 
 namespace {
 

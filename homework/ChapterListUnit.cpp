@@ -591,6 +591,7 @@ void TChapterFrame::img_sureBtnClick()
         MsgFromDownload(Sender, Msg);
     };
     FHasUploadDownloadFinish = false;
+    FChapterNotStored = false;
     FDownloadChapterThread->SetDownloadInfo(*FCurrentDownloadChapter);
     FDownloadChapterThread->Start();
     downloadTimer.Start();
@@ -643,14 +644,29 @@ void TChapterFrame::MsgFromDownload(TDataObject* Sender, QString& Msg)
                            QStringLiteral("个文件,请稍候..."));
         } else if (word == QLatin1String("showChapter") || word == QLatin1String("updateChapter")) {
             if (const auto* chapter = dynamic_cast<TSingleChapterItem*>(Sender)) {
-                if (!store().InsertANewChapter(*chapter))
-                    TLogger::GetInstance().d(
-                        QStringLiteral("ChapterListUnit"), this,
-                        QStringLiteral("chapter %1 was not stored").arg(chapter->ChapterId));
+                QString why = QStringLiteral("the row was not written");
+                bool stored = false;
+                try {
+                    stored = store().InsertANewChapter(*chapter);
+                } catch (const std::exception& e) {
+                    why = QString::fromUtf8(e.what());
+                }
+                if (!stored) {
+                    FChapterNotStored = true;
+                    TLogger::GetInstance().d(QStringLiteral("ChapterListUnit"), this,
+                                             QStringLiteral("chapter %1 was not stored: %2")
+                                                 .arg(chapter->ChapterId, why));
+                }
                 ReloadLocalChapters();
             }
         } else if (word == QLatin1String("Finish")) {
             EndDownload();
+            // The files stay where they were downloaded; only the record of the chapter is
+            // missing, so the chapter is offered again.
+            if (FChapterNotStored) {
+                ShowMessage(ChapterNotStoredText);
+                return;
+            }
             ShowNotice(QStringLiteral("下载完成！"), true);
             UploadDownloadRecord();
             if (FSelected)

@@ -26,6 +26,7 @@
 #include "homework/spinIndicator.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/encoding.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 
 namespace homework {
@@ -224,7 +225,7 @@ void TSingleClassLesson::showFrame(int32_t Index)
 
 void TSingleClassLesson::SetBackGroundImagePath(const QString& Path)
 {
-    if (Path.isEmpty() || !QFileInfo::exists(Path))
+    if (Path.isEmpty() || !AskedFileExists(Path))
         return;
     FBackGroundImagePath = Path;
     FGBAniTimer.Stop();

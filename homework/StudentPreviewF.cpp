@@ -11,6 +11,7 @@
 #include "homework/boardFit.h"
 #include "homework/skinList.h"
 #include "platform/ui/pictureFit.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework::studentpreview {
 namespace {
@@ -114,6 +115,8 @@ TSingleBoardPreview::TSingleBoardPreview(QWidget* AOwner, const QImage& wBmp, co
     QPalette black = FRectCanvas->palette();
     black.setColor(QPalette::Window, Qt::black);
     FRectCanvas->setPalette(black);
+    // The board's picture is enlarged to the stones; the cell shows that part of it.
+    MarkCropping(FRectCanvas);
     FBoardImg = new TPreviewPicture(FRectCanvas);
     FBoardImg->OnClick = [this] {
         QString word = QStringLiteral("preview ") + FileName;

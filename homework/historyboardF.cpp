@@ -240,6 +240,7 @@ void ThistoryboardFrame::BuildLibraryPanel()
     connect(Button9, &QPushButton::clicked, this, [this] { UploadLibrary(); });
     connect(Button10, &QPushButton::clicked, this, [this] { DeleteCurrentQuestion(); });
     secondLayout->hide();
+    secondLayout->installEventFilter(this);
     RightColumn->addWidget(secondLayout, 1);
 }
 
@@ -801,6 +802,8 @@ bool ThistoryboardFrame::eventFilter(QObject* Watched, QEvent* Event)
             ScaleSplash();
         else if (Watched == lyt_tipContainer)
             ScaleTipTexts();
+        else if (Watched == secondLayout)
+            SizeQuestionRows();
     }
     return go::THistoryboardBase::eventFilter(Watched, Event);
 }

@@ -132,6 +132,8 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     Rectangle1 = new QWidget(Layout2);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->installEventFilter(this);
+    // The board is enlarged to the problem's stones; its frame shows that part of it.
+    MarkCropping(Rectangle1);
     Text1 = new TTurnedText(Layout1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text2 = new QLabel(Layout1);

@@ -19,6 +19,7 @@
 #include "homework/lylf.h"
 #include "homework/yanjiuF.h"
 #include "platform/net/httpClient.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/ui/messageBox.h"
 
 namespace homework {
@@ -397,7 +398,7 @@ void TlylFrame::Timer4Timer()
         FCurPngTurn = 1;
     const QString path = lylfJudgeParts::EffectPicturePath(FContext.ProgramFolder, FNowCorrect,
                                                            FNowPng, FCurPngTurn);
-    if (QFile::exists(path))
+    if (AskedFileExists(path))
         Image10->SetPicture(QImage(path));
 }
 

@@ -10,6 +10,7 @@
 #include "go/record/aliasQipu_forplay_work.h"
 #include "homework/FrameTip.h"
 #include "homework/imageData.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 namespace {
@@ -70,6 +71,8 @@ TyanjiuFrame::TyanjiuFrame(const TImageDataModule* Images, QWidget* AOwner)
 {
     Layout2 = new QWidget(this);
     Layout2->setObjectName(QStringLiteral("Layout2"));
+    // The board is enlarged to the stones; this frame shows that part of it.
+    MarkCropping(Layout2);
     auto button = [&](const char* Name, int Pair) {
         QImage normal, hover;
         if (Images && Pair >= 0) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/myUtils.h"
+#include "platform/rtl/missingFiles.h"
 
 namespace bisai {
 
@@ -244,7 +245,7 @@ const QImage& TTilePictures::Picture(const QString& Name)
         const QString path = FFolder + QStringLiteral("radiz/") + Name;
         QImage picture;
         // Held in the painters' own format, so that drawing it converts nothing.
-        if (QFile::exists(path) && picture.load(path))
+        if (AskedFileExists(path) && picture.load(path))
             picture.convertTo(QImage::Format_ARGB32_Premultiplied);
         it = FPictures.insert(Name, picture);
     }

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include "platform/rtl/paths.h"
+#include "platform/ui/pictureFile.h"
 #include "platform/ui/scrollBar.h"
 
 namespace history {
@@ -179,7 +180,7 @@ void AddEditMenu(QLineEdit* Box)
 
 QImage ProgramPicture(const QString& Relative)
 {
-    return QImage(ProgramPath(Relative));
+    return LoadPicture(ProgramPath(Relative));
 }
 
 } // namespace history

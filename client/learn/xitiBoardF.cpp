@@ -11,6 +11,8 @@
 
 #include "client/learn/xitiReplies.h"
 #include "go/board/forms/vg_boards_forzuoye.h"
+#include "platform/rtl/missingFiles.h"
+#include "platform/ui/pictureFile.h"
 // After the homework board, whose header the play form's needs first.
 #include "go/board/forms/vg_boards_forplay.h"
 #include "platform/media/sound.h"
@@ -247,7 +249,7 @@ void TxitiBoardFrame::Init()
         for (auto [img, name] :
              {std::pair{&blackimg, "radiz/black.png"}, std::pair{&whiteimg, "radiz/white.png"}}) {
             const QString path = filepath + QString::fromLatin1(name);
-            if (QFileInfo(path).isFile())
+            if (AskedFileExists(path))
                 *img = QImage(path);
         }
         xBoard = newXitiBoard(boardArea, false, xIndicator, xActiveIndicator);

@@ -8,6 +8,8 @@
 #include "client/learn/zuoyeF.h"
 #include "client/learn/zuoyeRules.h"
 #include "go/board/forms/vg_boards_forzuoye.h"
+#include "platform/rtl/missingFiles.h"
+#include "platform/ui/pictureFile.h"
 // After the homework board, whose header the play form's needs first.
 #include "go/board/forms/vg_boards_forplay.h"
 #include "go/record/aliasQipu_fordead.h"
@@ -92,9 +94,9 @@ void TzuoyeFrame::CreateZuoyeBoard()
         return;
     const QString black = filepath + QStringLiteral("radiz/black.png");
     const QString white = filepath + QStringLiteral("radiz/white.png");
-    if (QFileInfo(black).isFile())
+    if (AskedFileExists(black))
         blackimg = QImage(black);
-    if (QFileInfo(white).isFile())
+    if (AskedFileExists(white))
         whiteimg = QImage(white);
     xBoard = new go::forzuoye::TvgWQBoard(boardArea);
     xBoard->setObjectName(QStringLiteral("xBoard"));

@@ -14,6 +14,7 @@
 #include "common/selfListView.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFile.h"
 #include "platform/ui/scrollBar.h"
 
 namespace {
@@ -327,7 +328,7 @@ const QImage& TmainhallFrame::picture(const QString& Relative) const
 {
     auto it = FPictures.find(Relative);
     if (it == FPictures.end())
-        it = FPictures.insert(Relative, QImage(ProgramPath(Relative)));
+        it = FPictures.insert(Relative, LoadPicture(ProgramPath(Relative)));
     return *it;
 }
 

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/ui/pictureFile.h"
+
 namespace play {
 
 namespace {
@@ -15,9 +17,7 @@ QImage ReadPicture(const QString& Folder, const QString& Relative)
     if (Relative.isEmpty())
         return {};
     const QString path = Folder + Relative;
-    if (!QFileInfo(path).isFile())
-        return {};
-    return QImage(path);
+    return LoadPicture(path);
 }
 
 } // namespace

@@ -445,7 +445,7 @@ void TForm2::Image5Click()
     const int at = SelectedAccountIndex();
     if (at >= 0 && at < int(accounts.Entries.size()))
         accounts.Entries.erase(accounts.Entries.begin() + at);
-    if (accounts.Entries.empty()) {
+    if (accounts.Entries.empty() && accounts.KeptLines.empty()) {
         QFile::remove(AccountFile);
         emptyCombo();
         return;

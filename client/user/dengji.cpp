@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "platform/ui/pictureFile.h"
+
 int32_t BadgeLevel(int32_t Value)
 {
     int64_t a = 1;
@@ -41,7 +43,7 @@ void Tdengji::Paint(QPainter& Canvas)
     for (const auto& [file, count] : kinds) {
         if (count <= 0)
             continue;
-        const QImage picture(filepath + QLatin1String(file));
+        const QImage picture = LoadPicture(filepath + QLatin1String(file));
         if (picture.isNull())
             continue; // a missing picture takes no place
         for (int32_t i = 0; i < count; ++i) {

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/pictureFit.h"
 #include "platform/ui/scrollBar.h"
@@ -35,7 +36,7 @@ void TUserPicture::paintEvent(QPaintEvent*)
 
 bool TUserPicture::LoadPicture(const QString& File)
 {
-    if (!QFile::exists(File))
+    if (!AskedFileExists(File))
         return false;
     QPixmap picture;
     if (!picture.load(File))

@@ -14,6 +14,7 @@
 #include "platform/os/process.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/paintBox.h"
+#include "platform/ui/pictureFile.h"
 #include "platform/ui/scrollBar.h"
 
 namespace {
@@ -200,7 +201,7 @@ void TusercenterFrame::AddAllJiaoxueToListView()
     jiaoxueItemList.clear();
     CurJiaoxueColumnSelect = -1;
     const float width = float(std::max(1, jiaoxuePanel->width()));
-    FJiaoxuePicture = QImage(filepath + QStringLiteral("tb/b9.png"));
+    FJiaoxuePicture = LoadPicture(filepath + QStringLiteral("tb/b9.png"));
     for (const auto& record : jiaoxueList) {
         auto row = std::make_unique<TSelfListItem>();
         row->SetFWidth(width);

@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void TusercenterFrame::AddAllUserToListView()
         return;
     }
     Layout149->hide();
-    FGameFlag = QImage(filepath + QStringLiteral("tb/b2.png"));
+    FGameFlag = LoadPicture(filepath + QStringLiteral("tb/b2.png"));
     const float width = float(std::max(1, Panel1->width()));
     for (const auto& record : gameList) {
         auto row = std::make_unique<TSelfListItem>();
@@ -232,7 +233,7 @@ void TusercenterFrame::DrawMethodOfItem(TListObject* Sender, QPainter& Canvas, c
             back = MatchRowSelected;
         Canvas.fillRect(DST, back);
         const std::array<float, 5> edges = matchColumnEdges(float(gameListView->width()));
-        const QImage flag(filepath + QStringLiteral("tb/b2.png"));
+        const QImage flag = LoadPicture(filepath + QStringLiteral("tb/b2.png"));
         if (!flag.isNull())
             Canvas.drawImage(QRectF(DST.x() + std::round((edges[1] - 20) / 2), DST.y() + 5, 20, 20),
                              flag);

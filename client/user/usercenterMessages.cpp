@@ -17,6 +17,7 @@
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/paintBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace {
 
@@ -326,8 +327,8 @@ void TusercenterFrame::AddPagedRows(TPagedKind Kind)
     TSelfListView* view = *l.View;
     view->ClearAll();
     l.Rows->clear();
-    l.Picture = QImage(filepath + (Kind == TPagedKind::Diary ? QStringLiteral("tb/b6.png")
-                                                             : QStringLiteral("tb/b11.png")));
+    l.Picture = LoadPicture(filepath + (Kind == TPagedKind::Diary ? QStringLiteral("tb/b6.png")
+                                                                  : QStringLiteral("tb/b11.png")));
     const float width = float(std::max(1, l.Panel->width()));
     const QFontMetricsF metrics(UserRowFont());
     for (const auto& record : *l.Records) {

@@ -13,6 +13,7 @@
 #include "platform/os/browser.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/paintBox.h"
+#include "platform/ui/pictureFile.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void TusercenterFrame::fillNotices(TSelfListView* List,
     List->OnChange = [this, List, &selected](TListObject*) {
         refreshMarkedRows(List, selected, selected);
     };
-    FNoticePicture = QImage(filepath + QStringLiteral("tb/b6.png"));
+    FNoticePicture = LoadPicture(filepath + QStringLiteral("tb/b6.png"));
     const float width = float(std::max(1, Panel->width()));
     for (const auto& record : Records) {
         auto row = std::make_unique<TSelfListItem>();

@@ -86,6 +86,16 @@ struct TPackagePlan {
 QList<QPair<QString, int>> ParseProblemList(const QByteArray& Bytes, const QString& File);
 QStringList ParseCoverIndex(const QByteArray& Bytes, const QString& File);
 
+// total.txt beside the inner packages of a ".outer" folder: the school's textbook tree, JSON
+// whose root object's "children" are the books ("name", "value" an inner package's name,
+// "children" its lessons), each lesson a leaf whose "value" names a ".txt" list of the
+// package: problem names ("c01.CTN") one a line.
+struct TTextbookBook {
+    QString Package;
+    QStringList Lists;
+};
+QList<TTextbookBook> ParseTextbookTree(const QByteArray& Bytes, const QString& File);
+
 struct TSkinConfig {
     QStringList Pictures;              // picture members, in order
     QList<QPair<QString, int>> Strips; // animation members and their frame counts

@@ -159,9 +159,13 @@ public:
     void RoundEnded(int Round, int Next) override
     {
         FHall.Log(FMatch, QStringLiteral("round %1 ends").arg(Round));
-        if (Next != 0)
-            FHall.ToMatch(FMatch, MatchFrame(KindRoundEnd, FMatch.Config.Id,
-                                             TWireWriter().U8(uint32_t(Next)).Data()));
+        if (Next == 0)
+            return;
+        // From here the match list names the next round, as the line below tells those joined:
+        // a client that joins between the rounds shows the round the others show.
+        FMatch.Config.Round = Next;
+        FHall.ToMatch(FMatch, MatchFrame(KindRoundEnd, FMatch.Config.Id,
+                                         TWireWriter().U8(uint32_t(Next)).Data()));
     }
     void MatchOver() override
     {

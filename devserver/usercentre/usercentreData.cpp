@@ -15,14 +15,10 @@ constexpr int64_t MaxCount = 2147483647;
 
 TUserValues readValues(const TJsonFields& F, const TUserValues& Base, bool WithAccount)
 {
-    QStringList known = {"birthday",    "sex",
-                         "courage",     "wisdom",
-                         "loginDays",   "courageBeans",
-                         "wisdomBeans", "studyBeans",
-                         "warBeans",    "luckyBeans",
-                         "captured",    "captureGoal",
-                         "newMessages", "newSystemMessages",
-                         "school"};
+    QStringList known = {"birthday",          "sex",         "wisdom",      "loginDays",
+                         "courageBeans",      "wisdomBeans", "studyBeans",  "warBeans",
+                         "luckyBeans",        "captured",    "captureGoal", "newMessages",
+                         "newSystemMessages", "school"};
     if (WithAccount)
         known << QStringLiteral("account");
     F.OnlyKeys(known);
@@ -32,13 +28,17 @@ TUserValues readValues(const TJsonFields& F, const TUserValues& Base, bool WithA
     if (!date.match(v.Birthday).hasMatch())
         F.Fail(QStringLiteral("birthday"), QStringLiteral("the birthday must be YYYY-MM-DD"));
     v.Sex = int(F.Int(QStringLiteral("sex"), 0, 1, false, Base.Sex));
-    const std::pair<const char*, int*> counts[] = {
-        {"courage", &v.Courage},         {"wisdom", &v.Wisdom},
-        {"loginDays", &v.LoginDays},     {"courageBeans", &v.CourageBeans},
-        {"wisdomBeans", &v.WisdomBeans}, {"studyBeans", &v.StudyBeans},
-        {"warBeans", &v.WarBeans},       {"luckyBeans", &v.LuckyBeans},
-        {"captured", &v.Captured},       {"captureGoal", &v.CaptureGoal},
-        {"newMessages", &v.NewMessages}, {"newSystemMessages", &v.NewSystemMessages}};
+    const std::pair<const char*, int*> counts[] = {{"wisdom", &v.Wisdom},
+                                                   {"loginDays", &v.LoginDays},
+                                                   {"courageBeans", &v.CourageBeans},
+                                                   {"wisdomBeans", &v.WisdomBeans},
+                                                   {"studyBeans", &v.StudyBeans},
+                                                   {"warBeans", &v.WarBeans},
+                                                   {"luckyBeans", &v.LuckyBeans},
+                                                   {"captured", &v.Captured},
+                                                   {"captureGoal", &v.CaptureGoal},
+                                                   {"newMessages", &v.NewMessages},
+                                                   {"newSystemMessages", &v.NewSystemMessages}};
     for (const auto& [key, value] : counts)
         *value = int(F.Int(QString::fromLatin1(key), 0, MaxCount, false, *value));
     v.School = F.Text(QStringLiteral("school"), false, Base.School);

@@ -42,7 +42,7 @@ QString TUsercentreModule::HomeText(const QString& Account, const QString& Passw
     QStringList lines;
     lines << QStringLiteral("userinfo:") + QStringList{v.Birthday,
                                                        n(v.Sex),
-                                                       n(v.Courage),
+                                                       n(account->Courage),
                                                        n(v.Wisdom),
                                                        n(v.LoginDays),
                                                        n(account->Gold),
@@ -127,11 +127,11 @@ QString TUsercentreModule::ExchangeValue(const QString& Account, const QString& 
 {
     const int64_t num = usercentreAmount(Amount);
     const bool courage = Kind == QLatin1String("1");
-    if (!FContext.State.FindAccount(Account) || num == 0 ||
-        (!courage && Kind != QLatin1String("2")))
+    TAccount* account = FContext.State.FindAccount(Account);
+    if (!account || num == 0 || (!courage && Kind != QLatin1String("2")))
         return UsercentreFail;
     TUserValues& v = FData.ValuesToChange(Account);
-    int& value = courage ? v.Courage : v.Wisdom;
+    int& value = courage ? account->Courage : v.Wisdom;
     int& beans = courage ? v.CourageBeans : v.WisdomBeans;
     if (num > int64_t(value) - 120)
         return UsercentreFail;
@@ -212,7 +212,7 @@ QString TUsercentreModule::Register(const QString& Account, TUserMatch& Match)
             return 5;
         if (account->Role == 1 || account->Role == 6)
             return 6;
-        if (FData.Values(account->Name).Courage < 100)
+        if (account->Courage < 100)
             return 1;
         if (account->Rating < Match.LowScore || account->Rating > Match.HighScore)
             return 4;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "platform/rtl/missingFiles.h"
+
 namespace go {
 
 TStoneEffect::TStoneEffect(QWidget* Board, int32_t Interval, const QString& FramePath,
@@ -59,7 +61,7 @@ void TStoneEffect::Tick()
             mark < 0 ? FFramePath
                      : FFramePath.left(mark) + QString::number(FTurn) + FFramePath.mid(mark + 2);
         QPixmap frame;
-        if (!QFileInfo::exists(path) || !frame.load(path))
+        if (!AskedFileExists(path) || !frame.load(path))
             return;
         cached = FFrameCache.insert(FTurn, frame);
     }

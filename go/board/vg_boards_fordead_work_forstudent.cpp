@@ -4,6 +4,7 @@
 
 #include "go/record/aliasQipu_fordead_work.h"
 #include "go/record/qipuText.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/sysUtils.h"
 
 namespace go::work {
@@ -37,7 +38,7 @@ TvgWQBoard::TvgWQBoard(QWidget* Owner, const TBoardForm& Form) : go::TvgWQBoard(
         // Both pictures are optional: a missing file leaves the board without it, silently.
         LoadStonePackage();
         const QString bitmap = FPrjPath + QStringLiteral("radiz/board1.png");
-        if (QFileInfo::exists(bitmap))
+        if (AskedFileExists(bitmap))
             chessBoardBMP.load(bitmap);
     });
 }

@@ -13,6 +13,7 @@
 #include "go/board/forms/vg_boards_forplay.h"
 #include "go/record/aliasQipu_fordead.h"
 #include "platform/media/sound.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/sysUtils.h"
@@ -508,7 +509,7 @@ void THistoryboardBase::LoadFramePictures()
         b->SetFolder(filepath);
     for (size_t k = 0; k < treeImg.size(); ++k) {
         const QString path = filepath + QStringLiteral("treeImg%1.png").arg(k + 1);
-        if (QFileInfo(path).isFile())
+        if (AskedFileExists(path))
             treeImg[k] = QImage(path);
     }
 }
@@ -721,9 +722,9 @@ void THistoryboardBase::ChangeQipan(const QString& inType)
         const QString c = inType.left(1);
         const QString black = filepath + QStringLiteral("black%1.png").arg(c);
         const QString white = filepath + QStringLiteral("white%1.png").arg(c);
-        if (QFileInfo(black).isFile())
+        if (AskedFileExists(black))
             blackimg = QImage(black);
-        if (QFileInfo(white).isFile())
+        if (AskedFileExists(white))
             whiteimg = QImage(white);
         xBoard->SetQiBuffer(whiteimg, blackimg);
         xBoard->SetQiziAndBoardtype(inType);

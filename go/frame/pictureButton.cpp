@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/rtl/missingFiles.h"
+#include "platform/ui/pictureFile.h"
+
 namespace go {
 
 TPictureButton::TPictureButton(const QString& Base, const QString& Hint, TKind Kind,
@@ -37,7 +40,7 @@ bool TPictureButton::LoadNamed(const QString& Name)
         return false;
     const QString file = QStringLiteral("%1.png").arg(Name);
     const QString path = FFolder + file;
-    if (!QFileInfo(path).isFile())
+    if (!AskedFileExists(path))
         return false;
     const QImage image(path);
     if (image.isNull())

@@ -35,6 +35,8 @@ struct TMatchSlot {
     int32_t FetchMatch = 0;
     // The match list the server sent after the login, in the order received.
     std::vector<std::unique_ptr<Tgame>> gameList;
+    // The match list has come whole ("--stop--") over the slot's present link.
+    bool ListComplete = false;
     // The slot's decoder; its streamBuffer gathers the parts of a list.
     TMatchPacketDecoder Decoder;
     // Every line the slot handled, as received.

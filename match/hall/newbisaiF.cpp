@@ -57,6 +57,7 @@ TnewbisaiFrame::TnewbisaiFrame(const TPlatformSettings& Settings, TEndHook OnEnd
     }
     Timer5->OnTimer = [this] { Timer5Timer(); };
     Timer13->OnTimer = [this] { Timer13Timer(); };
+    EntryWatch->OnTimer = [this] { EntryWatchTimer(); };
     CreateControls();
     resize(1001, 666);
 }
@@ -65,6 +66,7 @@ TnewbisaiFrame::~TnewbisaiFrame()
 {
     Timer5->Stop();
     Timer13->Stop();
+    EntryWatch->Stop();
     for (TMatchSlot& s : Slots) {
         s.Timer->Stop();
         DropFetch(s);
@@ -173,6 +175,7 @@ void TnewbisaiFrame::SetServerInfo(const QString& inServerIp, int32_t inServerPo
     if (TcpList.empty()) {
         take();
         TcpList.push_back({inServerIp, inServerPort, inMatchId, 1});
+        AwaitMatch(inMatchId);
         ConnectMatchSlot(1, inServerIp, inServerPort);
         return;
     }
@@ -187,7 +190,9 @@ void TnewbisaiFrame::SetServerInfo(const QString& inServerIp, int32_t inServerPo
         }
         const int32_t slot = entry.ServerIndex;
         TcpList.push_back({inServerIp, inServerPort, inMatchId, slot});
+        AwaitMatch(inMatchId);
         JoinMatch(inMatchId);
+        TellIfUnlisted(Slot(slot), inMatchId);
         return;
     }
     bool used[3] = {false, false, false};
@@ -198,6 +203,7 @@ void TnewbisaiFrame::SetServerInfo(const QString& inServerIp, int32_t inServerPo
             continue;
         take();
         TcpList.push_back({inServerIp, inServerPort, inMatchId, n});
+        AwaitMatch(inMatchId);
         ConnectMatchSlot(n, inServerIp, inServerPort);
         return;
     }
@@ -243,6 +249,7 @@ void TnewbisaiFrame::ConnectMatchSlot(int32_t n, const QString& Address, int32_t
         DropLink(s);
         s.SocketDataList.clear();
         s.Decoder.streamBuffer.Clear();
+        s.ListComplete = false;
         s.TcpConnector = std::make_unique<TServerData>(FSettings);
         s.TcpConnector->OnLineOut = [this, n](int32_t Leading, TMemoryStream& OutData) {
             OnMatchSocketData(n, Leading, OutData);
@@ -487,6 +494,42 @@ void TnewbisaiFrame::ShowWaiting()
     prepareLayout->raise();
 }
 
+void TnewbisaiFrame::AwaitMatch(int32_t MatchId)
+{
+    if (FindRoom(MatchId))
+        return;
+    AwaitedMatch = MatchId;
+    UnlistedMatch = 0;
+    label2->setText(QStringLiteral("正在进入比赛，请稍候..."));
+    SetProgress1(0, 100);
+    Timer5->Start();
+    ShowWaiting();
+    EntryWatch->Stop();
+    EntryWatch->Start();
+}
+
+void TnewbisaiFrame::EntryDone()
+{
+    AwaitedMatch = 0;
+    UnlistedMatch = 0;
+    EntryWatch->Stop();
+    prepareLayout->hide();
+    Timer5->Stop();
+}
+
+void TnewbisaiFrame::EntryWatchTimer()
+{
+    EntryWatch->Stop();
+    Defer([this] {
+        const int32_t n =
+            AwaitedMatch != 0 && !FindRoom(AwaitedMatch) ? FindMatchSlot(AwaitedMatch) : -1;
+        if (n < 1)
+            return;
+        QString error = QStringLiteral("ERROR");
+        TreatMatchLine(n, error);
+    });
+}
+
 void TnewbisaiFrame::SetProgress1(int32_t Value, int32_t Maximum)
 {
     if (Maximum >= 0)
@@ -548,6 +591,8 @@ void TnewbisaiFrame::ReconnectMatchServers()
         label2->setText(QStringLiteral("正在尝试重新连接对局大厅，请稍候..."));
         SetProgress1(0, 10);
         ShowWaiting();
+        if (AwaitedMatch != 0)
+            EntryWatch->Start();
 
         while (!LocalRooms.empty()) {
             TLocalRoom* room = LocalRooms.front().get();
@@ -587,6 +632,7 @@ void TnewbisaiFrame::CloseLinks()
     constexpr int SendBoundMs = 250;
     Timer5->Stop();
     Timer13->Stop();
+    EntryWatch->Stop();
     for (TMatchSlot& s : Slots) {
         s.Timer->Stop();
         DropFetch(s);
@@ -611,6 +657,7 @@ void TnewbisaiFrame::ReleaseMatchSlot(int32_t n)
     DropFetch(s);
     s.Timer->Stop();
     s.gameList.clear();
+    s.ListComplete = false;
     s.SocketDataList.clear();
 }
 

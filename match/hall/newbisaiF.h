@@ -154,6 +154,7 @@ public:
     void PumpTimer(int32_t n); // 25 ms: one send, one decoded frame
     void Timer5Timer();        // 1000 ms: the waiting panel's bar
     void Timer13Timer();       // 10000 ms, once: the reconnection
+    void EntryWatchTimer();    // 20000 ms, once: a match entered that no line has opened
     void SetManualTimers();
     // Moves the hall's hand-driven timers on (the pumps, Timer5, Timer13; not the frames').
     void AdvanceTimers(int32_t Milliseconds);
@@ -193,6 +194,15 @@ public:
 
     std::unique_ptr<go::TBoardTimer> Timer5 = std::make_unique<go::TBoardTimer>(1000);
     std::unique_ptr<go::TBoardTimer> Timer13 = std::make_unique<go::TBoardTimer>(10000);
+    // Runs while a match entered has no tab: the server's silence for as long as a tab's link
+    // watch allows counts as a lost link. It keeps the real clock under SetManualTimers too: it
+    // measures a server's silence, which the hand-driven clocks of a test run far ahead of (a
+    // test shortens its interval instead).
+    std::unique_ptr<go::TBoardTimer> EntryWatch = std::make_unique<go::TBoardTimer>(20000);
+    // The match entered whose tab has not opened yet; 0 when none.
+    int32_t AwaitedMatch = 0;
+    // The match entered that the server's match list does not hold, while the panel says so.
+    int32_t UnlistedMatch = 0;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -216,6 +226,11 @@ private:
     // Asks the server for the lists directly (the fetch gave nothing).
     void AskListsDirectly(TMatchSlot& S);
     void ShowWaiting();
+    // A match entered: until its tab opens the waiting panel says so and the entry watch runs.
+    void AwaitMatch(int32_t MatchId);
+    void EntryDone();
+    // Tells the user when the slot's whole match list does not hold the match entered.
+    void TellIfUnlisted(TMatchSlot& S, int32_t MatchId);
     void SetProgress1(int32_t Value, int32_t Maximum = -1);
     void ActivateRoom(const TLocalRoom& Room);
     // Takes the room out of LocalRooms and the tab control now; its frame and tab are freed

@@ -13,6 +13,7 @@
 #include "match/frame/bisaiF.h"
 #include "match/hall/newbisaiF.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/messageBox.h"
 
 namespace match::newbisai {
 
@@ -220,7 +221,9 @@ void TnewbisaiFrame::TreatListAndRouting(TMatchSlot& S, QString& Line)
         const QString rest = Line.mid(Line.indexOf(u' ') + 1);
         if (rest.contains(u"--start--")) {
             S.gameList.clear();
+            S.ListComplete = false;
         } else if (rest.contains(u"--stop--")) {
+            S.ListComplete = true;
             if (S.NowReconnecting) {
                 // Back after a reconnection: every match the slot had open comes back.
                 const std::vector<int32_t> matches = std::move(S.ReopenMatches);
@@ -231,6 +234,8 @@ void TnewbisaiFrame::TreatListAndRouting(TMatchSlot& S, QString& Line)
                     JoinMatch(match);
             } else {
                 JoinMatch(NowEnterMatch);
+                if (FindMatchSlot(NowEnterMatch) == S.Number)
+                    TellIfUnlisted(S, NowEnterMatch);
             }
         } else {
             auto game = std::make_unique<Tgame>();
@@ -321,6 +326,8 @@ void TnewbisaiFrame::OpenMatchTab(TMatchSlot& S, int32_t MatchId, const QString&
     r->gameType = 2;
     LocalRooms.push_back(std::move(room));
 
+    if (MatchId == AwaitedMatch || MatchId == UnlistedMatch)
+        EntryDone();
     frame->GetCmdFromHall(Rest);
     if (!alive || !FindRoom(MatchId))
         return; // the frame's first line closed it
@@ -399,6 +406,27 @@ void TnewbisaiFrame::JoinMatch(int32_t matchId)
     link.Send_310005(matchId);
     link.Send_320011(matchId);
     s.JoinedMatch = matchId;
+}
+
+void TnewbisaiFrame::TellIfUnlisted(TMatchSlot& S, int32_t MatchId)
+{
+    if (!S.ListComplete)
+        return;
+    const bool listed = std::any_of(S.gameList.begin(), S.gameList.end(),
+                                    [&](const auto& g) { return g->gameId == MatchId; });
+    if (listed || FindRoom(MatchId))
+        return;
+    // The server does not hold the match: it will not answer the join (should it all the
+    // same, the tab opens as usual). The hall says so and stays as it is.
+    const QString text = QStringLiteral("比赛服务器上没有这场比赛，无法进入！");
+    AwaitedMatch = 0;
+    UnlistedMatch = MatchId;
+    EntryWatch->Stop();
+    Timer5->Stop();
+    label2->setText(text);
+    SetProgress1(0, 100);
+    ShowWaiting();
+    MessageDlg(text, TMsgButtons::OK);
 }
 
 // ----- the tabs' requests

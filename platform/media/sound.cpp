@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 
 namespace {
@@ -324,6 +325,8 @@ void PlayWavFile(const QString& Path)
         return;
     }
     const QString file = ProgramPath(relative);
+    // Reported here, not by the sound thread, so that a miss belongs to the moment it was asked.
+    AskedFileExists(file);
     TSoundState& s = state();
     std::lock_guard<std::mutex> guard(s.Lock);
     s.Queue.push_back(file);
@@ -411,7 +414,7 @@ TSoundId PlaySoundFile(const QString& Path, QObject* Receiver, std::function<voi
     if (recorder)
         recorder->Files.append(relative);
     QFile file(QDir::isAbsolutePath(relative) ? relative : ProgramPath(relative));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!AskedFileExists(file.fileName()) || !file.open(QIODevice::ReadOnly))
         return 0;
     QByteArray bytes = recorder ? file.read(16) : file.readAll();
     if (DetectSoundFormat(bytes) == TSoundFormat::Unknown)

@@ -1,6 +1,7 @@
 #include "platform/ui/paintBox.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -72,6 +73,13 @@ void TPaintBox::SetPanGesture(bool Value)
 void TPaintBox::SendGesture(const TGestureEventInfo& Info)
 {
     guarded("CMGesture", [&] { CMGesture(Info); });
+}
+
+bool PaintsStraight(const QPainter& Canvas)
+{
+    const QPaintEngine* engine = Canvas.paintEngine();
+    return engine && engine->type() != QPaintEngine::Raster &&
+           engine->type() != QPaintEngine::OpenGL2;
 }
 
 QImage& TPaintBox::BackBuffer()

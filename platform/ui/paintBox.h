@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QPainter;
 class QTouchEvent;
 
 // The mouse button of a press or release.
@@ -35,6 +36,12 @@ struct TGestureEventInfo {
 
 // A font of Size device-independent pixels (the size unit of the controls' texts).
 QFont SizedFont(float Size, const QString& Family = QString());
+
+// Whether Canvas paints on a device that is not a picture of pixels (a printer, or a recorder
+// of what is drawn): a control that paints through pictures of its own (a back buffer, cached
+// pictures of its rows) paints straight onto such a device instead, so that what it draws
+// reaches the device as drawn.
+bool PaintsStraight(const QPainter& Canvas);
 
 // A control that draws itself on a canvas and takes input through overridable operations,
 // the base of the owner-drawn controls. Qt's input events become calls of MouseDown,

@@ -112,6 +112,32 @@ QImage captionPressed(const TCall& C)
     return Button(C.Size, C.Accent, TButtonState::Pressed, C.Text);
 }
 
+QImage captionDisabled(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Disabled, C.Text);
+}
+
+// A button that takes something away, in the warning colour.
+QImage alertNormal(const TCall& C)
+{
+    return Button(C.Size, QColor(Alert), TButtonState::Normal, C.Text);
+}
+
+QImage alertHover(const TCall& C)
+{
+    return Button(C.Size, QColor(Alert), TButtonState::Hover, C.Text);
+}
+
+// The voice-classroom page's class types, one colour each: 4 a public class, 7 a class of a
+// school, 5 a private class.
+QImage classType(const TCall& C)
+{
+    const QColor fill = C.Number == 4   ? QColor(Good)
+                        : C.Number == 7 ? C.Accent
+                                        : QColor(AccentSabrune);
+    return Card(C.Size, fill, fill.darker(120), C.Text, Qt::white);
+}
+
 // The history board's move-list glyphs, 16 × 16: 1 a white stone, 2 a black stone, 3 a
 // variation group, 4 an expanded row (a box with "-"), 5 a collapsed row (a box with "+"),
 // 6 a row without children (a dot).
@@ -918,6 +944,45 @@ constexpr TAssetRow Files[] = {
     {.Name = "skin/radiz/progress.png", .Width = 24, .Height = 12, .Paint = skinBar},
     {.Name = "skin/radiz/progress-1.png", .First = 1, .Width = 24, .Height = 12, .Paint = skinBar},
 
+// The voice-classroom page's pictures by the numbers the page gives them: 3 the lock of a
+// class with a password, 4, 7 and 5 the class types 0, 1 and 2, and the items' buttons, each
+// 3 : 1 like every place the page gives a button (a normal picture, then its hover one).
+#define CLASSROOM(NUMBER, WIDTH, HEIGHT, PAINT, TEXT)                                              \
+    {                                                                                              \
+        .Name = "vexa/classroom/" #NUMBER ".png", .First = NUMBER, .Width = WIDTH,                 \
+        .Height = HEIGHT, .Paint = PAINT, .Text = TEXT                                             \
+    }
+    {.Name = "vexa/classroom/3.png",
+     .First = 3,
+     .Width = 24,
+     .Height = 24,
+     .Paint = icon,
+     .Glyph = TGlyph::Lock},
+    CLASSROOM(4, 48, 48, classType, "公开"),
+    CLASSROOM(5, 48, 48, classType, "私人"),
+    CLASSROOM(6, 120, 40, captionDisabled, "已取消"),
+    CLASSROOM(7, 48, 48, classType, "校内"),
+    CLASSROOM(8, 120, 40, captionDisabled, "暂停中"),
+    CLASSROOM(9, 120, 40, captionDisabled, "不可进入"),
+    CLASSROOM(10, 120, 40, captionDisabled, "已下课"),
+    CLASSROOM(11, 120, 40, captionNormal, "进入教室"),
+    CLASSROOM(12, 120, 40, captionHover, "进入教室"),
+    CLASSROOM(13, 120, 40, captionNormal, "听课"),
+    CLASSROOM(14, 120, 40, alertHover, "删除"),
+    CLASSROOM(15, 120, 40, captionHover, "听课"),
+    CLASSROOM(16, 120, 40, alertNormal, "删除"),
+    CLASSROOM(17, 120, 40, captionDisabled, "下载中"),
+    CLASSROOM(18, 120, 40, captionDisabled, "不可下载"),
+    CLASSROOM(19, 120, 40, captionNormal, "下载"),
+    CLASSROOM(20, 120, 40, captionHover, "下载"),
+    CLASSROOM(21, 150, 50, captionDisabled, "等待下载"),
+    CLASSROOM(22, 120, 40, captionNormal, "继续下载"),
+    CLASSROOM(23, 120, 40, captionHover, "继续下载"),
+    CLASSROOM(24, 120, 40, captionDisabled, "已暂停"),
+    CLASSROOM(25, 120, 40, captionNormal, "暂停"),
+    CLASSROOM(26, 120, 40, captionHover, "暂停"),
+#undef CLASSROOM
+
     // Sounds: the stone, the capture, the countdown, the lobby's alerts and the game room's
     // announcements.
     {.Name = "wav/dang.wav", .Sound = stone},
@@ -944,15 +1009,11 @@ constexpr TAssetRow Files[] = {
     {.Name = "wav/tarno_%1.wav", .First = 30, .Last = 31, .Sound = challenge},
 };
 
-constexpr TNotMade NotMade[] = {
-    {"vexa/classroom/%1.png", "the classroom list paints its item pictures; a file only "
-                              "replaces a painted picture"},
-};
 } // namespace radiz
 
 TModule RadizModule()
 {
-    return {"radiz", theme::AccentRadiz, radiz::Files, {}, radiz::NotMade};
+    return {"radiz", theme::AccentRadiz, radiz::Files, {}, {}};
 }
 
 } // namespace mkassets

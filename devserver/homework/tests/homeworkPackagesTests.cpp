@@ -1,8 +1,10 @@
 // The packages made at start read back with the homework program's own reader.
-#include <gtest/gtest.h>
-
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
+#include <gtest/gtest.h>
 
 #include "common/myUtils.h"
 #include "devserver/homework/homeworkPackages.h"
@@ -43,16 +45,34 @@ TEST(HomeworkPackages, ProblemPackageHoldsInnerPackagesOfRecords)
     const THomeworkData data = hwtest::SeedHomework();
     const THomeworkPackages packages(data);
     const auto outer = hwtest::ReadPackage(*packages.Find(QStringLiteral("homework.dat")));
-    EXPECT_EQ(outer->version, 3);
-    EXPECT_EQ(hwtest::MemberNames(*outer), QStringList({"p1.dat", "p2.dat", "p3.dat"}));
+    EXPECT_EQ(outer->version, 4);
+    EXPECT_EQ(hwtest::MemberNames(*outer),
+              QStringList({"p1.dat", "p2.dat", "p3.dat", "total.txt"}));
+
+    // The school's textbook tree, in GBK: books of the inner packages, lessons of their lists.
+    const QJsonObject tree =
+        QJsonDocument::fromJson(hwtest::FromGbk(hwtest::Member(*outer, "total.txt")).toUtf8())
+            .object();
+    const QJsonArray books = tree.value("children").toArray();
+    ASSERT_EQ(books.size(), 2);
+    EXPECT_EQ(books[0].toObject().value("value").toString(), "p1.dat");
+    EXPECT_EQ(books[0].toObject().value("children").toArray()[0].toObject().value("name"),
+              QStringLiteral("第一课 吃子"));
 
     int records = 0;
     for (const QString inner : {"p1.dat", "p2.dat", "p3.dat"}) {
         const auto package = hwtest::ReadPackage(hwtest::Member(*outer, inner));
-        const QStringList names = hwtest::MemberNames(*package);
+        QStringList names = hwtest::MemberNames(*package);
+        // The lessons' lists name problems of the package, one a line.
+        for (const QString& list : names.filter(QStringLiteral(".txt"))) {
+            names.removeOne(list);
+            for (const QString& line :
+                 hwtest::FromGbk(hwtest::Member(*package, list)).split(u'\n', Qt::SkipEmptyParts))
+                EXPECT_TRUE(names.contains(line.section(u'.', 0, 0))) << line.toStdString();
+        }
         EXPECT_EQ(names.size(), inner == u"p1.dat" ? 14 : 10) << inner.toStdString();
         for (const QString& name : names) {
-            // Each member is a record stream named by its problem's main name.
+            // Each other member is a record stream named by its problem's main name.
             EXPECT_FALSE(name.contains(u'.')) << name.toStdString();
             const auto q = hwtest::WorkRecordFromStream(hwtest::Member(*package, name));
             EXPECT_TRUE(hwtest::TreeText(*q).startsWith(u'B')) << name.toStdString();

@@ -133,6 +133,18 @@ TEST_F(HallSlots, TwoMatchesOfOneServerShareItsSlotAndLink)
         Pump([&] { return Hall->TabControl1->currentWidget() == Hall->FindRoom(7)->TabItem(); }));
     PumpFor(10);
     EXPECT_TRUE(peer->FrameBytes().isEmpty());
+
+    // A match the server's list does not hold: joined all the same, and the user is told once.
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+    Hall->SetServerInfo(QStringLiteral("127.0.0.1"), server.Port(), 9);
+    ASSERT_TRUE(Pump([&] { return peer->FrameBytes() == JoinBytes(9); }));
+    EXPECT_EQ(Messages.Texts(),
+              QStringList{QStringLiteral("比赛服务器上没有这场比赛，无法进入！")});
+    EXPECT_TRUE(Hall->prepareLayout->isVisibleTo(Hall.get()));
+    // Should the server answer after all, the tab opens and the panel goes.
+    peer->Line("9 520001 60");
+    ASSERT_TRUE(Pump([&] { return Hall->FindRoom(9) != nullptr; }));
+    EXPECT_TRUE(Hall->prepareLayout->isHidden());
 }
 
 TEST_F(HallSlots, ServersTakeTheLowestFreeSlotAndAFourthIsRefused)

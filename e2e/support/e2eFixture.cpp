@@ -1,8 +1,9 @@
-#include "e2e/e2eFixture.h"
+#include "e2e/support/e2eFixture.h"
 #include "platform/ui/testmain/testPaths.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -159,6 +160,20 @@ int TServerProcess::End()
     return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
 }
 
+bool CopyTree(const QString& From, const QString& To)
+{
+    QDirIterator it(From, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = To + u'/' + QDir(From).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
 QString BuiltProgram(const QString& Name)
 {
     if (Name == QLatin1String("Tolquin"))
@@ -230,6 +245,19 @@ bool TInstall::AddPrograms(const QStringList& Names)
         const QString target = ProgramExecutable(Path(), name);
         QFile::remove(target);
         if (!QFile::copy(BuiltProgram(name), target))
+            return false;
+    }
+    return true;
+}
+
+bool TInstall::AddAssets()
+{
+    const QDir made(testpaths::BuildPath(QStringLiteral("assets")));
+    const QStringList programs = made.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (programs.isEmpty())
+        return false;
+    for (const QString& program : programs) {
+        if (!CopyTree(made.filePath(program), Path()))
             return false;
     }
     return true;

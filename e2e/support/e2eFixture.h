@@ -86,6 +86,9 @@ private:
     TPlatformSettings FSettings;
 };
 
+// Copies every file under the folder From to the same place under To, replacing what is there.
+bool CopyTree(const QString& From, const QString& To);
+
 // The built program Name ("Tolquin", "radiz", "devserver", "addaccount", "Pindrel",
 // "Sabrune", "Marvesk").
 QString BuiltProgram(const QString& Name);
@@ -116,6 +119,9 @@ public:
     // system/newaccount.txt through the addaccount program, the password on its standard
     // input, as the run script seeds an install.
     bool AddAccounts(const QString& Data, const QStringList& Names);
+    // Lays the pictures, sounds and files the asset tool made for every program
+    // (build/assets/<program>/) over the folder, as the run script lays them over an install.
+    bool AddAssets();
     QString SettingsFile() const { return File(QStringLiteral("configs/platform.ini")); }
 };
 

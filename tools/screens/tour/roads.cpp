@@ -1,0 +1,16 @@
+#include "tools/screens/tour/roads.h"
+
+namespace screens {
+
+TRoadWalk RoadOf(const QString& Program)
+{
+    if (Program == QLatin1String("Tolquin"))
+        return TolquinRoad;
+    if (Program == QLatin1String("radiz"))
+        return RadizRoad;
+    if (Program == QLatin1String("Velcaro"))
+        return VelcaroRoad;
+    return nullptr;
+}
+
+} // namespace screens
