@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -118,7 +119,7 @@ QByteArray memberBytes(const TMemberPlan& M, TProblemRecords& Problems, const QS
     case TMemberPlan::TKind::Cover:
         return PaintCover(M.Number);
     case TMemberPlan::TKind::Skin:
-        return PaintBoardSkin();
+        return PaintSkinPicture();
     case TMemberPlan::TKind::Strip:
         return PaintStrip(M.Number);
     case TMemberPlan::TKind::Inner:
@@ -177,24 +178,29 @@ QByteArray paintCourseIcon(const QString& Name, int Number, bool Folder, int Fra
     return pngBytes(image);
 }
 
-QByteArray paintBoardSkin()
+QByteArray paintSkinPicture()
 {
-    constexpr int side = 480, margin = 24, lines = 19;
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(QColor(222, 184, 120));
+    // A backdrop for the frame it lies under (the practice frame's design size): warm paper with
+    // a soft panel on the right where the frame keeps its texts and buttons; the frame draws
+    // its own board.
+    constexpr int w = 1100, h = 817;
+    QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal step = qreal(side - 2 * margin) / (lines - 1);
-    p.setPen(QPen(QColor(60, 40, 20), 1.2));
-    for (int i = 0; i < lines; ++i) {
-        const qreal at = margin + i * step;
-        p.drawLine(QPointF(margin, at), QPointF(side - margin, at));
-        p.drawLine(QPointF(at, margin), QPointF(at, side - margin));
-    }
-    p.setBrush(QColor(60, 40, 20));
-    for (int x : {3, 9, 15}) {
-        for (int y : {3, 9, 15})
-            p.drawEllipse(QPointF(margin + x * step, margin + y * step), 3.5, 3.5);
+    QLinearGradient paper(0, 0, w, h);
+    paper.setColorAt(0, QColor(255, 246, 222));
+    paper.setColorAt(1, QColor(242, 222, 184));
+    p.fillRect(image.rect(), paper);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 110));
+    p.drawRoundedRect(QRectF(700, 150, 360, 640), 28, 28);
+    // A few large soft dots for some life in the corners.
+    const struct {
+        qreal X, Y, R;
+    } dots[] = {{60, 60, 40}, {1040, 70, 28}, {80, 770, 30}, {640, 790, 22}};
+    for (const auto& d : dots) {
+        p.setBrush(QColor(214, 170, 110, 60));
+        p.drawEllipse(QPointF(d.X, d.Y), d.R, d.R);
     }
     p.end();
     return pngBytes(image);
@@ -246,9 +252,9 @@ QByteArray PaintCourseIcon(const QString& Name, int Number, bool Folder, int Fra
                     [=] { return paintCourseIcon(Name, Number, Folder, Frame, Frames); });
 }
 
-QByteArray PaintBoardSkin()
+QByteArray PaintSkinPicture()
 {
-    return MadeOnce(QStringLiteral("board skin"), paintBoardSkin);
+    return MadeOnce(QStringLiteral("skin picture"), paintSkinPicture);
 }
 
 QByteArray PaintStrip(int Frames)

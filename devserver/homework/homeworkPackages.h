@@ -38,8 +38,9 @@ QByteArray PaintCover(int Number);
 // of courses), in a colour of Number; frame Frame of Frames (a ring of Frames dots around it,
 // the dot of the frame filled).
 QByteArray PaintCourseIcon(const QString& Name, int Number, bool Folder, int Frame, int Frames);
-// A board skin of 19 lines on wood.
-QByteArray PaintBoardSkin();
+// A skin picture (the backdrop of the frame that shows it): paper with a soft panel, no board
+// of its own.
+QByteArray PaintSkinPicture();
 // An animation strip: Frames frames side by side, a figure moving from one to the next.
 QByteArray PaintStrip(int Frames);
 

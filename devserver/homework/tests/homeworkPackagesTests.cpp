@@ -135,7 +135,8 @@ TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
     // Strips: frames of 100 pixels side by side.
     EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_1.png")), QSize(400, 140));
     EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_2.png")), QSize(600, 140));
-    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "board.png")), QSize(480, 480));
+    // The practice frame's backdrop, in the frame's design shape.
+    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "board.png")), QSize(1100, 817));
 
     // The database is an empty file, which the program opens as a new database.
     EXPECT_TRUE(packages.Find(QStringLiteral("teachclass.db"))->isEmpty());
