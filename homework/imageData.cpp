@@ -203,9 +203,9 @@ TImageDataModule::TImageDataModule(const QString& ProgramFolder)
     base_imageList.Add(QStringLiteral("panel"), platePicture({300, 200}, QColor(250, 244, 230)));
     base_imageList.Add(QStringLiteral("shelf"), platePicture({908, 110}, wood, {}, 4));
     base_imageList.Add(QStringLiteral("chapter"), platePicture({220, 160}, sky));
-    base_imageList.Add(QStringLiteral("root"), platePicture({180, 180}, sun));
+    base_imageList.Add(QStringLiteral("root"), platePicture({150, 180}, sun));
     base_imageList.Add(QStringLiteral("sub"), circlePicture(100, leaf));
-    base_imageList.Add(QStringLiteral("rootChosen"), platePicture({180, 180}, sun.darker(120)));
+    base_imageList.Add(QStringLiteral("rootChosen"), platePicture({150, 180}, sun.darker(120)));
     base_imageList.Add(QStringLiteral("subChosen"), circlePicture(100, leaf.darker(130)));
     base_imageList.Add(QStringLiteral("lock"), platePicture({40, 40}, QColor(150, 150, 150)));
     base_imageList.Add(QStringLiteral("star"), circlePicture(40, sun));

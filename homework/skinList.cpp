@@ -25,7 +25,7 @@ void TSkinListRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     if (item.IconIndex >= 0 && item.IconIndex < FList.Backgrounds.size() &&
         !FList.Backgrounds[item.IconIndex].isNull())
-        DrawPicture(p, rect(), FList.Backgrounds[item.IconIndex], TPictureFit::Fill);
+        DrawPicture(p, rect(), FList.Backgrounds[item.IconIndex], TPictureFit::Plate);
     for (const TSkinListLabel& label : FList.Labels) {
         const QString text = label.Field < 0   ? item.Caption
                              : label.Field < 5 ? item.Detail[size_t(label.Field)]
@@ -73,7 +73,8 @@ TSkinListBox::TSkinListBox(QWidget* Parent) : QScrollArea(Parent), FBody(new QWi
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    FBody->setAttribute(Qt::WA_TranslucentBackground);
+    // The body is see-through as a plain widget is; marked translucent, what lay under the
+    // list before its host showed stayed on screen in the rows' margins.
     setWidget(FBody);
     viewport()->setAutoFillBackground(false);
 }

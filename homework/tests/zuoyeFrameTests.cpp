@@ -1,7 +1,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -295,6 +298,47 @@ TEST(SkinList, RowsCarryTheirTextsBackgroundsAndButton)
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Row(0), nullptr);
+}
+
+TEST(SkinList, WhatLayUnderTheListDoesNotShowThroughItsRows)
+{
+    // A window in cream; a green panel over it, then a layer in cream with the list over that.
+    // The green panel is hidden when the layer shows, as a frame host does.
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette cream = window.palette();
+    cream.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xDC));
+    window.setPalette(cream);
+    window.resize(300, 300);
+    auto* under = new QWidget(&window);
+    under->setAutoFillBackground(true);
+    QPalette green = under->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    under->setPalette(green);
+    under->setGeometry(0, 0, 300, 300);
+    auto* layer = new QWidget(&window);
+    layer->setAutoFillBackground(true);
+    layer->setPalette(cream);
+    layer->setGeometry(0, 0, 300, 300);
+    layer->hide();
+    auto* list = new TSkinListBox(layer);
+    list->setGeometry(0, 0, 150, 300);
+    // Rows painted only in their middle: the margins are see-through.
+    QImage row(150, 60, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    QPainter(&row).fillRect(20, 10, 110, 40, Qt::blue);
+    list->Backgrounds = {row};
+    list->AddItems({TSkinListItem(), TSkinListItem()});
+    window.show();
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000));
+    under->hide();
+    layer->show();
+    QCoreApplication::processEvents();
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0xFF, 0xF4, 0xDC));
+    EXPECT_EQ(shot.pixelColor(60, 30), QColor(Qt::blue));
 }
 
 TEST_F(ZuoyeFrameTest, TheListShowsItsRowsWithStarsAndBackgrounds)
