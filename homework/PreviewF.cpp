@@ -158,6 +158,8 @@ TSingleBoardPreview::TSingleBoardPreview(QWidget* AOwner, const QImage& wBmp, co
     f.setPixelSize(25);
     FSequenceTxt->setFont(f);
     FOperateIcon = new TPreviewPicture(this);
+    // The icon stands over the board's corner, as the cell's layout places it.
+    MarkLayered(FOperateIcon);
     FOperateIcon->OnPress = [this] {
         if (FPreviewType == TPreviewTypeEnum::tpHistory ||
             FPreviewType == TPreviewTypeEnum::tpCustomedPu ||

@@ -21,6 +21,7 @@
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
@@ -332,6 +333,8 @@ void ThistoryboardFrame::BuildSplash()
 {
     lyt_splash = new QWidget(this);
     lyt_splash->setObjectName(QStringLiteral("lyt_splash"));
+    // The tips splash lies over the whole editor on purpose.
+    MarkLayered(lyt_splash);
     lyt_splash->setAttribute(Qt::WA_StyledBackground);
     lyt_splash->setStyleSheet(QStringLiteral("#lyt_splash { background: #80000000; }"));
     lyt_splash->installEventFilter(this);

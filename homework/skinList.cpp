@@ -73,9 +73,11 @@ TSkinListBox::TSkinListBox(QWidget* Parent) : QScrollArea(Parent), FBody(new QWi
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    // The body is see-through as a plain widget is; marked translucent, what lay under the
-    // list before its host showed stayed on screen in the rows' margins.
+    FBody->setAttribute(Qt::WA_TranslucentBackground);
     setWidget(FBody);
+    // The scroll area fills its widget's background; a body that filled nothing while counted as
+    // opaque would keep whatever was on the screen under it.
+    FBody->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
 

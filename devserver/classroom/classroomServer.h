@@ -25,6 +25,7 @@ struct TConnectionRecord {
     bool Open = true;
     QList<QJsonObject> Requests; // type, server time, the frame in hex (no password)
     int64_t Dropped = 0;         // requests no longer kept
+    int64_t KeptChars = 0;       // the hex characters of the requests kept
 };
 
 // The classroom server: students log in, enter rooms and talk to the class there; each room

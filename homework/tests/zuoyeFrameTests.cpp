@@ -1,10 +1,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -300,45 +298,52 @@ TEST(SkinList, RowsCarryTheirTextsBackgroundsAndButton)
     EXPECT_EQ(list.Row(0), nullptr);
 }
 
-TEST(SkinList, WhatLayUnderTheListDoesNotShowThroughItsRows)
+TEST(SkinList, BesideItsRowsTheListShowsWhatLiesUnderIt)
 {
-    // A window in cream; a green panel over it, then a layer in cream with the list over that.
-    // The green panel is hidden when the layer shows, as a frame host does.
+    // What the window's screen holds, not a fresh drawing of the list: a part nobody paints keeps
+    // the pixels of the frame shown before.
     QWidget window;
+    window.resize(400, 300);
     window.setAutoFillBackground(true);
     QPalette cream = window.palette();
-    cream.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xDC));
+    cream.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xEC));
     window.setPalette(cream);
-    window.resize(300, 300);
-    auto* under = new QWidget(&window);
-    under->setAutoFillBackground(true);
-    QPalette green = under->palette();
-    green.setColor(QPalette::Window, Qt::green);
-    under->setPalette(green);
-    under->setGeometry(0, 0, 300, 300);
-    auto* layer = new QWidget(&window);
-    layer->setAutoFillBackground(true);
-    layer->setPalette(cream);
-    layer->setGeometry(0, 0, 300, 300);
-    layer->hide();
-    auto* list = new TSkinListBox(layer);
-    list->setGeometry(0, 0, 150, 300);
-    // Rows painted only in their middle: the margins are see-through.
-    QImage row(150, 60, QImage::Format_ARGB32_Premultiplied);
-    row.fill(Qt::transparent);
-    QPainter(&row).fillRect(20, 10, 110, 40, Qt::blue);
-    list->Backgrounds = {row};
-    list->AddItems({TSkinListItem(), TSkinListItem()});
+    auto* before = new QWidget(&window);
+    before->setAutoFillBackground(true);
+    QPalette red = before->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    before->setPalette(red);
+    before->setGeometry(window.rect());
+    auto* list = new TSkinListBox(&window);
+    list->setGeometry(0, 40, 400, 260);
+    list->hide();
     window.show();
-    ASSERT_TRUE(loopback::WaitUntil(
-        [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000));
-    under->hide();
-    layer->show();
-    QCoreApplication::processEvents();
-    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0xFF, 0xF4, 0xDC));
-    EXPECT_EQ(shot.pixelColor(60, 30), QColor(Qt::blue));
+    const auto screen = [&] { return window.screen()->grabWindow(window.winId()).toImage(); };
+    ASSERT_TRUE(loopback::WaitUntil([&] {
+        const QImage shot = screen();
+        return shot.rect().contains(200, 40) && shot.pixelColor(200, 40) == QColor(Qt::red);
+    }));
+
+    for (const int rows : {0, 1}) {
+        SCOPED_TRACE(rows);
+        list->Clear();
+        TSkinListItem item;
+        item.IconIndex = -1;
+        for (int i = 0; i < rows; ++i)
+            list->AddItem(item);
+        before->hide();
+        list->show();
+        window.repaint();
+        const QImage shot = screen();
+        int stale = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                stale += shot.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        EXPECT_EQ(stale, 0);
+        list->hide();
+        before->show();
+        window.repaint();
+    }
 }
 
 TEST_F(ZuoyeFrameTest, TheListShowsItsRowsWithStarsAndBackgrounds)

@@ -300,5 +300,25 @@ TEST_F(FrameTest, TheHallPageFitsAtItsSizes)
     }
 }
 
+// The own game's room at the smallest size, in each of its button sets: the play bar of a game
+// of 19 lines and of a capture game, and the counting set of a school match.
+TEST_F(FrameTest, TheOwnGamesRoomFitsWithEachOfItsButtonSets)
+{
+    SeedModel();
+    for (const int32_t kind : {1, 3}) {
+        SCOPED_TRACE(kind);
+        Frame->OpenSelfGameNew(QStringLiteral("12 W 600 0 0 0 1 2"), kind);
+        play::TMatchWindow* room = WindowOf(12);
+        ASSERT_NE(room, nullptr);
+        windowfit::Resize(*Frame, QSize(1001, 666));
+        EXPECT_TRUE(windowfit::Fits(*Frame));
+        if (kind == 1) {
+            ASSERT_TRUE(room->isBisai);
+            room->Setboardtype(taBTCalc);
+            EXPECT_TRUE(windowfit::Fits(*Frame));
+        }
+    }
+}
+
 } // namespace
 } // namespace frame_test

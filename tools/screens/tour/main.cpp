@@ -55,7 +55,8 @@ bool WalkHere(const QString& Program, const QString& Out)
         walk(tour);
         for (const QString& f : tour.Faults())
             Print(QStringLiteral("screens: %1: %2").arg(Program, f));
-        ok = tour.Faults().isEmpty() && tour.Write();
+        // A road that stopped still shows what it drew, with its fault.
+        ok = tour.Write() && tour.Faults().isEmpty();
         int drawings = 0;
         for (const TTour::TStep& s : tour.Steps())
             drawings += int(s.Pictures.size());

@@ -10,6 +10,8 @@ TRoadWalk RoadOf(const QString& Program)
         return RadizRoad;
     if (Program == QLatin1String("Velcaro"))
         return VelcaroRoad;
+    if (Program == QLatin1String("Marvesk"))
+        return MarveskRoad;
     return nullptr;
 }
 

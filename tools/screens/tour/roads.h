@@ -19,5 +19,6 @@ TRoadWalk RoadOf(const QString& Program);
 void TolquinRoad(TTour& Tour);
 void RadizRoad(TTour& Tour);
 void VelcaroRoad(TTour& Tour);
+void MarveskRoad(TTour& Tour);
 
 } // namespace screens

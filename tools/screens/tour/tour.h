@@ -4,17 +4,22 @@
 // message boxes asked for and the files not found since the step before. Each step names the
 // issue that mends its findings. The results go to <out>/<program>/result.json, from which the
 // index page, the findings file and the regenerated known list are written (tourFiles.h).
+// While a tour lives, the animations of the process run on a clock of its own that moves only
+// before each step, by enough to end them: every drawing shows them ended.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "tools/screens/screenChecks.h"
 
 class QWidget;
 
 namespace screens {
+
+class TAnimationClock;
 
 class TTour {
 public:
@@ -80,6 +85,7 @@ private:
     QStringList FFaults;
     QString FDocs;
     qsizetype FMessagesSeen = 0;
+    std::unique_ptr<TAnimationClock> FAnimations;
 };
 
 } // namespace screens
