@@ -91,8 +91,3 @@ private:
     bool NowStartPull = false; // the knob is being dragged
     bool NowMouseIn = false;   // the pointer is over the knob
 };
-
-// Puts the seek bar's look, the style "newProgressbar", into the program's style book: a
-// groove along the bar's bottom edge holding the filled part and a round knob, and a bubble
-// with the percentage above the knob. A program calls it once at its start.
-void RegisterSeekBarLook();

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "common/myUtils.h"
-#include "common/newprogressbar.h"
+#include "common/seekBarStyles.h"
 #include "homework/CommonUtils.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/DownloadReSourceFile.h"
@@ -87,7 +87,7 @@ TForm1::TForm1(TOptions Options) : FOptions(std::move(Options))
     setWindowTitle(QStringLiteral("Qelvar作业系统(V1.0.9)"));
     setMinimumSize(MinimumWidth, MinimumHeight);
     // The program's style book: the look of the lessons' seek bars.
-    RegisterSeekBarLook();
+    RegisterSeekBarStyles();
     resize(DesignWidth, DesignHeight);
 
     Layout1 = new QWidget(this);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "common/newprogressbar.h"
+#include "common/seekBarStyles.h"
 #include "common/zipPackage.h"
 #include "devserver/homework/homeworkRecords.h"
 #include "devserver/homework/mediaFiles.h"
@@ -404,7 +405,7 @@ TEST_F(ChapterDashboard, TheVideoFramesWordsDriveThePanel)
 
 TEST_F(ChapterDashboard, TheMouseAlonePausesResumesAndSeeks)
 {
-    RegisterSeekBarLook();
+    RegisterSeekBarStyles();
     Chapters.Put("a.dat", movieBytes());
     open(TPlayTypeEnum::tpVideo, {"a.dat"});
     Page->Button1Click();
