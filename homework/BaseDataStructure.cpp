@@ -369,12 +369,7 @@ void TSingleChapter::ModifyBackground(const QImage& bitmap, double titleHeightSc
 void TSingleChapter::Resize()
 {
     const double w = width();
-    const double h = height();
     FBackRect->setGeometry(0, 0, width(), height());
-    const double band = h * FTitleScale;
-    FContentTxt->setGeometry(FContentOffset, int(std::lround(band)),
-                             int(std::lround(w - 2.0 * FContentOffset)),
-                             int(std::lround(h * (1 - FTitleScale))));
     const double mark = w * 60 / 260;
     const double margin = w * 30 / 260;
     FDownloadStatusFlag->setGeometry(int(std::lround(w - mark - margin)), int(std::lround(margin)),
@@ -385,6 +380,20 @@ void TSingleChapter::Resize()
 void TSingleChapter::placeTitle()
 {
     const int band = int(std::lround(height() * FTitleScale));
+    // The content below the band; where the mark reaches down into it, the content's room
+    // shrinks by as much at its top and bottom, so the text keeps its place, centred, clear of
+    // the mark.
+    int contentTop = band;
+    int contentHeight = int(std::lround(height() * (1 - FTitleScale)));
+    if (!FDownloadStatusFlag->isHidden()) {
+        const int below = FDownloadStatusFlag->geometry().bottom() + 1 - band;
+        if (below > 0) {
+            contentTop += below;
+            contentHeight = std::max(1, contentHeight - 2 * below);
+        }
+    }
+    FContentTxt->setGeometry(FContentOffset, contentTop,
+                             int(std::lround(width() - 2.0 * FContentOffset)), contentHeight);
     // The mark stands in the band's right part: the title keeps left of it, a sixth of the
     // mark away from it and from the tile's edge.
     if (FDownloadStatusFlag->isHidden()) {

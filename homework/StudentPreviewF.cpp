@@ -466,8 +466,10 @@ void TClassifyPreviewFrame::layoutFrame()
     Layout2->setGeometry(0, 0, column, height());
     SkinFMXListBox1->setGeometry(0, 50, column, std::max(0, height() - 50));
     Layout4->setGeometry(column, height() - bar, width() - column, bar);
-    Layout5->setGeometry(column, 40, width() - column, std::max(0, height() - bar - 40));
+    // The grid begins under the close button.
     img_close->setGeometry(width() - 44, 4, 40, 40);
+    const int top = img_close->geometry().bottom() + 6;
+    Layout5->setGeometry(column, top, width() - column, std::max(0, height() - bar - top));
     const int bw = std::max(1, Layout4->width() / 7);
     // Each button a little inside its place, so that the plates stand apart.
     const int m = std::max(1, bar / 10);

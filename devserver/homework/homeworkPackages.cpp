@@ -151,13 +151,14 @@ QByteArray paintCover(int Number)
 QByteArray paintCourseIcon(const QString& Name, int Number, bool Folder, int Frame, int Frames)
 {
     constexpr int side = 160;
-    QImage image(side, side, QImage::Format_RGB32);
+    // A rounded plate; the corners outside it are clear, so the shelf behind shows there.
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     const QColor tile = QColor::fromHsv((Number * 47) % 360, 120, 210);
-    image.fill(tile);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(tile.darker(160), 6));
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(tile);
     p.drawRoundedRect(QRectF(6, 6, side - 12, side - 12), 18, 18);
     // A set of courses shows a second board behind the first.
     if (Folder)

@@ -452,7 +452,7 @@ TEST(HomeworkTiles, ResizePlacesThePartsByTheTileSize)
     EXPECT_EQ(tile->FBackRect->Picture().pixelColor(0, 0), QColor(Qt::red));
 }
 
-TEST(HomeworkTiles, TheTitleKeepsClearOfTheStatusMark)
+TEST(HomeworkTiles, TheTitleAndTheContentKeepClearOfTheStatusMark)
 {
     const QSize sizes[] = {{260, 165}, {228, 145}, {130, 90}, {520, 330}};
     const char* titles[] = {"第 1 课", "第 12 课", "练习题", "第 123 课"};
@@ -476,6 +476,11 @@ TEST(HomeworkTiles, TheTitleKeepsClearOfTheStatusMark)
             EXPECT_LE(left + wide, tile->FDownloadStatusFlag->x());
             // Its font is the band's as long as the text fits.
             EXPECT_LE(label->font().pointSizeF(), size.height() * 0.4 * 0.6 * 0.75 + 0.01);
+            // The content under the band stays clear of the mark, centred where it was.
+            const QRect content = tile->FContentTxt->geometry();
+            EXPECT_FALSE(content.intersects(tile->FDownloadStatusFlag->geometry()));
+            const double band = size.height() * 0.4;
+            EXPECT_NEAR(content.center().y(), band + (size.height() - band) / 2, 1.5);
         }
     }
 }

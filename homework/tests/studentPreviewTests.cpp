@@ -103,7 +103,7 @@ TEST_F(StudentPreviewTest, NineProblemsGiveTwoPages)
     EXPECT_EQ(Words.last(), "close");
 }
 
-TEST_F(StudentPreviewTest, ThePageButtonsAreWoodenPlatesStandingApart)
+TEST_F(StudentPreviewTest, ThePageButtonsAreWoodenPlatesAndThePartsStandApart)
 {
     QPushButton* buttons[] = {Frame->SkinFMXButton1, Frame->SkinFMXButton2, Frame->SkinFMXButton3,
                               Frame->SkinFMXButton4};
@@ -119,6 +119,8 @@ TEST_F(StudentPreviewTest, ThePageButtonsAreWoodenPlatesStandingApart)
         }
     }
     EXPECT_FALSE(Frame->SkinFMXButton2->geometry().intersects(Frame->txt_page->geometry()));
+    // The grid of cards begins under the close button.
+    EXPECT_FALSE(Frame->Layout5->geometry().intersects(Frame->img_close->geometry()));
 }
 
 TEST_F(StudentPreviewTest, AnEmptyListShowsNoCard)
