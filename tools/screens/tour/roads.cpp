@@ -12,6 +12,10 @@ TRoadWalk RoadOf(const QString& Program)
         return VelcaroRoad;
     if (Program == QLatin1String("Marvesk"))
         return MarveskRoad;
+    if (Program == QLatin1String("Ostelin"))
+        return OstelinRoad;
+    if (Program == QLatin1String("Pindrel"))
+        return PindrelRoad;
     return nullptr;
 }
 

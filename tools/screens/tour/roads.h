@@ -20,5 +20,7 @@ void TolquinRoad(TTour& Tour);
 void RadizRoad(TTour& Tour);
 void VelcaroRoad(TTour& Tour);
 void MarveskRoad(TTour& Tour);
+void OstelinRoad(TTour& Tour);
+void PindrelRoad(TTour& Tour);
 
 } // namespace screens

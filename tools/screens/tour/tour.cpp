@@ -185,6 +185,11 @@ void TTour::Step(const QString& Name, const QString& Issue, const QList<QWidget*
 
 void TTour::Sizes(QWidget& Window, const QString& Issue, QSize Smallest)
 {
+    if (Window.minimumSize() == Window.maximumSize()) {
+        // A window of one size is drawn once.
+        Step(QStringLiteral("fixed-size"), Issue, {&Window});
+        return;
+    }
     const QSize before = Window.size();
     QSize least = Window.minimumSize();
     if (least.isEmpty() && Window.layout())

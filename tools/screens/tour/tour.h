@@ -53,7 +53,8 @@ public:
     void Step(const QString& Name, const QString& Issue, const QList<QWidget*>& Windows = {});
     // Draws Window at its minimum size and at DrawWidth × DrawHeight as two steps, then gives
     // it back its size. A window without a minimum size is drawn at the size of its layout's
-    // minimum, or at its smallest designed size when the road names one.
+    // minimum, or at its smallest designed size when the road names one. A window of a fixed
+    // size is drawn once, as the step "fixed-size".
     void Sizes(QWidget& Window, const QString& Issue, QSize Smallest = {});
     // Lets posted events, layouts and due zero-length timers run, without waiting.
     static void Settle();
