@@ -220,11 +220,15 @@ void TForm2::BuildLoginPage()
     connect(Image5, &QPushButton::clicked, this, &TForm2::Image5Click);
     connect(Image21, &QPushButton::clicked, this, &TForm2::Image21Click);
 
+    // The notice fills the rest of the page, down to the version text: the page holds no
+    // pictures, and no band of the window is left empty.
     Memo1 = new QPlainTextEdit(dengluLayout);
     Memo1->setReadOnly(true);
-    login->addWidget(Memo1, 0, 3, 7, 1);
+    login->addWidget(Memo1, 0, 3, 8, 1);
+    login->setRowStretch(7, 1);
+    login->setColumnStretch(3, 1);
     VersionText = new QLabel(QStringLiteral("V 2.0.40"), dengluLayout);
-    login->addWidget(VersionText, 7, 3, Qt::AlignRight);
+    login->addWidget(VersionText, 8, 3, Qt::AlignRight);
 }
 
 void TForm2::BuildSettingsDialog()

@@ -948,11 +948,13 @@ void TMatchHall::Rejoin(TMatchConnection& C, TMatch& M)
                InMatch(M, game::GameStateFrame(kindsOf(room->Terms().Kind).Rejoin, gid,
                                                room->Terms().Handicap, room->ClockValue(White),
                                                room->ClockValue(Black), room->Moves().toLatin1())));
-        // A game that is being counted is counted in the reopened room too.
-        if (room->Stage() == TGameRoom::TStage::Counting)
-            ToUser(C, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
         room->SetGone(seat, false, now);
-        ToMatch(M, InMatch(M, game::GameValueFrame(gid, room->MoveCount())));
+        const bool counting = room->Stage() == TGameRoom::TStage::Counting;
+        ToMatch(M, InMatch(M, game::GameValueFrame(gid, counting ? 2000 : room->MoveCount())));
+        // A game that is being counted is counted on in every room of it: the reopened one, and
+        // the opponent's, which the stage line above takes back to play with its clock going.
+        if (counting)
+            ToRoom(M, *room, InMatch(M, game::GameByteFrame(game::KindCounting, gid, 3)));
         M.Rounds->Away(C.User(), false);
         RobotTurn(M, *room);
         C.Peer().Log(QStringLiteral("back in game %1 of match %2").arg(gid).arg(M.Config.Id));

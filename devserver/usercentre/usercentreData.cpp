@@ -1,7 +1,6 @@
 #include "devserver/usercentre/usercentreData.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "common/localLine.h"
@@ -15,19 +14,13 @@ constexpr int64_t MaxCount = 2147483647;
 
 TUserValues readValues(const TJsonFields& F, const TUserValues& Base, bool WithAccount)
 {
-    QStringList known = {"birthday",          "sex",         "wisdom",      "loginDays",
-                         "courageBeans",      "wisdomBeans", "studyBeans",  "warBeans",
-                         "luckyBeans",        "captured",    "captureGoal", "newMessages",
-                         "newSystemMessages", "school"};
+    QStringList known = {"wisdom",      "loginDays",   "courageBeans",      "wisdomBeans",
+                         "studyBeans",  "warBeans",    "luckyBeans",        "captured",
+                         "captureGoal", "newMessages", "newSystemMessages", "school"};
     if (WithAccount)
         known << QStringLiteral("account");
     F.OnlyKeys(known);
     TUserValues v = Base;
-    v.Birthday = F.Text(QStringLiteral("birthday"), false, Base.Birthday);
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!date.match(v.Birthday).hasMatch())
-        F.Fail(QStringLiteral("birthday"), QStringLiteral("the birthday must be YYYY-MM-DD"));
-    v.Sex = int(F.Int(QStringLiteral("sex"), 0, 1, false, Base.Sex));
     const std::pair<const char*, int*> counts[] = {{"wisdom", &v.Wisdom},
                                                    {"loginDays", &v.LoginDays},
                                                    {"courageBeans", &v.CourageBeans},

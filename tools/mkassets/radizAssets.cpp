@@ -733,6 +733,8 @@ constexpr TAssetRow Files[] = {
     USERNAV("a24", "战神"),
     USERNAV("a25", "系统"),
 #undef USERNAV
+    // The teaching zone's download-and-play picture.
+    {.Name = "tb/a26.png", .Width = 60, .Height = 60, .Paint = captionNormal, .Text = "下载"},
     // The exchange button below the beans, in the shape of its place (120 by 32).
     {.Name = "tb/a15.png", .Width = 120, .Height = 32, .Paint = captionNormal, .Text = "兑换"},
     {.Name = "tb/a15-1.png", .Width = 120, .Height = 32, .Paint = captionHover, .Text = "兑换"},
@@ -783,10 +785,10 @@ constexpr TAssetRow Files[] = {
     ROOM_BUTTON("Image10", 66, 32, "放弃一手"),
     ROOM_BUTTON("Image11", 66, 32, "申请和棋"),
     ROOM_BUTTON("Image12", 66, 32, "申请数棋"),
-    ROOM_BUTTON("Image13", 66, 32, "认输"),
-    ROOM_BUTTON("Image14", 80, 32, "提交结果"),
+    ROOM_BUTTON("Image13", 56, 32, "认输"),
+    ROOM_BUTTON("Image14", 70, 32, "提交结果"),
     ROOM_BUTTON("Image19", 70, 32, "继续对局"),
-    ROOM_BUTTON("Image15", 80, 32, "重新数棋"),
+    ROOM_BUTTON("Image15", 70, 32, "重新数棋"),
     ROOM_BUTTON("Image3", 66, 30, "呼叫老师"),
     ROOM_BUTTON("Image4", 66, 30, "提交网管"),
     ROOM_BUTTON("Image16", 66, 30, "检查网络"),
@@ -984,6 +986,33 @@ constexpr TAssetRow Files[] = {
     CLASSROOM(25, 120, 40, captionNormal, "暂停"),
     CLASSROOM(26, 120, 40, captionHover, "暂停"),
 #undef CLASSROOM
+
+// The exercise sets' pictures at their places on the frames' design grids: the list's close,
+// start, up and down; the board's jump, auto (on and off), more, its control panel's eight
+// and the panel's hide picture.
+#define XITI(NAME, WIDTH, HEIGHT, PAINT, TEXT)                                                     \
+    {                                                                                              \
+        .Name = "xiti/" NAME ".png", .Width = WIDTH, .Height = HEIGHT, .Paint = PAINT,             \
+        .Text = TEXT                                                                               \
+    }
+    XITI("close", 78, 77, captionNormal, "关闭"),
+    XITI("start", 284, 88, captionNormal, "开始做题"),
+    XITI("up", 78, 81, captionNormal, "上"),
+    XITI("down", 78, 81, captionNormal, "下"),
+    XITI("jump", 146, 69, captionNormal, "跳转"),
+    XITI("auto-on", 289, 40, captionNormal, "自动下一题"),
+    XITI("auto-off", 289, 40, captionDisabled, "手动下一题"),
+    XITI("more", 362, 110, captionNormal, "更多"),
+    XITI("previous", 84, 117, captionNormal, "上一题"),
+    XITI("next", 84, 117, captionNormal, "下一题"),
+    XITI("back-ten", 84, 117, captionNormal, "后退十题"),
+    XITI("forward-ten", 84, 117, captionNormal, "前进十题"),
+    XITI("restart", 84, 117, captionNormal, "重做"),
+    XITI("answer", 84, 117, captionNormal, "答案"),
+    XITI("research", 84, 117, captionNormal, "研究"),
+    XITI("panel-close", 84, 117, captionNormal, "关闭"),
+    XITI("hide", 212, 70, captionNormal, "隐藏"),
+#undef XITI
 
     // Sounds: the stone, the capture, the countdown, the lobby's alerts and the game room's
     // announcements.

@@ -47,7 +47,7 @@ TEST_F(UsercentrePages, TheStartUpPageGivesTheSeededValuesInOrder)
         Home(QStringLiteral("stu3300"), QStringLiteral("pass3300")).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 18);
     // The courage value is the account's, which the hall and the game server give too.
-    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2012-03-15`0`120`150`21`120`35`28`60`12`90`299`"
+    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2015-03-08`0`120`150`21`120`35`28`60`12`90`299`"
                                        "300`0`0`101`北京市第一实验小学"));
     // Every match is played on the school-match link.
     const QString link =
@@ -101,7 +101,7 @@ TEST_F(UsercentrePages, ACannedReplyStandsInUntilCleared)
     EXPECT_EQ(Get(QStringLiteral("/_dev/reply?page=nopath&text=x")).Status, 400);
     Text(QStringLiteral("/_dev/reply?clear=all"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012")));
+                    .startsWith(QStringLiteral("userinfo:2015")));
 }
 
 TEST_F(UsercentrePages, TheWebSwitchesApplyPerUserByMyid)
@@ -137,7 +137,7 @@ TEST_F(UsercentrePages, ValueForBeansTakesNoMoreThanLiesAbove120)
         EXPECT_EQ(Text(page + QLatin1String(bad)), QStringLiteral("fail")) << bad;
     EXPECT_EQ(Text(page + QStringLiteral("ft=2&num=30")), QStringLiteral("zhz:120`58"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`120`120`21`120`35`58`")));
+                    .startsWith(QStringLiteral("userinfo:2015-03-08`0`120`120`21`120`35`58`")));
     // The account's courage 150, no beans yet: the value the hall gives changes with it.
     const QString other = QStringLiteral("/dudizuzaduz/yhzx/duihuandou.php?myid=stu3420&");
     EXPECT_EQ(Text(other + QStringLiteral("ft=1&num=31")), QStringLiteral("fail"));
@@ -175,7 +175,7 @@ TEST_F(UsercentrePages, BeansForGoldMoveTheLedger)
         EXPECT_EQ(Text(page + QLatin1String(c.Query)), QString::fromUtf8(c.Reply)) << c.Query;
     const QString values = Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"));
     EXPECT_TRUE(
-        values.startsWith(QStringLiteral("userinfo:2012-03-15`0`120`150`21`124`5`18`20`12`40`")))
+        values.startsWith(QStringLiteral("userinfo:2015-03-08`0`120`150`21`124`5`18`20`12`40`")))
         << values.toStdString();
 }
 
@@ -198,7 +198,7 @@ TEST_F(UsercentrePages, RegistrationTakesTheFeeAndCancellingKeepsIt)
     EXPECT_EQ(leave("stu3300", 502), QStringLiteral("qxsuccess"));
     EXPECT_EQ(leave("stu3300", 502), QStringLiteral("fail 7"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`120`150`21`115`")));
+                    .startsWith(QStringLiteral("userinfo:2015-03-08`0`120`150`21`115`")));
     // The refusals: closed, not open, not allowed, too little courage, the rating.
     EXPECT_EQ(join("stu3300", 505), QStringLiteral("fail 0"));
     EXPECT_EQ(join("stu3300", 503), QStringLiteral("fail 0"));
@@ -241,8 +241,8 @@ TEST(UsercentreSeed, ABadFieldStopsWithItsLine)
     const TCase cases[] = {
         {"{\n\"users\": [\n{\"account\": \"\"}]}", 3, "empty"},
         {"{\n\"users\": [{\"account\": \"s1\"},\n{\"account\": \"s1\"}]}", 3, "second"},
-        {"{\n\"users\": [\n{\"account\": \"s1\",\n\"sex\": 2}]}", 4, "sex"},
-        {"{\n\"users\": [{\"account\": \"s1\",\n\"birthday\": \"2010-1-1\"}]}", 3, "birthday"},
+        // The sex and the birthday are the account's, of accounts.json.
+        {"{\n\"users\": [\n{\"account\": \"s1\",\n\"sex\": 1}]}", 4, "unknown"},
         {"{\"matches\": [\n{\"id\": 1, \"title\": \"a`b\", \"startsAt\": 0}]}", 2, "title"},
         {"{\"schoolNotices\": [\n{\"id\": 1}]}", 2, "title"},
         {"{\"extra\": 1}", 1, "unknown"},
