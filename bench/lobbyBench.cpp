@@ -33,6 +33,12 @@ QString gameRow(int Id)
     return QStringLiteral("%1 %2 %3 0 6.5 1 600 0 1").arg(Id).arg(2 + 2 * Id).arg(3 + 2 * Id);
 }
 
+// 1,250 to 20,000 users in the hall.
+void HallSizes(benchmark::internal::Benchmark* B)
+{
+    bench::Doubling(B, 1250, 20000);
+}
+
 // A lobby logged in without a peer; the web pages are asked of a port where nothing listens.
 struct TLobbyFixture {
     TPlatformSettings Settings;
@@ -80,7 +86,7 @@ struct TLobbyFixture {
     }
 };
 
-// Users in the hall for the sized runs (State.range(0)), a game for every five.
+// Both lists loaded with State.range(0) users in the hall, a game for every five.
 void BM_LobbyLoadBothLists(benchmark::State& State)
 {
     const int users = int(State.range(0));
@@ -98,24 +104,25 @@ void BM_LobbyLoadBothLists(benchmark::State& State)
     }
     State.SetComplexityN(users);
 }
-BENCHMARK(BM_LobbyLoadBothLists)->Arg(UserCount)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LobbyLoadBothLists)
-    ->Name("BM_LobbyLoadBothListsBySize")
-    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 1250, 20000); })
-    ->Iterations(5)
+    ->Apply(HallSizes)
+    ->Iterations(10)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
 void BM_LobbySixSecondRebuild(benchmark::State& State)
 {
-    TLobbyFixture fixture;
+    const int users = int(State.range(0));
+    TLobbyFixture fixture(users);
     fixture.Load();
     for (auto _ : State)
         fixture.Lobby->Timer4Timer();
+    State.SetComplexityN(users);
 }
-BENCHMARK(BM_LobbySixSecondRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LobbySixSecondRebuild)->Apply(HallSizes)->Complexity()->Unit(benchmark::kMillisecond);
 
-// A user of the middle of the list enters the hall and leaves it; State.range(0) users are in.
+// A user of the middle of the list enters the hall and leaves it while State.range(0) users
+// are in.
 void BM_LobbyUserEntersAndLeaves(benchmark::State& State)
 {
     const int users = int(State.range(0));
@@ -133,10 +140,8 @@ void BM_LobbyUserEntersAndLeaves(benchmark::State& State)
         double(State.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     State.SetComplexityN(users);
 }
-BENCHMARK(BM_LobbyUserEntersAndLeaves)->Arg(UserCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LobbyUserEntersAndLeaves)
-    ->Name("BM_LobbyUserEntersAndLeavesBySize")
-    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 1250, 20000); })
+    ->Apply(HallSizes)
     ->Complexity()
     ->Unit(benchmark::kMicrosecond);
 
