@@ -78,6 +78,7 @@ void navPictures(QAbstractButton* Button, const QString& Rest, const QString& Ac
     const QString active = navPicture(Active);
     if (rest.isEmpty() || active.isEmpty())
         return;
+    // A radio button's mark becomes the picture, at the button's size.
     const QString style =
         qobject_cast<QRadioButton*>(Button)
             ? QStringLiteral(
@@ -85,11 +86,13 @@ void navPictures(QAbstractButton* Button, const QString& Rest, const QString& Ac
                   " QRadioButton::indicator { width: %3px; height: %4px; image: url(\"%1\"); }"
                   " QRadioButton::indicator:checked, QRadioButton::indicator:hover"
                   " { image: url(\"%2\"); }")
+                  .arg(rest, active, QString::number(Button->width()),
+                       QString::number(Button->height()))
             : QStringLiteral("QPushButton { border: none; background: transparent;"
                              " image: url(\"%1\"); }"
-                             " QPushButton:hover, QPushButton:pressed { image: url(\"%2\"); }");
-    Button->setStyleSheet(style.arg(rest, active, QString::number(Button->width()),
-                                    QString::number(Button->height())));
+                             " QPushButton:hover, QPushButton:pressed { image: url(\"%2\"); }")
+                  .arg(rest, active);
+    Button->setStyleSheet(style);
     Button->setCursor(Qt::PointingHandCursor);
 }
 } // namespace

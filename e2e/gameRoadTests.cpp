@@ -136,6 +136,35 @@ TEST_P(GameRoad, AnAcceptedChallengeOpensBothRoomsAMoveReachesBothAndTwoPassesCo
         << Server.Log().constData();
 }
 
+using GameRoadCount = GameRoadBase;
+
+TEST_F(GameRoadCount, TheCountedTerritoryIsMarkedOnTheBoardAndScored)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServerAndLogIn({}));
+    play::TMatchWindow *wa, *wb;
+    std::tie(wa, wb) = StartGame();
+    ASSERT_TRUE(wa && wb);
+    // Black closes the corner A19 (points A18 and B19), white the corner T1 (T2 and S1).
+    ASSERT_TRUE(Move(wa, wb, QStringLiteral("AB"))) << Server.Log().constData();
+    ASSERT_TRUE(Move(wb, wa, QStringLiteral("TS"))) << Server.Log().constData();
+    ASSERT_TRUE(Move(wa, wb, QStringLiteral("BA"))) << Server.Log().constData();
+    ASSERT_TRUE(Move(wb, wa, QStringLiteral("ST"))) << Server.Log().constData();
+    wa->Image10Click();
+    ASSERT_TRUE(Wait([&] { return wb->HavePassed == 1; })) << Server.Log().constData();
+    wb->Image10Click();
+    ASSERT_TRUE(Wait([&] { return wa->boardtype() == taBTCalc && !wa->blackMu->text().isEmpty(); }))
+        << Server.Log().constData();
+    // One point each, white's komi on top.
+    EXPECT_TRUE(wa->blackMu->text().startsWith(u'1')) << wa->blackMu->text().toStdString();
+    EXPECT_TRUE(wa->whiteMu->text().startsWith(QStringLiteral("8.5")))
+        << wa->whiteMu->text().toStdString();
+    // Each counted point carries its owner's square.
+    const go::TBoardGeometry g = wa->selfBoard->Geometry();
+    const QImage& drawn = wa->selfBoard->BoardBackGround();
+    EXPECT_EQ(drawn.pixel(g.Centre(1, 1).toPoint()) & 0xFFFFFF, 0x000000u);
+    EXPECT_GT(qGray(drawn.pixel(g.Centre(19, 19).toPoint())), 190);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Links, GameRoad,
     testing::Values(TRoadMode{"plain", {}},

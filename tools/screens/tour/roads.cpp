@@ -10,6 +10,12 @@ TRoadWalk RoadOf(const QString& Program)
         return RadizRoad;
     if (Program == QLatin1String("Velcaro"))
         return VelcaroRoad;
+    if (Program == QLatin1String("Marvesk"))
+        return MarveskRoad;
+    if (Program == QLatin1String("Ostelin"))
+        return OstelinRoad;
+    if (Program == QLatin1String("Pindrel"))
+        return PindrelRoad;
     return nullptr;
 }
 

@@ -19,5 +19,8 @@ TRoadWalk RoadOf(const QString& Program);
 void TolquinRoad(TTour& Tour);
 void RadizRoad(TTour& Tour);
 void VelcaroRoad(TTour& Tour);
+void MarveskRoad(TTour& Tour);
+void OstelinRoad(TTour& Tour);
+void PindrelRoad(TTour& Tour);
 
 } // namespace screens

@@ -17,6 +17,7 @@
 #include "homework/ClassifyF.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
+#include "homework/HistoryWorkSeriesF.h"
 #include "homework/StudentPreviewF.h"
 #include "homework/TeacherArrangedWorkF.h"
 #include "homework/lylf.h"
@@ -89,6 +90,16 @@ void Keep(TForm1::TOptions& Options, TMade& Made)
     };
 }
 
+// The practice frame's timers (the answer's effect, its frames, the replay, the lock) by hand:
+// a drawing shows the effect's first frame, whatever the machine's speed.
+void Manual(homework::TlylFrame& Practice)
+{
+    for (go::TBoardTimer* t :
+         {&Practice.Timer1, &Practice.Timer2, &Practice.Timer3, &Practice.Timer4,
+          &Practice.BitmapListAnimation1.Timer, &Practice.BitmapListAnimation2.Timer})
+        t->SetManual();
+}
+
 // The form of Record over the install, its frames kept in Made, shown at the tour's size.
 std::unique_ptr<TForm1> MakeForm(const e2e::TInstall& Install, const e2e::TServerProcess& Server,
                                  const QString& Record, homework::TTipFrame& Tip, TMade& Made)
@@ -102,6 +113,8 @@ std::unique_ptr<TForm1> MakeForm(const e2e::TInstall& Install, const e2e::TServe
     homework::BindProgramFrames(o);
     Keep(o, Made);
     auto form = std::make_unique<TForm1>(std::move(o));
+    // The answer's effect picture, drawn by lot, is the first in every run.
+    form->Context().RandomSource = [](int32_t Low, int32_t) { return Low; };
     form->resize(TTour::DrawWidth, TTour::DrawHeight);
     form->show();
     return form;
@@ -148,7 +161,7 @@ void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
                     [&] { return made.Zuoye->lylFrame && !made.Zuoye->lyt_lyl->isHidden(); }))
         return;
     homework::TlylFrame& practice = *made.Zuoye->lylFrame;
-    practice.Timer3.SetManual();
+    Manual(practice);
     Tour.Step(QStringLiteral("practice-problem"), Student);
     // The right answer of its first problem (B at p,q).
     practice.xBoard->CurX = 16;
@@ -174,6 +187,7 @@ void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
                    made.Arranged->lylFrame;
         }))
         return;
+    Manual(*made.Arranged->lylFrame);
     Tour.Step(QStringLiteral("class-practice"), Student);
     made.Arranged->lylFrame->Image6Click();
     made.Arranged->Image22Click();
@@ -195,6 +209,8 @@ void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
     Tour.Step(QStringLiteral("preview-grid"), Student);
     if (classify.FPreviewFrame && classify.FPreviewFrame->Card(0)) {
         classify.FPreviewFrame->Card(0)->FBoardImg->OnClick();
+        if (classify.lylFrame)
+            Manual(*classify.lylFrame);
         Tour.Step(QStringLiteral("category-practice"), Student);
         if (classify.lylFrame)
             classify.lylFrame->Image6Click();
@@ -236,6 +252,12 @@ void TeacherRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
         return;
     if (!made.Arrange)
         return Tour.Fault(QStringLiteral("the teacher side opens nothing"));
+    // The frame opens on the issues the teacher has submitted.
+    if (!Tour.Reach(QStringLiteral("the submitted issues"), [&] {
+            const homework::THistoryWorkSeriesFrame* list = made.Arrange->HistoryFrame();
+            return list && list->Count() > 0 && !made.Arrange->LoadingShown();
+        }))
+        return;
     Tour.Step(QStringLiteral("arranging"), Teacher);
     made.Arrange->img_createHomeworkClick();
     if (!Tour.Reach(QStringLiteral("the new issue's dialog"),
