@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <cstdint>
 
 #include "platform/ui/styledControl.h"
 
@@ -14,41 +15,62 @@ const QColor TrackEdge(0xA9, 0xB8, 0xCA);
 const QColor FilledColour(0x2F, 0x7B, 0xD6);
 const QColor KnobRing(0x1F, 0x5F, 0xB0);
 
-// Keeps parts as wide as their host (and, for Whole, as high), whenever the host is resized.
+// Keeps parts as wide as their host (Width), as large (Whole), or as wide and along its bottom
+// edge whatever height the bar gives them (Bottom), whenever the host or the part is resized.
 class TPartsFollowHost : public QObject {
 public:
-    TPartsFollowHost(QWidget* Host, QList<TStyleObject*> Parts, bool Whole, QObject* Owner)
-        : QObject(Owner), FWhole(Whole)
+    enum class TFollow : uint8_t { Width, Whole, Bottom };
+
+    TPartsFollowHost(QWidget* Host, QList<TStyleObject*> Parts, TFollow Follow, QObject* Owner)
+        : QObject(Owner), FHost(Host), FFollow(Follow)
     {
-        for (TStyleObject* part : Parts)
+        for (TStyleObject* part : Parts) {
             FParts.append(part);
+            if (FFollow == TFollow::Bottom)
+                part->installEventFilter(this);
+        }
         Host->installEventFilter(this);
-        follow(Host);
+        follow();
     }
 
 protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
+    bool eventFilter(QObject*, QEvent* Event) override
     {
         if (Event->type() == QEvent::Resize)
-            follow(static_cast<QWidget*>(Watched));
+            follow();
         return false;
     }
 
 private:
-    void follow(const QWidget* Host)
+    void follow()
     {
+        if (FFollowing || !FHost)
+            return;
+        FFollowing = true;
         for (const QPointer<TStyleObject>& part : FParts) {
             if (!part)
                 continue;
-            if (FWhole)
-                part->SetBounds(QRectF(0, 0, Host->width(), Host->height()));
-            else
-                part->SetWidth(Host->width());
+            switch (FFollow) {
+            case TFollow::Whole:
+                part->SetBounds(QRectF(0, 0, FHost->width(), FHost->height()));
+                break;
+            case TFollow::Bottom: {
+                const double h = part->Bounds().height();
+                part->SetBounds(QRectF(0, FHost->height() - h, FHost->width(), h));
+                break;
+            }
+            case TFollow::Width:
+                part->SetWidth(FHost->width());
+                break;
+            }
         }
+        FFollowing = false;
     }
 
+    QPointer<QWidget> FHost;
     QList<QPointer<TStyleObject>> FParts;
-    bool FWhole;
+    TFollow FFollow;
+    bool FFollowing = false;
 };
 
 // A picture of Size drawn by Paint with smoothing.
@@ -72,24 +94,27 @@ QImage roundKnob()
     });
 }
 
-// "newProgressbar": the track as wide as the bar, the filled part over it, the percentage
-// centred on the track, the knob and the bubble above it.
+// "newProgressbar": the track as wide as the bar along its bottom edge, holding the filled
+// part, the percentage centred on it and the knob; the bubble above the knob, in the room the
+// bar leaves over the track.
 void buildNewProgressbar(QWidget* Host)
 {
+    using TFollow = TPartsFollowHost::TFollow;
     auto* track = new TStyleObject(QStringLiteral("Image1"), Host);
     track->Fill = TrackColour;
     track->SetBounds(QRectF(0, 0, Host->width(), 24));
-    auto* filled = new TStyleObject(QStringLiteral("rectangle1"), Host);
+    auto* filled = new TStyleObject(QStringLiteral("rectangle1"), track);
     filled->Fill = FilledColour;
-    auto* text = new TStyleObject(QStringLiteral("text1"), Host);
+    auto* text = new TStyleObject(QStringLiteral("text1"), track);
     text->TextColor = QColor(0x33, 0x33, 0x33);
     text->SetBounds(QRectF(0, 0, Host->width(), 24));
-    auto* knob = new TStyleObject(QStringLiteral("Image2"), Host);
+    auto* knob = new TStyleObject(QStringLiteral("Image2"), track);
     knob->Picture = roundKnob();
     auto* bubble = new TStyleObject(QStringLiteral("image3"), Host);
     bubble->Fill = QColor(0, 0, 0, 0xA0);
     bubble->SetVisible(false);
-    new TPartsFollowHost(Host, {track, text}, false, track);
+    new TPartsFollowHost(Host, {track}, TFollow::Bottom, track);
+    new TPartsFollowHost(track, {text}, TFollow::Width, text);
 }
 
 // "customProgressbar_yy", on its design grid of 499 by 57: the track picture fills the bar
@@ -113,7 +138,7 @@ void buildReplayProgressbar(QWidget* Host)
         P.setBrush(Qt::white);
         P.drawRoundedRect(QRectF(3, 6, 24, 48), 10, 10);
     });
-    new TPartsFollowHost(Host, {track}, true, track);
+    new TPartsFollowHost(Host, {track}, TPartsFollowHost::TFollow::Whole, track);
 }
 
 } // namespace

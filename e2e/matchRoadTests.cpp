@@ -26,7 +26,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
@@ -299,6 +301,21 @@ TEST_F(MatchRoad, InBulkModeTheClientFetchesTheUsersFromTheListServer)
 
 // ----- the match client's window
 
+// The boxes of the road, recorded. A box that waits for its answer (as the real one does, in
+// its own event loop) is first handed to WhileOpen, which runs what happens while the user
+// leaves the box open and answers true when it was the box it waits for; it is then dropped.
+class TBoxesLeftOpen : public TMessageRecorder {
+public:
+    TModalResult Show(const TMessageRecord& Message) override
+    {
+        // Off while it runs: a box opened meanwhile waits as a plain one.
+        if (auto whileOpen = std::exchange(WhileOpen, nullptr); whileOpen && !whileOpen(Message))
+            WhileOpen = std::move(whileOpen);
+        return TMessageRecorder::Show(Message);
+    }
+    std::function<bool(const TMessageRecord&)> WhileOpen;
+};
+
 class MarveskRoad : public MatchRoad {
 protected:
     void SetUp() override
@@ -357,7 +374,7 @@ protected:
         return 0;
     }
 
-    TMessageRecorder Messages;
+    TBoxesLeftOpen Messages;
     TMatchClient A, B, C;
 
 private:
@@ -454,50 +471,71 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     const auto stage = [&] {
         return MatchState()["matches"].toArray()[0].toObject()["stage"].toString();
     };
+    // Each tab tells the round's end in a box that is left open: the next round comes behind
+    // it. A box that waits for its answer runs what follows in its own event loop, as the real
+    // one does; after a box not waited for it runs here.
+    const QString roundOver = QStringLiteral("本轮比赛结束,正在准备进入下一轮,请稍等...");
+    const auto behindTheBox = [&] {
+        EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] {
+            return A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2;
+        })) << A.TabText(RoadMatch).toStdString();
+        for (const TMatchClient* s : {&A, &B}) {
+            const QStringList& log = s->Hall().Slot(1).tttList;
+            for (const char* code : {"101 220017 ", "101 220018 "})
+                EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
+        }
+
+        // A third entrant who starts between the rounds is told the round the others see, and
+        // the next round's pairing reaches the three alike.
+        Launch(C, QStringLiteral("stu2500"), RoadMatch);
+        EXPECT_TRUE(PumpMatchClients({&A, &B, &C}, [&] { return C.TabText(RoadMatch) == round2; }))
+            << C.TabText(RoadMatch).toStdString();
+        ASSERT_TRUE(Server.AdvanceClock(30000));
+        ASSERT_EQ(stage(), QStringLiteral("round"));
+        // Each table's pair and its two players (which of them is drawn at the bottom is drawn
+        // by lot on each client).
+        const auto tables = [](const TMatchClient& S) {
+            QStringList rows;
+            if (const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch)) {
+                for (const auto& t : frame->Lists.AllTables) {
+                    const int32_t south = t->South_Player ? t->South_Player->ID : 0;
+                    const int32_t north = t->North_player ? t->North_player->ID : 0;
+                    rows << QStringLiteral("%1:%2-%3")
+                                .arg(t->pairid)
+                                .arg(std::min(south, north))
+                                .arg(std::max(south, north));
+                }
+            }
+            return rows.join(u' ');
+        };
+        EXPECT_TRUE(PumpMatchClients({&A, &B, &C},
+                                     [&] {
+                                         return tables(A).contains(u"7:") &&
+                                                tables(B) == tables(A) && tables(C) == tables(A);
+                                     }))
+            << tables(A).toStdString() << " / " << tables(B).toStdString() << " / "
+            << tables(C).toStdString();
+        for (const TMatchClient* s : {&A, &B, &C})
+            EXPECT_EQ(s->TabText(RoadMatch), round2);
+    };
+    Messages.WhileOpen = [&](const TMessageRecord& Box) {
+        if (Box.Text != roundOver)
+            return false;
+        behindTheBox();
+        return true;
+    };
     for (int i = 0; i < 20 && stage() == u"round"; ++i)
         ASSERT_TRUE(Server.AdvanceClock(15000));
     ASSERT_EQ(stage(), QStringLiteral("between"));
-    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] {
-        return A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2;
-    })) << A.TabText(RoadMatch).toStdString();
-    for (const TMatchClient* s : {&A, &B}) {
-        const QStringList& log = s->Hall().Slot(1).tttList;
-        for (const char* code : {"101 220017 ", "101 220018 ", "101 210009 2"})
-            EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] {
+        return A.Hall().Slot(1).tttList.contains(QStringLiteral("101 210009 2")) &&
+               B.Hall().Slot(1).tttList.contains(QStringLiteral("101 210009 2"));
+    }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return Messages.Texts().count(roundOver) == 2; }));
+    if (Messages.WhileOpen) {
+        Messages.WhileOpen = nullptr;
+        behindTheBox();
     }
-
-    // A third entrant who starts between the rounds is told the round the others see, and
-    // the next round's pairing reaches the three alike.
-    Launch(C, QStringLiteral("stu2500"), RoadMatch);
-    EXPECT_TRUE(PumpMatchClients({&A, &B, &C}, [&] { return C.TabText(RoadMatch) == round2; }))
-        << C.TabText(RoadMatch).toStdString();
-    ASSERT_TRUE(Server.AdvanceClock(30000));
-    ASSERT_EQ(stage(), QStringLiteral("round"));
-    // Each table's pair and its two players (which of them is drawn at the bottom is drawn by
-    // lot on each client).
-    const auto tables = [](const TMatchClient& S) {
-        QStringList rows;
-        if (const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch)) {
-            for (const auto& t : frame->Lists.AllTables) {
-                const int32_t south = t->South_Player ? t->South_Player->ID : 0;
-                const int32_t north = t->North_player ? t->North_player->ID : 0;
-                rows << QStringLiteral("%1:%2-%3")
-                            .arg(t->pairid)
-                            .arg(std::min(south, north))
-                            .arg(std::max(south, north));
-            }
-        }
-        return rows.join(u' ');
-    };
-    EXPECT_TRUE(PumpMatchClients({&A, &B, &C},
-                                 [&] {
-                                     return tables(A).contains(u"7:") && tables(B) == tables(A) &&
-                                            tables(C) == tables(A);
-                                 }))
-        << tables(A).toStdString() << " / " << tables(B).toStdString() << " / "
-        << tables(C).toStdString();
-    for (const TMatchClient* s : {&A, &B, &C})
-        EXPECT_EQ(s->TabText(RoadMatch), round2);
 }
 
 // Quitting ends the program within a second, by either way the window offers: closing the

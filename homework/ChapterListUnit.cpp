@@ -217,6 +217,14 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     txt_title = new QLabel(lyt_chapterDetail);
     txt_title->setGeometry(40, 20, 595, 50);
     txt_title->setAlignment(Qt::AlignCenter);
+    {
+        QFont font = txt_title->font();
+        font.setPixelSize(28);
+        txt_title->setFont(font);
+        QPalette white = txt_title->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        txt_title->setPalette(white);
+    }
     img_closeDetail = new THoverPicture(
         wordPicture(QStringLiteral("×"), kEnabled, 50, 50),
         wordPicture(QStringLiteral("×"), kEnabled.lighter(), 50, 50), lyt_chapterDetail);
@@ -518,6 +526,12 @@ void TChapterFrame::OpenChapter(const TSingleChapterItem& Chapter)
     } else {
         txt_title->setText(QStringLiteral("第 ") + Chapter.ChapterId + QStringLiteral(" 课 ") +
                            Chapter.ChapterName);
+        // The play button of a listen lesson says what it opens.
+        const QString play = Chapter.PlayType == TPlayTypeEnum::tpSound
+                                 ? QStringLiteral("听一听")
+                                 : QStringLiteral("播放视频");
+        img_playVideo->SetPictures(wordPicture(play, kEnabled, 220, 70),
+                                   wordPicture(play, kEnabled.lighter(), 220, 70));
         lyt_chapterDetail->move((width() - lyt_chapterDetail->width()) / 2,
                                 (height() - lyt_chapterDetail->height()) / 2);
         lyt_chapterDetail->show();

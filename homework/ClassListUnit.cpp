@@ -28,6 +28,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
@@ -450,6 +451,8 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
         auto* board = new TStretchedPicture(lyt_classList, TPictureFit::Fill);
         board->SetPicture(shelf);
         board->hide();
+        // The row of tiles stands on the shelf, in front of its upper third.
+        MarkLayered(board);
         FBoardManager.push_back(board);
     }
     for (int i = 0; i < Tiles; ++i) {
@@ -697,12 +700,13 @@ void TClassListFrame::ClearLessonView()
 void TClassListFrame::lyt_classListResize()
 {
     const double W = lyt_classList->width(), H = lyt_classList->height();
-    const double before = FShelfHeight;
     FShelfHeight = W / 908.0 * 110.0;
     for (TStretchedPicture* board : FBoardManager)
         board->resize(int(W), int(FShelfHeight));
-    const double s = 0.5 * before * H / 457.0;
-    const double L = std::min(std::trunc(W / 3), std::trunc((H - 2 * s) / 2));
+    // Each shelf reaches two thirds of its height below its row of tiles; a side that leaves a
+    // shelf's height for each row keeps the lower shelf inside the list and the upper one clear
+    // of the lower row.
+    const double L = std::min(std::trunc(W / 3), std::trunc((H - 2 * FShelfHeight) / 2));
     FViewWid = FViewHei = std::max(0.0, L);
     FColDif = (W - 3 * FViewWid) / 4;
     FRowDif = (H - 2 * FViewHei) / 3;

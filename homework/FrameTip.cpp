@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QSequentialAnimationGroup>
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,13 @@ THoverPicture::THoverPicture(QImage Normal, QImage Hover, QWidget* Parent)
     : QWidget(Parent), FNormal(std::move(Normal)), FHover(std::move(Hover))
 {
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(FNormal.size());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    resize(FNormal.size());
+}
+
+QSize THoverPicture::sizeHint() const
+{
+    return FNormal.size();
 }
 
 void THoverPicture::SetPictures(QImage Normal, QImage Hover)
@@ -115,6 +122,17 @@ void THoverPicture::mouseReleaseEvent(QMouseEvent* Event)
 {
     if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
         Click();
+}
+
+void SkinButton(QPushButton* Button)
+{
+    Button->setCursor(Qt::PointingHandCursor);
+    Button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #C8894A; color: white; font-weight: bold;"
+        " border: 2px solid #8A5A2B; border-radius: 8px; padding: 2px 6px; }"
+        "QPushButton:hover { background: #D69A5C; }"
+        "QPushButton:pressed { background: #A86E38; }"
+        "QPushButton:disabled { background: #D9C7AE; color: #F4EEE4; border-color: #B8A68E; }"));
 }
 
 TTipFrame::TTipFrame(QWidget* Parent) : QWidget(Parent)

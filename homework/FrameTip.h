@@ -16,13 +16,17 @@
 #include "go/board/boardTimer.h"
 
 class QParallelAnimationGroup;
+class QPushButton;
 
 namespace homework {
 
-// A picture button that shows a second picture while the pointer is over it.
+// A picture button that shows a second picture while the pointer is over it. It starts at
+// its picture's size, which layouts keep; placed by hand it takes the size it is given and
+// draws the picture whole in it.
 class THoverPicture : public QWidget {
 public:
     THoverPicture(QImage Normal, QImage Hover, QWidget* Parent);
+    QSize sizeHint() const override;
 
     std::function<void()> OnClick;
     bool Hovered() const { return FHovered; }
@@ -43,6 +47,10 @@ private:
     QImage FHover;
     bool FHovered = false;
 };
+
+// Gives a text button the program's look: a rounded wooden plate, its caption in white and
+// bold, darker while pressed and greyed while disabled.
+void SkinButton(QPushButton* Button);
 
 class TTipFrame : public QWidget {
 public:

@@ -802,7 +802,9 @@ TMatchWindow::TAnswer TMatchWindow::Question(const QString& Text, const QString&
 
 void TMatchWindow::Inform(const QString& Text, const QString& Title)
 {
-    MessageDlg(Text, TMsgButtons::OK, Title);
+    // Not waited for: the lines after the one that tells it (the opponent's next move, the
+    // clock) reach the room while the box is open.
+    ShowMessageWithoutWaiting(Text, Title);
 }
 
 // ----- helpers

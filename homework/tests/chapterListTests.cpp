@@ -340,6 +340,28 @@ TEST_F(ChapterListTest, AStoredCurrentChapterOpensItsPage)
     EXPECT_TRUE(FSources.Requests().empty());
 }
 
+TEST_F(ChapterListTest, AListenLessonsPlayButtonSaysItListens)
+{
+    const TChap video{3, QStringLiteral("开局"), 1, {{"a.dat", "aaaa"}, {"b.exercise", "bb"}}};
+    const TChap listen{4, QStringLiteral("叫吃"), 2, {{"c.mCTN", "cccc"}, {"d.exercise", "dd"}}};
+    setChapters({video, listen});
+    storeChapter(video);
+    storeChapter(listen);
+    show();
+    open();
+    Frame->FChapterManager[0]->Click();
+    const QImage videoPicture = Frame->img_playVideo->NormalPicture();
+    Frame->img_closeDetailClick();
+    Frame->FChapterManager[1]->Click();
+    ASSERT_TRUE(Frame->lyt_chapterDetail->isVisible());
+    EXPECT_NE(Frame->img_playVideo->NormalPicture(), videoPicture);
+    Frame->img_playVideoClick();
+    EXPECT_EQ(FCalls.last(), "Button1Click");
+    Frame->img_closeDetailClick();
+    Frame->FChapterManager[0]->Click();
+    EXPECT_EQ(Frame->img_playVideo->NormalPicture(), videoPicture);
+}
+
 TEST_F(ChapterListTest, AnExercisesOnlyChapterOpensItsBranches)
 {
     const TChap c{8, QStringLiteral("练习"), 3, {{"e.exercise", "eee"}}};

@@ -304,7 +304,7 @@ TEST(HomeworkSeed, CrossChecksNameTheFileAndLineAndStopTheServer)
          "book 1, lesson 2: no list lesson9.txt in p1.dat"},
         {"homework/packages/homework.outer/p2/lesson1.txt", "c12.CTN", "c99.CTN",
          "p2/lesson1.txt:2: p2.dat has no problem c99"},
-        {"homework/packages.txt", "1 bookIcon.dat 1 bookIcon", "1 bookIcon.dat 1 nofolder",
+        {"homework/packages.txt", "1 bookIcon.dat 2 bookIcon", "1 bookIcon.dat 2 nofolder",
          "homework/packages.txt:6: no folder packages/nofolder"},
         {"homework/problems/c05.sgf", "AW[", "AB[",
          "homework/problems/c05.sgf:1: the property AB stands twice"},

@@ -135,7 +135,8 @@ TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
     // Strips: frames of 100 pixels side by side.
     EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_1.png")), QSize(400, 140));
     EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_2.png")), QSize(600, 140));
-    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "board.png")), QSize(480, 480));
+    // The practice frame's backdrop, in the frame's design shape.
+    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "board.png")), QSize(1100, 817));
 
     // The database is an empty file, which the program opens as a new database.
     EXPECT_TRUE(packages.Find(QStringLiteral("teachclass.db"))->isEmpty());
@@ -169,4 +170,28 @@ TEST(HomeworkPackages, FilesOfAFolderArePackedAsTheyAre)
     EXPECT_EQ(hwtest::Member(*mine, "sub\\raw.bin"), QByteArray("\x00\x01\xfe", 3));
     EXPECT_EQ(hwtest::Member(*mine, "note.txt"), StringToAnsi(QStringLiteral("第一行\n")));
     EXPECT_EQ(hwtest::Member(*mine, "own.png"), QByteArray("not painted"));
+}
+
+TEST(HomeworkPackages, CoversAndCourseIconsCarryTheirTexts)
+{
+    // The texts are white on the picture's colour: their area holds white, and a text of its
+    // own makes a picture of its own.
+    auto whiteIn = [](const QByteArray& Png, const QRect& Box) {
+        const QImage image = QImage::fromData(Png, "PNG").convertToFormat(QImage::Format_RGB32);
+        int white = 0;
+        for (int y = Box.top(); y <= Box.bottom(); ++y)
+            for (int x = Box.left(); x <= Box.right(); ++x)
+                white += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        return white;
+    };
+    const QByteArray cover = PaintCover(2);
+    EXPECT_GT(whiteIn(cover, {22, 14, 122, 40}), 100); // the title
+    EXPECT_GT(whiteIn(cover, {22, 150, 122, 36}), 50); // the book's number
+    EXPECT_NE(cover, PaintCover(3));
+
+    const QByteArray icon = PaintCourseIcon(QStringLiteral("围棋入门"), 11, true, 0, 1);
+    EXPECT_EQ(pictureSize(icon), QSize(160, 160));
+    EXPECT_GT(whiteIn(icon, {16, 86, 128, 56}), 150);
+    EXPECT_NE(icon, PaintCourseIcon(QStringLiteral("死活专项"), 11, true, 0, 1));
+    EXPECT_NE(icon, PaintCourseIcon(QStringLiteral("围棋入门"), 11, false, 0, 1));
 }

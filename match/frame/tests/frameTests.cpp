@@ -173,6 +173,9 @@ TEST_F(FrameTest, ResultsAreFetchedOnceAMinute)
     EXPECT_TRUE(Frame->jieguoLayout->isVisible());
     EXPECT_TRUE(Frame->bisaijieguoLayout->isVisible());
     EXPECT_FALSE(Frame->paimingLayout->isVisible());
+    // One close button shows at a time, the one of the page shown.
+    EXPECT_TRUE(Frame->Image36->isVisible());
+    EXPECT_FALSE(Frame->Image1->isVisible());
     ASSERT_EQ(Frame->ComboBox2->count(), 4);
     EXPECT_EQ(Frame->ComboBox2->itemText(0), QStringLiteral("全部结果"));
     EXPECT_EQ(Frame->ComboBox2->itemText(3), QStringLiteral("第3轮"));
@@ -181,6 +184,10 @@ TEST_F(FrameTest, ResultsAreFetchedOnceAMinute)
     Frame->Button5Click();
     EXPECT_FALSE(Frame->bisaijieguoLayout->isVisible());
     EXPECT_TRUE(Frame->paimingLayout->isVisible());
+    EXPECT_TRUE(Frame->Image1->isVisible());
+    EXPECT_FALSE(Frame->Image36->isVisible());
+    Frame->Image1Click();
+    EXPECT_FALSE(Frame->jieguoLayout->isVisible());
     Sent.removeAll(QStringLiteral("360008"));
     EXPECT_EQ(Sent, QStringList({"320010"}));
 
