@@ -186,6 +186,8 @@ QString BuiltProgram(const QString& Name)
         return testpaths::BuildPath(SABRUNE_PROGRAM);
     if (Name == QLatin1String("Marvesk"))
         return testpaths::BuildPath(MARVESK_PROGRAM);
+    if (Name == QLatin1String("uninstall"))
+        return testpaths::BuildPath(UNINSTALL_PROGRAM);
     return QString();
 }
 

@@ -93,7 +93,7 @@ bool CopyTree(const QString& From, const QString& To);
 bool LayAssets(const QString& Folder);
 
 // The built program Name ("Tolquin", "radiz", "devserver", "addaccount", "Pindrel",
-// "Sabrune", "Marvesk").
+// "Sabrune", "Marvesk", "uninstall").
 QString BuiltProgram(const QString& Name);
 
 // The pid of the live process holding lock Name of program folder Folder; 0 when none holds
