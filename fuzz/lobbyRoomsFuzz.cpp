@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "client/net/mainhall.h"
+#include "client/play/gameboard.h"
 #include "fuzz/fuzzSupport.h"
 #include "fuzz/fuzzTarget.h"
 #include "platform/media/sound.h"
@@ -49,6 +50,13 @@ RADIZ_FUZZ_TARGET(lobbyRooms)
     const QByteArray in(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     {
         TmainhallFrame lobby(env->Settings);
+        // Rooms at a small size: the rules are the same, and the boards are cheap to draw.
+        lobby.RoomWindowFactory = [&lobby](QWidget* Tab) {
+            auto* window =
+                new play::TMatchWindow(Tab, lobby.RoomShared, play::TRoomPolicy::Lobby());
+            fuzz::LayOutHidden(*window, fuzz::SmallRoomSize);
+            return window;
+        };
         lobby.Init();
         lobby.SetServerInfo(QStringLiteral("127.0.0.1"), 0, QStringLiteral("me"),
                             QStringLiteral("pw"));
