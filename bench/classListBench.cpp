@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "classroom/localClasses.h"
 #include "client/learn/ClassroomListUnit.h"
 #include "client/learn/tests/classListTestUtil.h"
 #include "platform/rtl/paths.h"
@@ -117,7 +118,7 @@ void BM_Local200LoadedAtStart(benchmark::State& State)
         r.FileSize = 400000;
         r.HttpAddress = QStringLiteral("http://127.0.0.1:3000/download");
         r.ServerPath = QStringLiteral("Source%1.dat").arg(k + 1);
-        lines.Add(learn::LocalClassLine(r));
+        lines.Add(classroom::LocalClassLine(r));
     }
     QDir().mkpath(ProgramPath(QStringLiteral("vexa")));
     SaveEncodedList(lines, ProgramPath(QStringLiteral("vexa/localData.dat")));

@@ -18,7 +18,7 @@ namespace {
 
 QString StartUpReply()
 {
-    QStringList lines{QStringLiteral("userinfo:2012-03-15`0`130`150`21`120`35`28`60`12`90`299`"
+    QStringList lines{QStringLiteral("userinfo:2015-03-08`0`130`150`21`120`35`28`60`12`90`299`"
                                      "300`0`0`101`北京市第一实验小学")};
     for (int i = 0; i < 300; ++i)
         lines << QStringLiteral("gamelist:%1`第%1届校内赛`127.0.0.1`8010`2026-12-19 14:00:00`%2`1`"

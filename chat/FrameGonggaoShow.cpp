@@ -9,6 +9,8 @@
 #include <QList>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -32,6 +34,22 @@ QString withLineBreaks(QString Text)
 {
     return Text.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
 }
+
+// An entry of the list on its own ground, the normal or the chosen design, with its divider
+// under it. (A style-sheet rule for the entries would leave their grounds unpainted.)
+class TEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override
+    {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        Painter->save();
+        Painter->setPen(QColor(0xED, 0xED, 0xED));
+        Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
+        Painter->restore();
+    }
+};
 
 QLabel* plainLabel(QWidget* Parent)
 {
@@ -59,10 +77,13 @@ TGonggaoShowF::TGonggaoShowF(TChatState& State, TChatStore* Store, TChatHost& Ho
     auto* left = new QVBoxLayout(LeftLayout);
     left->setContentsMargins(0, 0, 0, 0);
     ListBox1 = new QListWidget(LeftLayout);
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget{background:#D9D9D9;}"
-                                           "QListWidget::item{border-bottom:1px solid #EDEDED;}"
-                                           "QScrollBar:vertical{width:7px;}"));
+    ListBox1->setStyleSheet(
+        QStringLiteral("QListWidget{background:#D9D9D9;}QScrollBar:vertical{width:7px;}"));
+    ListBox1->setItemDelegate(new gonggaoshow::TEntryDelegate(ListBox1));
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chosen entry shows in its own design, never in the list's selection colours.
+    ListBox1->setSelectionMode(QAbstractItemView::NoSelection);
+    ListBox1->setFocusPolicy(Qt::NoFocus);
     left->addWidget(ListBox1);
     row->addWidget(LeftLayout);
 

@@ -418,7 +418,12 @@ void TGameLookOnFrame::ReceiveAStep(TMemoryStream& inData)
             return;
         move = in.ByteText(in().U8());
     }
-    xBoard->ReceiveStep(move);
+    // A move the board cannot read is left out, the game as it was.
+    try {
+        xBoard->ReceiveStep(move);
+    } catch (const Exception&) {
+        return;
+    }
     StepsBuffer += move + u';';
     showStepCount();
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <utility>
 
 #include "chat/common.h"
 #include "platform/rtl/paths.h"
@@ -216,11 +217,17 @@ void TChatGroupListBox::mouseMoveEvent(QMouseEvent* Event)
         clearSelection();
 }
 
+void TChatGroupListBox::mousePressEvent(QMouseEvent* Event)
+{
+    FEndsDoubleClick = false;
+    QListWidget::mousePressEvent(Event);
+}
+
 void TChatGroupListBox::mouseReleaseEvent(QMouseEvent* Event)
 {
     QListWidgetItem* item = itemAt(Event->position().toPoint());
     QListWidget::mouseReleaseEvent(Event);
-    if (!item)
+    if (!item || std::exchange(FEndsDoubleClick, false))
         return;
     if (Event->button() == Qt::RightButton) {
         if (OnItemRightClick)
@@ -235,8 +242,10 @@ void TChatGroupListBox::mouseDoubleClickEvent(QMouseEvent* Event)
 {
     QListWidgetItem* item = itemAt(Event->position().toPoint());
     QListWidget::mouseDoubleClickEvent(Event);
-    if (item && Event->button() == Qt::LeftButton && OnItemDoubleClick)
+    if (item && Event->button() == Qt::LeftButton && OnItemDoubleClick) {
+        FEndsDoubleClick = true;
         OnItemDoubleClick(item);
+    }
 }
 
 void TChatGroupListBox::leaveEvent(QEvent* Event)

@@ -56,17 +56,20 @@ public:
     // A click with the left button, and a mouse-up with the right one at a global point.
     std::function<void(QListWidgetItem* Item)> OnItemClick;
     std::function<void(QListWidgetItem* Item, QPoint Global)> OnItemRightClick;
-    // A double click with the left button (after the click of its first press).
+    // A double click with the left button (after the click of its first press; the release
+    // that ends it is no second click).
     std::function<void(QListWidgetItem* Item)> OnItemDoubleClick;
 
 protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
 
 private:
     QHash<QString, QPixmap> FPictures;
+    bool FEndsDoubleClick = false; // the next release ends a double click
 };
 
 } // namespace chat

@@ -1,6 +1,8 @@
 #include "chat/chatMain.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
@@ -153,12 +155,43 @@ bool TForm2::OpenChatStore()
     try {
         Store = std::make_unique<TChatStore>(path);
         DBConnected = true;
-    } catch (const std::exception& e) {
-        // A file that is no chat store is as good as none.
+    } catch (const ESqlError& e) {
         qCWarning(ChatDebugLog, "the chat store could not be opened: %s", e.what());
-        ShowMessage(QString::fromUtf16(NoStoreText));
+        if (!e.IsDamage()) {
+            ShowMessage(StoreNotOpenedText(e.Message));
+            return false;
+        }
+        // A damaged store is never written on: it is kept beside a new, empty one.
+        const QString aside =
+            path + QStringLiteral(".damaged-") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        try {
+            if (!QFile::rename(path, aside))
+                throw ESqlError(QStringLiteral("the damaged store could not be set aside"));
+            WriteEmptyChatStore(path);
+            Store = std::make_unique<TChatStore>(path);
+            DBConnected = true;
+            ShowMessage(DamagedStoreText(e.Message, QFileInfo(aside).fileName()));
+        } catch (const ESqlError& again) {
+            qCWarning(ChatDebugLog, "no new chat store: %s", again.what());
+            ShowMessage(StoreNotOpenedText(e.Message + QStringLiteral("; ") + again.Message));
+        }
+    } catch (const std::exception& e) {
+        qCWarning(ChatDebugLog, "the chat store could not be opened: %s", e.what());
+        ShowMessage(StoreNotOpenedText(QString::fromUtf8(e.what())));
     }
     return DBConnected;
+}
+
+QString DamagedStoreText(const QString& Reason, const QString& AsideName)
+{
+    return QStringLiteral("聊天记录文件已损坏（%1），已另存为 %2，并新建了空的聊天记录。")
+        .arg(Reason, AsideName);
+}
+
+QString StoreNotOpenedText(const QString& Reason)
+{
+    return QStringLiteral("聊天记录文件无法打开（%1），本次聊天不会保存。").arg(Reason);
 }
 
 bool TForm2::StartRelayLink()

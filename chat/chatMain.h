@@ -116,6 +116,10 @@ inline constexpr char16_t AlreadyRunningText[] = u"Qelvar已经运行!";
 inline constexpr char16_t NoRecordText[] = u"请从Qelvar中打开";
 inline constexpr char16_t ApplicationTitle[] = u"Dravik助手";
 inline constexpr char16_t NoStoreText[] = u"Sorry, I can not find the database file";
+// A chat store that is there but damaged, set aside under AsideName, a new one made instead.
+QString DamagedStoreText(const QString& Reason, const QString& AsideName);
+// A chat store that is there and intact but does not open; the tool runs without one.
+QString StoreNotOpenedText(const QString& Reason);
 inline constexpr char16_t LinkFailedText[] = u"连接服务器失败。";
 
 // Everything the window is made from. The programs' defaults are the real ones; tests

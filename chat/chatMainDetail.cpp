@@ -78,8 +78,10 @@ void TForm2::buildDetailPane()
     lastLoginLabel = detailLabel(RLayout2, 30, 196);
     Text3 = detailLabel(RLayout2, 30, 236);
     Text3->setText(QStringLiteral("七日对局"));
+    // Seven days' columns, centred: the pane has no room for them beside the labels' margin.
     PlayRecordLayout = new QWidget(RLayout2);
-    PlayRecordLayout->setGeometry(30, 264, 7 * RecordStep, 3 * 30);
+    const int record = 6 * RecordStep + RecordTileWidth;
+    PlayRecordLayout->setGeometry((w - record) / 2, 264, record, 3 * 30);
     SkinFMXButton33 = new QPushButton(QStringLiteral("修改资料"), RLayout2);
     SkinFMXButton33->setGeometry(w - 120, 24, 90, 28);
     SkinFMXButton33->hide();

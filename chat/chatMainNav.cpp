@@ -1,6 +1,7 @@
 // The main window's form and its navigation: the tabs and their gate, the hints, the search
 // bar, the title bar's drag, minimise and close.
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -17,29 +18,39 @@
 #include "chat/relayDispatch.h"
 #include "chat/userListchatFra.h"
 #include "chat/userlist.h"
+#include "platform/rtl/paths.h"
 
 namespace chat {
 
 namespace {
-const QString NavFill = QStringLiteral("background-color: #2b3a4a; color: white;");
-const QString TitleFill = QStringLiteral("background-color: #f2f4f6;");
+const QString NavFill = QStringLiteral("#2b3a4a");
+const QString TitleFill = QStringLiteral("#f2f4f6");
+const QString White = QStringLiteral("white");
 
-// A widget of kind T at X, Y of W × H in Parent (a pane host places it when Parent is null).
+// A widget of kind T at X, Y of W × H in Parent (a pane host places it when Parent is null),
+// filled with Fill and, when Text is given, writing the text inside it in that colour. The
+// fill is the area's own: a rule without a selector would fill every plain widget inside it
+// too, the see-through layers over a board among them.
 template <class T = QWidget>
-T* area(QWidget* Parent, int X, int Y, int W, int H, const QString& Style = QString())
+T* area(QWidget* Parent, int X, int Y, int W, int H, const QString& Fill = QString(),
+        const QString& Text = QString())
 {
     auto* w = new T(Parent);
     w->setGeometry(X, Y, W, H);
-    if (!Style.isEmpty()) {
+    if (!Fill.isEmpty()) {
+        w->setObjectName(QStringLiteral("area"));
         w->setAttribute(Qt::WA_StyledBackground);
-        w->setStyleSheet(Style);
+        QString style = QStringLiteral("#area { background-color: %1; }").arg(Fill);
+        if (!Text.isEmpty())
+            style += QStringLiteral(" #area * { color: %1; }").arg(Text);
+        w->setStyleSheet(style);
     }
     return w;
 }
 
-TPaneHost* paneHost(QWidget* Parent, int X, int Y, int W, int H, const QString& Style = QString())
+TPaneHost* paneHost(QWidget* Parent, int X, int Y, int W, int H, const QString& Fill = QString())
 {
-    return area<TPaneHost>(Parent, X, Y, W, H, Style);
+    return area<TPaneHost>(Parent, X, Y, W, H, Fill);
 }
 
 QLabel* label(QWidget* Parent, const QString& Text, int X, int Y, int W, int H)
@@ -47,6 +58,42 @@ QLabel* label(QWidget* Parent, const QString& Text, int X, int Y, int W, int H)
     auto* l = new QLabel(Text, Parent);
     l->setGeometry(X, Y, W, H);
     return l;
+}
+
+// The file of a navigation picture under the program folder, or nothing when it is not there
+// or its path could not stand quoted in a style sheet.
+QString navPicture(const QString& Name)
+{
+    const QString path = SafeJoin(ProgramFolder(), Name);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || path.contains(u'"') || path.contains(u'\\'))
+        return {};
+    return path;
+}
+
+// A navigation control drawn as its picture Rest and, checked or under the pointer, as
+// Active; without both pictures it keeps the plain look.
+void navPictures(QAbstractButton* Button, const QString& Rest, const QString& Active)
+{
+    const QString rest = navPicture(Rest);
+    const QString active = navPicture(Active);
+    if (rest.isEmpty() || active.isEmpty())
+        return;
+    // A radio button's mark becomes the picture, at the button's size.
+    const QString style =
+        qobject_cast<QRadioButton*>(Button)
+            ? QStringLiteral(
+                  "QRadioButton { spacing: 0; }"
+                  " QRadioButton::indicator { width: %3px; height: %4px; image: url(\"%1\"); }"
+                  " QRadioButton::indicator:checked, QRadioButton::indicator:hover"
+                  " { image: url(\"%2\"); }")
+                  .arg(rest, active, QString::number(Button->width()),
+                       QString::number(Button->height()))
+            : QStringLiteral("QPushButton { border: none; background: transparent;"
+                             " image: url(\"%1\"); }"
+                             " QPushButton:hover, QPushButton:pressed { image: url(\"%2\"); }")
+                  .arg(rest, active);
+    Button->setStyleSheet(style);
+    Button->setCursor(Qt::PointingHandCursor);
 }
 } // namespace
 
@@ -65,27 +112,37 @@ void TForm2::buildForm()
 
 void TForm2::buildNavigation()
 {
-    NavLayout = area(this, 0, 0, NavWidth, ClientHeight, NavFill);
+    NavLayout = area(this, 0, 0, NavWidth, ClientHeight, NavFill, White);
     Rectangle1 = area(NavLayout, 0, 0, NavWidth, ClientHeight);
     Rectangle1->installEventFilter(this);
     HeadImage = label(NavLayout, QString(), 8, 10, 40, 40);
     AliasNameLabel = label(NavLayout, QString(), 0, 54, NavWidth, 20);
     AliasNameLabel->setAlignment(Qt::AlignCenter);
-    const auto tab = [this](int Y, const QString& Name) {
+    const auto tab = [this](int Y, const QString& Name, const QString& Rest,
+                            const QString& Active) {
         auto* b = new QRadioButton(NavLayout);
         b->setObjectName(Name);
         b->setGeometry(8, Y, 40, 40);
+        navPictures(b, Rest, Active);
         // The window decides whether a click checks the tab: the gate and the checked tab.
         b->setAutoExclusive(false);
         b->installEventFilter(this);
         return b;
     };
-    SkinFMXRadioButton2 = tab(106, QStringLiteral("SkinFMXRadioButton2"));
-    SkinFMXRadioButton3 = tab(160, QStringLiteral("SkinFMXRadioButton3"));
-    SkinFMXRadioButton5 = tab(220, QStringLiteral("SkinFMXRadioButton5"));
+    SkinFMXRadioButton2 =
+        tab(106, QStringLiteral("SkinFMXRadioButton2"), QStringLiteral("chat/nav/roster.png"),
+            QStringLiteral("chat/nav/roster-1.png"));
+    SkinFMXRadioButton3 =
+        tab(160, QStringLiteral("SkinFMXRadioButton3"), QStringLiteral("chat/nav/classes.png"),
+            QStringLiteral("chat/nav/classes-1.png"));
+    SkinFMXRadioButton5 =
+        tab(220, QStringLiteral("SkinFMXRadioButton5"), QStringLiteral("chat/nav/notices.png"),
+            QStringLiteral("chat/nav/notices-1.png"));
     SkinFMXButton35 = new QPushButton(NavLayout);
     SkinFMXButton35->setObjectName(QStringLiteral("SkinFMXButton35"));
     SkinFMXButton35->setGeometry(8, 280, 40, 40);
+    navPictures(SkinFMXButton35, QStringLiteral("chat/nav/history.png"),
+                QStringLiteral("chat/nav/history-1.png"));
     SkinFMXButton35->installEventFilter(this);
     const auto clicked = [this](QAbstractButton* Button, void (TForm2::*Handler)()) {
         connect(Button, &QAbstractButton::clicked, this, [this, Button, Handler](bool Checked) {
@@ -104,8 +161,7 @@ void TForm2::buildNavigation()
 
 void TForm2::buildMiddle()
 {
-    ItemShowLayout = area(this, NavWidth, 0, MiddleWidth, ClientHeight,
-                          QStringLiteral("background-color: #e2e4e6;"));
+    ItemShowLayout = area(this, NavWidth, 0, MiddleWidth, ClientHeight, QStringLiteral("#e2e4e6"));
     SearchLayout = area(ItemShowLayout, 0, 0, MiddleWidth, TitleHeight);
     SearchEdit = new QLineEdit(SearchLayout);
     SearchEdit->setGeometry(10, 8, MiddleWidth - 70, 26);
@@ -125,8 +181,7 @@ void TForm2::buildMiddle()
 
 void TForm2::buildRight()
 {
-    RightArea = area(this, NavWidth + MiddleWidth, 0, RightWidth, ClientHeight,
-                     QStringLiteral("background-color: white;"));
+    RightArea = area(this, NavWidth + MiddleWidth, 0, RightWidth, ClientHeight, White);
     Layout3 = area(RightArea, 0, 0, RightWidth, TitleHeight, TitleFill);
     Layout3->installEventFilter(this);
     ReturnButton = new QPushButton(QStringLiteral("返回"), Layout3);
@@ -148,27 +203,22 @@ void TForm2::buildRight()
     chat->setSpacing(0);
     ChatShowLayout = new TPaneHost(ChatLayout);
     chat->addWidget(ChatShowLayout, 1);
-    const QString white = QStringLiteral("background: white;");
-    RightLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, white), true);
-    gonggaoLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, white));
-    BoardLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, white));
+    RightLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, White), true);
+    gonggaoLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, White));
+    BoardLayout = RightPanes->AddPane(paneHost(nullptr, 0, 0, 0, 0, White));
 }
 
 void TForm2::buildOverlays()
 {
-    ggLayoutShow = paneHost(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight,
-                            QStringLiteral("background-color: white;"));
+    ggLayoutShow = paneHost(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight, White);
     ggLayoutShow->hide();
-    CoverLayout = area(this, 0, 0, ClientWidth, ClientHeight,
-                       QStringLiteral("background-color: rgba(0, 0, 0, 96);"));
+    CoverLayout = area(this, 0, 0, ClientWidth, ClientHeight, QStringLiteral("rgba(0, 0, 0, 96)"));
     CoverLayout->hide();
-    loadingLayout = area(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight,
-                         QStringLiteral("background-color: white;"));
+    loadingLayout = area(this, NavWidth, 0, ClientWidth - NavWidth, ClientHeight, White);
     Text1 = label(loadingLayout, QStringLiteral("非常努力登录中，请稍等片刻..."), 0, 0,
                   loadingLayout->width(), loadingLayout->height());
     Text1->setAlignment(Qt::AlignCenter);
-    hintLayout =
-        area(this, 0, 0, 60, 26, QStringLiteral("background-color: #333333; color: white;"));
+    hintLayout = area(this, 0, 0, 60, 26, QStringLiteral("#333333"), White);
     hintText = label(hintLayout, QString(), 0, 0, 60, 26);
     hintText->setAlignment(Qt::AlignCenter);
     hintLayout->hide();

@@ -299,6 +299,7 @@ struct TUnreadReader {
 TChatStore::TChatStore(const QString& Path, const QString& QueryLogPath) : FQueryLog(QueryLogPath)
 {
     FDb.Open(Path, {TSqlOpenMode::ReadWrite, 2000, 0});
+    FDb.CheckIntact();
     S = std::make_unique<TStatements>(FDb);
 }
 

@@ -133,8 +133,8 @@ public:
     static constexpr int GroupOlderPage = 30;
 
     // Opens the existing file Path read-write; a missing file is not created. Raises ESqlError
-    // when the file is missing, is no database or lacks a table. An empty QueryLogPath keeps
-    // no query log.
+    // when the file is missing, is no database, fails the quick check (both a damage, see
+    // ESqlError::IsDamage) or lacks a table. An empty QueryLogPath keeps no query log.
     explicit TChatStore(const QString& Path, const QString& QueryLogPath = "dbdb.txt");
     ~TChatStore();
     TChatStore(const TChatStore&) = delete;

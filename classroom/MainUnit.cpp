@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "classroom/localClasses.h"
 #include "common/myUtils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/paths.h"
@@ -339,6 +340,7 @@ void TYYForm::enterRoom()
     // The recording of the class starts again with every entry.
     FRecorder.Start();
     FEnteredAtMs = nowMs();
+    FEnteredAt = QDateTime::currentDateTime();
     if (BoardFrame)
         BoardFrame->SetRoomInfo(QString::number(theRID) + u'`' + theRName + u'`' + theTeacherAName +
                                 u'`' + theTeacherName);
@@ -640,8 +642,21 @@ void TYYForm::leaveClass(const QString& Flag)
     // The end is only requested here: the event loop ends after this call, so the file is
     // whole before the program stops. The name is the launch record's room.
     RequestEnd();
-    if (Flag == u"1" && !SaveClassFile(QString::number(theRID)))
+    if (Flag != u"1")
+        return;
+    if (!SaveClassFile(QString::number(theRID))) {
         qWarning("classroom: the recorded class could not be saved");
+        return;
+    }
+    // The main client's local list shows the saved class beside the downloaded ones.
+    TSingleRoom saved;
+    saved.RID = theRID;
+    saved.RName = theRName;
+    saved.TeacherUserName = theTeacherName;
+    saved.TeacherAliasName = theTeacherAName;
+    saved.StartT = FEnteredAt.isValid() ? FEnteredAt : QDateTime::currentDateTime();
+    if (!ListSavedClass(ProgramFolder(), saved))
+        qWarning("classroom: the saved class could not be listed");
 }
 
 int64_t TYYForm::nowMs() const

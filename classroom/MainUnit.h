@@ -2,6 +2,7 @@
 // The classroom's main form: reads the launch record, keeps the link, pumps one received frame
 // per 25 ms tick into the dispatcher and hosts the board frame once the room is entered.
 
+#include <QDateTime>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -196,6 +197,7 @@ private:
     TClassVoice FVoice;
     TClassRelease FRelease{*this};
     int64_t FEnteredAtMs = -1; // when the room was entered last
+    QDateTime FEnteredAt;      // the same on the wall clock, the saved class's start
 };
 
 } // namespace classroom

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/messageBox.h"
@@ -522,6 +523,7 @@ void TCustomSelfListView::mouseDoubleClickEvent(QMouseEvent* Event)
     if (TCustomSelfListItem* row = MouseInItem) {
         Selected = row;
         if (row->OnDblClick) {
+            FEndsDoubleClick = true;
             const auto handler = row->OnDblClick;
             handler(row);
         }
@@ -1127,8 +1129,16 @@ void TCustomSelfListView::MouseMove(TShiftState Shift, float X, float Y)
     TrackPointer(Shift, X, Y);
 }
 
+void TCustomSelfListView::MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y)
+{
+    FEndsDoubleClick = false;
+    TPaintBox::MouseDown(Button, Shift, X, Y);
+}
+
 void TCustomSelfListView::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y)
 {
+    if (std::exchange(FEndsDoubleClick, false))
+        return;
     if (isGesture)
         return;
     QString marker;

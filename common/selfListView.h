@@ -351,11 +351,13 @@ protected:
 
     void Paint(QPainter& Canvas) override;
     void MouseMove(TShiftState Shift, float X, float Y) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseWheel(TShiftState Shift, int32_t WheelDelta, bool& Handled) override;
     void CMGesture(const TGestureEventInfo& EventInfo) override;
     // A double click on the row under the pointer selects it (nothing marked, no OnChange)
-    // and tells its OnDblClick.
+    // and tells its OnDblClick; the release that ends that double click is then no click of
+    // the row (its OnMouseUp is not told).
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
     // Every row, top-level and nested, in order of registration. Top-level rows are owned by
@@ -384,8 +386,9 @@ private:
     std::unordered_set<const TCustomSelfListItem*> FListed; // the rows of AllItems
     static bool isInSubtree(const TCustomSelfListItem* Row, const TCustomSelfListItem* Top);
 
-    bool FFreeing = false;  // FreeAllRows runs; single removals are not tracked
-    uint64_t FRemovals = 0; // rows removed so far, to tell whether a row outlived a handler
+    bool FEndsDoubleClick = false; // the next release ends a double click a row was told of
+    bool FFreeing = false;         // FreeAllRows runs; single removals are not tracked
+    uint64_t FRemovals = 0;        // rows removed so far, to tell whether a row outlived a handler
 };
 
 // A row of the tree list, with its picture cached until Changed.

@@ -127,7 +127,7 @@ private:
 
 // Reads the package FileName into Rec, creating a record when Rec is none and clearing it
 // otherwise; Rec holds a record after every call. A failure shows "TSingleFile.UpPackage error".
-void UpPackage(const QString& FileName, std::unique_ptr<tZipRecord>& Rec);
+void UpPackage(const QString& FileName, std::unique_ptr<::tZipRecord>& Rec);
 
 // Appends the whole of source (from its start) to target at its position in 20480-byte blocks.
 void writepureDataToStream(TMemoryStream& target, TMemoryStream& source);

@@ -119,8 +119,8 @@ void checkShownText(const TJsonFields& F, const QString& Key, const QString& Val
         F.Fail(Key, QStringLiteral("%1 \"%2\" has a character without a GBK form").arg(Key, Value));
 }
 
-// The chat tool's details of a member: birthday, last login, level progress, the last seven
-// days' record and the administrator flag.
+// The chat tool's details of a member: birthday, last login, the last seven days' record and
+// the administrator flag. (The level challenge's progress is challenge.json's.)
 void readChatDetails(const TJsonFields& F, TAccount& A)
 {
     A.Birthday = F.Text("birthday", false);
@@ -129,9 +129,6 @@ void readChatDetails(const TJsonFields& F, TAccount& A)
         F.Fail("birthday",
                QStringLiteral("the birthday \"%1\" is not a yyyy-mm-dd date").arg(A.Birthday));
     A.LastLogin = F.Text("lastLogin", false);
-    A.LevelChallenge = F.IntList("levelChallenge", 0, 9999);
-    if (!A.LevelChallenge.isEmpty() && A.LevelChallenge.size() != 2)
-        F.Fail("levelChallenge", QStringLiteral("levelChallenge is [big, small]"));
     A.SevenDays = F.TextList("sevenDays");
     if (A.SevenDays.size() > 7)
         F.Fail("sevenDays", QStringLiteral("more than seven days"));
@@ -165,13 +162,12 @@ QList<TAccount> ParseAccounts(const QByteArray& Bytes, const QString& File)
     std::vector<TJsonFields> fields;
     for (int i = 0; i < list.size(); ++i) {
         const TJsonFields f(list[i].toObject(), QStringLiteral("/accounts/%1").arg(i), lines, File);
-        f.OnlyKeys(
-            {"name",    "password", "id",           "shownName",      "place",        "role",
-             "school",  "rating",   "wins",         "losses",         "courage",      "picture",
-             "canDare", "canPlay",  "lastServer",   "friends",        "blocked",      "gold",
-             "sex",     "classes",  "announcement", "matchNotice",    "signInNotice", "kind",
-             "child",   "birthday", "lastLogin",    "levelChallenge", "sevenDays",    "admin",
-             "students"});
+        f.OnlyKeys({"name",         "password",    "id",           "shownName", "place",
+                    "role",         "school",      "rating",       "wins",      "losses",
+                    "courage",      "picture",     "canDare",      "canPlay",   "lastServer",
+                    "friends",      "blocked",     "gold",         "sex",       "classes",
+                    "announcement", "matchNotice", "signInNotice", "kind",      "child",
+                    "birthday",     "lastLogin",   "sevenDays",    "admin",     "students"});
         TAccount a;
         a.Name = f.Text("name", true);
         checkName(f, "name", a.Name);

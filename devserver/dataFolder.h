@@ -62,11 +62,10 @@ struct TAccount {
     // A teacher's (roles 1 to 3) students: pupils (role 0) of the same school, by name.
     QStringList Students;
     // The chat tool's details of a member.
-    QString Birthday;          // "yyyy-mm-dd", empty when none
-    QString LastLogin;         // empty when none (the page answers "wu")
-    QList<int> LevelChallenge; // [big, small] level of the level challenge, or empty
-    QStringList SevenDays;     // "label wins losses" lines, at most seven
-    bool Admin = false;        // administers the school (default: roles 2 and 3)
+    QString Birthday;      // "yyyy-mm-dd", empty when none
+    QString LastLogin;     // empty when none (the page answers "wu")
+    QStringList SevenDays; // "label wins losses" lines, at most seven
+    bool Admin = false;    // administers the school (default: roles 2 and 3)
     TAccountKind Kind = TAccountKind::Active;
 };
 

@@ -1,5 +1,6 @@
 #include "devserver/dispatchService.h"
 
+#include "devserver/handshakes.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
 #include "devserver/wire.h"
@@ -30,6 +31,10 @@ public:
         while (!FSession.Closing() && FLines.Next(raw)) {
             const QString line = AnsiToString(raw).trimmed();
             if (!line.startsWith(QLatin1String("300001"))) {
+                if (!FAnswered && !line.isEmpty()) {
+                    CloseOnEarlyLine(FSession, line);
+                    return;
+                }
                 FSession.Log(QStringLiteral("unhandled line \"%1\"").arg(line.left(40)));
                 continue;
             }

@@ -8,6 +8,7 @@
 
 #include "devserver/chat/chatRelay.h"
 #include "devserver/classroom/classList.h"
+#include "devserver/handshakes.h"
 #include "devserver/matchcentre/matchDesk.h"
 #include "devserver/serverContext.h"
 #include "devserver/webPages.h"
@@ -86,7 +87,8 @@ private:
     {
         const QStringList f = Line.split(u' ', Qt::SkipEmptyParts);
         if (f.value(0) != QLatin1String("300001")) {
-            FSession.Log(QStringLiteral("unhandled line \"%1\"").arg(Line.left(40)));
+            if (!Line.isEmpty())
+                CloseOnEarlyLine(FSession, Line);
             return;
         }
         const bool right = FSession.On("acceptany") ||

@@ -32,4 +32,12 @@ private:
     TPlatformSettings FKeys;
 };
 
+// A line other than the challenge's answer before the answer ends the link: logged once, the
+// connection closed, so that junk sent before the answer costs neither log nor time.
+template <class TPeer> void CloseOnEarlyLine(TPeer& Peer, const QString& Line)
+{
+    Peer.Log(QStringLiteral("\"%1\" before the challenge's answer: closed").arg(Line.left(12)));
+    Peer.Close(QStringLiteral("a line before the challenge's answer"));
+}
+
 } // namespace devserver

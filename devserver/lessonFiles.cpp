@@ -13,19 +13,43 @@ namespace devserver {
 namespace {
 // The boards' times, ms.
 constexpr uint32_t LessonBoardTimes[] = {0, 4000, 9000};
-// Their records: one, two and three black stones down the diagonal from the upper left.
-const char* const LessonBoardRecords[] = {"B[DD];", "B[DD];B[EE];", "B[DD];B[EE];B[FF];"};
+// Their records: one, two and three black stones down the diagonal from the upper left, the
+// last one marked (a triangle, a triangle, a square), the third board with a letter.
+const char* const LessonBoardRecords[] = {"B[DD]<T 1DD/T>;", "B[DD];B[EE]<T 1EE/T>;",
+                                          "B[DD];B[EE];B[FF]<T 4FFaLG/T>;"};
 
-// The packed position of Stones black stones at (3, 3), (4, 4) … (0-based).
-go::TSelfDefinedData diagonalStones(int Stones)
+// The mark code of a shape on a black stone.
+constexpr uint8_t onBlack(uint8_t Shape)
 {
-    go::TSelfDefinedData packed{};
-    for (int i = 0; i < Stones; ++i) {
-        const int column = 3 + i;
-        const int row = 3 + i;
-        packed[size_t(column * 5 + row / 4)] |= uint8_t(1 << ((row % 4) * 2));
+    return uint8_t(Shape | 1 << 4);
+}
+
+// Board i (0 to 2) of the new layout: i + 1 black stones at (4, 4), (5, 5) … (1-based), the
+// last one marked, from the second board on numbered and lettered, the third with a line
+// drawn on along the diagonal.
+go::TBoardFrame lessonBoard(int Board)
+{
+    go::TBoardFrame frame;
+    frame.TimeStamp = LessonBoardTimes[Board];
+    for (int i = 0; i <= Board; ++i) {
+        const int column = 3 + i, row = 3 + i; // 0-based
+        frame.Position[size_t(column * 5 + row / 4)] |= uint8_t(1 << ((row % 4) * 2));
     }
-    return packed;
+    const auto last = uint8_t(4 + Board);
+    frame.LastColumn = last;
+    frame.LastRow = last;
+    frame.Marks.append({Board < 2 ? onBlack(1) : onBlack(4), last, last});
+    if (Board >= 1) {
+        frame.Marks.append({uint8_t('a'), 11, 7});
+        frame.Numbers.Present = true;
+        frame.Numbers.CountStart = 1;
+        frame.Numbers.LastNumber = Board + 1;
+        for (int i = 0; i <= Board; ++i)
+            frame.Numbers.Points.append({uint8_t(3 + i), uint8_t(3 + i), i + 1});
+    }
+    if (Board == 2)
+        frame.Drawings.append({go::tdLine, {{7.0f / 20, 7.0f / 20}, {12.0f / 20, 12.0f / 20}}});
+    return frame;
 }
 
 const QByteArray& lessonTone()
@@ -53,13 +77,8 @@ QByteArray MakeStandInLesson(bool NewLayout)
         TMemoryStream frames;
         go::forkecheng::TAuEventList points;
         for (int i = 0; i < 3; ++i) {
-            go::TBoardFrame frame;
-            frame.TimeStamp = LessonBoardTimes[i];
-            frame.Position = diagonalStones(i + 1);
-            frame.LastColumn = uint8_t(4 + i);
-            frame.LastRow = uint8_t(4 + i);
             const int64_t at = frames.Size();
-            go::WriteBoardFrame(frames, frame);
+            go::WriteBoardFrame(frames, lessonBoard(i));
             points.AddItem(LessonBoardTimes[i], at);
         }
         TMemoryStream pointBytes;

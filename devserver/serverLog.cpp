@@ -18,11 +18,38 @@ bool TServerLog::Open(const QString& FileName, QString& Fault)
     return true;
 }
 
+TServerLog::~TServerLog()
+{
+    std::lock_guard lock(FLock);
+    writeRepeats();
+}
+
 void TServerLog::Line(const QString& Link, const QString& Text)
+{
+    std::lock_guard lock(FLock);
+    if (Link == FLastLink && Text == FLastText) {
+        ++FRepeats;
+        return;
+    }
+    writeRepeats();
+    FLastLink = Link;
+    FLastText = Text;
+    write(Link, Text);
+}
+
+void TServerLog::writeRepeats()
+{
+    if (FRepeats == 0)
+        return;
+    const int64_t repeats = FRepeats;
+    FRepeats = 0;
+    write(FLastLink, QStringLiteral("(the line above %1 more times)").arg(repeats));
+}
+
+void TServerLog::write(const QString& Link, const QString& Text)
 {
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
                          u' ' + Link + u' ' + Text;
-    std::lock_guard lock(FLock);
     const QByteArray bytes = (line + u'\n').toUtf8();
     if (FFile.isOpen()) {
         FFile.write(bytes);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <mutex>
 
 namespace devserver {
@@ -14,7 +15,10 @@ class TServerLog {
 public:
     // Opens FileName for appending; an empty name logs to standard error.
     bool Open(const QString& FileName, QString& Fault);
+    // One line. A line the same as the one before (link and text) is not written again: the
+    // next other line, or the log's end, is preceded by how many more times it came.
     void Line(const QString& Link, const QString& Text);
+    ~TServerLog();
     // Keeps the last lines in memory as well (tests read them).
     void SetKeep(int Lines) { FKeep = Lines; }
     // Whether lines go to standard error when no file is open (in-process tests keep quiet).
@@ -22,7 +26,14 @@ public:
     QStringList Kept() const;
 
 private:
+    // Writes the stamped text; FLock is held.
+    void write(const QString& Link, const QString& Text);
+    // The count of the repeats of the last line, when there were any; FLock is held.
+    void writeRepeats();
+
     mutable std::mutex FLock;
+    QString FLastLink, FLastText;
+    int64_t FRepeats = 0;
     QFile FFile;
     int FKeep = 0;
     bool FEcho = true;

@@ -35,6 +35,21 @@ const TAccount* TServerState::FindAccount(const QString& Name) const
     return const_cast<TServerState*>(this)->FindAccount(Name);
 }
 
+challenge::TChallengeProgress* TServerState::FindChallengeProgress(const QString& Account)
+{
+    for (challenge::TChallengeProgress& p : ChallengeProgress) {
+        if (p.Userid == Account)
+            return &p;
+    }
+    return nullptr;
+}
+
+const challenge::TChallengeProgress*
+TServerState::FindChallengeProgress(const QString& Account) const
+{
+    return const_cast<TServerState*>(this)->FindChallengeProgress(Account);
+}
+
 const TAccount* TServerState::FindAccount(int32_t Id) const
 {
     const qsizetype i = FById.value(Id, -1);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "devserver/challenge/challengeProblems.h"
 #include "devserver/chat/chatState.h"
 #include "devserver/dataFolder.h"
 
@@ -119,6 +120,12 @@ public:
 
     // The chat tool's classes, announcements, held messages and watched games.
     chat::TChatState Chat;
+    // The players' level-challenge progress, read by the challenge module from challenge.json
+    // and moved on by its pass page; the chat tool's detail page shows it too.
+    QList<challenge::TChallengeProgress> ChallengeProgress;
+    // The progress of Account; null when it has none.
+    const challenge::TChallengeProgress* FindChallengeProgress(const QString& Account) const;
+    challenge::TChallengeProgress* FindChallengeProgress(const QString& Account);
     // Who hears of the game server's games; listeners add themselves once the server listens
     // and remove themselves before they go.
     QList<TGameListener*> GameListeners;

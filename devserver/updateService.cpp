@@ -1,5 +1,6 @@
 #include "devserver/updateService.h"
 
+#include "devserver/handshakes.h"
 #include "devserver/serverContext.h"
 #include "devserver/wire.h"
 #include "platform/rtl/encoding.h"
@@ -61,6 +62,8 @@ private:
         } else if (code == QLatin1String("400001")) {
             FSession.Log(QStringLiteral("400001 %1").arg(Line.mid(7).trimmed()));
             FSession.Close(QStringLiteral("the check is over"));
+        } else if (!FAccepted && !Line.isEmpty()) {
+            CloseOnEarlyLine(FSession, Line);
         } else {
             FSession.Log(QStringLiteral("unhandled line \"%1\"").arg(Line.left(40)));
         }

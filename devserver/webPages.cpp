@@ -3,7 +3,13 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "devserver/serverContext.h"
 #include "platform/rtl/encoding.h"
@@ -40,6 +46,74 @@ QString shownQuery(const QMap<QString, QString>& Query)
         parts << it.key() + u'=' +
                      (IsSecretQueryKey(it.key()) ? QStringLiteral("***") : it.value());
     return parts.isEmpty() ? QString() : u'?' + parts.join(u'&');
+}
+
+// Runs each connection on an idle worker, and starts another worker when none is idle, up to
+// Max: a few silent connections never keep the pages from the others.
+class TGrowingPool : public httplib::TaskQueue {
+public:
+    explicit TGrowingPool(size_t Max) : FMax(Max) {}
+    ~TGrowingPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> Job) override
+    {
+        {
+            std::lock_guard lock(FLock);
+            FJobs.push_back(std::move(Job));
+            if (FIdle < FJobs.size() && FThreads.size() < FMax)
+                FThreads.emplace_back([this] { work(); });
+        }
+        FWake.notify_one();
+    }
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(FLock);
+            FStopping = true;
+        }
+        FWake.notify_all();
+        for (std::thread& t : FThreads)
+            if (t.joinable())
+                t.join();
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(FLock);
+        for (;;) {
+            ++FIdle;
+            FWake.wait(lock, [this] { return FStopping || !FJobs.empty(); });
+            --FIdle;
+            if (FJobs.empty())
+                return;
+            std::function<void()> job = std::move(FJobs.front());
+            FJobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const size_t FMax;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::deque<std::function<void()>> FJobs;
+    std::vector<std::thread> FThreads;
+    size_t FIdle = 0;
+    bool FStopping = false;
+};
+
+// The length a request announces for its body; 0 without one.
+size_t announcedLength(const httplib::Request& Req)
+{
+    const std::string text = Req.get_header_value("Content-Length");
+    if (text.empty())
+        return 0;
+    const QByteArray digits = QByteArray::fromStdString(text).trimmed();
+    bool ok = false;
+    const qulonglong n = digits.toULongLong(&ok);
+    return ok ? size_t(n) : std::numeric_limits<size_t>::max();
 }
 
 // Sleeps up to Ms in short steps, ending early when the pages stop.
@@ -103,9 +177,45 @@ bool TWebPages::Bind(const QStringList& Hosts, int Port, QString& Fault)
     int port = Port;
     for (const QString& host : Hosts) {
         auto server = std::make_unique<httplib::Server>();
-        server->new_task_queue = [] { return new httplib::ThreadPool(4); };
+        server->new_task_queue = [] { return new TGrowingPool(ConnectionWorkers); };
+        server->set_keep_alive_timeout(KeepAliveSeconds);
         server->set_read_timeout(5, 0);
         server->set_write_timeout(5, 0);
+        server->set_payload_max_length(BodyLimit);
+        // A body over its page's limit, or for no page at all, is not read: the answer comes
+        // from the headers and the connection closes with the body unread.
+        server->set_pre_routing_handler([this](const httplib::Request& Req,
+                                               httplib::Response& Res) {
+            const size_t length = announcedLength(Req);
+            if (length == 0)
+                return httplib::Server::HandlerResponse::Unhandled;
+            const QString path = QString::fromStdString(Req.path);
+            const bool known = FPages.contains(path);
+            const size_t limit =
+                path.startsWith(QLatin1String("/Pellory/myhome/")) && !Req.is_multipart_form_data()
+                    ? LargeFormLimit
+                    : BodyLimit;
+            if (known && length <= limit)
+                return httplib::Server::HandlerResponse::Unhandled;
+            Res.status = known ? 413 : 404;
+            Res.set_header("Connection", "close");
+            // The provider ends the exchange once the answer is written, which closes the
+            // connection rather than read the body as the next request.
+            const std::string answer = known ? "body too large" : "unknown page";
+            Res.set_content_provider(answer.size(), "text/plain",
+                                     [answer](size_t Offset, size_t, httplib::DataSink& Sink) {
+                                         Sink.write(answer.data() + Offset, answer.size() - Offset);
+                                         return false;
+                                     });
+            const QString line = QStringLiteral("%1 %2: a body of %3 bytes %4, %5 unread")
+                                     .arg(QString::fromStdString(Req.method), path)
+                                     .arg(qulonglong(length))
+                                     .arg(known ? QStringLiteral("over the page's limit")
+                                                : QStringLiteral("for an unknown page"))
+                                     .arg(Res.status);
+            FContext.Log.Line(QStringLiteral("web"), line);
+            return httplib::Server::HandlerResponse::Handled;
+        });
         const auto stopping = FStopping;
         const auto handle = [this, stopping](const httplib::Request& Req, httplib::Response& Res) {
             TPageRequest page;

@@ -77,6 +77,13 @@ struct TPageReply {
 
 // The largest url-encoded form of the pages that read their forms themselves (bytes).
 constexpr size_t LargeFormLimit = 2 * 1024 * 1024;
+// The largest body of any other request (bytes). A larger one, or one for a page that does not
+// exist, is answered from the request's headers and its connection closed unread.
+constexpr size_t BodyLimit = 64 * 1024 * 1024;
+// The connections served at once on one address; each waits at most KeepAliveSeconds for its
+// next request line, so silent connections give their worker up soon.
+constexpr size_t ConnectionWorkers = 256;
+constexpr int KeepAliveSeconds = 1;
 
 // How long a stalled reply keeps its connection at most.
 constexpr int64_t StallLimitMs = 60000;

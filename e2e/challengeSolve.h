@@ -1,18 +1,14 @@
 #pragma once
-// The level challenge roads' hand on the problem board: the six problems of the small level
-// open on it solved with their first right lines through the board's input.
+// The level challenge roads' hand on the problem board (e2e/support/challengeSolve.h), failing
+// the test where the board does not take the seeded answers.
 
 #include <QList>
-#include <QString>
 
 #include "challenge/cgBoardF.h"
 #include "devserver/challenge/challengeProblems.h"
+#include "e2e/support/challengeSolve.h"
 
 namespace e2e {
-
-// The problems the server's levels draw from: its data folder's seeded problems in every way
-// the board turns and mirrors (devserver::challenge::ChallengeLadder).
-QList<devserver::challenge::TChallengeProblem> SeededChallengeProblems();
 
 // Solves the six problems of small level Xiaoguan of big level Daguan, open on Board, with
 // the timers by hand; the board then tells its host "ok". Fails the test when a problem is not

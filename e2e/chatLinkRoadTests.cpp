@@ -61,7 +61,7 @@ TEST(ChatLinkRoad, ARegisteredChatToolTalksToTheHallThroughTheClient)
     EXPECT_TRUE(hallHas("05001fe9030000"));
     // The hall answers the details request (kind 31) with frame 39, which comes back.
     const QByteArray details = receive(36);
-    EXPECT_EQ(details.left(8).toHex(), QByteArray("220027e903000001"));
+    EXPECT_EQ(details.left(8).toHex(), QByteArray("220027e903000000")); // male
     EXPECT_EQ(details.mid(16).toHex(),
               QByteArray("780000002a0000001e000000") + QByteArray(16, '0'));
 

@@ -302,6 +302,53 @@ TEST_F(ChatWindowRoad, AClassAndASchoolMessageReachTheOthersAndWaitForTheAbsent)
     EXPECT_TRUE(stored(a, 1).contains(QStringLiteral("一班的同学好")));
 }
 
+TEST_F(ChatWindowRoad, APersonsDetailsAreWhatTheUserCentreAndTheLevelChallengeShow)
+{
+    // One truth of the seed: the sex and birthday the user centre serves and the level the
+    // level challenge gives as the current one are what the chat tool shows of a person.
+    chat::TForm2& tool = Start(QStringLiteral("stu3350"), QStringLiteral("小红"));
+    ASSERT_TRUE(Loaded(tool)) << Server.Log().constData();
+    struct TCase {
+        const char* Account;
+        const char* Password;
+        const char* Id;
+        const char* SexCode; // as the user centre serves it
+        const char* Sex;     // as the chat tool shows it
+    };
+    for (const TCase& c : {TCase{"stu3300", "pass3300", "1001", "0", "男"},
+                           TCase{"teacher1", "teach001", "1005", "1", "女"}}) {
+        SCOPED_TRACE(c.Account);
+        const QString account = QString::fromLatin1(c.Account);
+        chat::TSelfUserObj* person = tool.State.SchoolUserList.Find(QString::fromLatin1(c.Id));
+        ASSERT_TRUE(person);
+        tool.isLoadUserInfo = true;
+        tool.ShowRightLayout(*person);
+        ASSERT_TRUE(WaitPumping(
+            pumped(), [&] { return person->isReadUserInfo && tool.isLoadUserInfo; }, 10000))
+            << Server.Log().constData();
+
+        const auto [homeStatus, home] =
+            Server.Control(QStringLiteral("/dudizuzaduz/yhzx/sy.htm?myid=%1&myps=%2")
+                               .arg(account, QString::fromLatin1(c.Password)));
+        ASSERT_EQ(homeStatus, 200);
+        const QStringList profile =
+            QString::fromLatin1(home).section(u'\r', 0, 0).mid(9).split(u'`');
+        ASSERT_GE(profile.size(), 2) << home.constData();
+        const auto [levelStatus, level] = Server.Control(
+            QStringLiteral("/dudizuzaduz/mobile/chuangguan.php?userid=%1&rr=1").arg(account));
+        ASSERT_EQ(levelStatus, 200);
+        const QStringList progress = QString::fromLatin1(level).split(u'`');
+        ASSERT_EQ(progress.size(), 6) << level.constData();
+
+        EXPECT_EQ(profile[1], QString::fromLatin1(c.SexCode));
+        EXPECT_EQ(tool.RSex->text(), QStringLiteral("性别：") + QString::fromUtf8(c.Sex));
+        EXPECT_EQ(tool.shengriLabel->text(), QStringLiteral("生日：") + profile[0]);
+        EXPECT_EQ(tool.chuangguanLabel->text(), QStringLiteral("闯 关 数：第") + progress[0] +
+                                                    QStringLiteral("大关，") + progress[1] +
+                                                    QStringLiteral("小关"));
+    }
+}
+
 TEST_F(ChatWindowRoad, AGameOfAClassmateIsWatchedFromHisDetailPane)
 {
     Install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("teacher1")});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -132,6 +133,20 @@ protected:
     {
         return QFileInfo(Install.File(QStringLiteral("vexa/Source_%1.dat").arg(PastClass))).size();
     }
+    // Whether the classroom server holds the student's open connection in the seeded room.
+    bool InRoom() const
+    {
+        const QByteArray body = Server.Control(QStringLiteral("/_dev/classroom/state")).second;
+        const QJsonObject state = QJsonDocument::fromJson(body).object();
+        for (const QJsonValue& v : state.value(QStringLiteral("connections")).toArray()) {
+            const QJsonObject c = v.toObject();
+            if (c.value(QStringLiteral("user")).toString() == QLatin1String("stu3300") &&
+                c.value(QStringLiteral("room")).toInt() == SeededRoom &&
+                c.value(QStringLiteral("open")).toBool())
+                return true;
+        }
+        return false;
+    }
     QString Record() const
     {
         return QString::fromUtf8(Install.Read(QStringLiteral("Sabrune.record")));
@@ -244,24 +259,66 @@ TEST_F(ClassListRoad, TheRealVoiceClassroomStartedFromTheListReachesTheRoom)
         return r && r->Enterable;
     })) << Server.Log().constData();
     Frame->OperationClick(SeededRoom);
-    // The classroom server holds the student's open connection in the room.
-    const auto inRoom = [&] {
-        const QByteArray body = Server.Control(QStringLiteral("/_dev/classroom/state")).second;
-        const QJsonObject state = QJsonDocument::fromJson(body).object();
-        for (const QJsonValue& v : state.value(QStringLiteral("connections")).toArray()) {
-            const QJsonObject c = v.toObject();
-            if (c.value(QStringLiteral("user")).toString() == QLatin1String("stu3300") &&
-                c.value(QStringLiteral("room")).toInt() == SeededRoom &&
-                c.value(QStringLiteral("open")).toBool())
-                return true;
-        }
-        return false;
-    };
-    EXPECT_FALSE(inRoom());
-    ASSERT_TRUE(Wait(inRoom, 30000))
+    EXPECT_FALSE(InRoom());
+    ASSERT_TRUE(Wait([&] { return InRoom(); }, 30000))
         << Server.Log().constData()
         << Install.Read(QStringLiteral("class-messages.log")).constData();
     EXPECT_GT(LockHolder(QStringLiteral("Sabrune"), Install.Path()), 0);
+}
+
+// The class the voice classroom saves at its end (Yes to the end-of-class question) is on the
+// local page under its name, from the page shown again and after a new start, and replays.
+TEST_F(ClassListRoad, AClassTheVoiceClassroomSavedIsListedLocallyAndReplays)
+{
+    ASSERT_TRUE(Install.AddPrograms({QStringLiteral("Sabrune")}));
+    const QString messages = Install.File(QStringLiteral("class-messages.log"));
+    qputenv("RADIZ_MESSAGE_LOG", QFile::encodeName(messages));
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    Frame->ShowPage(3);
+    EXPECT_EQ(Frame->Hint(3), QStringLiteral("暂无本地数据"));
+    ASSERT_TRUE(Wait([&] {
+        const TSingleRoom* r = Find(Frame->Today(), SeededRoom);
+        return r && r->Enterable;
+    })) << Server.Log().constData();
+    Frame->ShowPage(1);
+    Frame->OperationClick(SeededRoom);
+    ASSERT_TRUE(Wait([&] { return InRoom(); }, 30000)) << Server.Log().constData();
+
+    // The class runs on the server's clock, a second every tenth of a second, to its end.
+    QElapsedTimer paced;
+    paced.start();
+    const auto ended = [&] {
+        if (LockHolder(QStringLiteral("Sabrune"), Install.Path()) <= 0)
+            return true;
+        if (paced.elapsed() >= 100) {
+            Server.AdvanceClock(1000);
+            paced.restart();
+        }
+        return false;
+    };
+    ASSERT_TRUE(Wait(ended, 90000))
+        << Install.Read(QStringLiteral("class-messages.log")).constData();
+    ASSERT_TRUE(QFile::exists(Install.File(QStringLiteral("vexa/Source_%1.dat").arg(SeededRoom))))
+        << Install.Read(QStringLiteral("class-messages.log")).constData();
+
+    const auto listed = [&] {
+        ASSERT_EQ(Frame->Items(3).size(), 1u);
+        EXPECT_EQ(LocalStatus(SeededRoom), 2);
+        EXPECT_EQ(Frame->Items(3)[0]->Caption->text(), QStringLiteral("围棋入门示范课"));
+        EXPECT_EQ(Frame->Items(3)[0]->OperationPicture, 13);
+    };
+    Frame->ShowPage(1);
+    Frame->ShowPage(3);
+    ASSERT_NO_FATAL_FAILURE(listed());
+    Frame = nullptr;
+    Client.reset();
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    Frame->ShowPage(3);
+    ASSERT_NO_FATAL_FAILURE(listed());
+    Frame->OperationClick(SeededRoom);
+    ASSERT_TRUE(Frame->ReplayShown());
+    EXPECT_EQ(Frame->ReplayFrame()->titleText->text(), QStringLiteral("围棋入门示范课"));
+    Frame->OnReplayMessage(QStringLiteral("Back"));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // bring both rooms into counting. The road runs with the game link's frames split and
 // coalesced, and with the lists by the snapshot server, whole or corrupt (the clients then
 // fall back to the game server's lists). A second road drops white's link during the game:
-// black's room waits, white's lobby reconnects and reopens the game, and play goes on.
+// black's room waits, white's lobby reconnects and reopens the game, and play goes on. A third
+// has a student watch the game from the lobby: every move reaches the watcher's board as it
+// is played, with both clocks.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -12,10 +14,12 @@
 #include <memory>
 #include <tuple>
 
+#include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
 #include "client/play/gameboard.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "go/board/forms/vg_boards_forplay.h"
 
 namespace {
 
@@ -132,6 +136,35 @@ TEST_P(GameRoad, AnAcceptedChallengeOpensBothRoomsAMoveReachesBothAndTwoPassesCo
         << Server.Log().constData();
 }
 
+using GameRoadCount = GameRoadBase;
+
+TEST_F(GameRoadCount, TheCountedTerritoryIsMarkedOnTheBoardAndScored)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServerAndLogIn({}));
+    play::TMatchWindow *wa, *wb;
+    std::tie(wa, wb) = StartGame();
+    ASSERT_TRUE(wa && wb);
+    // Black closes the corner A19 (points A18 and B19), white the corner T1 (T2 and S1).
+    ASSERT_TRUE(Move(wa, wb, QStringLiteral("AB"))) << Server.Log().constData();
+    ASSERT_TRUE(Move(wb, wa, QStringLiteral("TS"))) << Server.Log().constData();
+    ASSERT_TRUE(Move(wa, wb, QStringLiteral("BA"))) << Server.Log().constData();
+    ASSERT_TRUE(Move(wb, wa, QStringLiteral("ST"))) << Server.Log().constData();
+    wa->Image10Click();
+    ASSERT_TRUE(Wait([&] { return wb->HavePassed == 1; })) << Server.Log().constData();
+    wb->Image10Click();
+    ASSERT_TRUE(Wait([&] { return wa->boardtype() == taBTCalc && !wa->blackMu->text().isEmpty(); }))
+        << Server.Log().constData();
+    // One point each, white's komi on top.
+    EXPECT_TRUE(wa->blackMu->text().startsWith(u'1')) << wa->blackMu->text().toStdString();
+    EXPECT_TRUE(wa->whiteMu->text().startsWith(QStringLiteral("8.5")))
+        << wa->whiteMu->text().toStdString();
+    // Each counted point carries its owner's square.
+    const go::TBoardGeometry g = wa->selfBoard->Geometry();
+    const QImage& drawn = wa->selfBoard->BoardBackGround();
+    EXPECT_EQ(drawn.pixel(g.Centre(1, 1).toPoint()) & 0xFFFFFF, 0x000000u);
+    EXPECT_GT(qGray(drawn.pixel(g.Centre(19, 19).toPoint())), 190);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Links, GameRoad,
     testing::Values(TRoadMode{"plain", {}},
@@ -180,6 +213,59 @@ TEST_F(GameRoadDrop, ADroppedLinkIsWaitedForAndTheReopenedGameGoesOn)
     // moves so far, or the server would refuse a white move now.
     ASSERT_TRUE(Wait([&] { return wa->brokenType == 0; })) << Server.Log().constData();
     ASSERT_TRUE(Move(reopened, wa, QStringLiteral("DD"))) << Server.Log().constData();
+}
+
+using GameRoadWatch = GameRoadBase;
+
+// The colour on Window's board at Point ("QD": column, then row, A to T without I): 0 none,
+// 1 black, 2 white.
+int StoneAt(play::TMatchWindow& Window, const QString& Point)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHJKLMNOPQRST");
+    go::TSqureBoard points;
+    Window.selfBoard->RulesBoard().CopyBoardOut(points);
+    return int(points[letters.indexOf(Point[1])][letters.indexOf(Point[0])]);
+}
+
+TEST_F(GameRoadWatch, AWatcherSeesEveryMoveAsItIsPlayedWithTheClocks)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServerAndLogIn({}));
+    ASSERT_TRUE(Install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("stu2500")}));
+    auto c = std::make_unique<TClient>(Install.Path(), Server.Settings());
+    ASSERT_TRUE(c->Login(QStringLiteral("stu2500")));
+    TmainhallFrame* lc = c->Lobby();
+    ASSERT_TRUE(lc);
+    const auto wait = [&](const std::function<bool()>& Condition) {
+        return WaitPumping({A.get(), B.get(), c.get()}, Condition);
+    };
+    ASSERT_TRUE(wait([&] { return lc->selfUserId != 0 && lc->TcpConnector; }));
+    play::TMatchWindow *wa, *wb;
+    std::tie(wa, wb) = StartGame();
+    ASSERT_TRUE(wa && wb);
+    const int32_t game = La->LocalRooms[0]->GameIndex();
+    ASSERT_TRUE(wait([&] { return lc->FindGameById(game) != nullptr; }))
+        << Server.Log().constData();
+    lc->TcpConnector->Send_350019(int16_t(game));
+    ASSERT_TRUE(wait([&] { return lc->LocalRooms.size() == 1; })) << Server.Log().constData();
+    play::TMatchWindow* wc = lc->LocalRooms[0]->SelfMatchWindow();
+    ASSERT_TRUE(wc);
+    EXPECT_EQ(wc->boardtype(), taBTObserve);
+
+    // Black's move, then white's: each reaches the watcher's board, with the players' clocks.
+    const std::pair<play::TMatchWindow*, const char*> moves[] = {{wa, "QD"}, {wb, "DD"}};
+    int colour = 1;
+    for (const auto& [seat, point] : moves) {
+        QString step = QStringLiteral("STEP ") + QLatin1String(point);
+        seat->OnSendOut(step);
+        ASSERT_TRUE(wait([&] { return StoneAt(*wc, QLatin1String(point)) == colour; }))
+            << point << "\n"
+            << Server.Log().right(3000).constData();
+        // Both set from the same move line; each room's own clock may have ticked once since.
+        EXPECT_LE(std::abs(wc->whiteTime() - wa->whiteTime()), 1) << point;
+        EXPECT_LE(std::abs(wc->blackTime() - wa->blackTime()), 1) << point;
+        EXPECT_GT(wc->blackTime(), 0) << point;
+        colour = 2;
+    }
 }
 
 } // namespace

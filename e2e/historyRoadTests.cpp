@@ -179,6 +179,30 @@ TEST_F(HistoryRoad, APageSilentBeyondTheReadTimeOutEndsTheUploadWithinItsBound)
     EXPECT_FALSE(teacher->Timer1.Enabled());
 }
 
+TEST_F(HistoryRoad, ASeededGameOpensAtItsLastMoveAndItsMoveListFollowsTheReplay)
+{
+    history::ThistoryFrame browser(nullptr, Server.Settings());
+    browser.Init();
+    browser.SetServerName(Server.Settings().MirrorHost(1));
+    browser.SetMyUserInfo(QStringLiteral("stu3300"), 0);
+    browser.SetUserInfo(QStringLiteral("stu3300"));
+    ASSERT_FALSE(browser.historyGameList.empty()) << Server.Log().constData();
+    const THistoryGame& listed = *browser.historyGameList.front();
+    browser.clickUserItem(listed, 7);
+    ASSERT_EQ(browser.LocalRooms.size(), 1u) << Server.Log().constData();
+    history::ThistoryboardFrame& board = *browser.LocalRooms[0]->SelfMatchWindow;
+    const auto selectedMove = [&] {
+        return board.t1->Selected ? board.t1->Selected->Data() : nullptr;
+    };
+    EXPECT_EQ(board.selfPu->GetCurrentSteps(), listed.totalhand);
+    EXPECT_EQ(selectedMove(), board.selfPu->GetCurrentStep());
+    for (int i = 0; i < 3; ++i)
+        board.ReplayButton(go::rcBack);
+    EXPECT_EQ(board.selfPu->GetCurrentSteps(), listed.totalhand - 3);
+    EXPECT_EQ(selectedMove(), board.selfPu->GetCurrentStep());
+    EXPECT_EQ(board.Edit1->text(), QString::number(listed.totalhand - 3));
+}
+
 TEST_F(HistoryRoad, APlayedGameIsListedOpenedReviewedAndComplainedAbout)
 {
     ASSERT_NO_FATAL_FAILURE(LogInStudents());

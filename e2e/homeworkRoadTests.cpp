@@ -392,20 +392,26 @@ TEST_F(HomeworkRoad, TheStartPageCyclesTheDownloadedCoversAndProblemsLoadLocally
             << i;
     }
 
-    // Every problem of every inner package of the downloaded homework.dat reads as a record.
+    // Every problem of every inner package of the downloaded homework.dat reads as a record;
+    // the school's textbook tree beside them and the lessons' lists in them are texts.
     homework::TLocalExerciseManager& local = homework::TLocalExerciseManager::GetInstance(
         f.Context(), dataFile(QStringLiteral("homework.dat")));
     ASSERT_NE(local.TotalZipRecord(), nullptr);
     const std::unique_ptr<TStringList> inner = local.TotalZipRecord()->getFileList();
     ASSERT_TRUE(inner);
-    int problems = 0;
+    int problems = 0, packages = 0;
     for (const QString& line : inner->Lines()) {
         const QString name = line.section(u'|', 0, 0);
+        if (name.endsWith(QLatin1String(".txt")))
+            continue;
+        ++packages;
         tZipRecord* package = local.GetZipRecord(name);
         EXPECT_EQ(local.GetZipRecord(name), package);
         const std::unique_ptr<TStringList> members = package->getFileList();
         ASSERT_TRUE(members) << name.toStdString();
         for (const QString& m : members->Lines()) {
+            if (m.section(u'|', 0, 0).endsWith(QLatin1String(".txt")))
+                continue;
             TMemoryStream record;
             ASSERT_TRUE(package->LoadFileFromPackage(m.section(u'|', 0, 0), record));
             record.SetPosition(0);
@@ -415,7 +421,7 @@ TEST_F(HomeworkRoad, TheStartPageCyclesTheDownloadedCoversAndProblemsLoadLocally
             ++problems;
         }
     }
-    EXPECT_EQ(inner->Lines().size(), 3);
+    EXPECT_EQ(packages, 3);
     EXPECT_GE(problems, 3);
     EXPECT_TRUE(MessageRecorder()->Messages.isEmpty());
 }
@@ -970,6 +976,41 @@ TEST_F(HomeworkRoad, ABrokenChapterDownloadStoresNothingAndResumesItsFile)
     ASSERT_TRUE(WaitUntil([&] { return !StateRows(Server, "downloadRecords", {"user"}).isEmpty(); },
                           10000));
     EXPECT_EQ(StateRows(Server, "downloadRecords", {"chapter"}), QStringList({"1"}));
+}
+
+TEST_F(HomeworkRoad, ADamagedChapterStoreIsReportedAndTheDownloadedFilesStay)
+{
+    // Garbage, and a store cut after its first page's header.
+    const QByteArray damaged[] = {QByteArray(4096, '\xA5'),
+                                  QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\x01')};
+    ASSERT_TRUE(QDir().mkpath(dataFile(QString())));
+    QFile store(dataFile(QStringLiteral("teachclass.db")));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly) && store.write(damaged[0]) == damaged[0].size());
+    store.close();
+    homework::TChapterFrame* chapters = openCourse();
+    ASSERT_NE(chapters, nullptr) << Server.Log().toStdString();
+    for (const QByteArray& bytes : damaged) {
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    store.write(bytes) == bytes.size());
+        store.close();
+        MessageRecorder()->Clear();
+        chapters->tishiText->clear();
+        ASSERT_TRUE(downloadChapter(*chapters, 0));
+        EXPECT_EQ(MessageRecorder()->Texts(),
+                  QStringList({homework::TChapterFrame::ChapterNotStoredText}));
+        EXPECT_NE(chapters->tishiText->text(), QStringLiteral("下载完成！"));
+        EXPECT_FALSE(flaggedDownloaded(*chapters->FChapterManager[0]));
+        const homework::TSingleChapterItem& chapter = *chapters->FChapterList[0];
+        for (int32_t i = 0; i < chapter.FSrcCount; ++i) {
+            const homework::TChapterSourceItem& s = *chapter.GetChapterSource(i);
+            EXPECT_EQ(QFileInfo(sourceFile(s.SourceName)).size(), s.Size)
+                << s.SourceName.toStdString();
+        }
+        // The damaged store is left as it was.
+        ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+        EXPECT_EQ(store.readAll(), bytes);
+        store.close();
+    }
 }
 
 TEST_F(HomeworkRoad, ACutCatalogueReplyShowsNoEntryAndTheIndexStays)

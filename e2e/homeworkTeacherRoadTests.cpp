@@ -104,6 +104,9 @@ protected:
             20000));
         frame->Timer1.Advance(2000);
         EXPECT_FALSE(frame->LoadingShown());
+        // The school's textbook tree read on the way asked the teacher nothing.
+        EXPECT_TRUE(MessageRecorder()->Texts().isEmpty())
+            << MessageRecorder()->Texts().join(u'|').toStdString();
         homework::TSelfListItem_qipu* library =
             frame->FindRow(frame->PuView(), QStringLiteral("自定义棋谱->我的习题库->死活题库"));
         ASSERT_NE(library, nullptr);
@@ -159,6 +162,21 @@ TEST_F(HomeworkTeacherRoad, AnIssueIsComposedFromALibraryAndACategory)
     TArrangeFrame* frame = nullptr;
     QString serial;
     composeIssue(frame, serial);
+    if (HasFatalFailure())
+        return;
+
+    // A lesson of the school's textbook tree: its problems, one of them added.
+    homework::TSelfListItem_qipu* lesson =
+        frame->FindRow(frame->PuView(), QStringLiteral("第一册->第一课 吃子"));
+    ASSERT_NE(lesson, nullptr);
+    frame->PuItemMouseUp(lesson);
+    EXPECT_EQ(frame->CurrentChooseTitle(), QStringLiteral("第一册->第一课 吃子"));
+    auto cells = frame->PreviewFrame()->UsedCells();
+    ASSERT_EQ(cells.size(), 5u);
+    cells[0]->OperateIcon()->OnClick();
+    ASSERT_EQ(frame->HistoryWorkList()->Count(), 4);
+    EXPECT_EQ(frame->HistoryWorkList()->Objects(3)->FileSource, "1");
+    EXPECT_EQ(frame->HistoryWorkList()->Objects(3)->PackageName, QStringLiteral("p1.dat"));
 }
 
 // A status view that records what it is given.

@@ -90,6 +90,23 @@ TEST_F(LobbyRoad, TheAnnouncementIsFetchedOnceAndThenReadFromGonggao)
     EXPECT_EQ(Fetches(QStringLiteral("welcome.dat")), 1);
 }
 
+TEST_F(LobbyRoad, AnAnnouncementNamedInChineseIsFetchedAndShown)
+{
+    // The seeded stu3350's notice names "本周六下午举行校内比赛": its package is asked for by that
+    // name, percent-encoded as UTF-8, and kept under it.
+    const QString name = QStringLiteral("本周六下午举行校内比赛.dat");
+    ASSERT_NO_FATAL_FAILURE(Start({QStringLiteral("stu3350")}));
+    auto client = LogIn(QStringLiteral("stu3350"));
+    TForm2& form = client->Form();
+    form.show();
+    ASSERT_TRUE(WaitPumping({client.get()}, [&] {
+        return form.gonggaoLayout->isVisible() &&
+               form.HtPanel1->toPlainText().contains(QStringLiteral("校内比赛"));
+    })) << Server.Log().constData();
+    EXPECT_TRUE(QFile::exists(Saved(name)));
+    EXPECT_EQ(Fetches(name), 1) << Server.Log().constData();
+}
+
 TEST_F(LobbyRoad, ATruncatedAnnouncementIsNotKept)
 {
     ASSERT_NO_FATAL_FAILURE(

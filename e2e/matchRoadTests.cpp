@@ -14,7 +14,6 @@
 // names with its upload at the next start.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -25,10 +24,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
@@ -36,6 +36,7 @@
 #include "common/handshake.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "e2e/support/matchClient.h"
 #include "match/hall/mainf.h"
 #include "match/net/matchEntry.h"
 #include "match/net/matchLink.h"
@@ -60,120 +61,6 @@ const char* const RoadUsers[] = {"1001 stu3300 小明 3300 42 30 101 北京 1_12
 std::string shown(const QStringList& Lines)
 {
     return Lines.join(u'\n').toStdString();
-}
-
-// The password of a seeded account.
-QString seededPassword(const QString& Name)
-{
-    QFile f(devserver::test::SeedDir() + QStringLiteral("/accounts.json"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QJsonValue& a : QJsonDocument::fromJson(f.readAll())["accounts"].toArray()) {
-        if (a["name"].toString() == Name)
-            return a["password"].toString();
-    }
-    return {};
-}
-
-// A seeded account's record.
-QJsonObject seededAccount(const QString& Name)
-{
-    QFile f(devserver::test::SeedDir() + QStringLiteral("/accounts.json"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QJsonValue& a : QJsonDocument::fromJson(f.readAll())["accounts"].toArray()) {
-        if (a["name"].toString() == Name)
-            return a.toObject();
-    }
-    return {};
-}
-
-// The launch record of Name for Match on the match server at Port, its password field
-// empty as the main client writes it.
-QString launchRecord(const QString& Name, int Port, int32_t Match)
-{
-    const QJsonObject a = seededAccount(Name);
-    return QStringLiteral("127.0.0.1`%1`%2`%3``%4`%5`%6`%7`")
-        .arg(Port)
-        .arg(Match)
-        .arg(Name)
-        .arg(a["rating"].toInt())
-        .arg(a["id"].toInt())
-        .arg(a["role"].toInt())
-        .arg(a["school"].toInt());
-}
-
-// One student's match client in this process: a program folder of its own holding the
-// server's settings, the window on hand-driven timers.
-struct TStudentClient {
-    QTemporaryDir Dir;
-    std::unique_ptr<match::mainf::Tmainfrm> Form;
-    int Ended = 0;
-
-    QString Folder() const { return Dir.path() + u'/'; }
-    match::newbisai::TnewbisaiFrame& Hall() const { return *Form->newbisaiFrame(); }
-    // The text of the open tab of Match; empty when none is open.
-    QString TabText(int32_t Match) const
-    {
-        match::newbisai::TLocalRoom* room = Form ? Hall().FindRoom(Match) : nullptr;
-        return room ? Hall().TabControl1->tabText(Hall().TabControl1->indexOf(room->TabItem()))
-                    : QString();
-    }
-    // The match frame of Match's tab, or null.
-    match::bisai::TbisaiFrame* Frame(int32_t Match) const
-    {
-        match::newbisai::TLocalRoom* room = Form ? Hall().FindRoom(Match) : nullptr;
-        return room ? room->SelfMatchWindow() : nullptr;
-    }
-    // The texts of the room tabs of Match's frame, joined by "|".
-    QString RoomTabs(int32_t Match) const
-    {
-        QStringList texts;
-        if (const match::bisai::TbisaiFrame* frame = Frame(Match)) {
-            for (int i = 0; i < frame->TabControl1->count(); ++i)
-                texts << frame->TabControl1->tabText(i);
-        }
-        return texts.join(u'|');
-    }
-    // Starts the window with Record and Password (the main client's pipe). With OwnEnd the
-    // window ends as the program does, by leaving the event loop; otherwise its end is
-    // counted.
-    void Start(const TPlatformSettings& Settings, const QString& Record, const QString& Password,
-               bool OwnEnd = false)
-    {
-        Form.reset();
-        Settings.Save(TPlatformSettings::FilePath(Folder()));
-        QDir(Folder()).mkpath(QStringLiteral("system"));
-        SetProgramFolder(Folder());
-        match::mainf::TMainFormSetup setup;
-        setup.LaunchRecord = Record;
-        setup.Password = Password;
-        setup.ManualTimers = true;
-        if (!OwnEnd)
-            setup.OnEnd = [this] { ++Ended; };
-        Form = std::make_unique<match::mainf::Tmainfrm>(std::move(setup));
-    }
-    // One 25 ms step of the window's and the hall's timers.
-    void Step(int Ms = 25)
-    {
-        if (!Form || !Form->newbisaiFrame())
-            return;
-        Hall().AdvanceTimers(Ms);
-        Form->Timer1().Advance(Ms);
-    }
-};
-
-// Runs the event loop and every student's timers until Condition holds.
-bool pumpUntil(const QList<TStudentClient*>& Students, const std::function<bool()>& Condition,
-               int BoundMs = 5000)
-{
-    return WaitUntil(
-        [&] {
-            for (TStudentClient* s : Students)
-                s->Step();
-            return Condition();
-        },
-        BoundMs);
 }
 
 // Whether the server shows User on match server Server joined to Match, over one link.
@@ -248,7 +135,7 @@ public:
         Link.Send_300002(Name);
         if (Until(QStringLiteral("200003")).isEmpty())
             return {};
-        Link.Send_300003(seededPassword(Name));
+        Link.Send_300003(SeededPassword(Name));
         if (Until(QStringLiteral("200004")).isEmpty())
             return {};
         Link.Send_900001(0);
@@ -414,6 +301,21 @@ TEST_F(MatchRoad, InBulkModeTheClientFetchesTheUsersFromTheListServer)
 
 // ----- the match client's window
 
+// The boxes of the road, recorded. A box that waits for its answer (as the real one does, in
+// its own event loop) is first handed to WhileOpen, which runs what happens while the user
+// leaves the box open and answers true when it was the box it waits for; it is then dropped.
+class TBoxesLeftOpen : public TMessageRecorder {
+public:
+    TModalResult Show(const TMessageRecord& Message) override
+    {
+        // Off while it runs: a box opened meanwhile waits as a plain one.
+        if (auto whileOpen = std::exchange(WhileOpen, nullptr); whileOpen && !whileOpen(Message))
+            WhileOpen = std::move(whileOpen);
+        return TMessageRecorder::Show(Message);
+    }
+    std::function<bool(const TMessageRecord&)> WhileOpen;
+};
+
 class MarveskRoad : public MatchRoad {
 protected:
     void SetUp() override
@@ -423,7 +325,7 @@ protected:
     }
     void TearDown() override
     {
-        for (TStudentClient* s : {&A, &B, &C})
+        for (TMatchClient* s : {&A, &B, &C})
             s->Form.reset();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -439,17 +341,17 @@ protected:
     {
         return MatchState()["servers"].toArray()[Number - 1].toObject()["port"].toInt();
     }
-    void Launch(TStudentClient& S, const QString& Name, int32_t Match, int ServerNumber = 1,
+    void Launch(TMatchClient& S, const QString& Name, int32_t Match, int ServerNumber = 1,
                 bool OwnEnd = false)
     {
-        S.Start(Server.Settings(), launchRecord(Name, MatchPort(ServerNumber), Match),
-                seededPassword(Name), OwnEnd);
+        S.Start(Server.Settings(), MatchLaunchRecord(Name, MatchPort(ServerNumber), Match),
+                SeededPassword(Name), OwnEnd);
     }
 
     // S, seated at table 1 against the robot after the round has begun, shows the ready
     // panel and gets ready; answers the game the server starts once S's room tab is open,
     // or 0.
-    int32_t PlayAgainstRobot(TStudentClient& S, const QList<TStudentClient*>& All)
+    int32_t PlayAgainstRobot(TMatchClient& S, const QList<TMatchClient*>& All)
     {
         match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch);
         if (!frame)
@@ -458,11 +360,11 @@ protected:
         EXPECT_TRUE(frame->Panel8->isVisibleTo(frame));
         frame->Button2->click();
         EXPECT_FALSE(frame->Panel8->isVisibleTo(frame));
-        const bool open = pumpUntil(
+        const bool open = PumpMatchClients(
             All, [&] { return S.RoomTabs(RoadMatch).contains(QStringLiteral("对局室( 第 1 台)")); },
             10000);
         EXPECT_TRUE(open) << S.RoomTabs(RoadMatch).toStdString();
-        if (!open || !pumpUntil(All, [&] { return S.Hall().CheckIfPlayingGame(); }))
+        if (!open || !PumpMatchClients(All, [&] { return S.Hall().CheckIfPlayingGame(); }))
             return 0;
         for (const QJsonValue& t :
              MatchState()["matches"].toArray()[0].toObject()["tables"].toArray()) {
@@ -472,8 +374,8 @@ protected:
         return 0;
     }
 
-    TMessageRecorder Messages;
-    TStudentClient A, B, C;
+    TBoxesLeftOpen Messages;
+    TMatchClient A, B, C;
 
 private:
     TMessageService* FPreviousMessages = nullptr;
@@ -487,15 +389,15 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     Launch(A, QStringLiteral("stu3300"), RoadMatch);
     ASSERT_FALSE(A.Form->EndRequested());
     const QString tab = QStringLiteral(" 春季校际联赛(第1轮)");
-    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.TabText(RoadMatch) == tab; }))
+    ASSERT_TRUE(PumpMatchClients({&A}, [&] { return A.TabText(RoadMatch) == tab; }))
         << Server.Log().constData();
     const qint64 toTab = started.elapsed();
     std::printf("program start to the match tab: %lld ms\n", static_cast<long long>(toTab));
     EXPECT_LT(toTab, 1500);
 
     Launch(B, QStringLiteral("stu3350"), RoadMatch);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return B.TabText(RoadMatch) == tab; }));
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return B.TabText(RoadMatch) == tab; }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] {
         const QJsonObject state = MatchState();
         return joinedOnce(state, 1, QStringLiteral("stu3300"), RoadMatch) &&
                joinedOnce(state, 1, QStringLiteral("stu3350"), RoadMatch);
@@ -505,14 +407,14 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     // The server's clock reaches the round: both halls hand the match's pairing list to
     // their tabs.
     ASSERT_TRUE(Server.AdvanceClock(60000));
-    const auto paired = [](const TStudentClient& S) {
+    const auto paired = [](const TMatchClient& S) {
         for (const QString& line : S.Hall().Slot(1).tttList) {
             if (line.startsWith(u"101 210007 ") && !line.contains(u"--"))
                 return true;
         }
         return false;
     };
-    EXPECT_TRUE(pumpUntil(
+    EXPECT_TRUE(PumpMatchClients(
         {&A, &B}, [&] { return paired(A) && paired(B); }, 10000))
         << A.Hall()
                .Slot(1)
@@ -536,14 +438,14 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
                 return g["moves"].toInt();
         return -1;
     };
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == 1; }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return moves() == 1; }));
     ASSERT_TRUE(Server.AdvanceClock(1500));
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moves() == 2; }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return moves() == 2; }));
     // The robot's move reaches the room.
     const auto moveLines = [&] {
         return A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 "));
     };
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return moveLines().size() == 2; }))
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return moveLines().size() == 2; }))
         << moveLines().join(u'|').toStdString();
     EXPECT_TRUE(moveLines()[0].endsWith(u" B[QD]"));
     EXPECT_TRUE(moveLines()[1].contains(u" W[")) << moveLines()[1].toStdString();
@@ -554,7 +456,7 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
     Messages.Clear();
     room->Image13Click();
     const QString result = QStringLiteral("101 240004 %1 ").arg(game);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] {
         return !A.Hall().Slot(1).tttList.filter(result).isEmpty();
     })) << Messages.Texts().join(u'|').toStdString();
     // The result shows on the table's tile in the other student's tab too.
@@ -564,55 +466,76 @@ TEST_F(MarveskRoad, TwoStudentsGoFromTheLaunchRecordToTheMatchTabAndItsRound)
                 return t->gameresult;
         return QString();
     };
-    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return !tileResult().isEmpty(); }));
+    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] { return !tileResult().isEmpty(); }));
     const QString round2 = QStringLiteral(" 春季校际联赛(第2轮)");
     const auto stage = [&] {
         return MatchState()["matches"].toArray()[0].toObject()["stage"].toString();
     };
+    // Each tab tells the round's end in a box that is left open: the next round comes behind
+    // it. A box that waits for its answer runs what follows in its own event loop, as the real
+    // one does; after a box not waited for it runs here.
+    const QString roundOver = QStringLiteral("本轮比赛结束,正在准备进入下一轮,请稍等...");
+    const auto behindTheBox = [&] {
+        EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] {
+            return A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2;
+        })) << A.TabText(RoadMatch).toStdString();
+        for (const TMatchClient* s : {&A, &B}) {
+            const QStringList& log = s->Hall().Slot(1).tttList;
+            for (const char* code : {"101 220017 ", "101 220018 "})
+                EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
+        }
+
+        // A third entrant who starts between the rounds is told the round the others see, and
+        // the next round's pairing reaches the three alike.
+        Launch(C, QStringLiteral("stu2500"), RoadMatch);
+        EXPECT_TRUE(PumpMatchClients({&A, &B, &C}, [&] { return C.TabText(RoadMatch) == round2; }))
+            << C.TabText(RoadMatch).toStdString();
+        ASSERT_TRUE(Server.AdvanceClock(30000));
+        ASSERT_EQ(stage(), QStringLiteral("round"));
+        // Each table's pair and its two players (which of them is drawn at the bottom is drawn
+        // by lot on each client).
+        const auto tables = [](const TMatchClient& S) {
+            QStringList rows;
+            if (const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch)) {
+                for (const auto& t : frame->Lists.AllTables) {
+                    const int32_t south = t->South_Player ? t->South_Player->ID : 0;
+                    const int32_t north = t->North_player ? t->North_player->ID : 0;
+                    rows << QStringLiteral("%1:%2-%3")
+                                .arg(t->pairid)
+                                .arg(std::min(south, north))
+                                .arg(std::max(south, north));
+                }
+            }
+            return rows.join(u' ');
+        };
+        EXPECT_TRUE(PumpMatchClients({&A, &B, &C},
+                                     [&] {
+                                         return tables(A).contains(u"7:") &&
+                                                tables(B) == tables(A) && tables(C) == tables(A);
+                                     }))
+            << tables(A).toStdString() << " / " << tables(B).toStdString() << " / "
+            << tables(C).toStdString();
+        for (const TMatchClient* s : {&A, &B, &C})
+            EXPECT_EQ(s->TabText(RoadMatch), round2);
+    };
+    Messages.WhileOpen = [&](const TMessageRecord& Box) {
+        if (Box.Text != roundOver)
+            return false;
+        behindTheBox();
+        return true;
+    };
     for (int i = 0; i < 20 && stage() == u"round"; ++i)
         ASSERT_TRUE(Server.AdvanceClock(15000));
     ASSERT_EQ(stage(), QStringLiteral("between"));
-    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
-        return A.TabText(RoadMatch) == round2 && B.TabText(RoadMatch) == round2;
-    })) << A.TabText(RoadMatch).toStdString();
-    for (const TStudentClient* s : {&A, &B}) {
-        const QStringList& log = s->Hall().Slot(1).tttList;
-        for (const char* code : {"101 220017 ", "101 220018 ", "101 210009 2"})
-            EXPECT_FALSE(log.filter(QLatin1String(code)).isEmpty()) << code;
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] {
+        return A.Hall().Slot(1).tttList.contains(QStringLiteral("101 210009 2")) &&
+               B.Hall().Slot(1).tttList.contains(QStringLiteral("101 210009 2"));
+    }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return Messages.Texts().count(roundOver) == 2; }));
+    if (Messages.WhileOpen) {
+        Messages.WhileOpen = nullptr;
+        behindTheBox();
     }
-
-    // A third entrant who starts between the rounds is told the round the others see, and
-    // the next round's pairing reaches the three alike.
-    Launch(C, QStringLiteral("stu2500"), RoadMatch);
-    EXPECT_TRUE(pumpUntil({&A, &B, &C}, [&] { return C.TabText(RoadMatch) == round2; }))
-        << C.TabText(RoadMatch).toStdString();
-    ASSERT_TRUE(Server.AdvanceClock(30000));
-    ASSERT_EQ(stage(), QStringLiteral("round"));
-    // Each table's pair and its two players (which of them is drawn at the bottom is drawn by
-    // lot on each client).
-    const auto tables = [](const TStudentClient& S) {
-        QStringList rows;
-        if (const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch)) {
-            for (const auto& t : frame->Lists.AllTables) {
-                const int32_t south = t->South_Player ? t->South_Player->ID : 0;
-                const int32_t north = t->North_player ? t->North_player->ID : 0;
-                rows << QStringLiteral("%1:%2-%3")
-                            .arg(t->pairid)
-                            .arg(std::min(south, north))
-                            .arg(std::max(south, north));
-            }
-        }
-        return rows.join(u' ');
-    };
-    EXPECT_TRUE(pumpUntil({&A, &B, &C},
-                          [&] {
-                              return tables(A).contains(u"7:") && tables(B) == tables(A) &&
-                                     tables(C) == tables(A);
-                          }))
-        << tables(A).toStdString() << " / " << tables(B).toStdString() << " / "
-        << tables(C).toStdString();
-    for (const TStudentClient* s : {&A, &B, &C})
-        EXPECT_EQ(s->TabText(RoadMatch), round2);
 }
 
 // Quitting ends the program within a second, by either way the window offers: closing the
@@ -641,7 +564,7 @@ TEST_F(MarveskRoad, QuittingEndsTheProgramAndClosesItsLink)
         const qsizetype logged = Server.Log().size();
         Launch(A, QStringLiteral("stu3300"), RoadMatch, 1, true);
         A.Form->show();
-        ASSERT_TRUE(pumpUntil({&A}, [&] {
+        ASSERT_TRUE(PumpMatchClients({&A}, [&] {
             return A.Frame(RoadMatch) &&
                    joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch);
         }));
@@ -709,16 +632,16 @@ TEST_F(MarveskRoad, AnEntryTheServerDoesNotAnswerIsShownAndTheWindowStaysUsable)
                 200);
         }
         Messages.Clear();
-        TStudentClient s;
-        s.Start(Server.Settings(), launchRecord(name, MatchPort(1), c.Match),
-                c.WrongPassword ? QStringLiteral("wrong") : seededPassword(name));
+        TMatchClient s;
+        s.Start(Server.Settings(), MatchLaunchRecord(name, MatchPort(1), c.Match),
+                c.WrongPassword ? QStringLiteral("wrong") : SeededPassword(name));
         s.Hall().EntryWatch->SetInterval(300);
         const auto panel = [&] {
             return s.Hall().prepareLayout->isVisibleTo(&s.Hall()) ? s.Hall().label2->text()
                                                                   : QString();
         };
         EXPECT_EQ(panel(), entering);
-        EXPECT_TRUE(pumpUntil(
+        EXPECT_TRUE(PumpMatchClients(
             {&s}, [&] { return panel() == c.Panel && s.Hall().ReconnectAttempt <= 1; }, 20000))
             << panel().toStdString();
         EXPECT_EQ(Messages.Texts(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message})
@@ -729,7 +652,7 @@ TEST_F(MarveskRoad, AnEntryTheServerDoesNotAnswerIsShownAndTheWindowStaysUsable)
         if (c.Fault) {
             // Once the server answers, the next attempt enters the match.
             ASSERT_EQ(Server.Control(QStringLiteral("/_dev/fault?clear=all")).first, 200);
-            EXPECT_TRUE(pumpUntil(
+            EXPECT_TRUE(PumpMatchClients(
                 {&s}, [&] { return s.Frame(c.Match) != nullptr; }, 20000))
                 << panel().toStdString();
             EXPECT_EQ(panel(), QString());
@@ -744,9 +667,9 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
 {
     StartServer();
     Launch(B, QStringLiteral("stu3300"), RoadMatch);
-    ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Frame(RoadMatch) != nullptr; }));
+    ASSERT_TRUE(PumpMatchClients({&B}, [&] { return B.Frame(RoadMatch) != nullptr; }));
     ASSERT_TRUE(Server.AdvanceClock(60000));
-    ASSERT_TRUE(pumpUntil({&B}, [&] {
+    ASSERT_TRUE(PumpMatchClients({&B}, [&] {
         return !B.Hall().Slot(1).tttList.filter(QStringLiteral("101 210007 --stop--")).isEmpty();
     }));
     const int32_t game = PlayAgainstRobot(B, {&B});
@@ -763,14 +686,14 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
         B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow()->BoardMessageHandler(step);
     };
     play("STEP QD");
-    ASSERT_TRUE(pumpUntil({&B}, [&] { return moves() == 1; }));
+    ASSERT_TRUE(PumpMatchClients({&B}, [&] { return moves() == 1; }));
 
     // The link drops: after the 10 s wait the hall reconnects, joins again, and the match tab
     // and the own game's room come back with the game going on.
     const QPointer<match::bisai::TbisaiFrame> before = B.Frame(RoadMatch);
     ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3300&link=match1")).first, 200);
-    ASSERT_TRUE(pumpUntil({&B}, [&] { return B.Hall().Timer13->Enabled(); }));
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(PumpMatchClients({&B}, [&] { return B.Hall().Timer13->Enabled(); }));
+    ASSERT_TRUE(PumpMatchClients(
         {&B},
         [&] {
             return B.Frame(RoadMatch) && B.Frame(RoadMatch) != before.data() &&
@@ -782,92 +705,112 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
     EXPECT_EQ(B.Hall().ReconnectAttempt, 1);
     EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch));
     ASSERT_TRUE(Server.AdvanceClock(1500));
-    ASSERT_TRUE(pumpUntil({&B}, [&] { return moves() == 2; })) << "the robot's answer";
+    ASSERT_TRUE(PumpMatchClients({&B}, [&] { return moves() == 2; })) << "the robot's answer";
     play("STEP DD");
-    EXPECT_TRUE(pumpUntil({&B}, [&] { return moves() == 3; })) << "the game resumed";
+    EXPECT_TRUE(PumpMatchClients({&B}, [&] { return moves() == 3; })) << "the game resumed";
 }
 
-TEST_F(MarveskRoad, TwoStudentsPlayWaitOutADropAndAgreeTheCount)
+TEST_F(MarveskRoad, TwoStudentsPlayWaitOutDropsInPlayAndInCountingAndAgreeTheCount)
 {
     StartServer();
     Launch(A, QStringLiteral("stu3300"), RoadMatch);
     Launch(B, QStringLiteral("stu3350"), RoadMatch);
-    const auto joined = [](const TStudentClient& S) {
+    const auto joined = [](const TMatchClient& S) {
         return !S.Hall().Slot(1).tttList.filter(QStringLiteral("101 220018 ")).isEmpty();
     };
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return joined(A) && joined(B); }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return joined(A) && joined(B); }));
     // The server's control page starts a game between the two.
     const auto started =
         Server.Control(QStringLiteral("/_dev/match/start?match=101&black=stu3300&white=stu3350"));
     ASSERT_EQ(started.first, 200) << started.second.constData();
     const int32_t game = QJsonDocument::fromJson(started.second)["game"].toInt();
-    const auto roomOf = [&](const TStudentClient& S) -> play::TMatchWindow* {
+    const auto roomOf = [&](const TMatchClient& S) -> play::TMatchWindow* {
         const match::bisai::TbisaiFrame* frame = S.Frame(RoadMatch);
         ::bisai::TLocalRoom* room = frame ? frame->RoomOfGame(game) : nullptr;
         return room ? room->SelfMatchWindow() : nullptr;
     };
-    ASSERT_TRUE(pumpUntil({&A, &B},
-                          [&] {
-                              return roomOf(A) && roomOf(B) && A.Hall().CheckIfPlayingGame() &&
-                                     B.Hall().CheckIfPlayingGame();
-                          }))
+    ASSERT_TRUE(PumpMatchClients({&A, &B},
+                                 [&] {
+                                     return roomOf(A) && roomOf(B) &&
+                                            A.Hall().CheckIfPlayingGame() &&
+                                            B.Hall().CheckIfPlayingGame();
+                                 }))
         << A.RoomTabs(RoadMatch).toStdString() << " / " << B.RoomTabs(RoadMatch).toStdString();
     // Black's move reaches both rooms.
     QString step = QStringLiteral("STEP QD");
     roomOf(A)->BoardMessageHandler(step);
     const QString move = QStringLiteral("101 250001 %1 ").arg(game);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] {
         return !A.Hall().Slot(1).tttList.filter(move).isEmpty() &&
                !B.Hall().Slot(1).tttList.filter(move).isEmpty();
     }));
 
     // White's link drops: black's room waits with the match's allowance of five minutes.
     ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3350&link=match1")).first, 200);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(A)->brokenType == 1; }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return roomOf(A)->brokenType == 1; }));
     EXPECT_FALSE(roomOf(A)->brokenLayout->isHidden());
     EXPECT_EQ(roomOf(A)->brokentimeText->text(), QStringLiteral("05:00"));
 
     // White's hall reconnects after its 10 s wait and its room reopens; black's wait ends.
-    ASSERT_TRUE(pumpUntil(
+    ASSERT_TRUE(PumpMatchClients(
         {&A, &B},
         [&] {
             return roomOf(B) && B.Hall().ReconnectAttempt == 1 && B.Hall().CheckIfPlayingGame();
         },
         20000));
-    EXPECT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(A)->brokenLayout->isHidden(); }))
+    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] { return roomOf(A)->brokenLayout->isHidden(); }))
         << roomOf(A)->brokentimeText->text().toStdString();
     QString answer = QStringLiteral("STEP DD");
     roomOf(B)->BoardMessageHandler(answer);
-    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] {
         return A.Hall().Slot(1).tttList.filter(move).size() >= 2;
     })) << "white's move after the return reaches black";
 
     // Two passes take both rooms to counting; white marks its stone dead, black submits the
     // count and white agrees: the result reaches both rooms.
     roomOf(A)->Image10Click();
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return roomOf(B)->HavePassed == 1; }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return roomOf(B)->HavePassed == 1; }));
     roomOf(B)->Image10Click();
     const QString counting = QStringLiteral("101 250012 %1 3").arg(game);
-    ASSERT_TRUE(pumpUntil({&A, &B},
-                          [&] {
-                              return A.Hall().Slot(1).tttList.contains(counting) &&
-                                     B.Hall().Slot(1).tttList.contains(counting);
-                          }))
+    ASSERT_TRUE(PumpMatchClients({&A, &B},
+                                 [&] {
+                                     return A.Hall().Slot(1).tttList.contains(counting) &&
+                                            B.Hall().Slot(1).tttList.contains(counting);
+                                 }))
         << A.Hall()
                .Slot(1)
                .tttList.mid(A.Hall().Slot(1).tttList.size() - 5)
                .join(u'|')
                .toStdString();
+    // Counting holds both clocks, also across a drop: black's link drops and comes back, and
+    // both rooms count on with their clocks stopped.
+    const auto counts = [&](const TMatchClient& S) {
+        return roomOf(S) && roomOf(S)->boardtype() == taBTCalc && !roomOf(S)->Timer1->Enabled();
+    };
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return counts(A) && counts(B); }));
+    ASSERT_EQ(Server.Control(QStringLiteral("/_dev/drop?user=stu3300&link=match1")).first, 200);
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return roomOf(B)->brokenType == 2; }));
+    ASSERT_TRUE(PumpMatchClients(
+        {&A, &B}, [&] { return A.Hall().ReconnectAttempt == 1 && counts(A); }, 20000));
+    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] { return roomOf(B)->brokenLayout->isHidden(); }));
+    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] { return counts(B); }))
+        << "white's room left counting at black's return, its clock going";
     QString mark = QStringLiteral("STONE DD");
     roomOf(B)->BoardMessageHandler(mark);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(A)->selfResultStr.isEmpty(); }));
+    // White's stone marked dead leaves black the whole board, in both rooms.
+    const QString count = QStringLiteral("7.5:361:-353.5");
+    ASSERT_TRUE(PumpMatchClients(
+        {&A, &B},
+        [&] { return roomOf(A)->selfResultStr == count && roomOf(B)->selfResultStr == count; }))
+        << roomOf(A)->selfResultStr.toStdString() << " / "
+        << roomOf(B)->selfResultStr.toStdString();
     Messages.Clear();
     roomOf(A)->Image14Click();
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return !roomOf(B)->oppSubmitString.isEmpty(); }))
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return !roomOf(B)->oppSubmitString.isEmpty(); }))
         << Messages.Texts().join(u'|').toStdString();
     roomOf(B)->Image7Click();
     const QString result = QStringLiteral("101 240004 %1 ").arg(game);
-    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] {
         return !A.Hall().Slot(1).tttList.filter(result).isEmpty() &&
                !B.Hall().Slot(1).tttList.filter(result).isEmpty();
     }));
@@ -878,12 +821,13 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
     StartServer();
     Launch(A, QStringLiteral("teacher1"), RoadMatch);
     Launch(B, QStringLiteral("stu3300"), RoadMatch);
-    const auto pairedList = [](const TStudentClient& S) {
+    const auto pairedList = [](const TMatchClient& S) {
         return !S.Hall().Slot(1).tttList.filter(QStringLiteral("101 210007 --stop--")).isEmpty();
     };
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Frame(RoadMatch) && B.Frame(RoadMatch); }));
+    ASSERT_TRUE(
+        PumpMatchClients({&A, &B}, [&] { return A.Frame(RoadMatch) && B.Frame(RoadMatch); }));
     ASSERT_TRUE(Server.AdvanceClock(60000));
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return pairedList(A) && pairedList(B); }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return pairedList(A) && pairedList(B); }));
     const int32_t game = PlayAgainstRobot(B, {&A, &B});
     ASSERT_GT(game, 0);
 
@@ -924,7 +868,7 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
             return false;
         QString step = QStringLiteral("STEP ") + QLatin1String(points[next++]);
         room->BoardMessageHandler(step);
-        return pumpUntil(
+        return PumpMatchClients(
             {&A, &B}, [&] { return moves() == before + 1; }, 15000);
     };
     while (moves() < 30) {
@@ -933,13 +877,13 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
         // The robot answers a second of the server's clock later, and the student's room
         // shows the answer before the next point is chosen.
         ASSERT_TRUE(Server.AdvanceClock(1500));
-        ASSERT_TRUE(pumpUntil(
+        ASSERT_TRUE(PumpMatchClients(
             {&A, &B}, [&] { return moves() == before + 2 && moveLines().size() >= before + 2; },
             15000))
             << moves();
     }
     ASSERT_EQ(moves(), 30);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] {
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] {
         return B.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size() >= 30;
     }));
 
@@ -947,17 +891,17 @@ TEST_F(MarveskRoad, TheSchoolsTeacherAnswersACallAndWatchesTheTable)
     Messages.Clear();
     room->Image3Click();
     const QString call = QStringLiteral("101 280001 1001 %1").arg(game);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Hall().Slot(1).tttList.contains(call); }))
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return A.Hall().Slot(1).tttList.contains(call); }))
         << Messages.Texts().join(u'|').toStdString();
     ASSERT_FALSE(A.Frame(RoadMatch)->RoomOfGame(game));
     QString item = QStringLiteral("askteacher stu3300`robot1`%1`").arg(game);
     A.Frame(RoadMatch)->InfoItemClick(item);
-    ASSERT_TRUE(pumpUntil({&A, &B}, [&] { return A.Frame(RoadMatch)->RoomOfGame(game); }));
+    ASSERT_TRUE(PumpMatchClients({&A, &B}, [&] { return A.Frame(RoadMatch)->RoomOfGame(game); }));
 
     // The teacher's room takes the moves that follow.
     const qsizetype seen = A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size();
     ASSERT_TRUE(studentMoves());
-    EXPECT_TRUE(pumpUntil({&A, &B}, [&] {
+    EXPECT_TRUE(PumpMatchClients({&A, &B}, [&] {
         return A.Hall().Slot(1).tttList.filter(QStringLiteral("101 250001 ")).size() > seen;
     }));
 
@@ -997,14 +941,14 @@ TEST_F(MarveskRoad, TheTabAndItsUsersComeOverEveryFormOfTheLink)
                              .toArray()[0]
                              .toObject()["port"]
                              .toInt();
-        A.Start(server.Settings(), launchRecord(QStringLiteral("stu3300"), port, RoadMatch),
-                seededPassword(QStringLiteral("stu3300")));
+        A.Start(server.Settings(), MatchLaunchRecord(QStringLiteral("stu3300"), port, RoadMatch),
+                SeededPassword(QStringLiteral("stu3300")));
         const auto listed = [&] {
             match::newbisai::TLocalRoom* room = A.Hall().FindRoom(RoadMatch);
             const match::bisai::TbisaiFrame* frame = room ? room->SelfMatchWindow() : nullptr;
             return frame && frame->Lists.AllUsers.ById(1001) && frame->Lists.AllUsers.ById(3001);
         };
-        EXPECT_TRUE(pumpUntil({&A}, listed, 10000)) << server.Log().right(2000).constData();
+        EXPECT_TRUE(PumpMatchClients({&A}, listed, 10000)) << server.Log().right(2000).constData();
         EXPECT_EQ(A.TabText(RoadMatch), QStringLiteral(" 春季校际联赛(第1轮)"));
         A.Form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1015,7 +959,7 @@ TEST_F(MarveskRoad, MarkerRecordsJoinOverTheLinkOrFillTheNextSlot)
 {
     StartServer();
     Launch(A, QStringLiteral("stu3300"), RoadMatch);
-    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
+    ASSERT_TRUE(PumpMatchClients({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
     // The main client's marker record for a second match of the same server; nobody serves
     // its password, so the start's serves the start's user.
     const auto leave = [&](const QString& Record) {
@@ -1024,8 +968,8 @@ TEST_F(MarveskRoad, MarkerRecordsJoinOverTheLinkOrFillTheNextSlot)
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         f.write(Record.toUtf8() + "\r\n");
     };
-    leave(launchRecord(QStringLiteral("stu3300"), MatchPort(1), 102));
-    ASSERT_TRUE(pumpUntil(
+    leave(MatchLaunchRecord(QStringLiteral("stu3300"), MatchPort(1), 102));
+    ASSERT_TRUE(PumpMatchClients(
         {&A}, [&] { return joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), 102); }, 8000))
         << QJsonDocument(MatchState()["servers"].toArray()).toJson().constData();
     EXPECT_FALSE(QFile::exists(A.Folder() + QStringLiteral("system/opengame.txt")));
@@ -1034,8 +978,8 @@ TEST_F(MarveskRoad, MarkerRecordsJoinOverTheLinkOrFillTheNextSlot)
     EXPECT_FALSE(A.Hall().Slot(2).TcpConnector);
 
     // A match of the second server fills slot 2.
-    leave(launchRecord(QStringLiteral("stu3300"), MatchPort(2), 201));
-    ASSERT_TRUE(pumpUntil(
+    leave(MatchLaunchRecord(QStringLiteral("stu3300"), MatchPort(2), 201));
+    ASSERT_TRUE(PumpMatchClients(
         {&A}, [&] { return joinedOnce(MatchState(), 2, QStringLiteral("stu3300"), 201); }, 8000));
     EXPECT_TRUE(A.Hall().Slot(2).TcpConnector);
     ASSERT_EQ(A.Hall().TcpList.size(), 3u);
@@ -1049,11 +993,11 @@ TEST_F(MarveskRoad, TheDiagnosedSchoolsLogGrowsAndIsUploadedAtTheNextStart)
     Launch(A, QStringLiteral("stu3300"), RoadMatch);
     EXPECT_EQ(A.Form->debugSchoolId, 101);
     const QString log = A.Folder() + QStringLiteral("gamedebug.txt");
-    ASSERT_TRUE(pumpUntil({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
+    ASSERT_TRUE(PumpMatchClients({&A}, [&] { return A.Hall().FindRoom(RoadMatch) != nullptr; }));
     const qint64 before = QFileInfo(log).size();
     EXPECT_GT(before, 0);
     ASSERT_TRUE(Server.AdvanceClock(60000));
-    ASSERT_TRUE(pumpUntil({&A}, [&] { return QFileInfo(log).size() > before; }));
+    ASSERT_TRUE(PumpMatchClients({&A}, [&] { return QFileInfo(log).size() > before; }));
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
@@ -1065,8 +1009,9 @@ TEST_F(MarveskRoad, TheDiagnosedSchoolsLogGrowsAndIsUploadedAtTheNextStart)
     A.Form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString folder = A.Folder();
-    A.Start(Server.Settings(), launchRecord(QStringLiteral("stu3300"), MatchPort(1), RoadMatch),
-            seededPassword(QStringLiteral("stu3300")));
+    A.Start(Server.Settings(),
+            MatchLaunchRecord(QStringLiteral("stu3300"), MatchPort(1), RoadMatch),
+            SeededPassword(QStringLiteral("stu3300")));
     EXPECT_FALSE(QFile::exists(log)) << "uploaded and deleted";
     const QJsonArray uploads =
         QJsonDocument::fromJson(

@@ -109,3 +109,35 @@ TEST(RepairRoad, AMissingProgramIsFetchedUnpackedAndStartedAndARefusalLeavesTheC
 }
 
 } // namespace
+
+namespace {
+
+TEST(RepairRoad, APackageTheServerDoesNotHoldIsReportedOnThePanel)
+{
+    // The seeded server holds no game-history program, which the chat tool's start asks for.
+    TPrivateHome home;
+    TInstall install;
+    ASSERT_TRUE(install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("stu3300")}));
+    TServerProcess server;
+    ASSERT_TRUE(server.Start(devserver::test::SeedDir(), install.SettingsFile(),
+                             install.File(QStringLiteral("devserver.log"))))
+        << server.StartFault().toStdString();
+    TClient client(install.Path(), server.Settings());
+    TForm2& form = client.Form();
+    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
+    form.RepairProgram(QStringLiteral("history.zip"));
+    EXPECT_TRUE(WaitPumping(
+        {&client},
+        [&] {
+            return form.Text22->text() ==
+                   QStringLiteral("服务器上没有找到该程序的安装包，无法修复！");
+        },
+        10000))
+        << form.Text22->text().toStdString() << server.Log().constData();
+    EXPECT_FALSE(form.bgLayout->isHidden());
+    EXPECT_FALSE(install.Exists(QStringLiteral("history.exe")));
+    form.Image47Click();
+    EXPECT_TRUE(form.bgLayout->isHidden());
+}
+
+} // namespace

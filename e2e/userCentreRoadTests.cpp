@@ -110,8 +110,8 @@ protected:
 TEST_F(UserCentreRoad, AStudentSeesTheSeededProfileAndNotices)
 {
     Frame->Timer1Timer();
-    EXPECT_EQ(Frame->Edit1->text(), QStringLiteral("生日:2012-03-15"));
-    EXPECT_EQ(Frame->selfBrave, 160);
+    EXPECT_EQ(Frame->Edit1->text(), QStringLiteral("生日:2015-03-08"));
+    EXPECT_EQ(Frame->selfBrave, 120); // the account's, as the lobby shows it
     EXPECT_EQ(Frame->goldText->text(), QStringLiteral("120"));
     EXPECT_EQ(Frame->Text59->text(), QStringLiteral("120"));
     EXPECT_EQ(Frame->hxdouText->text(), QStringLiteral("60"));
@@ -159,11 +159,11 @@ TEST_F(UserCentreRoad, AStudentExchangesRegistersCancelsAndReadsTheMatches)
 {
     Frame->Timer1Timer();
     ASSERT_EQ(Frame->gold, 120);
-    // 30 courage for courage beans, 50 lucky beans for a gold coin.
-    Frame->Edit4->setText(QStringLiteral("30"));
-    Frame->Button8Click();
-    EXPECT_EQ(Frame->selfBrave, 130);
-    EXPECT_EQ(Frame->yqdouText->text(), QStringLiteral("65"));
+    // 30 wisdom for wisdom beans, 50 lucky beans for a gold coin.
+    Frame->Edit5->setText(QStringLiteral("30"));
+    Frame->Button9Click();
+    EXPECT_EQ(Frame->selfZhihui, 120);
+    EXPECT_EQ(Frame->zhdouText->text(), QStringLiteral("58"));
     Frame->DuihuanRowClick(4);
     Frame->Edit9->setText(QStringLiteral("50"));
     Frame->Image88Click();
@@ -172,7 +172,7 @@ TEST_F(UserCentreRoad, AStudentExchangesRegistersCancelsAndReadsTheMatches)
     EXPECT_EQ(MessageRecorder()->Texts(),
               (QStringList{QStringLiteral("兑换成功！！"), QStringLiteral("兑换成功！！")}));
     EXPECT_TRUE(HomePage().startsWith(
-        QStringLiteral("userinfo:2012-03-15`0`130`150`21`121`65`28`60`12`40`")));
+        QStringLiteral("userinfo:2015-03-08`0`120`120`21`121`35`58`60`12`40`")));
 
     // The fee match: registering takes 5 gold, cancelling gives none back.
     Words.clear();
@@ -187,7 +187,7 @@ TEST_F(UserCentreRoad, AStudentExchangesRegistersCancelsAndReadsTheMatches)
     EXPECT_EQ(Frame->gameList[size_t(Row(502))]->status, 0);
     EXPECT_EQ(Frame->gold, 116);
     EXPECT_EQ(Words, QStringList{QStringLiteral("gold 116")});
-    EXPECT_TRUE(HomePage().startsWith(QStringLiteral("userinfo:2012-03-15`0`130`150`21`116`")));
+    EXPECT_TRUE(HomePage().startsWith(QStringLiteral("userinfo:2015-03-08`0`120`120`21`116`")));
 
     // The rules, and the results of the seeded matches.
     Click(502, 1);

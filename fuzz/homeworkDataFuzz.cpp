@@ -1,6 +1,6 @@
-// The homework seed's readers (packages.txt, the folder texts, the JSON seeds and the SGF
-// problems): the first byte picks the reader, the rest is the file. A bad file must give
-// EDataError, never anything worse.
+// The homework seed's readers (packages.txt, the folder texts, the textbook tree, the JSON
+// seeds and the SGF problems): the first byte picks the reader, the rest is the file. A bad file
+// must give EDataError, never anything worse.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +19,7 @@ RADIZ_FUZZ_TARGET(homeworkData)
     const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     const QString file = QStringLiteral("fuzz");
     try {
-        switch (Data[0] % 10) {
+        switch (Data[0] % 11) {
         case 0:
             hw::ParsePackageList(bytes, file);
             break;
@@ -46,6 +46,9 @@ RADIZ_FUZZ_TARGET(homeworkData)
             break;
         case 8:
             hw::ParseAnswers(bytes, file);
+            break;
+        case 10:
+            hw::ParseTextbookTree(bytes, file);
             break;
         default:
             hw::ReadProblemSgf(bytes, file);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "classroom/localClasses.h"
 #include "client/learn/classListRecords.h"
 #include "fuzz/fuzzSupport.h"
 #include "fuzz/fuzzTarget.h"
@@ -31,7 +32,7 @@ RADIZ_FUZZ_TARGET(localClassList)
     for (const TSingleRoom& room : rooms) {
         TSingleRoom again;
         try {
-            again.ReadFromString_Local(learn::LocalClassLine(room));
+            again.ReadFromString_Local(classroom::LocalClassLine(room));
         } catch (const Exception&) {
         }
     }

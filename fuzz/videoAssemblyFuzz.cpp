@@ -93,7 +93,8 @@ RADIZ_FUZZ_TARGET(videoAssembly)
         homework::AssembleChapterVideo(chapter, fuzzPage->Context.ProgramFolder, video, SmallCap);
     QByteArray expected = joined;
     bool expectedOk = true;
-    if (packed) {
+    // Parts that hold nothing after their markers leave nothing to inflate: no video.
+    if (packed && !joined.isEmpty()) {
         TMemoryStream source, target;
         source.WriteBuffer(joined);
         expectedOk = InflateZlib(target, source, TInflateOptions{SmallCap});

@@ -26,6 +26,7 @@
 #include "platform/rtl/stringList.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/scrollBar.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 namespace {
@@ -179,10 +180,13 @@ void TArrangeFrame::BuildRegions()
     setPalette(pal);
     // The overlays made below lie over FFrameArea, whatever its hosts bring to front.
     FFrameArea = new QWidget(this);
+    FFrameArea->setObjectName(QStringLiteral("lyt_frame"));
     FMenuAndWork = new QWidget(FFrameArea);
+    FMenuAndWork->setObjectName(QStringLiteral("lyt_menuAndWork"));
     FFrameHost = new TFrameHost(FFrameArea, {FMenuAndWork});
     xitiLayout = FFrameHost->AddLayer(QStringLiteral("xitiLayout"));
     lyt_classify = new QWidget(FMenuAndWork);
+    lyt_classify->setObjectName(QStringLiteral("lyt_classify"));
     auto* menu = new QVBoxLayout(lyt_classify);
     auto menuPicture = [&](const char* Name) {
         auto* picture = new TArrangeMenuPicture(lyt_classify);
@@ -214,6 +218,7 @@ void TArrangeFrame::BuildRegions()
     }
 
     FWorkArea = new QWidget(FMenuAndWork);
+    FWorkArea->setObjectName(QStringLiteral("lyt_work"));
     FWorkHost = new TFrameHost(FWorkArea);
     lyt_preview = FWorkHost->AddLayer(QStringLiteral("lyt_preview"));
     sklbl_homework = new QLabel(lyt_preview);
@@ -250,11 +255,19 @@ void TArrangeFrame::BuildRegions()
     lyt_HWStatus = FWorkHost->AddLayer(QStringLiteral("lyt_HWStatus"));
     lyt_platformWork = FWorkHost->AddLayer(QStringLiteral("lyt_platformWork"));
     lyt_showMessage = new QWidget(this);
+    lyt_showMessage->setObjectName(QStringLiteral("lyt_showMessage"));
     lyt_showMessage->hide();
 
     // The issue dialog.
     lyt_arrangeConfig = new QWidget(this);
+    lyt_arrangeConfig->setObjectName(QStringLiteral("lyt_arrangeConfig"));
     lyt_arrangeConfig->setAutoFillBackground(true);
+    {
+        // A panel of its own over the frame's colour.
+        QPalette dialog = lyt_arrangeConfig->palette();
+        dialog.setColor(QPalette::Window, QColor(0x2D, 0x6A, 0x9A));
+        lyt_arrangeConfig->setPalette(dialog);
+    }
     lyt_setDetail = new QWidget(lyt_arrangeConfig);
     auto* form = new QVBoxLayout(lyt_setDetail);
     sedit_workTitle = new QLineEdit(lyt_setDetail);
@@ -284,13 +297,19 @@ void TArrangeFrame::BuildRegions()
 
     // The loading overlay and the notice strip.
     Image4 = new QWidget(this);
+    Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setAutoFillBackground(true);
     Text1 = new QLabel(QStringLiteral("正在加载中，请稍后..."), Image4);
     Text1->setAlignment(Qt::AlignCenter);
     Image4->hide();
     ssLayout = new QWidget(this);
+    ssLayout->setObjectName(QStringLiteral("ssLayout"));
     tishiText = new QLabel(ssLayout);
     ssLayout->hide();
+    // The dialog, the prompt overlay's holder, the loading overlay and the notice strip lie
+    // over the frame on purpose.
+    for (QWidget* overlay : {lyt_arrangeConfig, lyt_showMessage, Image4, ssLayout})
+        MarkLayered(overlay);
     LayoutRegions();
 }
 
@@ -348,10 +367,17 @@ void TArrangeFrame::LayoutPanels()
         v->setGeometry(std::max(0, r.width() - 10), 0, 10, r.height());
         hb->setGeometry(0, std::max(0, r.height() - 10), std::max(0, r.width() - 10), 10);
     }
-    if (FPuView)
-        FPuView->setGeometry(Panel1->rect().adjusted(1, 1, -11, -11));
-    if (FCatagoryView)
-        FCatagoryView->setGeometry(Panel2->rect().adjusted(1, 1, -11, -11));
+    // Every row is as wide as its view.
+    const auto fit = [](TSelfListView_qipu* View, const QWidget* Panel) {
+        if (!View)
+            return;
+        View->setGeometry(Panel->rect().adjusted(1, 1, -11, -11));
+        for (int32_t i = 0; i < View->Count(); ++i)
+            View->Items(i)->SetFWidth(float(std::max(1, View->width())));
+        View->update();
+    };
+    fit(FPuView, Panel1);
+    fit(FCatagoryView, Panel2);
 }
 
 bool TArrangeFrame::eventFilter(QObject* Watched, QEvent* Event)

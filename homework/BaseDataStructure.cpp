@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -299,6 +300,7 @@ void TSingleChapter::SetTitle(const QString& Text)
 {
     FTitle = Text;
     FTitleTxt->setText(Text);
+    placeTitle();
 }
 
 void TSingleChapter::SetContent(const QString& Text)
@@ -352,6 +354,7 @@ void TSingleChapter::SetDownloadStatus(TDownloadStatusEnum AStatus, const QImage
     FDownloadStatusFlag->SetPicture(AStatusBmp);
     FDownloadStatusFlag->show();
     FDownloadStatusFlag->raise();
+    placeTitle();
 }
 
 void TSingleChapter::ModifyBackground(const QImage& bitmap, double titleHeightScale)
@@ -366,23 +369,48 @@ void TSingleChapter::ModifyBackground(const QImage& bitmap, double titleHeightSc
 void TSingleChapter::Resize()
 {
     const double w = width();
-    const double h = height();
     FBackRect->setGeometry(0, 0, width(), height());
-    const double band = h * FTitleScale;
-    FTitleTxt->setGeometry(0, 0, width(), int(std::lround(band)));
-    const double titleFont = band * (1 - FTitleScale) * 0.75;
-    if (titleFont > 0) {
-        QFont font = FTitleTxt->font();
-        font.setPointSizeF(titleFont);
-        FTitleTxt->setFont(font);
-    }
-    FContentTxt->setGeometry(FContentOffset, int(std::lround(band)),
-                             int(std::lround(w - 2.0 * FContentOffset)),
-                             int(std::lround(h * (1 - FTitleScale))));
     const double mark = w * 60 / 260;
     const double margin = w * 30 / 260;
     FDownloadStatusFlag->setGeometry(int(std::lround(w - mark - margin)), int(std::lround(margin)),
                                      int(std::lround(mark)), int(std::lround(mark)));
+    placeTitle();
+}
+
+void TSingleChapter::placeTitle()
+{
+    const int band = int(std::lround(height() * FTitleScale));
+    // The content below the band; where the mark reaches down into it, the content's room
+    // shrinks by as much at its top and bottom, so the text keeps its place, centred, clear of
+    // the mark.
+    int contentTop = band;
+    int contentHeight = int(std::lround(height() * (1 - FTitleScale)));
+    if (!FDownloadStatusFlag->isHidden()) {
+        const int below = FDownloadStatusFlag->geometry().bottom() + 1 - band;
+        if (below > 0) {
+            contentTop += below;
+            contentHeight = std::max(1, contentHeight - 2 * below);
+        }
+    }
+    FContentTxt->setGeometry(FContentOffset, contentTop,
+                             int(std::lround(width() - 2.0 * FContentOffset)), contentHeight);
+    // The mark stands in the band's right part: the title keeps left of it, a sixth of the
+    // mark away from it and from the tile's edge.
+    if (FDownloadStatusFlag->isHidden()) {
+        FTitleTxt->setGeometry(0, 0, width(), band);
+    } else {
+        const int gap = FDownloadStatusFlag->width() / 6;
+        FTitleTxt->setGeometry(gap, 0, std::max(1, FDownloadStatusFlag->x() - 2 * gap), band);
+    }
+    const double titleFont = height() * FTitleScale * (1 - FTitleScale) * 0.75;
+    if (titleFont <= 0)
+        return;
+    QFont font = FTitleTxt->font();
+    font.setPointSizeF(titleFont);
+    const double room = FTitleTxt->width();
+    while (font.pointSizeF() > 1 && QFontMetricsF(font).horizontalAdvance(FTitleTxt->text()) > room)
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * 0.95));
+    FTitleTxt->setFont(font);
 }
 
 void TSingleChapter::resizeEvent(QResizeEvent* Event)

@@ -330,7 +330,8 @@ public:
     void SetDownloadStatus(TDownloadStatusEnum AStatus, const QImage& AStatusBmp);
     // A null bitmap: nothing; otherwise the new background and title share, laid out again.
     void ModifyBackground(const QImage& bitmap, double titleHeightScale);
-    // Lays the parts out for the tile's size.
+    // Lays the parts out for the tile's size. With the status mark shown the title stands
+    // left of it, its font made smaller where the text would not fit there.
     void Resize();
 
     TStretchedPicture* FBackRect;
@@ -349,6 +350,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    void placeTitle();
 };
 
 // The base of the category tiles: two backgrounds, a content text, an optional mark.

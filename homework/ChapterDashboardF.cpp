@@ -666,13 +666,18 @@ void TChapterDashboardFrame::LayoutDashboard()
     QFont textFont = Text12->font();
     textFont.setPixelSize(std::max(1, qRound(22 * sy)));
     Text12->setFont(textFont);
-    for (THoverPicture* p : {img_play, img_playDisable, img_pause, img_pauseDisable})
-        PlaceDesignRect(p, {80, 170, 80, 60}, sx, sy);
+    // Play and pause side by side, each over its disabled twin: the one that is not live
+    // shows its twin.
+    PlaceDesignRect(img_play, {20, 170, 80, 60}, sx, sy);
+    PlaceDesignRect(img_playDisable, {20, 170, 80, 60}, sx, sy);
+    PlaceDesignRect(img_pause, {140, 170, 80, 60}, sx, sy);
+    PlaceDesignRect(img_pauseDisable, {140, 170, 80, 60}, sx, sy);
     PlaceDesignRect(img_backward, {20, 260, 80, 60}, sx, sy);
     PlaceDesignRect(img_backwardDisable, {20, 260, 80, 60}, sx, sy);
     PlaceDesignRect(img_forward, {140, 260, 80, 60}, sx, sy);
     PlaceDesignRect(img_forwardDisable, {140, 260, 80, 60}, sx, sy);
-    place(lyt_progressBar, {15, 360, 210, 30});
+    // The bar's groove runs along its bottom, the bubble over the knob above it.
+    place(lyt_progressBar, {15, 346, 210, 48});
     if (Controlbar)
         Controlbar->setGeometry(lyt_progressBar->rect());
     place(txt_time, {15, 400, 210, 30});

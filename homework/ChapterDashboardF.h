@@ -37,7 +37,7 @@ class TtytFrame;
 
 // What a chapter's sources give the video frame to play.
 enum class TChapterVideoKind {
-    tvNone,      // no ".mov" source and no bytes in the ".dat" parts
+    tvNone,      // no ".mov" source and no bytes in the ".dat" parts after their markers
     tvMovParts,  // a ".mov" source: the video frame plays the chapter's ".mov" parts
     tvAssembled, // the ".dat" parts put together into the temporary file
     tvBroken,    // the parts do not make a video: they do not inflate, end early, would pass

@@ -217,6 +217,14 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     txt_title = new QLabel(lyt_chapterDetail);
     txt_title->setGeometry(40, 20, 595, 50);
     txt_title->setAlignment(Qt::AlignCenter);
+    {
+        QFont font = txt_title->font();
+        font.setPixelSize(28);
+        txt_title->setFont(font);
+        QPalette white = txt_title->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        txt_title->setPalette(white);
+    }
     img_closeDetail = new THoverPicture(
         wordPicture(QStringLiteral("×"), kEnabled, 50, 50),
         wordPicture(QStringLiteral("×"), kEnabled.lighter(), 50, 50), lyt_chapterDetail);
@@ -237,20 +245,14 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     ssLayout = notice.Layout;
     tishiText = notice.Text;
 
-    lyt_showMessage = new QWidget(this);
-    lyt_showMessage->setAutoFillBackground(true);
-    lyt_showMessage->hide();
-    auto* caption = new QLabel(QStringLiteral("   平台提示"), lyt_showMessage);
-    caption->setGeometry(0, 0, 400, 40);
-    txt_msgContent = new QLabel(lyt_showMessage);
-    txt_msgContent->setAlignment(Qt::AlignCenter);
-    img_sureBtn = new THoverPicture(
-        wordPicture(QStringLiteral("确定"), kEnabled, 120, 50),
-        wordPicture(QStringLiteral("确定"), kEnabled.lighter(), 120, 50), lyt_showMessage);
+    // The question cover has the look of the program's prompt: the list stays to be seen
+    // under its veil.
+    FQuestion = MakeQuestionCover(this);
+    lyt_showMessage = FQuestion.Cover;
+    txt_msgContent = FQuestion.Message;
+    img_sureBtn = FQuestion.Sure;
     img_sureBtn->OnClick = [this] { img_sureBtnClick(); };
-    img_cancelBtn = new THoverPicture(
-        wordPicture(QStringLiteral("取消"), kEnabled, 120, 50),
-        wordPicture(QStringLiteral("取消"), kEnabled.lighter(), 120, 50), lyt_showMessage);
+    img_cancelBtn = FQuestion.Cancel;
     img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
 
     const TLoadingLayer loading = MakeLoadingLayer(this, QStringLiteral("正在加载中，请稍候..."));
@@ -518,6 +520,12 @@ void TChapterFrame::OpenChapter(const TSingleChapterItem& Chapter)
     } else {
         txt_title->setText(QStringLiteral("第 ") + Chapter.ChapterId + QStringLiteral(" 课 ") +
                            Chapter.ChapterName);
+        // The play button of a listen lesson says what it opens.
+        const QString play = Chapter.PlayType == TPlayTypeEnum::tpSound
+                                 ? QStringLiteral("听一听")
+                                 : QStringLiteral("播放视频");
+        img_playVideo->SetPictures(wordPicture(play, kEnabled, 220, 70),
+                                   wordPicture(play, kEnabled.lighter(), 220, 70));
         lyt_chapterDetail->move((width() - lyt_chapterDetail->width()) / 2,
                                 (height() - lyt_chapterDetail->height()) / 2);
         lyt_chapterDetail->show();
@@ -554,7 +562,7 @@ void TChapterFrame::OfferChapterDownload(const QString& Question, const TSingleC
     ProgressBar1->setValue(0);
     FCurrentDownloadChapter = std::make_unique<TSingleChapterItem>();
     Chapter.AssignTo(*FCurrentDownloadChapter);
-    lyt_showMessage->setGeometry(rect());
+    LayOutQuestionCover(FQuestion);
     lyt_showMessage->show();
     lyt_showMessage->raise();
 }
@@ -577,6 +585,7 @@ void TChapterFrame::img_sureBtnClick()
         MsgFromDownload(Sender, Msg);
     };
     FHasUploadDownloadFinish = false;
+    FChapterNotStored = false;
     FDownloadChapterThread->SetDownloadInfo(*FCurrentDownloadChapter);
     FDownloadChapterThread->Start();
     downloadTimer.Start();
@@ -629,14 +638,29 @@ void TChapterFrame::MsgFromDownload(TDataObject* Sender, QString& Msg)
                            QStringLiteral("个文件,请稍候..."));
         } else if (word == QLatin1String("showChapter") || word == QLatin1String("updateChapter")) {
             if (const auto* chapter = dynamic_cast<TSingleChapterItem*>(Sender)) {
-                if (!store().InsertANewChapter(*chapter))
-                    TLogger::GetInstance().d(
-                        QStringLiteral("ChapterListUnit"), this,
-                        QStringLiteral("chapter %1 was not stored").arg(chapter->ChapterId));
+                QString why = QStringLiteral("the row was not written");
+                bool stored = false;
+                try {
+                    stored = store().InsertANewChapter(*chapter);
+                } catch (const std::exception& e) {
+                    why = QString::fromUtf8(e.what());
+                }
+                if (!stored) {
+                    FChapterNotStored = true;
+                    TLogger::GetInstance().d(QStringLiteral("ChapterListUnit"), this,
+                                             QStringLiteral("chapter %1 was not stored: %2")
+                                                 .arg(chapter->ChapterId, why));
+                }
                 ReloadLocalChapters();
             }
         } else if (word == QLatin1String("Finish")) {
             EndDownload();
+            // The files stay where they were downloaded; only the record of the chapter is
+            // missing, so the chapter is offered again.
+            if (FChapterNotStored) {
+                ShowMessage(ChapterNotStoredText);
+                return;
+            }
             ShowNotice(QStringLiteral("下载完成！"), true);
             UploadDownloadRecord();
             if (FSelected)
@@ -729,10 +753,7 @@ void TChapterFrame::resizeEvent(QResizeEvent* Event)
 void TChapterFrame::Layout1Resize()
 {
     const double W = width(), H = height();
-    lyt_showMessage->setGeometry(rect());
-    txt_msgContent->setGeometry(0, height() / 2 - 60, width(), 60);
-    img_sureBtn->setGeometry(width() / 2 - 150, height() / 2 + 20, 120, 50);
-    img_cancelBtn->setGeometry(width() / 2 + 30, height() / 2 + 20, 120, 50);
+    LayOutQuestionCover(FQuestion);
     LayOutLoadingLayer({Image5, AniIndicator1, Text9}, rect());
     const double e = W / DesignWidth, f = H / DesignHeight, a = std::min(e, f);
     FCurFirstRowStartX = 96 * e;

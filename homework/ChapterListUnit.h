@@ -16,6 +16,7 @@
 
 #include "go/board/boardTimer.h"
 #include "homework/BaseDataStructure.h"
+#include "homework/FrameTip.h"
 
 class QLabel;
 class QProgressBar;
@@ -68,6 +69,9 @@ public:
     static constexpr int DesignWidth = 788;
     static constexpr int DesignHeight = 565;
     static constexpr int Tiles = 6;
+    // Shown when a download ends but its chapter could not be written to the chapter store.
+    static inline const QString ChapterNotStoredText = QStringLiteral(
+        "课程文件已下载，但本地课程记录已损坏，无法保存这一课。请联系老师修复后重新下载。");
 
     // Dashboard makes the chapter page on first use; unset, a stored chapter opens nothing.
     TChapterFrame(THomeworkContext& Context, QWidget* AOwner, TChapterDashboardFactory Dashboard);
@@ -124,7 +128,8 @@ public:
     THoverPicture* img_doExercise;
     QWidget* ssLayout;
     QLabel* tishiText;
-    QWidget* lyt_showMessage;
+    TQuestionCover FQuestion;
+    QWidget* lyt_showMessage; // the question cover, FQuestion's
     QLabel* txt_msgContent;
     THoverPicture* img_sureBtn;
     THoverPicture* img_cancelBtn;
@@ -149,6 +154,7 @@ public:
     uint64_t FDownloadsStarted = 0;
     std::unique_ptr<TSingleChapterItem> FCurrentDownloadChapter;
     bool FHasUploadDownloadFinish = false;
+    bool FChapterNotStored = false; // this download's chapter did not reach the store
     THttpThread* FChapterThread = nullptr;
 
 protected:

@@ -19,8 +19,100 @@
 namespace homework {
 
 namespace {
-// The design picture of one start tile: a card with a book-like band and its caption.
-QImage startTilePicture(const QString& Caption, QColor Fill)
+// What a start tile's icon shows.
+enum class TTileIcon : uint8_t { Platform, School, Textbook, Classify };
+
+// The icon of a tile drawn in Box (a square), white on the tile's colour Fill.
+void drawTileIcon(QPainter& P, const QRectF& Box, TTileIcon Icon, QColor Fill)
+{
+    const qreal u = Box.width() / 100.0;
+    auto at = [&](qreal X, qreal Y) { return Box.topLeft() + QPointF(X * u, Y * u); };
+    auto rect = [&](qreal X, qreal Y, qreal W, qreal H) {
+        return QRectF(at(X, Y), QSizeF(W * u, H * u));
+    };
+    const QColor ink = Fill.darker(150);
+    P.setPen(Qt::NoPen);
+    switch (Icon) {
+    case TTileIcon::Platform: {
+        // A screen holding a board with a black and a white stone.
+        P.setBrush(Qt::white);
+        P.drawRoundedRect(rect(8, 10, 84, 60), 6 * u, 6 * u);
+        P.drawRect(rect(42, 70, 16, 12));
+        P.drawRoundedRect(rect(26, 80, 48, 8), 3 * u, 3 * u);
+        P.setBrush(QColor(232, 196, 130));
+        P.drawRect(rect(16, 17, 68, 46));
+        P.setPen(QPen(ink, 1.5 * u));
+        for (int i = 0; i < 4; ++i) {
+            P.drawLine(at(22, 23 + i * 11.3), at(78, 23 + i * 11.3));
+            P.drawLine(at(22 + i * 18.7, 23), at(22 + i * 18.7, 57));
+        }
+        P.setPen(QPen(QColor(40, 40, 40), 1));
+        P.setBrush(QColor(30, 30, 30));
+        P.drawEllipse(at(40.7, 34.3), 6 * u, 6 * u);
+        P.setBrush(Qt::white);
+        P.drawEllipse(at(59.4, 45.6), 6 * u, 6 * u);
+        break;
+    }
+    case TTileIcon::School: {
+        // A school house with its flag.
+        P.setBrush(Qt::white);
+        QPainterPath roof;
+        roof.moveTo(at(8, 42));
+        roof.lineTo(at(50, 16));
+        roof.lineTo(at(92, 42));
+        roof.closeSubpath();
+        P.drawPath(roof);
+        P.drawRect(rect(16, 42, 68, 44));
+        P.setBrush(ink);
+        P.drawRect(rect(42, 60, 16, 26));
+        P.drawRect(rect(22, 50, 12, 12));
+        P.drawRect(rect(66, 50, 12, 12));
+        P.setPen(QPen(Qt::white, 2.5 * u));
+        P.drawLine(at(50, 16), at(50, 2));
+        P.setPen(Qt::NoPen);
+        P.setBrush(QColor(230, 60, 50));
+        P.drawRect(rect(50.5, 2, 16, 9));
+        break;
+    }
+    case TTileIcon::Textbook: {
+        // An open book.
+        P.setBrush(Qt::white);
+        QPainterPath left, right;
+        left.moveTo(at(48, 24));
+        left.cubicTo(at(36, 14), at(20, 14), at(6, 20));
+        left.lineTo(at(6, 80));
+        left.cubicTo(at(20, 74), at(36, 74), at(48, 84));
+        left.closeSubpath();
+        right.moveTo(at(52, 24));
+        right.cubicTo(at(64, 14), at(80, 14), at(94, 20));
+        right.lineTo(at(94, 80));
+        right.cubicTo(at(80, 74), at(64, 74), at(52, 84));
+        right.closeSubpath();
+        P.drawPath(left);
+        P.drawPath(right);
+        P.setPen(QPen(ink, 2 * u, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            P.drawLine(at(14, 34 + i * 14), at(40, 34 + i * 14));
+            P.drawLine(at(60, 34 + i * 14), at(86, 34 + i * 14));
+        }
+        break;
+    }
+    case TTileIcon::Classify: {
+        // Four sorted boxes, one of them marked.
+        for (int i = 0; i < 4; ++i) {
+            const qreal x = 10 + (i % 2) * 44, y = 8 + (i / 2) * 44;
+            P.setBrush(Qt::white);
+            P.drawRoundedRect(rect(x, y, 36, 36), 6 * u, 6 * u);
+            P.setBrush(i == 0 ? QColor(30, 30, 30) : ink);
+            P.drawEllipse(rect(x + 10, y + 10, 16, 16));
+        }
+        break;
+    }
+    }
+}
+
+// The design picture of one start tile: a card with its icon and its caption.
+QImage startTilePicture(const QString& Caption, TTileIcon Icon, QColor Fill)
 {
     QImage image(170, 205, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -32,6 +124,7 @@ QImage startTilePicture(const QString& Caption, QColor Fill)
     p.setPen(Qt::NoPen);
     p.setBrush(Fill.lighter(125));
     p.drawRoundedRect(QRectF(25, 25, 120, 105), 10, 10);
+    drawTileIcon(p, QRectF(40, 30, 90, 90), Icon, Fill);
     p.setPen(Qt::white);
     QFont font(QStringLiteral("@微软雅黑"));
     font.setPixelSize(22);
@@ -165,22 +258,26 @@ TChooseWorkFrame::TChooseWorkFrame(THomeworkContext& Context, QWidget* AOwner)
         QWidget** Layout;
         TFadingPictureButton** Image;
         const char16_t* Caption;
+        TTileIcon Icon;
         QColor Fill;
         void (TChooseWorkFrame::*Click)();
     };
-    const TTileDesign tiles[] = {
-        {&Layout1, &Image1, u"平台作业", QColor(236, 128, 60), &TChooseWorkFrame::Image1Click},
-        {&Layout2, &Image2, u"学校作业", QColor(80, 170, 90), &TChooseWorkFrame::Image2Click},
-        {&Layout3, &Image3, u"课本作业", QColor(60, 140, 220), &TChooseWorkFrame::Image3Click},
-        {&Layout4, &Image4, u"分类作业", QColor(170, 100, 200), &TChooseWorkFrame::Image4Click}};
+    const TTileDesign tiles[] = {{&Layout1, &Image1, u"平台作业", TTileIcon::Platform,
+                                  QColor(236, 128, 60), &TChooseWorkFrame::Image1Click},
+                                 {&Layout2, &Image2, u"学校作业", TTileIcon::School,
+                                  QColor(80, 170, 90), &TChooseWorkFrame::Image2Click},
+                                 {&Layout3, &Image3, u"课本作业", TTileIcon::Textbook,
+                                  QColor(60, 140, 220), &TChooseWorkFrame::Image3Click},
+                                 {&Layout4, &Image4, u"分类作业", TTileIcon::Classify,
+                                  QColor(170, 100, 200), &TChooseWorkFrame::Image4Click}};
     int n = 1;
     for (const TTileDesign& t : tiles) {
         *t.Layout = new QWidget(Rectangle1);
         (*t.Layout)->setObjectName(QStringLiteral("Layout%1").arg(n));
         const QString caption = QString::fromUtf16(t.Caption);
-        *t.Image =
-            new TFadingPictureButton(startTilePicture(caption, t.Fill),
-                                     startTilePicture(caption, t.Fill.lighter(120)), *t.Layout);
+        *t.Image = new TFadingPictureButton(startTilePicture(caption, t.Icon, t.Fill),
+                                            startTilePicture(caption, t.Icon, t.Fill.lighter(120)),
+                                            *t.Layout);
         (*t.Image)->setObjectName(QStringLiteral("Image%1").arg(n));
         auto click = t.Click;
         (*t.Image)->OnClick = [this, click] { (this->*click)(); };

@@ -28,6 +28,7 @@
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
@@ -270,7 +271,9 @@ void TSingleClassLesson::Enter()
     if (FIsSelected)
         return;
     FIsSelected = true;
-    ZoomInControl(FBackGroundImage);
+    // The tile grows with its picture: a picture grown inside the tile would be cut at the
+    // tile's edges.
+    ZoomInControl(this);
     raise();
     QString msg = QStringLiteral("select");
     if (OnSendOut)
@@ -282,13 +285,13 @@ void TSingleClassLesson::DisSelected()
     if (!FIsSelected)
         return;
     FIsSelected = false;
-    ZoomOutControl(FBackGroundImage);
+    ZoomOutControl(this);
 }
 
 void TSingleClassLesson::Recovery()
 {
     FIsSelected = false;
-    ResetZoom(FBackGroundImage);
+    ResetZoom(this);
     FBackGroundImage->setGeometry(rect());
     if (FAniCount > 1)
         FGBAniTimer.Stop();
@@ -315,7 +318,6 @@ void TSingleClassLesson::mouseReleaseEvent(QMouseEvent* Event)
 void TSingleClassLesson::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    ResetZoom(FBackGroundImage);
     FBackGroundImage->setGeometry(rect());
 }
 
@@ -450,6 +452,8 @@ TClassListFrame::TClassListFrame(THomeworkContext& Context, QWidget* AOwner)
         auto* board = new TStretchedPicture(lyt_classList, TPictureFit::Fill);
         board->SetPicture(shelf);
         board->hide();
+        // The row of tiles stands on the shelf, in front of its upper third.
+        MarkLayered(board);
         FBoardManager.push_back(board);
     }
     for (int i = 0; i < Tiles; ++i) {
@@ -697,12 +701,13 @@ void TClassListFrame::ClearLessonView()
 void TClassListFrame::lyt_classListResize()
 {
     const double W = lyt_classList->width(), H = lyt_classList->height();
-    const double before = FShelfHeight;
     FShelfHeight = W / 908.0 * 110.0;
     for (TStretchedPicture* board : FBoardManager)
         board->resize(int(W), int(FShelfHeight));
-    const double s = 0.5 * before * H / 457.0;
-    const double L = std::min(std::trunc(W / 3), std::trunc((H - 2 * s) / 2));
+    // Each shelf reaches two thirds of its height below its row of tiles; a side that leaves a
+    // shelf's height for each row keeps the lower shelf inside the list and the upper one clear
+    // of the lower row.
+    const double L = std::min(std::trunc(W / 3), std::trunc((H - 2 * FShelfHeight) / 2));
     FViewWid = FViewHei = std::max(0.0, L);
     FColDif = (W - 3 * FViewWid) / 4;
     FRowDif = (H - 2 * FViewHei) / 3;
@@ -726,6 +731,8 @@ void TClassListFrame::ShowLessonPage()
         TClassIconItem* e = FIconList[size_t(i + Tiles * FCurrentPage)].get();
         const int r = i / 3, c = i % 3;
         TSingleClassLesson* tile = FClassLessonManager[size_t(i)];
+        // A tile grown under the pointer is placed from its own size.
+        ResetZoom(tile);
         const double x = colGap * (c + 1) + side * c, y = rowGap * (r + 1) + side * r;
         tile->setGeometry(int(x), int(y), int(side), int(side));
         tile->SetClassData(e);

@@ -279,8 +279,9 @@ void TBigCatagoryContainer::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QImage& picture = FIsSelected ? FSelectedBGBmp : FBGBmp;
+    // The plate covers the whole tile, not repeated.
     if (!picture.isNull())
-        p.drawTiledPixmap(rect(), QPixmap::fromImage(picture));
+        DrawPicture(p, QRectF(rect()), picture, TPictureFit::Plate);
 }
 
 void TBigCatagoryContainer::resizeEvent(QResizeEvent* Event)

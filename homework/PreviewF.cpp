@@ -17,6 +17,7 @@
 #include "homework/textbookTree.h"
 #include "homework/uChessLibaraySystemF.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 namespace {
@@ -136,6 +137,8 @@ TSingleBoardPreview::TSingleBoardPreview(QWidget* AOwner, const QImage& wBmp, co
     QPalette pal = FRectCanvas->palette();
     pal.setColor(QPalette::Window, Qt::black);
     FRectCanvas->setPalette(pal);
+    // The board's picture is enlarged to the stones; the cell shows that part of it.
+    MarkCropping(FRectCanvas);
     FBoardImg = new TPreviewPicture(FRectCanvas);
     FBoardImg->setCursor(Qt::PointingHandCursor);
     FBoardImg->OnClick = [this] { BoardClicked(); };
@@ -155,6 +158,8 @@ TSingleBoardPreview::TSingleBoardPreview(QWidget* AOwner, const QImage& wBmp, co
     f.setPixelSize(25);
     FSequenceTxt->setFont(f);
     FOperateIcon = new TPreviewPicture(this);
+    // The icon stands over the board's corner, as the cell's layout places it.
+    MarkLayered(FOperateIcon);
     FOperateIcon->OnPress = [this] {
         if (FPreviewType == TPreviewTypeEnum::tpHistory ||
             FPreviewType == TPreviewTypeEnum::tpCustomedPu ||

@@ -8,9 +8,11 @@
 
 #include "go/board/vg_boards_fordead.h"
 #include "go/record/aliasQipu_fordead_forstudent.h"
+#include "homework/FrameTip.h"
 #include "homework/boardFit.h"
 #include "homework/skinList.h"
 #include "platform/ui/pictureFit.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework::studentpreview {
 namespace {
@@ -114,6 +116,8 @@ TSingleBoardPreview::TSingleBoardPreview(QWidget* AOwner, const QImage& wBmp, co
     QPalette black = FRectCanvas->palette();
     black.setColor(QPalette::Window, Qt::black);
     FRectCanvas->setPalette(black);
+    // The board's picture is enlarged to the stones; the cell shows that part of it.
+    MarkCropping(FRectCanvas);
     FBoardImg = new TPreviewPicture(FRectCanvas);
     FBoardImg->OnClick = [this] {
         QString word = QStringLiteral("preview ") + FileName;
@@ -267,8 +271,10 @@ TClassifyPreviewFrame::TClassifyPreviewFrame(QWidget* AOwner) : QWidget(AOwner)
     const QString names[] = {QStringLiteral("首页"), QStringLiteral("上一页"),
                              QStringLiteral("下一页"), QStringLiteral("尾页")};
     QPushButton** buttons[] = {&SkinFMXButton1, &SkinFMXButton2, &SkinFMXButton3, &SkinFMXButton4};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         *buttons[i] = new QPushButton(names[i], Layout4);
+        SkinButton(*buttons[i]);
+    }
     connect(SkinFMXButton1, &QPushButton::clicked, this, [this] { FirstPage(); });
     connect(SkinFMXButton2, &QPushButton::clicked, this, [this] { PreviousPage(); });
     connect(SkinFMXButton3, &QPushButton::clicked, this, [this] { NextPage(); });
@@ -460,14 +466,18 @@ void TClassifyPreviewFrame::layoutFrame()
     Layout2->setGeometry(0, 0, column, height());
     SkinFMXListBox1->setGeometry(0, 50, column, std::max(0, height() - 50));
     Layout4->setGeometry(column, height() - bar, width() - column, bar);
-    Layout5->setGeometry(column, 40, width() - column, std::max(0, height() - bar - 40));
+    // The grid begins under the close button.
     img_close->setGeometry(width() - 44, 4, 40, 40);
+    const int top = img_close->geometry().bottom() + 6;
+    Layout5->setGeometry(column, top, width() - column, std::max(0, height() - bar - top));
     const int bw = std::max(1, Layout4->width() / 7);
-    SkinFMXButton1->setGeometry(0, 0, bw, bar);
-    SkinFMXButton2->setGeometry(bw, 0, bw, bar);
+    // Each button a little inside its place, so that the plates stand apart.
+    const int m = std::max(1, bar / 10);
+    SkinFMXButton1->setGeometry(m, m, bw - 2 * m, bar - 2 * m);
+    SkinFMXButton2->setGeometry(bw + m, m, bw - 2 * m, bar - 2 * m);
     txt_page->setGeometry(bw * 2, 0, Layout4->width() - bw * 4, bar);
-    SkinFMXButton3->setGeometry(Layout4->width() - 2 * bw, 0, bw, bar);
-    SkinFMXButton4->setGeometry(Layout4->width() - bw, 0, bw, bar);
+    SkinFMXButton3->setGeometry(Layout4->width() - 2 * bw + m, m, bw - 2 * m, bar - 2 * m);
+    SkinFMXButton4->setGeometry(Layout4->width() - bw + m, m, bw - 2 * m, bar - 2 * m);
     // The cards' size and gaps in the grid.
     const double gw = Layout5->width(), gh = Layout5->height();
     const double column4 = std::floor(gw / Columns), row = std::floor(gh / Rows);

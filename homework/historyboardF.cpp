@@ -21,6 +21,7 @@
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
@@ -240,6 +241,7 @@ void ThistoryboardFrame::BuildLibraryPanel()
     connect(Button9, &QPushButton::clicked, this, [this] { UploadLibrary(); });
     connect(Button10, &QPushButton::clicked, this, [this] { DeleteCurrentQuestion(); });
     secondLayout->hide();
+    secondLayout->installEventFilter(this);
     RightColumn->addWidget(secondLayout, 1);
 }
 
@@ -331,6 +333,8 @@ void ThistoryboardFrame::BuildSplash()
 {
     lyt_splash = new QWidget(this);
     lyt_splash->setObjectName(QStringLiteral("lyt_splash"));
+    // The tips splash lies over the whole editor on purpose.
+    MarkLayered(lyt_splash);
     lyt_splash->setAttribute(Qt::WA_StyledBackground);
     lyt_splash->setStyleSheet(QStringLiteral("#lyt_splash { background: #80000000; }"));
     lyt_splash->installEventFilter(this);
@@ -801,6 +805,8 @@ bool ThistoryboardFrame::eventFilter(QObject* Watched, QEvent* Event)
             ScaleSplash();
         else if (Watched == lyt_tipContainer)
             ScaleTipTexts();
+        else if (Watched == secondLayout)
+            SizeQuestionRows();
     }
     return go::THistoryboardBase::eventFilter(Watched, Event);
 }

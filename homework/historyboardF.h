@@ -153,6 +153,10 @@ public:
     void ShowLibraryHeader();
     // The problem list made again from the open library.
     void FillQuestionList();
+    // The problem list's rows as wide as the library panel less 14, which the panel's layout
+    // decides only once it is shown, and again on every resize.
+    float QuestionRowWidth() const;
+    void SizeQuestionRows();
     // A row of the problem list released: right picks it for the menu, others load it.
     void QuestionRowMouseUp(TListObject* Sender, Qt::MouseButton Button);
     // Loads the problem onto the board (from memory, the database or the server).

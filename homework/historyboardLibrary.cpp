@@ -427,7 +427,7 @@ void ThistoryboardFrame::FillQuestionList()
     QipuRecords.clear();
     FCurrentLib = OpenLibrary();
     if (FCurrentLib) {
-        const float width = float(std::max(secondLayout->width() - 14, 60));
+        const float width = QuestionRowWidth();
         int32_t i = 1;
         for (const auto& q : FCurrentLib->PrjContent) {
             // A mark that is not a whole number ends the list at its problem.
@@ -457,6 +457,21 @@ void ThistoryboardFrame::FillQuestionList()
             QipuRecords.push_back(std::move(rec));
         }
     }
+    QipuListView->Repaint();
+}
+
+float ThistoryboardFrame::QuestionRowWidth() const
+{
+    return float(std::max(secondLayout->width() - 14, 60));
+}
+
+void ThistoryboardFrame::SizeQuestionRows()
+{
+    if (!QipuListView)
+        return;
+    const float width = QuestionRowWidth();
+    for (int32_t i = 0; i < QipuListView->Count(); ++i)
+        QipuListView->Items(i)->SetFWidth(width);
     QipuListView->Repaint();
 }
 

@@ -203,9 +203,9 @@ TImageDataModule::TImageDataModule(const QString& ProgramFolder)
     base_imageList.Add(QStringLiteral("panel"), platePicture({300, 200}, QColor(250, 244, 230)));
     base_imageList.Add(QStringLiteral("shelf"), platePicture({908, 110}, wood, {}, 4));
     base_imageList.Add(QStringLiteral("chapter"), platePicture({220, 160}, sky));
-    base_imageList.Add(QStringLiteral("root"), platePicture({180, 180}, sun));
+    base_imageList.Add(QStringLiteral("root"), platePicture({150, 180}, sun));
     base_imageList.Add(QStringLiteral("sub"), circlePicture(100, leaf));
-    base_imageList.Add(QStringLiteral("rootChosen"), platePicture({180, 180}, sun.darker(120)));
+    base_imageList.Add(QStringLiteral("rootChosen"), platePicture({150, 180}, sun.darker(120)));
     base_imageList.Add(QStringLiteral("subChosen"), circlePicture(100, leaf.darker(130)));
     base_imageList.Add(QStringLiteral("lock"), platePicture({40, 40}, QColor(150, 150, 150)));
     base_imageList.Add(QStringLiteral("star"), circlePicture(40, sun));
@@ -272,7 +272,10 @@ TImageDataModule::TImageDataModule(const QString& ProgramFolder)
         {QStringLiteral("重做"), TButtonGlyph::Redo},
         {QStringLiteral("答案"), TButtonGlyph::Answer},
         {QStringLiteral("学习"), TButtonGlyph::Study},
-        {QStringLiteral("返回"), TButtonGlyph::Back}};
+        {QStringLiteral("返回"), TButtonGlyph::Back},
+        // the solution panel's steps
+        {QStringLiteral("上一步"), TButtonGlyph::Previous},
+        {QStringLiteral("下一步"), TButtonGlyph::Next}};
     for (const auto& [caption, glyph] : buttons) {
         practiceButton_imageList.Add(caption, buttonPicture(button, sky, caption, glyph));
         practiceButton_imageList.Add(caption + QStringLiteral("-hover"),

@@ -51,7 +51,8 @@ public:
     // The practice skin: 0 background, 1 the character strip ("role-<frames>"), 2 wrong, 3
     // right, 4 and 5 submit, 6 and 7 study, 8 and 9 complete (normal, hover).
     TImageList practiceSkin_imageList;
-    // The practice buttons in normal/hover pairs: previous, next, redo, answer, study, back.
+    // The practice buttons in normal/hover pairs: previous, next, redo, answer, study, back,
+    // then the solution panel's step back and step forward.
     TImageList practiceButton_imageList;
     // The exercise branch tile.
     TImageList branchTile_imageList;

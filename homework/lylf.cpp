@@ -132,6 +132,8 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     Rectangle1 = new QWidget(Layout2);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->installEventFilter(this);
+    // The board is enlarged to the problem's stones; its frame shows that part of it.
+    MarkCropping(Rectangle1);
     Text1 = new TTurnedText(Layout1);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text2 = new QLabel(Layout1);
@@ -186,16 +188,7 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
     MarkLayered(img_role);
     Image10 = new TStretchedPicture(lyt_answerEffect);
     lyt_answerEffect->hide();
-    lyt_handBoard = new QWidget(Layout1);
-    lyt_handBoard->setObjectName(QStringLiteral("lyt_handBoard"));
-    MarkLayered(lyt_handBoard);
-    img_handBack = new THoverPicture(QImage(), QImage(), lyt_handBoard);
-    img_handForward = new THoverPicture(QImage(), QImage(), lyt_handBoard);
-    img_handClose = new THoverPicture(QImage(), QImage(), lyt_handBoard);
-    lyt_handBoard->hide();
-    HandBoardSlide = new QPropertyAnimation(lyt_handBoard, "pos", this);
-    HandBoardSlide->setDuration(500);
-    HandBoardSlide->setEasingCurve(QEasingCurve::Linear);
+    buildHandBoard();
 
     yanjiuLayout = new QWidget(this);
     yanjiuLayout->setObjectName(QStringLiteral("yanjiuLayout"));
@@ -447,6 +440,7 @@ void TlylFrame::goToProblem(int32_t n)
 
 void TlylFrame::loadProblem(int32_t n)
 {
+    FAnswerShown = false;
     if (n < 1 || n > ProblemCount())
         return;
     switch (FLoadMode) {
@@ -862,6 +856,11 @@ void TlylFrame::LayoutPracticeFrame()
     if (yanjiuFrame)
         yanjiuFrame->setGeometry(yanjiuLayout->rect());
     lyt_showMessage->setGeometry(rect());
+    if (!lyt_handBoard->isHidden()) {
+        HandBoardSlide->stop();
+        placeHandBoard();
+        lyt_handBoard->move(Image4->x(), Image5->geometry().bottom() + 1);
+    }
     FLayingOut = false;
     placeBoard();
     LayoutChoices();
@@ -880,6 +879,13 @@ void TlylFrame::resizeEvent(QResizeEvent* Event)
 
 bool TlylFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == lyt_handBoard) {
+        const QEvent::Type type = Event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
+            type == QEvent::Hide)
+            followHandBoard();
+        return QWidget::eventFilter(Watched, Event);
+    }
     if (Event->type() == QEvent::Resize) {
         if (Watched == Rectangle1 && !FLayingOut) {
             placeBoard();

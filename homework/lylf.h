@@ -201,6 +201,12 @@ public:
     void img_completeClick();
     // The solution panel and its back, forward and close buttons.
     void ShowHandBoard();
+    void buildHandBoard();
+    // Sizes the panel and its buttons to the redo and answer buttons; the panel stays where it
+    // stands.
+    void placeHandBoard();
+    // The close button to the panel's corner, shown with it.
+    void followHandBoard();
     void img_handBackClick();
     void img_handForwardClick();
     void img_handCloseClick();
@@ -250,6 +256,8 @@ public:
     QString FChooseRightPos = QStringLiteral("0");
     bool FHasChooseAnswer = false;
     bool FIsWatchAnswer = false;
+    // The answer was shown on this problem: until it is loaded again nothing judges it.
+    bool FAnswerShown = false;
     bool FNowCorrect = false;
     int32_t FNowPng = 0;
     int32_t FCurPngTurn = 0;
@@ -306,10 +314,13 @@ public:
     TStretchedPicture* lyt_chooseResult;
     QWidget* lyt_answerEffect;  // the effect area
     TStretchedPicture* Image10; // the effect picture
-    QWidget* lyt_handBoard;     // the solution panel
-    THoverPicture* img_handBack;
-    THoverPicture* img_handForward;
-    THoverPicture* img_handClose;
+    // The solution panel, on its plate (made after filters that watch other parts may run).
+    TStretchedPicture* lyt_handBoard = nullptr;
+    THoverPicture* img_handBack = nullptr;
+    THoverPicture* img_handForward = nullptr;
+    // The panel's close button stands over its top right corner, out of the panel: it is the
+    // frame's own child and follows the panel.
+    THoverPicture* img_handClose = nullptr;
     QPropertyAnimation* HandBoardSlide; // the panel's slide in
     // Each choice picture grows when chosen and shrinks back on the next problem.
     QPropertyAnimation* ChoiceAnimations[4] = {};

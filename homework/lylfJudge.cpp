@@ -64,6 +64,35 @@ QImage ChoiceBackground(bool Big)
     return image;
 }
 
+// The solution panel's plate, in its design size.
+QImage HandPlate()
+{
+    QImage image(int(HandWidth), int(HandHeight), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x80, 0x52, 0x0F), 4));
+    p.setBrush(QColor(255, 248, 225, 235));
+    p.drawRoundedRect(QRectF(2, 2, HandWidth - 4, HandHeight - 4), 18, 18);
+    return image;
+}
+
+// The panel's close button: a cross on a round plate, lighter under the pointer.
+QImage ClosePicture(bool Hover)
+{
+    QImage image(51, 49, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(Hover ? QColor(0xE0, 0x60, 0x40) : QColor(0xC8, 0x40, 0x28));
+    p.drawEllipse(QRectF(3, 2, 45, 45));
+    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(17, 15), QPointF(34, 32));
+    p.drawLine(QPointF(34, 15), QPointF(17, 32));
+    return image;
+}
+
 // Frame k of effect n: "b" for the right effects, "a" for the wrong ones.
 QString EffectPicturePath(const QString& Folder, bool Right, int32_t n, int32_t k)
 {
@@ -126,6 +155,14 @@ void TlylFrame::JudgeBoardMessage(QString& Msg)
         keepMove(rest.trimmed());
         return;
     }
+    // A verdict: its message and effect; none once the answer was shown, as the replay's own
+    // moves reach the solution's end.
+    auto judge = [&](bool Right) {
+        if (FAnswerShown)
+            return;
+        ShowContent(Right ? lylfJudgeParts::RightText : lylfJudgeParts::WrongText);
+        ShowAnswerEffect(Right);
+    };
     const bool noChosenPoint = xBoard->GetCurrentChosenPoint().trimmed().isEmpty();
     // 0 the comment judged nothing, 1 right, 2 wrong.
     int32_t commentJudged = 0;
@@ -133,7 +170,7 @@ void TlylFrame::JudgeBoardMessage(QString& Msg)
         const QString comment = selfPu->GetCurrentComment();
         if (!comment.trimmed().isEmpty()) {
             ShowContent(comment);
-            if (FLoadMode == lpFromPlatformStr && !FIsWatchAnswer) {
+            if (FLoadMode == lpFromPlatformStr && !FIsWatchAnswer && !FAnswerShown) {
                 if (comment.contains(QStringLiteral("恭喜")))
                     commentJudged = 1;
                 else if (comment.contains(QStringLiteral("遗憾")) ||
@@ -150,19 +187,17 @@ void TlylFrame::JudgeBoardMessage(QString& Msg)
         return;
     }
     if (Msg.startsWith(QLatin1String("CHOSENWRONG"))) {
-        ShowContent(lylfJudgeParts::WrongText);
-        ShowAnswerEffect(false);
+        judge(false);
     } else if (Msg.startsWith(QLatin1String("CHOSENVALID"))) {
-        ShowContent(lylfJudgeParts::GoOnText);
+        if (!FAnswerShown)
+            ShowContent(lylfJudgeParts::GoOnText);
     } else if (Msg.startsWith(QLatin1String("CHOSENOK"))) {
-        ShowContent(lylfJudgeParts::RightText);
-        ShowAnswerEffect(true);
+        judge(true);
     } else if (Msg.startsWith(QLatin1String("909 ")) || Msg.startsWith(QLatin1String("908 "))) {
         // nothing
     } else if (Msg.startsWith(QLatin1String("NULL"))) {
         if (noChosenPoint) {
-            ShowContent(lylfJudgeParts::WrongText);
-            ShowAnswerEffect(false);
+            judge(false);
             const QString move = rest.trimmed();
             if (!move.isEmpty())
                 xBoard->ReceiveStep(move);
@@ -172,13 +207,10 @@ void TlylFrame::JudgeBoardMessage(QString& Msg)
     } else if (Msg == QLatin1String("1")) {
         if (commentJudged == 0) {
             const go::TNodeEndType end = selfPu->GetCurrentEndType();
-            if (end == go::tneSolve) {
-                ShowContent(lylfJudgeParts::RightText);
-                ShowAnswerEffect(true);
-            } else if (end == go::tneError) {
-                ShowContent(lylfJudgeParts::WrongText);
-                ShowAnswerEffect(false);
-            }
+            if (end == go::tneSolve)
+                judge(true);
+            else if (end == go::tneError)
+                judge(false);
         }
     } else if (Msg.startsWith(QLatin1String("STEP "))) {
         uint8_t colour = uint8_t(xBoard->GetCurrentColor());
@@ -279,7 +311,8 @@ void TlylFrame::ChooseAnswer(int32_t i)
     PlayChoiceAnimation(i, true);
     FHasChooseAnswer = true;
     MarkChoice(i);
-    ShowAnswerEffect(QString::number(i) == FChooseRightPos);
+    if (!FAnswerShown)
+        ShowAnswerEffect(QString::number(i) == FChooseRightPos);
 }
 
 void TlylFrame::PlayChoiceAnimation(int32_t i, bool Forward)
@@ -500,6 +533,7 @@ void TlylFrame::Image5Click()
         return;
     if (FLoadMode == lpFromPlatformStr)
         FIsWatchAnswer = true;
+    FAnswerShown = true;
     CloseSoundPlayers();
     HideAnswerEffect();
     if (!selfPu->GetCurrentXuanze().trimmed().isEmpty()) {
@@ -540,28 +574,66 @@ void TlylFrame::Timer1Timer()
     }
 }
 
-void TlylFrame::ShowHandBoard()
+void TlylFrame::buildHandBoard()
 {
-    if (!lyt_handBoard->isHidden())
-        return;
+    lyt_handBoard = new TStretchedPicture(Layout1, TPictureFit::Fill);
+    lyt_handBoard->setObjectName(QStringLiteral("lyt_handBoard"));
+    lyt_handBoard->SetPicture(lylfJudgeParts::HandPlate());
+    MarkLayered(lyt_handBoard);
+    img_handBack = new THoverPicture(QImage(), QImage(), lyt_handBoard);
+    img_handForward = new THoverPicture(QImage(), QImage(), lyt_handBoard);
+    img_handClose = new THoverPicture(lylfJudgeParts::ClosePicture(false),
+                                      lylfJudgeParts::ClosePicture(true), Layout1);
+    img_handClose->setObjectName(QStringLiteral("img_handClose"));
+    MarkLayered(img_handClose);
+    lyt_handBoard->hide();
+    img_handClose->hide();
+    lyt_handBoard->installEventFilter(this);
+    HandBoardSlide = new QPropertyAnimation(lyt_handBoard, "pos", this);
+    HandBoardSlide->setDuration(500);
+    HandBoardSlide->setEasingCurve(QEasingCurve::Linear);
+}
+
+void TlylFrame::placeHandBoard()
+{
     const int left = Image4->x();
     const int w = std::max(1, Image5->geometry().right() + 1 - left);
     const int h = w * int(lylfJudgeParts::HandHeight) / int(lylfJudgeParts::HandWidth);
     const double s = w / lylfJudgeParts::HandWidth;
     lyt_handBoard->resize(w, h);
-    img_handBack->setGeometry(QRectF(32 * s, 32 * s, 99 * s, 120 * s).toRect());
-    img_handForward->setGeometry(QRectF(256 * s, 32 * s, 99 * s, 120 * s).toRect());
-    img_handClose->setGeometry(QRectF(352 * s, -16 * s, 51 * s, 49 * s).toRect());
-    if (FContext.ImageData && FContext.ImageData->practiceButton_imageList.Count() >= 4) {
+    PlaceDesignRect(img_handBack, {32, 32, 99, 120}, s, s);
+    PlaceDesignRect(img_handForward, {256, 32, 99, 120}, s, s);
+    // Its place in the panel's terms; the button itself stands in the frame.
+    PlaceDesignRect(img_handClose, {352, -16, 51, 49}, s, s);
+    if (FContext.ImageData && FContext.ImageData->practiceButton_imageList.Count() >= 16) {
         const TImageList& list = FContext.ImageData->practiceButton_imageList;
-        img_handBack->SetPictures(list.Bitmap(0), list.Bitmap(1));
-        img_handForward->SetPictures(list.Bitmap(2), list.Bitmap(3));
+        img_handBack->SetPictures(list.Bitmap(12), list.Bitmap(13));
+        img_handForward->SetPictures(list.Bitmap(14), list.Bitmap(15));
     }
+    followHandBoard();
+}
+
+void TlylFrame::followHandBoard()
+{
+    const double s = lyt_handBoard->width() / lylfJudgeParts::HandWidth;
+    img_handClose->move(lyt_handBoard->pos() + QPointF(352 * s, -16 * s).toPoint());
+    img_handClose->setVisible(!lyt_handBoard->isHidden());
+    if (!lyt_handBoard->isHidden())
+        img_handClose->raise();
+}
+
+void TlylFrame::ShowHandBoard()
+{
+    if (!lyt_handBoard->isHidden())
+        return;
+    placeHandBoard();
+    const int left = Image4->x();
     const QPoint from(left, Layout1->height());
     const QPoint to(left, Image5->geometry().bottom() + 1);
     lyt_handBoard->move(from);
     lyt_handBoard->show();
     lyt_handBoard->raise();
+    img_handClose->raise();
     HandBoardSlide->stop();
     HandBoardSlide->setStartValue(from);
     HandBoardSlide->setEndValue(to);

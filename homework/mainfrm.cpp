@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/myUtils.h"
+#include "common/seekBarStyles.h"
 #include "homework/CommonUtils.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/DownloadReSourceFile.h"
@@ -85,6 +86,8 @@ TForm1::TForm1(TOptions Options) : FOptions(std::move(Options))
 {
     setWindowTitle(QStringLiteral("Qelvar作业系统(V1.0.9)"));
     setMinimumSize(MinimumWidth, MinimumHeight);
+    // The program's style book: the look of the lessons' seek bars.
+    RegisterSeekBarStyles();
     resize(DesignWidth, DesignHeight);
 
     Layout1 = new QWidget(this);

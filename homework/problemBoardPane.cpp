@@ -8,12 +8,15 @@
 #include "go/record/aliasQipu.h"
 #include "homework/LogUtils.h"
 #include "homework/yanjiuF.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
 TProblemBoardPane::TProblemBoardPane(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_StyledBackground, true);
+    // A large board is enlarged to the problem's stones; the pane shows that part of it.
+    MarkCropping(this);
 }
 
 TProblemBoardPane::~TProblemBoardPane()

@@ -25,7 +25,7 @@ void TSkinListRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     if (item.IconIndex >= 0 && item.IconIndex < FList.Backgrounds.size() &&
         !FList.Backgrounds[item.IconIndex].isNull())
-        DrawPicture(p, rect(), FList.Backgrounds[item.IconIndex], TPictureFit::Fill);
+        DrawPicture(p, rect(), FList.Backgrounds[item.IconIndex], TPictureFit::Plate);
     for (const TSkinListLabel& label : FList.Labels) {
         const QString text = label.Field < 0   ? item.Caption
                              : label.Field < 5 ? item.Detail[size_t(label.Field)]
@@ -75,6 +75,9 @@ TSkinListBox::TSkinListBox(QWidget* Parent) : QScrollArea(Parent), FBody(new QWi
     setWidgetResizable(false);
     FBody->setAttribute(Qt::WA_TranslucentBackground);
     setWidget(FBody);
+    // The scroll area fills its widget's background; a body that filled nothing while counted as
+    // opaque would keep whatever was on the screen under it.
+    FBody->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 }
 

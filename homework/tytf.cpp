@@ -24,7 +24,6 @@ const QString NoListenPart = QStringLiteral("本课程暂无[听一听]环节!!"
 constexpr uint32_t FirstFrameStep = 5;
 constexpr uint32_t FirstFrameLimit = 60000;
 
-
 const char* const ListenTitles[24] = {"第一课  气",
                                       "第二课  吃子",
                                       "第三课  逃",
@@ -107,6 +106,9 @@ TtytFrame::TtytFrame(THomeworkContext& Context, QWidget* AOwner)
     QObject::connect(backButton, &QPushButton::clicked, this, [this] { Back(); });
     button2 = new QPushButton(this);
     button3 = new QPushButton(this);
+    // The chapter page drives the lesson with its own panel: the frame's buttons stay hidden.
+    for (QPushButton* b : {backButton, button2, button3})
+        b->hide();
     const auto make =
         FContext.MediaPlayers ? FContext.MediaPlayers : media::DefaultMediaPlayerFactory();
     FMusicPlayer = make();

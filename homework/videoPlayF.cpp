@@ -2,19 +2,22 @@
 
 #include "common/newprogressbar.h"
 #include "homework/BaseDataStructure.h"
+#include "homework/CommonUtils.h"
+#include "homework/FrameTip.h"
 #include "homework/LogUtils.h"
 #include "homework/chapterSource.h"
-#include "homework/CommonUtils.h"
 #include "homework/homeworkContext.h"
 #include "platform/media/videoView.h"
 
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVariantAnimation>
 #include <cmath>
@@ -25,6 +28,27 @@ namespace {
 const QString VideoTag = QStringLiteral("videoPlayF");
 const QString MovExtension = QStringLiteral(".mov");
 
+// The big play sign over a stopped video: a dark round plate with a white triangle, lighter
+// under the pointer.
+QImage playSign(bool Hover)
+{
+    QImage image(136, 135, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 230), 5));
+    p.setBrush(QColor(0, 0, 0, Hover ? 110 : 150));
+    p.drawEllipse(QRectF(6, 6, 124, 123));
+    QPainterPath triangle;
+    triangle.moveTo(54, 38);
+    triangle.lineTo(98, 67.5);
+    triangle.lineTo(54, 97);
+    triangle.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawPath(triangle);
+    return image;
+}
 
 // The extension of a name: from its last "." on, empty without one.
 QString extensionOf(const QString& Name)
@@ -162,10 +186,10 @@ TPlayVideoFrame::TPlayVideoFrame(THomeworkContext& Context, QWidget* AOwner)
                                  Entered ? QStringLiteral("AVView1MouseEnter")
                                          : QStringLiteral("AVView1MouseLeave"));
     };
-    img_play = new QPushButton(Layout1);
+    img_play = new THoverPicture(playSign(false), playSign(true), Layout1);
     img_play->setObjectName(QStringLiteral("img_play"));
     img_play->hide();
-    QObject::connect(img_play, &QPushButton::clicked, this, [this] { img_playClick(); });
+    img_play->OnClick = [this] { img_playClick(); };
     Layout2 = new QWidget(Layout1);
     Layout2->setObjectName(QStringLiteral("Layout2"));
     // The chapter page shows its own controls.
@@ -268,6 +292,11 @@ bool TPlayVideoFrame::StartPlayVideo(const TSingleChapterItem& chapterItem, cons
         }
     SortVideoParts(FCurrentSrcArray);
     FCurrentSrcPath = path;
+    return playFirstPart();
+}
+
+bool TPlayVideoFrame::playFirstPart()
+{
     // Other sources (".dat" pieces) may stand before the first part.
     FCurrentSrcIndex = 0;
     while (size_t(FCurrentSrcIndex) < FCurrentSrcArray.size() &&
@@ -307,18 +336,36 @@ void TPlayVideoFrame::img_pauseClick()
 {
     if (!FPlayer->IsOpen())
         return;
-    if (FPlayer->IsPaused()) {
-        FPlayer->Play();
-        img_pause->setEnabled(true);
-        img_play->hide();
-        sendOut(QStringLiteral("play"));
-    } else {
-        FPlayer->Pause();
-        img_pause->setEnabled(false);
-        img_play->show();
-        img_play->raise();
-        sendOut(QStringLiteral("pause"));
+    if (FPlayer->IsPlaying()) {
+        showStopped();
+        return;
     }
+    // Paused, or stopped at the end: played to its end, the video starts again (a chapter's
+    // from its first part).
+    if (!FPlayer->IsPaused()) {
+        if (!FCurrentSrcArray.empty() && size_t(FCurrentSrcIndex) >= FCurrentSrcArray.size()) {
+            updateTime.Stop();
+            FPlayer->Close();
+            if (!playFirstPart() || !FPlayer->IsOpen())
+                return;
+        } else {
+            FPlayer->SetPosition(0);
+        }
+    }
+    FPlayer->Play();
+    updateTime.Start();
+    img_pause->setEnabled(true);
+    img_play->hide();
+    sendOut(QStringLiteral("play"));
+}
+
+void TPlayVideoFrame::showStopped()
+{
+    FPlayer->Pause();
+    img_pause->setEnabled(false);
+    img_play->show();
+    img_play->raise();
+    sendOut(QStringLiteral("pause"));
 }
 
 void TPlayVideoFrame::Rectangle3DblClick()
@@ -383,20 +430,21 @@ void TPlayVideoFrame::Back()
 
 void TPlayVideoFrame::PlaybackFinished()
 {
+    // The end stops the video: the play sign shows and "pause" goes out.
     if (FCurrentSrcArray.empty()) {
-        img_pauseClick();
+        showStopped();
         return;
     }
     ++FCurrentSrcIndex;
     if (size_t(FCurrentSrcIndex) >= FCurrentSrcArray.size()) {
-        img_pauseClick();
+        showStopped();
         return;
     }
     const QString fileName = partFile(FCurrentSrcIndex);
     TLogger::GetInstance().d(VideoTag, this,
                              QStringLiteral("AVPlayer1PlaybackFinished--fileName:") + fileName);
     if (extensionOf(FCurrentSrcArray[size_t(FCurrentSrcIndex)]->SourceName) != MovExtension) {
-        img_pauseClick();
+        showStopped();
         return;
     }
     // A missing part ends the chain; a part that does not open too.
@@ -483,7 +531,9 @@ void TPlayVideoFrame::Layout1Resize()
     img_forward->setGeometry(box(688 * a, 22 * b, 30 * a, 22 * b));
     auto centred = [&](QWidget* W, double Wd, double Ht) {
         const QSize s(qRound(Wd), qRound(Ht));
-        W->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+        // The play sign is a picture button of a fixed size.
+        W->setFixedSize(s);
+        W->move((width() - s.width()) / 2, (height() - s.height()) / 2);
     };
     centred(img_play, 136 * a, 135 * b);
     centred(img_forwardTip, 99 * a, 61 * b);

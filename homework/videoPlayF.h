@@ -31,6 +31,7 @@ namespace homework {
 
 class TChapterSourceItem;
 class THomeworkContext;
+class THoverPicture;
 class TSingleChapterItem;
 
 using TVideoSources = std::vector<std::unique_ptr<TChapterSourceItem>>;
@@ -123,7 +124,7 @@ public:
     QWidget* lyt_tip;
     QLabel* txt_tip;
     TVideoTouchLayer* Rectangle3;
-    QPushButton* img_play;
+    THoverPicture* img_play; // the big play sign over a stopped video
     QWidget* Layout2;
     QWidget* lyt_progressBar;
     QPushButton* img_pause;
@@ -138,6 +139,10 @@ private:
     // Opens a file, of the kind Hint names (a part's stored name has no extension).
     bool openMovie(const QString& fileName, const QString& Hint = {});
     void afterOpen();
+    // Opens the first ".mov" part of the part list; true when there is none or it is missing.
+    bool playFirstPart();
+    // Pauses, shows the play sign and says "pause".
+    void showStopped();
     QString partFile(int32_t Index) const;
     void fade(QWidget* Tip);
     void MsgFromControlbar(QString& Msg);

@@ -17,6 +17,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/rtl/stringList.h"
 #include "platform/rtl/sysUtils.h"
+#include "platform/ui/fittedText.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/skin.h"
 #include "platform/ui/windowPlacement.h"
@@ -82,6 +83,16 @@ QLabel* makeText(QWidget* Parent, const QRect& Box, Qt::Alignment Align, const Q
     palette.setColor(QPalette::WindowText, Colour);
     label->setPalette(palette);
     return label;
+}
+
+// Text on Label in the window's 14 points, or in a smaller size that lets it fit the label's
+// width: a long file name or a long speed line is read whole.
+void setFittedText(QLabel* Label, const QString& Text)
+{
+    QFont font = Label->font();
+    font.setPointSize(14);
+    Label->setFont(FontToFit(font, Text, Label->width()));
+    Label->setText(Text);
 }
 
 // The first field of Text cut at a blank, trimmed.
@@ -344,7 +355,7 @@ void TForm2::Timer1Timer()
             NowTreatLine = MustUpgradeList.takeFirst();
             const TVersionRecord record = TVersionRecord::Cut(NowTreatLine);
             NowOpeFile = record.Name;
-            Text1->setText(QStringLiteral("正在下载 ") + NowOpeFile);
+            ShowDownloading(NowOpeFile);
             NowFileName = Book.PackagePath(NowOpeFile);
             theRomoteFileName = record.RemoteName;
             // A name that would leave temp/ or the program folder is neither fetched nor
@@ -377,6 +388,11 @@ void TForm2::Timer1Timer()
     } catch (...) {
         // The download step swallows its errors.
     }
+}
+
+void TForm2::ShowDownloading(const QString& FileName)
+{
+    setFittedText(Text1, QStringLiteral("正在下载 ") + FileName);
 }
 
 bool TForm2::TakeRandomServer(QString& Host, int32_t& Port)
@@ -476,7 +492,7 @@ void TForm2::OnDownloadMessage(int32_t Head, const QString& Msg)
         Timer1.start();
         return;
     case 7:
-        Text3->setText(DownloadSpeedText(Msg));
+        setFittedText(Text3, DownloadSpeedText(Msg));
         return;
     default:
         return;
@@ -521,7 +537,7 @@ void TForm2::Finish()
 {
     if (FEnded)
         return;
-    Text1->setText(QStringLiteral("升级检测完成"));
+    setFittedText(Text1, QStringLiteral("升级检测完成"));
     try {
         Book.WriteReadyMark();
     } catch (const Exception& e) {

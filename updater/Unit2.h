@@ -46,6 +46,8 @@ public:
     void Timer3Timer();
     // The download thread's handler.
     void OnDownloadMessage(int32_t Head, const QString& Msg);
+    // The first line names the file being downloaded, in a size that lets it be read whole.
+    void ShowDownloading(const QString& FileName);
 
     // The user name the greeting is answered with: system/lastuser.txt, else the first field
     // of system/newaccount.txt, else none.

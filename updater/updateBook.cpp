@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include "common/localLine.h"
 #include "common/zipPackage.h"
 #include "platform/os/zipArchive.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 
@@ -27,12 +29,31 @@ QString withSlash(const QString& Folder)
     return Folder.endsWith(u'/') ? Folder : Folder + u'/';
 }
 
-// Loads FileName into List when it exists; List is empty otherwise.
+// The record files hold digit-encoded lines. They are read and written byte for byte
+// (Latin-1), so a line that is no record is written back exactly as it stood.
+
+// Loads FileName into List when it exists; List is empty otherwise. Raises EFOpenError when
+// the file is there but cannot be read.
 void loadIfThere(TStringList& List, const QString& FileName)
 {
     List.Clear();
-    if (QFile::exists(FileName))
-        List.LoadFromFile(FileName);
+    if (!QFile::exists(FileName))
+        return;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    List.SetText(QString::fromLatin1(file.readAll()));
+}
+
+// Writes List to FileName through a temporary file renamed over it, so that the file is
+// either the old one or the new one whole. Raises EFOpenError when it cannot be written.
+void save(const TStringList& List, const QString& FileName)
+{
+    const QByteArray bytes = List.Text().toLatin1();
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFOpenError(QStringLiteral("Cannot write file \"%1\"").arg(FileName));
 }
 } // namespace
 
@@ -132,7 +153,7 @@ void TUpdateBook::RecordInstalledVersion(const QString& Line)
     if (ReadsInstalledListAfresh())
         LoadInstalledVersions();
     ReplaceOrAppend(CurrentVersionList, record);
-    CurrentVersionList.SaveToFile(UpdateListPath());
+    save(CurrentVersionList, UpdateListPath());
 }
 
 void TUpdateBook::RecordDownloadedPackage(const QString& Line)
@@ -143,7 +164,7 @@ void TUpdateBook::RecordDownloadedPackage(const QString& Line)
     TStringList list;
     loadIfThere(list, DownloadedPath());
     ReplaceOrAppend(list, record);
-    list.SaveToFile(DownloadedPath());
+    save(list, DownloadedPath());
 }
 
 void TUpdateBook::WriteReadyMark()
@@ -165,7 +186,6 @@ void TUpdateBook::ApplyDownloadedPackages()
     if (lines.Count() == 0)
         return;
     TStringList kept;
-    kept.Encoding = lines.Encoding;
     for (int i = 0; i < lines.Count(); ++i) {
         const QString decoded = DecodeLocalLine(lines[i]);
         const TVersionRecord record = TVersionRecord::Cut(decoded);
@@ -198,7 +218,7 @@ void TUpdateBook::ApplyDownloadedPackages()
         RecordInstalledVersion(decoded);
         QFile::remove(package);
     }
-    kept.SaveToFile(DownloadedPath());
+    save(kept, DownloadedPath());
 }
 
 void TUpdateBook::WriteLog(const QString& Text) const

@@ -10,7 +10,9 @@ namespace updater {
 // The update bookkeeping under the program folder: configs/update.lst (one version record per
 // installed file), configs/downloaded.ini (one per package waiting in temp/), configs/ready.ini
 // (the updater has finished its run) and the packages in temp/. Records are "name version
-// third [destination]", stored in the digit encoding of EncodeLocalLine.
+// third [destination]", stored in the digit encoding of EncodeLocalLine. Both record files
+// are read and written byte for byte, so a line that is no record stays as it stood, and are
+// written through a temporary file renamed over them.
 //
 // The updater's form applies every waiting package but its own and keeps the installed list
 // it loaded at start; the main client's form (forradiz) applies the updater's own package

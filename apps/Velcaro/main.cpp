@@ -6,18 +6,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "homework/ArrangeF.h"
 #include "homework/ChooseHomeWork.h"
-#include "homework/ClassListUnit.h"
-#include "homework/ClassifyF.h"
 #include "homework/CustomedHttpThread.h"
-#include "homework/FrameChessBoard.h"
-#include "homework/FrameHomeworkStatus.h"
 #include "homework/FrameTip.h"
-#include "homework/TeacherArrangedWorkF.h"
 #include "homework/launchRecord.h"
 #include "homework/mainfrm.h"
-#include "homework/zuoyeF.h"
+#include "homework/programFrames.h"
 #include "platform/os/graphicsSwitch.h"
 #include "platform/os/settings.h"
 #include "platform/os/singleInstance.h"
@@ -59,43 +53,18 @@ int main(int argc, char** argv)
     options.WebServiceUrl = settings.WebUrl(settings.MainWebHost, QString());
     options.LibraryUrl = options.WebServiceUrl;
     options.TipFrame = tip.get();
-    options.StartPageFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
-        auto* page = new homework::TChooseWorkFrame(Context, Parent);
-        // The run script's smoke run checks that the covers came from the package.
-        std::fprintf(stderr, "Velcaro: start page: %d covers\n",
-                     int(page->FBookWorkIconList.size()));
-        std::fflush(stderr);
-        return page;
-    };
-    options.TeacherFactory = [](homework::THomeworkContext& Context, QWidget* Parent) {
-        auto* frame = new homework::TArrangeFrame(Context, Parent);
-        // The students' status of a submitted issue and the board a problem opens on.
-        frame->StatusViewFactory = [&Context](QWidget* Layer) {
-            return std::make_unique<homework::THomeworkStatusFrame>(Context, Layer);
+    homework::BindProgramFrames(options);
+    options.StartPageFactory =
+        [made = options.StartPageFactory](homework::THomeworkContext& Context, QWidget* Parent) {
+            homework::TStartPageBase* page = made(Context, Parent);
+            // The run script's smoke run checks that the covers came from the package.
+            if (const auto* start = dynamic_cast<homework::TChooseWorkFrame*>(page)) {
+                std::fprintf(stderr, "Velcaro: start page: %d covers\n",
+                             int(start->FBookWorkIconList.size()));
+                std::fflush(stderr);
+            }
+            return page;
         };
-        frame->BoardViewFactory = [](QWidget* Layer) {
-            return std::make_unique<homework::TChessBoardFrame>(Layer);
-        };
-        return frame;
-    };
-    // The frames the start page opens are bound here as they are built; an unset one leaves
-    // its tile without effect.
-    options.StudentFrames.ZuoyeFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
-        return new homework::TzuoyeFrame(Context, Parent);
-    };
-    options.StudentFrames.TeacherArrangedFrame = [](homework::THomeworkContext& Context,
-                                                    QWidget* Parent) {
-        return new homework::TTEArrangedWorkFrame(Context, Parent);
-    };
-    options.StudentFrames.ClassifyFrame = [](homework::THomeworkContext& Context, QWidget* Parent) {
-        return new homework::TClassifyFrame(Context, Parent);
-    };
-    options.StudentFrames.ClassListFrame = [](homework::THomeworkContext& Context,
-                                              QWidget* Parent) {
-        auto* frame = new homework::TClassListFrame(Context, Parent);
-        frame->ChapterDashboard = homework::MakeChapterDashboard;
-        return frame;
-    };
     // The run script's smoke run waits for these lines.
     options.OnPageDue = [](const QString& Page) {
         std::fprintf(stderr, "Velcaro: page due: %s\n", Page.toUtf8().constData());

@@ -10,6 +10,7 @@
 #include "chat/tests/rosterSupport.h"
 #include "platform/db/sqlQuery.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/syntheticInput.h"
 
 using chat::TAnnouncement;
 using chat::TAnnouncementRow;
@@ -383,6 +384,23 @@ TEST(AnnouncementList, ModesChoosingAndTheEmptyList)
     EXPECT_EQ(t.Frame->TitleLabel->text(), "t3");
     EXPECT_EQ(first->font().pixelSize(), t.Frame->ListBox1->font().pixelSize());
     EXPECT_EQ(second->font().pixelSize(), 18);
+
+    // Clicked, an entry shows in the chosen design (whitesmoke, dark text) and the one before
+    // goes back to light grey: the list's own selection colours never cover them.
+    t.Frame->show();
+    QListWidget& list = *t.Frame->ListBox1;
+    synthetic::Click(list.viewport(), list.visualItemRect(first).center());
+    synthetic::Leave(list.viewport());
+    ASSERT_EQ(t.Frame->theCurItem, first);
+    const QImage shown = list.viewport()->grab().toImage();
+    // Right of the titles, where only the entry's ground shows.
+    const auto ground = [&](QListWidgetItem* Item) {
+        const QRect r = list.visualItemRect(Item);
+        return shown.pixelColor(r.right() - 10, r.center().y()).name();
+    };
+    EXPECT_EQ(ground(first), QStringLiteral("#f5f5f5"));
+    EXPECT_EQ(ground(second), QStringLiteral("#d3d3d3"));
+    EXPECT_EQ(first->foreground().style(), Qt::NoBrush);
 }
 
 TEST(AnnouncementList, TextsArePlainAndOnlyWebLinksOpen)

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "chat/FrameGroupList.h"
 #include "chat/FrameLookOn.h"
 #include "chat/FrameMemberShow.h"
-#include "chat/FrameGroupList.h"
 #include "chat/chatMain.h"
 #include "chat/tests/chatMainSupport.h"
 #include "platform/os/process.h"
@@ -114,7 +114,8 @@ TEST_F(ChatDetail, TheAnswerReadsThePagesAndFillsTheLabels)
     EXPECT_EQ(m.lastLoginDate, QStringLiteral("昨天"));
     // A teacher may edit; a person fetched before is shown without a request.
     f->State.SelfUser->RoleId = 1;
-    const QString asked = QStringLiteral("041f") + QString::fromLatin1(TBody().U32(uint32_t(id)).Bytes().toHex());
+    const QString asked =
+        QStringLiteral("041f") + QString::fromLatin1(TBody().U32(uint32_t(id)).Bytes().toHex());
     ASSERT_TRUE(t.WaitSent(asked));
     f->ShowRightLayout(m);
     EXPECT_FALSE(f->SkinFMXButton33->isHidden());
@@ -146,14 +147,19 @@ TEST_F(ChatDetail, TheSevenDayRecordDrawsOneColumnADay)
     ASSERT_EQ(f->PlayRecordColumns.size(), 7u);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(f->PlayRecordColumns[size_t(i)]->geometry(), QRect(80 * i, 0, 70, 90)) << i;
+    // The seventh day stands inside the pane, as far from its right edge as the first from
+    // its left.
+    const QRect last = f->PlayRecordColumns[6]->geometry().translated(f->PlayRecordLayout->pos());
+    EXPECT_EQ(f->RLayout2->width() - 1 - last.right(), f->PlayRecordLayout->x());
     const auto texts = [](QWidget* Column) {
         QStringList out;
         for (QLabel* l : Column->findChildren<QLabel*>())
             out << l->text();
         return out;
     };
-    EXPECT_EQ(texts(f->PlayRecordColumns[0]),
-              (QStringList{QStringLiteral("胜：3"), QStringLiteral("负：1"), QStringLiteral("1月")}));
+    EXPECT_EQ(
+        texts(f->PlayRecordColumns[0]),
+        (QStringList{QStringLiteral("胜：3"), QStringLiteral("负：1"), QStringLiteral("1月")}));
     const QString style = f->PlayRecordColumns[0]->findChildren<QLabel*>()[0]->styleSheet();
     EXPECT_TRUE(style.contains(u"#0773cc")) << style.toStdString();
     EXPECT_EQ(a.FPlsyRecordList.Count(), 7);
@@ -275,7 +281,8 @@ TEST_F(ChatDetail, TheHistoryOfTheShownPersonAndAStudentTile)
     EXPECT_EQ(f->State.ShownNode, &m);
     f->SkinFMXButton22Click();
     ASSERT_EQ(t.Starts.size(), 1);
-    EXPECT_TRUE(t.Starts[0].startsWith(QStringLiteral("history|me7`1`900``stu1002`小刚`5级`-1|pw7|")));
+    EXPECT_TRUE(
+        t.Starts[0].startsWith(QStringLiteral("history|me7`1`900``stu1002`小刚`5级`-1|pw7|")));
 }
 
 } // namespace

@@ -4,23 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "chat/FrameChatShow.h"
 #include "chat/FrameGonggaoShow.h"
 #include "chat/FrameGroupList.h"
+#include "chat/FrameLookOn.h"
 #include "chat/FrameMemberShow.h"
 #include "chat/chatMain.h"
+#include "chat/chatStore.h"
 #include "chat/relayDispatch.h"
 #include "chat/tests/chatMainSupport.h"
 #include "chat/userListchatFra.h"
 #include "chat/userlist.h"
+#include "go/board/forms/vg_boards_forplay.h"
+#include "platform/db/sqlDatabase.h"
 #include "platform/os/process.h"
 #include "platform/rtl/encoding.h"
+#include "platform/ui/testmain/testPaths.h"
 
 namespace {
 
@@ -103,6 +110,63 @@ TEST(ChatMainWindow, WithoutAStoreItSaysSoAndRunsOn)
     EXPECT_TRUE(t.WaitSent(QStringLiteral("0401")));
 }
 
+// A store that is there but damaged is set aside untouched and a new one is used; the user
+// is told why, in other words than for a missing store.
+TEST(ChatMainWindow, ADamagedStoreIsSetAsideAndANewOneMade)
+{
+    const auto garbage = [](const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               f.write(QByteArray(8192, '\xA5')) == 8192;
+    };
+    // Messages over many pages, then one page in the middle overwritten.
+    const auto middlePage = [](const QString& Path) {
+        {
+            TChatStore store(Path, QString());
+            store.Database().Exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                "INSERT INTO message (fuserid1, fuserid2, fcontent) "
+                "SELECT 7, 8, printf('%0100d', i) FROM n"));
+        }
+        QFile f(Path);
+        if (!f.open(QIODevice::ReadWrite) || f.size() < 16 * 4096)
+            return false;
+        return f.seek(f.size() / 2 / 4096 * 4096) && f.write(QByteArray(4096, '\xFF')) == 4096;
+    };
+    const struct {
+        const char* What;
+        std::function<bool(const QString&)> Damage;
+    } cases[] = {{"garbage", garbage}, {"a damaged page", middlePage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TWindowFixture t;
+        const QString path = t.Dir.filePath(QStringLiteral("chat/chat.db"));
+        ASSERT_TRUE(c.Damage(path));
+        const QByteArray damaged = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        MessageRecorder()->Clear();
+        TForm2& f = t.Open();
+        EXPECT_TRUE(f.DBConnected);
+        const QStringList aside =
+            QDir(t.Dir.filePath(QStringLiteral("chat"))).entryList({"chat.db.damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(t.Dir.filePath(QStringLiteral("chat/") + aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        ASSERT_FALSE(MessageTexts().isEmpty());
+        const QString said = MessageTexts().first();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("聊天记录文件已损坏（"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(aside[0])) << said.toStdString();
+        EXPECT_FALSE(MessageTexts().contains(QString::fromUtf16(NoStoreText)));
+        // The new store is whole and empty.
+        EXPECT_EQ(f.Store->PrivateChatEntries(7).size(), 0u);
+        TSqlDatabase check(path, {TSqlOpenMode::ReadWrite});
+        EXPECT_NO_THROW(check.CheckIntact());
+    }
+}
+
 TEST(ChatMainWindow, WithoutTheMainClientTheOverlaySaysTheLinkFailed)
 {
     TWindowFixture t;
@@ -166,14 +230,20 @@ TEST(ChatMainWindow, TheTabsAndTheHistoryButtonWaitForTheAnnouncementsAndAChecke
     EXPECT_FALSE(f.SkinFMXRadioButton5->isChecked());
 }
 
+// Shows a member playing game 9 on server 3 in the detail pane, whom the window may watch.
+void showPlayer(TWindowFixture& T, TForm2& F)
+{
+    TSelfUserObj& m = T.Member(1002, QStringLiteral("stu1002"), QStringLiteral("小刚"));
+    m.FNowServerID = 3;
+    m.FNowGameID = 9;
+    F.State.ShownNode = &m;
+}
+
 TEST(ChatMainWindow, TheAnnouncementTabStopsAWatchEvenWhileLocked)
 {
     TWindowFixture t;
     TForm2& f = t.Open();
-    TSelfUserObj& m = t.Member(1002, QStringLiteral("stu1002"), QStringLiteral("小刚"));
-    m.FNowServerID = 3;
-    m.FNowGameID = 9;
-    f.State.ShownNode = &m;
+    showPlayer(t, f);
     f.LookOnBtnClick();
     ASSERT_FALSE(f.BoardLayout->isHidden());
     f.SkinFMXRadioButton5Click();
@@ -181,6 +251,71 @@ TEST(ChatMainWindow, TheAnnouncementTabStopsAWatchEvenWhileLocked)
     EXPECT_FALSE(f.Watching);
     EXPECT_EQ(f.GongGaoShowF, nullptr); // still locked
     EXPECT_TRUE(t.WaitSent(QStringLiteral("042e03000900")));
+}
+
+TEST(ChatMainWindow, TheWatchPaneShowsTheBoardsOwnPicture)
+{
+    // The window's backgrounds are its areas' own: none of them covers the board.
+    TWindowFixture t;
+    TForm2& f = t.Open();
+    showPlayer(t, f);
+    f.show();
+    f.LookOnBtnClick();
+    ASSERT_TRUE(f.WatchFrame);
+    const go::forplay::TvgWQBoard& board = *f.WatchFrame->Board();
+    ASSERT_TRUE(board.isVisibleTo(&f));
+    const QImage shown = f.grab().toImage();
+    const QImage& own = board.BoardBackGround();
+    ASSERT_FALSE(own.isNull());
+    const go::TBoardGeometry g = board.Geometry();
+    for (const QPointF p :
+         {g.Centre(10, 10), g.Centre(4, 16), (g.Centre(3, 3) + g.Centre(4, 4)) / 2}) {
+        const QPoint inWindow = board.mapTo(&f, p.toPoint());
+        EXPECT_EQ(shown.pixelColor(inWindow).name(), own.pixelColor(p.toPoint()).name())
+            << p.x() << "," << p.y();
+    }
+}
+
+TEST(ChatMainWindow, TheNavigationControlsShowTheirPicturesAsTheyRestAndWhenChecked)
+{
+    TWindowFixture t;
+    const QDir made(testpaths::BuildPath(QStringLiteral(CHAT_ASSETS_DIR "/chat/nav")));
+    QDir(t.Dir.path()).mkpath(QStringLiteral("chat/nav"));
+    for (const QString& file : made.entryList({QStringLiteral("*.png")}))
+        ASSERT_TRUE(
+            QFile::copy(made.filePath(file), t.Dir.filePath(QStringLiteral("chat/nav/") + file)));
+    TForm2& f = t.Open();
+    f.show();
+    // The share of the picture's opaque pixels that the control shows as they are.
+    const auto shows = [&t](QAbstractButton* Button, const QString& Picture) {
+        const QImage picture(t.Dir.filePath(QStringLiteral("chat/nav/") + Picture));
+        EXPECT_FALSE(picture.isNull()) << Picture.toStdString();
+        const QImage shown = Button->grab().toImage();
+        int opaque = 0, same = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) == 255) {
+                    ++opaque;
+                    same += shown.pixel(x, y) == picture.pixel(x, y);
+                }
+        return opaque ? double(same) / opaque : 0.0;
+    };
+    struct TCase {
+        QAbstractButton* Button;
+        const char* Name;
+    };
+    for (const TCase& c :
+         {TCase{f.SkinFMXRadioButton2, "roster"}, TCase{f.SkinFMXRadioButton3, "classes"},
+          TCase{f.SkinFMXRadioButton5, "notices"}, TCase{f.SkinFMXButton35, "history"}}) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QString::fromLatin1(c.Name);
+        c.Button->setChecked(false);
+        EXPECT_GT(shows(c.Button, name + QStringLiteral(".png")), 0.95);
+        if (c.Button->isCheckable()) {
+            c.Button->setChecked(true);
+            EXPECT_GT(shows(c.Button, name + QStringLiteral("-1.png")), 0.95);
+        }
+    }
 }
 
 TEST(ChatMainWindow, TheHintsSitAboveTheirControlsInsideTheWindow)

@@ -19,6 +19,7 @@
 #include "chat/tests/chatMainSupport.h"
 #include "chat/userListchatFra.h"
 #include "platform/os/process.h"
+#include "platform/ui/testmain/syntheticInput.h"
 
 namespace {
 
@@ -558,13 +559,30 @@ TEST(ClassAdminReplies, TheRepliesOfThePages)
 namespace {
 // The double click of a list's item: a row of the roster or of the search list, a tile of the
 // class pane, an entry of the class list.
+// A double click as it arrives at W: a press and a release, the double-click event and its
+// release.
+void DoubleClickAt(QWidget* W, QPointF At)
+{
+    synthetic::Click(W, At);
+    synthetic::Mouse(W, QEvent::MouseButtonDblClick, At, Qt::LeftButton, Qt::LeftButton);
+    synthetic::MouseUp(W, At);
+}
+
 void DoubleClickRow(tree::TSelfListView* List, int32_t Id)
 {
+    // The member's group is opened, so that his row shows.
     for (int32_t i = 0; i < List->Count(); ++i) {
         auto* row = List->Items(i);
         const auto* member = static_cast<const TSelfUserObj*>(row->Data());
+        if (member && member->Fid == Id && row->parent)
+            row->parent->SetFCollapse(true);
+    }
+    for (int y = 1; y < List->height(); y += 5) {
+        synthetic::MouseMove(List, QPointF(20, y));
+        const auto* row = List->MouseInItem;
+        const auto* member = row ? static_cast<const TSelfUserObj*>(row->Data()) : nullptr;
         if (member && member->Fid == Id && row->OnDblClick)
-            return row->OnDblClick(row);
+            return DoubleClickAt(List, QPointF(20, y));
     }
     ADD_FAILURE() << "no row of " << Id;
 }
@@ -573,18 +591,23 @@ void DoubleClickItem(QListWidget* List, const QString& Text)
 {
     for (int i = 0; i < List->count(); ++i)
         if (List->item(i)->text() == Text || TChatGroupListBox::NameText(List->item(i)) == Text)
-            return (void)emit List->itemDoubleClicked(List->item(i));
+            return DoubleClickAt(List->viewport(), List->visualItemRect(List->item(i)).center());
     ADD_FAILURE() << "no item " << Text.toStdString();
 }
 } // namespace
 
 TEST_F(ClassAdmin, EveryListOpensItsConversationWithADoubleClick)
 {
+    f->show();
     f->theUserListView->BuildUserTree();
+    // Every person's details were fetched before: a click shows them at once.
+    for (int i = 0; i < f->State.SchoolUserList.Count(); ++i)
+        f->State.SchoolUserList[i].isReadUserInfo = true;
     const auto group = [&](uint8_t Kind, int32_t Id) {
         f->SkinFMXRadioButton3Click();
         TChatGroupListBox* list = f->GroupListFrame->ListBox1;
-        f->GroupListFrame->ListBoxItemDoubleClick(list->item(list->RowOf(Kind, Id)));
+        DoubleClickAt(list->viewport(),
+                      list->visualItemRect(list->item(list->RowOf(Kind, Id))).center());
     };
     struct TCase {
         const char* Where;

@@ -193,12 +193,23 @@ TEST_F(RosterTree, NeighboursAndTheFirstRowInView)
 TEST_F(RosterTree, ADoubleClickSelectsTheRowUnderThePointer)
 {
     int told = 0;
+    int clicks = 0;
     c1->OnDblClick = [&told, this](TListObject* Sender) { told += Sender == c1; };
+    c1->OnMouseUp = [&clicks](TListObject*, TMouseButton, TShiftState, float, float) { ++clicks; };
     At(5, 60);
+    // As a double click arrives: a click, then the double-click event and its release, which
+    // is no second click; the next press and release are one again.
+    synthetic::MouseDown(&list, QPointF(5, 60));
+    synthetic::MouseUp(&list, QPointF(5, 60));
+    EXPECT_EQ(clicks, 1);
     synthetic::Mouse(&list, QEvent::MouseButtonDblClick, QPointF(5, 60), Qt::LeftButton,
                      Qt::LeftButton);
     EXPECT_EQ(list.Selected, c1);
     EXPECT_EQ(told, 1);
+    synthetic::MouseUp(&list, QPointF(5, 60));
+    EXPECT_EQ(clicks, 1);
+    synthetic::Click(&list, QPointF(5, 60));
+    EXPECT_EQ(clicks, 2);
 }
 
 } // namespace

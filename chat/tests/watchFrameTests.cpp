@@ -185,6 +185,14 @@ TEST(WatchFrame, MovesOfTheWatchedGameOnlyArePlaced)
     // A move count past the frame's end takes what is there.
     t.Move(TBody().U16(3).U16(8).U8(40).Raw(Point('B', 11, 10).toLatin1()));
     EXPECT_EQ(t.Frame.StepCountLabel->text(), QStringLiteral("第5手"));
+
+    // A move the board cannot read is left out: it raises nothing and the game stays as it was.
+    const QString fifth = t.Frame.Steps();
+    EXPECT_NO_THROW(t.Move(MoveFrame(3, 8, QStringLiteral("W[ZZ]"))));
+    EXPECT_EQ(t.Frame.Steps(), fifth);
+    EXPECT_EQ(t.Frame.StepCountLabel->text(), QStringLiteral("第5手"));
+    t.Move(MoveFrame(3, 8, Point('W', 12, 12)));
+    EXPECT_EQ(t.Frame.StepCountLabel->text(), QStringLiteral("第6手"));
 }
 
 TEST(WatchFrame, ResultTableOverEveryCode)

@@ -9,6 +9,7 @@
 
 #include "common/myUtils.h"
 #include "platform/rtl/missingFiles.h"
+#include "platform/ui/fittedText.h"
 
 namespace bisai {
 
@@ -316,10 +317,11 @@ void PaintTableTile(QPainter& Canvas, const QRectF& Tile, const Ttable& Table,
     Canvas.setPen(Qt::black);
     const QPointF o = Tile.topLeft();
     const auto flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    // A long name with its rank is made smaller to show whole in its box.
     if (north)
-        Canvas.drawText(QRectF(o.x() + 60, o.y() + 32, 120, 25), flags, seatLabel(*north));
+        DrawFittedText(Canvas, QRectF(o.x() + 60, o.y() + 32, 120, 25), flags, seatLabel(*north));
     if (south)
-        Canvas.drawText(QRectF(o.x() + 60, o.y() + 148, 120, 25), flags, seatLabel(*south));
+        DrawFittedText(Canvas, QRectF(o.x() + 60, o.y() + 148, 120, 25), flags, seatLabel(*south));
     Canvas.drawText(QRectF(o.x() + 6, o.y() + 96, 40, 25), Qt::AlignCenter | Qt::TextSingleLine,
                     QString::number(Table.table_id + 1));
     if (!Table.gameresult.isEmpty()) {

@@ -221,6 +221,8 @@ void ThistoryFrame::buildControls()
     namePanel = new TListPanel(listArea, HistoryHeadHeight);
     workListView = gamePanel->List;
     nameListView = namePanel->List;
+    workListView->installEventFilter(this);
+    nameListView->installEventFilter(this);
     namePanel->hide();
     area->addWidget(gamePanel, 1);
     area->addWidget(namePanel, 1);
@@ -1110,15 +1112,19 @@ void ThistoryFrame::ShowTip(const QString& Text)
     tipPanel->ShowTip(Text);
 }
 
-void ThistoryFrame::resizeEvent(QResizeEvent* Event)
+bool ThistoryFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
-    QWidget::resizeEvent(Event);
-    for (TSelfListView* list : {workListView, nameListView}) {
-        const float width = float(std::max(1, list->width() - 14));
-        for (int32_t i = 0; i < list->Count(); ++i)
-            list->Items(i)->SetFWidth(width);
-        list->Repaint();
-    }
+    // The lists take their width from the layout, often long after the rows were made (the
+    // page is filled while hidden): every row follows its list's width.
+    if (Event->type() == QEvent::Resize)
+        for (TSelfListView* list : {workListView, nameListView})
+            if (Watched == list) {
+                const float width = float(std::max(1, list->width() - 14));
+                for (int32_t i = 0; i < list->Count(); ++i)
+                    list->Items(i)->SetFWidth(width);
+                list->Repaint();
+            }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 std::unique_ptr<pages::THistoryPage> MakeHistoryFrame(QWidget* Parent,

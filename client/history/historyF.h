@@ -166,7 +166,7 @@ public:
     const THistoryPages& Pages() const { return FPages; }
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void buildControls();

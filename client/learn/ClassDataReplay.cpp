@@ -134,6 +134,7 @@ TReplayFrame::TReplayFrame(QWidget* AOwner, media::TMediaPlayerFactory Players)
     boardLayout = new QWidget(this);
     boardLayout->setObjectName(QStringLiteral("boardLayout"));
     infoText = plainLabel(this, QStringLiteral("infoText"));
+    infoText->setWordWrap(true);
 
     rightPanel = new QWidget(this);
     rightPanel->setObjectName(QStringLiteral("rightPanel"));
@@ -249,6 +250,7 @@ void TReplayFrame::SetClassTitle(const QString& inStr)
     titleText->setText(inStr);
     playingText->setText(QStringLiteral("当前播放 : ") + inStr);
     fitText(titleText, 0.8);
+    fitText(playingText, 0.8);
 }
 
 void TReplayFrame::SetTeacherTitle(const QString& inStr)
@@ -802,7 +804,8 @@ void TReplayFrame::fitText(QLabel* Label, double Factor, const QString& Measure)
     QFont f = Label->font();
     double size = std::max(1.0, h * Factor * 0.75);
     f.setPointSizeF(size);
-    const double w = QFontMetricsF(f).horizontalAdvance(Measure.isEmpty() ? Label->text() : Measure);
+    const double w =
+        QFontMetricsF(f).horizontalAdvance(Measure.isEmpty() ? Label->text() : Measure);
     const double ratio = w / Label->width();
     if (ratio > 1)
         f.setPointSizeF(std::max(1.0, size / ratio));
@@ -818,16 +821,23 @@ void TReplayFrame::layoutFrame()
     boardLayout->setGeometry(QRectF(bx, by, side, side).toRect());
     if (xBoard)
         xBoard->setGeometry(0, 0, int(side), int(side));
-    infoText->setGeometry(QRectF(bx, std::max(0.0, by - 20), side, 20).toRect());
     const double rw = std::max(0.0, W - (bx + side));
     rightPanel->setGeometry(QRectF(bx + side, 0, rw, H).toRect());
-    leftPanel->setGeometry(QRectF(0, 0, bx, H).toRect());
+    // The left panel ends where the bar begins.
+    const double LH = std::max(0.0, H - BarHeight);
+    leftPanel->setGeometry(QRectF(0, 0, bx, LH).toRect());
     middleText->setGeometry(rect());
     if (!workLayer->isHidden())
         workLayer->setGeometry(0, 0, int(W), int(std::max(0.0, H - BarHeight)));
 
     // The right panel: top picture, the two skips, restart and back.
     const double top = rw * 128 / 251;
+    // The board information above the board where there is room for it, else in the place of
+    // the right panel's top picture, so that it never covers the board.
+    if (by >= 20)
+        infoText->setGeometry(QRectF(bx, by - 20, side, 20).toRect());
+    else
+        infoText->setGeometry(QRectF(bx + side, 0, rw, top).toRect());
     const double skipH = rw * 72 / 228;
     Image3->setGeometry(QRectF(rw * 0.1, top + 10, rw * 0.8, skipH).toRect());
     Image4->setGeometry(QRectF(rw * 0.1, top + 20 + skipH, rw * 0.8, skipH).toRect());
@@ -851,13 +861,16 @@ void TReplayFrame::layoutFrame()
     titleText->setGeometry(QRectF(one * 20, one * 20, one * 320, one * 40).toRect());
     teacherText->setGeometry(QRectF(one * 20, one * 70, one * 320, one * 30).toRect());
     playingText->setGeometry(QRectF(one * 20, one * 110, one * 320, one * 30).toRect());
-    listLayout->setGeometry(QRectF(0, one * 150, bx, std::max(0.0, H - one * 250)).toRect());
-    pageCountText->setGeometry(QRectF(one * 20, H - one * 90, one * 150, one * 30).toRect());
-    pageText->setGeometry(QRectF(one * 190, H - one * 90, one * 150, one * 30).toRect());
-    Image9->setGeometry(QRectF(one * 20, H - one * 50, one * 150, one * 40).toRect());
-    Image11->setGeometry(QRectF(one * 190, H - one * 50, one * 150, one * 40).toRect());
+    listLayout->setGeometry(QRectF(0, one * 150, bx, std::max(0.0, LH - one * 250)).toRect());
+    pageCountText->setGeometry(QRectF(one * 20, LH - one * 90, one * 150, one * 30).toRect());
+    pageText->setGeometry(QRectF(one * 190, LH - one * 90, one * 150, one * 30).toRect());
+    Image9->setGeometry(QRectF(one * 20, LH - one * 50, one * 150, one * 40).toRect());
+    Image11->setGeometry(QRectF(one * 190, LH - one * 50, one * 150, one * 40).toRect());
     fitText(titleText, 0.8);
     fitText(teacherText, 0.8);
+    fitText(playingText, 0.8);
+    fitText(pageCountText, 0.8, QStringLiteral("共00页"));
+    fitText(pageText, 0.8, QStringLiteral("当前第00页"));
 }
 
 void TReplayFrame::resizeEvent(QResizeEvent* Event)

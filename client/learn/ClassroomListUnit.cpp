@@ -3,17 +3,16 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -22,8 +21,10 @@
 #include <algorithm>
 
 #include "classroom/classRecord.h"
+#include "classroom/localClasses.h"
 #include "client/learn/ClassDataReplay.h"
 #include "client/learn/ClassDownloadUnit.h"
+#include "client/pages/pageHost.h"
 #include "platform/net/httpClient.h"
 #include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
@@ -35,7 +36,6 @@ namespace learn {
 namespace {
 
 const QString ClassDataFile = QStringLiteral("vexa/ClassData.dat");
-const QString LocalDataFile = QStringLiteral("vexa/localData.dat");
 const QString LocalStudyFile = QStringLiteral("vexa/LocalStudy.txt");
 const QString AllChoice = QStringLiteral("全部");
 constexpr int ItemWidth = 350;
@@ -143,9 +143,41 @@ TClassItem::TClassItem(QWidget* Parent, int32_t ARID, bool Local) : QFrame(Paren
     Delete->setGeometry(DeleteButtonPlace);
     Delete->hide();
     Progress = new QProgressBar(this);
-    Progress->setGeometry(10, 150, 330, 14);
+    // Beside the details button and below the operation button, its share as its text.
+    Progress->setGeometry(100, 134, 240, 22);
+    Progress->setAlignment(Qt::AlignCenter);
     Progress->setRange(0, 100);
     Progress->hide();
+}
+
+void TClassItem::SetPictures(QPushButton* Button, const QPixmap& Normal, const QPixmap& Hover)
+{
+    if (Normal.isNull()) {
+        FPictures.remove(Button);
+        Button->removeEventFilter(this);
+        Button->setIcon(QIcon());
+        Button->setFlat(false);
+        Button->setStyleSheet(QString());
+        return;
+    }
+    FPictures.insert(Button, {Normal, Hover});
+    Button->installEventFilter(this);
+    Button->setFlat(true);
+    Button->setStyleSheet(QStringLiteral(
+        "QPushButton { border-image: none; border: none; padding: 0; background: transparent; }"));
+    Button->setIcon(Button->underMouse() && !Hover.isNull() ? Hover : Normal);
+    Button->setIconSize(Button->size());
+}
+
+bool TClassItem::eventFilter(QObject* Watched, QEvent* Event)
+{
+    const auto pictures = FPictures.constFind(static_cast<QPushButton*>(Watched));
+    if (pictures != FPictures.constEnd() &&
+        (Event->type() == QEvent::Enter || Event->type() == QEvent::Leave)) {
+        const bool over = Event->type() == QEvent::Enter && !pictures->Hover.isNull();
+        static_cast<QPushButton*>(Watched)->setIcon(over ? pictures->Hover : pictures->Normal);
+    }
+    return QFrame::eventFilter(Watched, Event);
 }
 
 TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Players)
@@ -185,9 +217,13 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
         FHint[i]->setGeometry(0, 0, 1000, 60);
         FHint[i]->hide();
         FScroll[i]->setWidget(FHolder[i]);
+        FScroll[i]->viewport()->installEventFilter(this);
         FStack->addWidget(FScroll[i]);
     }
-    auto* all = new QVBoxLayout(this);
+    // Two layers: the lists, and the replay over the whole page in their place.
+    FLayers = new pages::TPageHost(this);
+    FListLayer = FLayers->AddPage(new QWidget);
+    auto* all = new QVBoxLayout(FListLayer);
     all->addLayout(top);
     all->addWidget(FStack);
 
@@ -247,10 +283,9 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
     FFilterPanel->setFixedSize(320, 300);
     FFilterPanel->hide();
 
-    FReplayLayer = new QWidget(this);
+    FReplayLayer = FLayers->AddPage(new QWidget);
     new QVBoxLayout(FReplayLayer);
     FReplayLayer->layout()->setContentsMargins(0, 0, 0, 0);
-    FReplayLayer->hide();
 
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
@@ -278,16 +313,7 @@ void TClassroomFrame::InitFrame()
             LocalStudyInfo.Clear();
         }
     }
-    // A damaged list keeps the lines read before the damage; the file is rewritten only at
-    // the next save.
-    TStringList local;
-    try {
-        LoadEncodedList(local, ProgramPath(LocalDataFile));
-    } catch (const EReadError&) {
-    }
-    ClassRoomList_Local = LoadLocalClasses(
-        local.Lines(), [](int32_t RID) { return QFile::exists(classPath(RID)); },
-        LocalStudyInfo.Lines());
+    ClassRoomList_Local = ReadLocalList();
     CurrentPage = 1;
     FStack->setCurrentIndex(0);
     PageButtons[0]->setChecked(true);
@@ -663,12 +689,40 @@ void TClassroomFrame::StartNextWaiting()
         }
 }
 
+std::vector<TSingleRoom> TClassroomFrame::ReadLocalList() const
+{
+    // A damaged list keeps the lines read before the damage; the file is rewritten only at
+    // the next save.
+    TStringList local;
+    try {
+        LoadEncodedList(local, classroom::LocalListPath(ProgramFolder()));
+    } catch (const EReadError&) {
+    }
+    return LoadLocalClasses(
+        local.Lines(), [](int32_t RID) { return QFile::exists(classPath(RID)); },
+        LocalStudyInfo.Lines());
+}
+
+bool TClassroomFrame::TakeSavedClasses()
+{
+    bool added = false;
+    for (const TSingleRoom& r : ReadLocalList())
+        if (r.DownloadStatus == 2 && !Find(ClassRoomList_Local, r.RID)) {
+            ClassRoomList_Local.push_back(r);
+            added = true;
+        }
+    return added;
+}
+
 void TClassroomFrame::SaveLocalList()
 {
+    // What the classroom listed meanwhile is kept, not written over.
+    if (TakeSavedClasses() && LocalDataShow)
+        FillPage(3);
     TStringList lines;
     for (const TSingleRoom& r : ClassRoomList_Local)
-        lines.Add(LocalClassLine(r));
-    SaveEncodedList(lines, ProgramPath(LocalDataFile));
+        lines.Add(classroom::LocalClassLine(r));
+    SaveEncodedList(lines, classroom::LocalListPath(ProgramFolder()));
 }
 
 void TClassroomFrame::SaveStudy()
@@ -706,9 +760,7 @@ void TClassroomFrame::OpenInReplay(int32_t RID)
         theReplayFrame->InitBoard();
     }
     theReplayFrame->ClearAll();
-    FReplayLayer->setGeometry(rect());
-    FReplayLayer->show();
-    FReplayLayer->raise();
+    FLayers->Show(FReplayLayer);
     ++room->LocalStudyCount;
     const QString head = QString::number(RID) + u' ';
     bool counted = false;
@@ -736,7 +788,7 @@ void TClassroomFrame::OnReplayMessage(const QString& Msg)
     if (!theReplayFrame)
         return;
     if (Msg == QStringLiteral("Back")) {
-        FReplayLayer->hide();
+        FLayers->Show(FListLayer);
         theReplayFrame->StopPlay();
         return;
     }
@@ -1006,8 +1058,12 @@ void TClassroomFrame::FilterCancel()
 
 void TClassroomFrame::ColourFilterButton()
 {
-    FilterButton->setStyleSheet(State(CurrentPage).Selected ? QStringLiteral("color: #FF0000;")
-                                                            : QStringLiteral("color: #2E8B57;"));
+    // The button itself takes the colour, its caption white over it whatever the skin.
+    FilterButton->setStyleSheet(
+        QStringLiteral("QPushButton { border-image: none; border: none; border-radius: 4px;"
+                       " padding: 3px 8px; color: white; font-weight: bold; background: %1; }")
+            .arg(State(CurrentPage).Selected ? QStringLiteral("#FF0000")
+                                             : QStringLiteral("#2E8B57")));
 }
 
 void TClassroomFrame::ShowPage(int32_t Page)
@@ -1023,7 +1079,8 @@ void TClassroomFrame::ShowPage(int32_t Page)
     SearchEdit->setText(search);
     SearchClear->setVisible(!search.isEmpty());
     ColourFilterButton();
-    if (Page == 3 && !LocalDataShow)
+    // The local page also shows what the classroom saved since the list was read.
+    if (Page == 3 && (TakeSavedClasses() || !LocalDataShow))
         FillPage(3);
 }
 
@@ -1057,7 +1114,7 @@ bool TClassroomFrame::FilterShown() const
 
 bool TClassroomFrame::ReplayShown() const
 {
-    return !FReplayLayer->isHidden();
+    return FLayers->Current() == FReplayLayer;
 }
 
 void TClassroomFrame::ShowHint(int32_t Page, const QString& Text)
@@ -1110,7 +1167,8 @@ void TClassroomFrame::FillPage(int32_t Page)
 TClassItem* TClassroomFrame::NewItem(int32_t Page)
 {
     auto* item = new TClassItem(FHolder[Page - 1], 0, Page == 3);
-    item->Lock->setPixmap(Picture(3).scaled(24, 24));
+    item->Lock->setPixmap(Picture(3));
+    item->Lock->setScaledContents(true);
     connect(item->Operation, &QPushButton::clicked, this,
             [this, item] { OperationClick(item->RID); });
     if (item->Delete)
@@ -1135,13 +1193,13 @@ void TClassroomFrame::PlaceItems(int32_t Page)
     FHint[i]->setGeometry(0, 0, std::max(FScroll[i]->viewport()->width(), ItemWidth), 60);
 }
 
-void TClassroomFrame::resizeEvent(QResizeEvent* Event)
+bool TClassroomFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
-    QWidget::resizeEvent(Event);
-    for (int page = 1; page <= 3; ++page)
-        PlaceItems(page);
-    if (!FReplayLayer->isHidden())
-        FReplayLayer->setGeometry(rect());
+    if (Event->type() == QEvent::Resize)
+        for (int page = 1; page <= 3; ++page)
+            if (Watched == FScroll[page - 1]->viewport())
+                PlaceItems(page);
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TClassroomFrame::RepaintPage(int32_t Page)
@@ -1200,7 +1258,7 @@ void TClassroomFrame::PaintItem(TClassItem& Item, const TSingleRoom& R, int32_t 
                 Item.Progress->setValue(int(R.CurrentPercentage * 100));
                 Item.Delete->setVisible(b.Delete);
                 if (b.Delete)
-                    Item.Delete->setIcon(Picture(16));
+                    Item.SetPictures(Item.Delete, Picture(16), Picture(14));
                 if (b.Picture > 0) {
                     Item.Operation->setGeometry(b.Operation);
                     picture = b.Picture;
@@ -1215,7 +1273,8 @@ void TClassroomFrame::PaintItem(TClassItem& Item, const TSingleRoom& R, int32_t 
     Item.Operation->setText(caption);
     if (Item.ShownOperation != picture) {
         Item.ShownOperation = picture;
-        Item.Operation->setIcon(picture > 0 ? QIcon(Picture(picture)) : QIcon());
+        Item.SetPictures(Item.Operation, picture > 0 ? Picture(picture) : QPixmap(),
+                         hover > 0 ? Picture(hover) : QPixmap());
     }
     Item.Operation->setIconSize(Item.Operation->size());
 }
@@ -1227,17 +1286,9 @@ QPixmap TClassroomFrame::Picture(int32_t Number) const
         return *known;
     const QString file = ProgramPath(QStringLiteral("vexa/classroom/%1.png").arg(Number));
     QPixmap pixmap;
-    if (AskedFileExists(file) && pixmap.load(file))
-        return FPictures[Number] = pixmap;
-    // A painted stand-in where the install has no picture.
-    QPixmap standIn(48, 48);
-    standIn.fill(QColor(0xE0, 0xE8, 0xF0));
-    QPainter painter(&standIn);
-    painter.setPen(QColor(0x40, 0x50, 0x60));
-    painter.drawRect(0, 0, 47, 47);
-    painter.drawText(standIn.rect(), Qt::AlignCenter, QString::number(Number));
-    painter.end();
-    return FPictures[Number] = standIn;
+    if (AskedFileExists(file))
+        pixmap.load(file);
+    return FPictures[Number] = pixmap;
 }
 
 std::unique_ptr<pages::TClassroomPage> MakeClassroomFrame(QWidget* Parent)

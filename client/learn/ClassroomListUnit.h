@@ -36,6 +36,10 @@ class QRadioButton;
 class QScrollArea;
 class QStackedWidget;
 
+namespace pages {
+class TPageHost;
+}
+
 namespace learn {
 
 class TReplayFrame;
@@ -46,6 +50,10 @@ class TSingleDownload;
 class TClassItem : public QFrame {
 public:
     TClassItem(QWidget* Parent, int32_t RID, bool Local = false);
+
+    // Button shows Normal as the whole button, Hover (when not null) under the pointer; a null
+    // Normal gives the plain button back.
+    void SetPictures(QPushButton* Button, const QPixmap& Normal, const QPixmap& Hover);
 
     int32_t RID;
     QLabel* TypePicture;     // the class type
@@ -62,6 +70,15 @@ public:
     int32_t OperationHover = 0;   // its hover picture; 0 none
     int32_t ShownType = -1;       // the type picture shown, to set it only when it changes
     int32_t ShownOperation = -1;  // the operation picture shown, likewise
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    struct TPictures {
+        QPixmap Normal, Hover;
+    };
+    QHash<QPushButton*, TPictures> FPictures;
 };
 
 class TClassroomFrame : public QWidget, public pages::TClassroomPage {
@@ -142,7 +159,8 @@ public:
     int32_t DownloadReadTimeout = 15000;
 
 protected:
-    void resizeEvent(QResizeEvent* Event) override;
+    // A page's items follow its own width, which a hidden page learns only when it is shown.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     struct TPageState {
@@ -173,6 +191,11 @@ private:
     void SetReviewStatus(int32_t RID, int32_t Status);
     void StartClassDownload(TSingleRoom& Room);
     void StartNextWaiting();
+    // The local list's classes on disk, by the rules of a start.
+    std::vector<TSingleRoom> ReadLocalList() const;
+    // Adds the downloaded classes the list on disk holds and this one does not (the class
+    // the classroom saved at its end); true when it added one.
+    bool TakeSavedClasses();
     void SaveLocalList();
     void SaveStudy();
     void OpenInReplay(int32_t RID);
@@ -210,6 +233,8 @@ private:
     QWidget* FDetailsPanel = nullptr;
     QWidget* FFilterPanel = nullptr;
     QWidget* FBackdrop = nullptr;
+    pages::TPageHost* FLayers = nullptr;
+    QWidget* FListLayer = nullptr; // the radio buttons, the search and the pages
     QWidget* FReplayLayer = nullptr;
     TReplayFrame* theReplayFrame = nullptr;
 };

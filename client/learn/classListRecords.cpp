@@ -6,6 +6,7 @@
 
 #include "common/dayTime.h"
 #include "common/myUtils.h"
+#include "platform/rtl/encoding.h"
 #include "platform/rtl/streams.h"
 
 namespace learn {
@@ -28,10 +29,11 @@ QByteArray takeBytes(TMemoryStream& In, int32_t Count)
     return bytes;
 }
 
-// A count of one byte, then that many bytes taken one character each.
+// A count of one byte, then that many bytes of text in the legacy code page (a level such as
+// "25级" takes two bytes for its last character).
 QString plainText(TMemoryStream& In)
 {
-    return QString::fromLatin1(takeBytes(In, ReadByteFromStream(In)));
+    return AnsiToString(takeBytes(In, ReadByteFromStream(In)));
 }
 
 // A count of bytes holding big-endian UTF-16 pairs.
@@ -146,17 +148,6 @@ QList<QPair<int32_t, int32_t>> ReadStartTimes(TMemoryStream& In)
 QList<QPair<int32_t, int32_t>> ReadDownloadIds(TMemoryStream& In)
 {
     return readPairs(In, true);
-}
-
-QString LocalClassLine(const TSingleRoom& Room)
-{
-    // QString::number writes the C locale's "." whatever the user's locale is.
-    return QStringList({Room.ReadASString_Local(), KeptFieldText(Room.theLocalPath),
-                        QString::number(Room.DownloadStatus),
-                        QString::number(double(Room.CurrentPercentage), 'g', 6),
-                        QString::number(Room.FileSize), KeptFieldText(Room.HttpAddress),
-                        KeptFieldText(Room.ServerPath)})
-        .join(u'`');
 }
 
 int32_t StudyCount(const QStringList& StudyLines, int32_t RID)

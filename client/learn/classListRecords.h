@@ -46,14 +46,11 @@ QList<QPair<int32_t, int32_t>> ReadDownloadIds(TMemoryStream& In);
 
 // ----- the local list
 
-// The 22 fields of a local class's line, joined by "`"; the share downloaded is written with
-// a "." whatever the locale.
-QString LocalClassLine(const TSingleRoom& Room);
-// The classes of the local list's lines as they come back at start: a line that does not
-// read is dropped, a downloaded class (2) whose class file FileExists denies (asked by the
-// RID, the file's name coming from nothing else) is dropped, a waiting
-// one (3) becomes paused (4), a failed one (5) paused with nothing downloaded, and only the
-// first line of a RID is kept. Each gets ShowType 3 and its count of StudyLines ("RID n").
+// The classes of the local list's lines (classroom::LocalClassLine) as they come back at start: a
+// line that does not read is dropped, a downloaded class (2) whose class file FileExists denies
+// (asked by the RID, the file's name coming from nothing else) is dropped, a waiting one (3)
+// becomes paused (4), a failed one (5) paused with nothing downloaded, and only the first line of a
+// RID is kept. Each gets ShowType 3 and its count of StudyLines ("RID n").
 std::vector<TSingleRoom> LoadLocalClasses(const QStringList& Lines,
                                           const std::function<bool(int32_t RID)>& FileExists,
                                           const QStringList& StudyLines);

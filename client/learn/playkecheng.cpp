@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/lessonFile.h"
+#include "go/board/forms/vg_boards_forplay.h"
 #include "platform/rtl/exceptions.h"
 
 namespace learn {
@@ -114,6 +115,11 @@ void TkechengFrame::Init()
         xBoard->SetShowCor(true);
         xBoard->SetBoardType(taBTLocal);
         xBoard->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ActiveIndicator =
+            new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, xBoard);
+        ActiveIndicator->setObjectName(QStringLiteral("newIndicator"));
+        xBoard->SetActiveIndicator(ActiveIndicator, 9, 9);
+        xBoard->ShowIndicator(true);
         pu.ClearAll();
         xBoard->pu = &pu;
         xBoard->Clear();
@@ -277,10 +283,11 @@ bool TkechengFrame::LoadLessonFile(const QByteArray& Bytes)
     oggStreamFormCTN = lesson.Audio;
     if (!whole)
         return false;
-    if (pu.BoardSize >= 2 && pu.BoardSize <= 19 && pu.BoardSize != xBoard->BoardSize())
+    // The board takes the record's size; the same size makes its coordinates again.
+    if (pu.BoardSize >= 2 && pu.BoardSize <= 19)
         xBoard->SetBoardsize(pu.BoardSize);
     selfEvents.presion = 50;
-    BoardPlaying = true;
+    xBoard->isPlaying = true;
     openAudio();
     if (thePlayer)
         thePlayer->Pause();
@@ -359,7 +366,7 @@ void TkechengFrame::showFirstBoard()
 
 void TkechengFrame::Timer1Tick()
 {
-    if (!xBoard || CurrentStatus != tspPlaying || !DataPrepared || !BoardPlaying || !thePlayer)
+    if (!xBoard || CurrentStatus != tspPlaying || !DataPrepared || !xBoard->isPlaying || !thePlayer)
         return;
     const int64_t t = std::llround(thePlayer->Position() * 1000);
     if (t == 0)
@@ -468,7 +475,8 @@ void TkechengFrame::OperateStatus(int32_t inStatus)
             thePlayer->Close();
         }
         DataPrepared = false;
-        BoardPlaying = false;
+        if (xBoard)
+            xBoard->isPlaying = false;
         Timer1.Stop();
         NowJumping = false;
         CurrentStatus = tspNone;

@@ -8,6 +8,7 @@
 // The host asks for the state with CheckStatus ("status 0" idle, "status 1" downloading,
 // "status 2" playing) and may cancel the download (OperateStatus(1)) or stop the playback (2).
 
+#include <QAbstractButton>
 #include <QByteArray>
 #include <QLabel>
 #include <QList>
@@ -73,6 +74,8 @@ public:
 
     go::kecheng::TvgWQBoard* xBoard = nullptr;
     go::kecheng::TvgWQBoard* tmpBoard = nullptr;
+    // The last-move marker lent to xBoard.
+    QAbstractButton* ActiveIndicator = nullptr;
     TcustomProgressBar* Controlbar = nullptr;
     QString theRomoteFileName;
     go::forkecheng::TAliasQipu tmpQipu;
@@ -87,8 +90,6 @@ public:
     QByteArray oggStreamFormCTN;
     TMemoryStream NewImageStream;
     bool NowJumping = false;
-    // Whether the board plays a lesson.
-    bool BoardPlaying = false;
 
     QWidget* downloadPanel;
     QLabel* downloadTitle;

@@ -245,6 +245,16 @@ void TxitiBoardFrame::Init()
     for (size_t i = 0; i < 6; ++i)
         rsStepPictures[i]->LoadPicture(filepath +
                                        QString::fromLatin1(ResearchSteps[i].Pictures[0]));
+    static const char* const panelFiles[8] = {
+        "xiti/previous.png", "xiti/next.png",   "xiti/back-ten.png", "xiti/forward-ten.png",
+        "xiti/restart.png",  "xiti/answer.png", "xiti/research.png", "xiti/panel-close.png"};
+    for (size_t i = 0; i < 8; ++i)
+        panelPictures[i]->LoadPicture(filepath + QString::fromLatin1(panelFiles[i]));
+    for (const auto& [picture, file] :
+         {std::pair{jumpPicture, "xiti/jump.png"}, std::pair{morePicture, "xiti/more.png"},
+          std::pair{hidePicture, "xiti/hide.png"}})
+        picture->LoadPicture(filepath + QString::fromLatin1(file));
+    showAutoState();
     if (!xBoard) {
         for (auto [img, name] :
              {std::pair{&blackimg, "radiz/black.png"}, std::pair{&whiteimg, "radiz/white.png"}}) {
@@ -610,7 +620,15 @@ void TxitiBoardFrame::CloseClick()
 void TxitiBoardFrame::AutoClick()
 {
     NowAutoNext = !NowAutoNext;
-    autoPicture->setText(NowAutoNext ? QStringLiteral("自动下一题") : QStringLiteral("手动下一题"));
+    showAutoState();
+}
+
+void TxitiBoardFrame::showAutoState()
+{
+    if (!autoPicture->LoadPicture(filepath + (NowAutoNext ? QStringLiteral("xiti/auto-on.png")
+                                                          : QStringLiteral("xiti/auto-off.png"))))
+        autoPicture->setText(NowAutoNext ? QStringLiteral("自动下一题")
+                                         : QStringLiteral("手动下一题"));
 }
 
 // ----- the research board

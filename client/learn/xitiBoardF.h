@@ -147,6 +147,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The auto picture for NowAutoNext: on or off, or its caption without the pictures.
+    void showAutoState();
     void buildControls();
     void buildResearch();
     void fitBoard();

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "client/learn/xitiReplies.h"
+#include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/scrollBar.h"
 
@@ -44,6 +45,10 @@ TxitiFrame::TxitiFrame(QWidget* Parent, const TPlatformSettings& Settings, histo
     startPicture = new TZuoyePicture(QStringLiteral("开始做题"), this);
     upPicture = new TZuoyePicture(QStringLiteral("上"), this);
     downPicture = new TZuoyePicture(QStringLiteral("下"), this);
+    for (const auto& [picture, file] :
+         {std::pair{closePicture, "xiti/close.png"}, std::pair{startPicture, "xiti/start.png"},
+          std::pair{upPicture, "xiti/up.png"}, std::pair{downPicture, "xiti/down.png"}})
+        picture->LoadPicture(ProgramPath(QString::fromLatin1(file)));
     boardLayer = new QWidget(this);
     boardLayer->setObjectName(QStringLiteral("xitiBoardLayer"));
     boardLayer->setAutoFillBackground(true);

@@ -14,6 +14,7 @@
 #include "go/record/aliasQipu_fordead.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/pictureFit.h"
 #include "platform/ui/scrollBar.h"
 
 namespace learn {
@@ -67,6 +68,17 @@ bool TZuoyePicture::LoadPicture(const QString& Path)
     setPixmap(picture);
     FShown = Path;
     return true;
+}
+
+void TZuoyePicture::paintEvent(QPaintEvent* Event)
+{
+    if (FShown.isEmpty()) {
+        QLabel::paintEvent(Event);
+        return;
+    }
+    // The room follows the frame's scales across and down; the picture keeps its shape.
+    QPainter painter(this);
+    DrawPicture(painter, QRectF(rect()), pixmap());
 }
 
 void TZuoyePicture::mouseReleaseEvent(QMouseEvent* Event)

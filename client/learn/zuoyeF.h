@@ -38,14 +38,16 @@ namespace learn {
 class TZuoyePicture : public QLabel {
 public:
     TZuoyePicture(const QString& Caption, QWidget* Parent);
-    // Shows the picture at Path when the file exists; otherwise the control shows its
-    // caption (empty for a picture without one). Answers whether it did.
+    // Shows the picture at Path when the file exists, whole and at its own proportions in the
+    // control's room; otherwise the control shows its caption (empty for a picture without
+    // one). Answers whether it did.
     bool LoadPicture(const QString& Path);
     const QString& Shown() const { return FShown; }
     std::function<void()> OnClick; // a left release over the picture
 
 protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     QString FCaption;

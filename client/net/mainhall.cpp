@@ -222,6 +222,12 @@ void TmainhallFrame::buildForm()
 
     auto* band = new QHBoxLayout;
     auto* mirrors = new QGroupBox(QStringLiteral("切换服务器"), gamelistLayout);
+    mirrors->setObjectName(QStringLiteral("mirrorBox"));
+    mirrors->setAutoFillBackground(true);
+    QPalette box = mirrors->palette();
+    box.setColor(QPalette::Window, QColor(MirrorBoxColour));
+    box.setColor(QPalette::WindowText, QColor(MirrorColour));
+    mirrors->setPalette(box);
     auto* ml = new QVBoxLayout(mirrors);
     TClickLabel** labels[5] = {&Label11, &Label12, &Label13, &Label14, &Label15};
     for (const TMirror& m : MirrorTable) {

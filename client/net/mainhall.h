@@ -103,6 +103,12 @@ public:
     TmainhallFrame(const TmainhallFrame&) = delete;
     TmainhallFrame& operator=(const TmainhallFrame&) = delete;
 
+    // The mirror labels' ink (the connected mirror's stands out) and the dark box behind them,
+    // on which those pale inks read.
+    static constexpr QRgb MirrorColour = 0xFFF5DEB3;
+    static constexpr QRgb CurrentMirrorColour = 0xFFFFFF00;
+    static constexpr QRgb MirrorBoxColour = 0xFF2A3F54;
+
     // --- Operations of the main form ---
 
     // Resets the frame's state, creates the lists and reads the challenge settings file.

@@ -48,9 +48,6 @@ int32_t challengeLimit(int32_t Brave)
     return 3;
 }
 
-const QColor MirrorColour(0xFFF5DEB3);
-const QColor CurrentMirrorColour(0xFFFFFF00);
-
 } // namespace
 
 void TmainhallFrame::TreatHallLine(QString& Line)
@@ -339,7 +336,8 @@ void TmainhallFrame::userListClose()
     for (const TMirror& m : MirrorTable) {
         TClickLabel* label = labels[m.Index - 1];
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, current == &m ? CurrentMirrorColour : MirrorColour);
+        p.setColor(QPalette::WindowText,
+                   QColor(current == &m ? CurrentMirrorColour : MirrorColour));
         label->setPalette(p);
         if (current == &m)
             Image5->move(std::max(0, label->x() - Image5->width() - 5), label->y());

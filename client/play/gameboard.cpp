@@ -235,13 +235,16 @@ void TMatchWindow::CreateControls()
     Image14 = button(playLayout, QStringLiteral("提交结果"), &TMatchWindow::Image14Click);
     Image15 = button(playLayout, QStringLiteral("重新数棋"), &TMatchWindow::Image15Click);
     Image19 = button(playLayout, QStringLiteral("继续对局"), &TMatchWindow::Image19Click);
+    // The bar is 282 wide and the match places resign as far right as 226: 56 wide, it ends at
+    // the bar's edge; the counting set (submit at 2, continue, recount at 151, resign) leaves a
+    // gap between each two.
     Image10->setGeometry(2, 2, 66, 32);
     Image11->setGeometry(72, 2, 66, 32);
     Image12->setGeometry(142, 2, 66, 32);
-    Image13->setGeometry(212, 2, 66, 32);
-    Image14->setGeometry(26, 2, 80, 32);
+    Image13->setGeometry(212, 2, 56, 32);
+    Image14->setGeometry(26, 2, 70, 32);
     Image19->setGeometry(76, 2, 70, 32);
-    Image15->setGeometry(126, 2, 80, 32);
+    Image15->setGeometry(126, 2, 70, 32);
     playLayout->hide();
 
     Memo1 = new QPlainTextEdit(r);
@@ -799,7 +802,9 @@ TMatchWindow::TAnswer TMatchWindow::Question(const QString& Text, const QString&
 
 void TMatchWindow::Inform(const QString& Text, const QString& Title)
 {
-    MessageDlg(Text, TMsgButtons::OK, Title);
+    // Not waited for: the lines after the one that tells it (the opponent's next move, the
+    // clock) reach the room while the box is open.
+    ShowMessageWithoutWaiting(Text, Title);
 }
 
 // ----- helpers

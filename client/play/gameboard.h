@@ -154,7 +154,7 @@ public:
     {
         return Question(Text, Title) == TAnswer::Yes;
     }
-    // An information box.
+    // An information box, not waited for.
     void Inform(const QString& Text, const QString& Title = PlatformTitle);
 
     // ----- control handlers (the buttons' clicks, reachable for the owner's tests)

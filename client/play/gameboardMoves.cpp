@@ -212,6 +212,9 @@ void TMatchWindow::ReplayButtonUp(int32_t Code)
         return;
     playeatsound = false;
     selfBoard->GotoStep(Code);
+    // The counter names the move the board now shows, not the last one played.
+    if (selfBoard)
+        ShowMoveCounter();
 }
 
 } // namespace play

@@ -5,7 +5,14 @@
 // lines carry no account; the n-th entry is the n-th non-blank line. Passwords are kept
 // sealed for the user (Base64 text); one written in the clear by an earlier version is still
 // read, and is sealed the next time the file is written.
+//
+// A line that does not read back as a whole record is no entry: it is kept byte for byte and
+// written back after the entries, so nothing of it is lost or sealed as a password. Such a
+// line holds bytes the code page does not give back, a control character, fewer than three
+// fields, or a password that has the sealed form but does not open with the user's key; the
+// last line of a file cut short (no line break after it) must open to count.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -28,7 +35,7 @@ class TAccountFile {
 public:
     // Reads FileName; a missing file gives no entries and Exists false. Raises EFOpenError
     // when the file exists but cannot be read. Lines without a kind get the kind "1" and set
-    // KindsAdded.
+    // KindsAdded; lines that are no whole record go to KeptLines and are logged.
     void Load(const QString& FileName, TUserDataProtector& Protector);
     // Writes every entry, each password sealed; raises EProtectError when no password can be
     // sealed and EFOpenError when the file cannot be written; the file is then as it was.
@@ -45,6 +52,9 @@ public:
                             TUserDataProtector& Protector);
 
     std::vector<TAccountEntry> Entries;
+    // The lines that are no whole record, as they stood, each with its line break (none
+    // after the last line of a file cut short, which stays the last line when written).
+    std::vector<QByteArray> KeptLines;
     bool Exists = false;     // the file was there when loaded
     bool KindsAdded = false; // a line of an earlier version got its kind
 };

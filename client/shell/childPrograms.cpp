@@ -38,6 +38,8 @@ const TChildProgram ChildHistory{u"history", u"history.zip", nullptr, false, tru
 namespace {
 
 const QString FailureText = QStringLiteral("数据获取失败!请检查网络连接!!");
+// The update service's list ended without the package asked for.
+const QString NoPackageText = QStringLiteral("服务器上没有找到该程序的安装包，无法修复！");
 
 QString Fields(std::initializer_list<QString> Values, bool Trailing)
 {
@@ -368,7 +370,9 @@ void TForm2::OnRepairUpdateLine(int32_t Leading, const QString& Line)
         theconnector->Treate_IDN(Line);
         return;
     case updater::LineSocketError:
+        // The update service cannot be reached: the panel says so instead of waiting on.
         theconnector->Disconnect();
+        ShowRepairFailure();
         return;
     case 1:
     case updater::LineDisconnected:
@@ -393,6 +397,8 @@ void TForm2::OnRepairUpdateLine(int32_t Leading, const QString& Line)
             PickRepairPackage();
             if (!MustUpgradeList.isEmpty())
                 StartRepairDownload();
+            else
+                Text22->setText(NoPackageText);
         } catch (...) {
             // A line that cannot be used leaves the panel as it is.
         }

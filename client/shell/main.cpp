@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/skin.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace {
 
@@ -218,20 +220,37 @@ void TForm2::BuildLoginPage()
     connect(Image5, &QPushButton::clicked, this, &TForm2::Image5Click);
     connect(Image21, &QPushButton::clicked, this, &TForm2::Image21Click);
 
+    // The notice fills the rest of the page, down to the version text: the page holds no
+    // pictures, and no band of the window is left empty.
     Memo1 = new QPlainTextEdit(dengluLayout);
     Memo1->setReadOnly(true);
-    login->addWidget(Memo1, 0, 3, 7, 1);
+    login->addWidget(Memo1, 0, 3, 8, 1);
+    login->setRowStretch(7, 1);
+    login->setColumnStretch(3, 1);
     VersionText = new QLabel(QStringLiteral("V 2.0.40"), dengluLayout);
-    login->addWidget(VersionText, 7, 3, Qt::AlignRight);
+    login->addWidget(VersionText, 8, 3, Qt::AlignRight);
 }
 
 void TForm2::BuildSettingsDialog()
 {
-    shezhiLayout = new QWidget(this);
+    // A box of its own over the page: a light background, a border and a title.
+    auto* box = new QFrame(this);
+    shezhiLayout = box;
     shezhiLayout->setObjectName(QStringLiteral("shezhiLayout"));
-    shezhiLayout->setAutoFillBackground(true);
+    shezhiLayout->setStyleSheet(
+        QStringLiteral("#shezhiLayout { background: #FFFFFF; border: 2px solid #3C6EA5;"
+                       " border-radius: 6px; }"));
+    MarkLayered(shezhiLayout);
     shezhiLayout->hide();
-    auto* grid = new QGridLayout(shezhiLayout);
+    auto* column = new QVBoxLayout(shezhiLayout);
+    column->setContentsMargins(14, 10, 14, 12);
+    auto* title = new QLabel(QStringLiteral("设置"), shezhiLayout);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    auto* grid = new QGridLayout;
+    column->addLayout(grid);
 
     grid->addWidget(new QLabel(QStringLiteral("棋盘"), shezhiLayout), 0, 0);
     auto* boards = new QButtonGroup(shezhiLayout);
@@ -445,7 +464,7 @@ void TForm2::Image5Click()
     const int at = SelectedAccountIndex();
     if (at >= 0 && at < int(accounts.Entries.size()))
         accounts.Entries.erase(accounts.Entries.begin() + at);
-    if (accounts.Entries.empty()) {
+    if (accounts.Entries.empty() && accounts.KeptLines.empty()) {
         QFile::remove(AccountFile);
         emptyCombo();
         return;

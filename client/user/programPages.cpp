@@ -12,6 +12,7 @@
 #include "client/match/uMatchListUnit.h"
 #include "client/user/HomeMainFrame.h"
 #include "client/user/usercenterF.h"
+#include "common/seekBarStyles.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ private:
 
 void BindProgramPages(TForm2::TOptions& Options)
 {
+    RegisterSeekBarStyles();
     Options.Pages.UserCentre = [Settings = Options.Settings,
                                 Folder = Options.ProgramFolder](QWidget* Parent) {
         return MakeUsercenterFrame(Parent, Settings, Folder);

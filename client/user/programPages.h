@@ -6,5 +6,5 @@
 #include "client/shell/main.h"
 
 // Sets every page factory of Options (over its settings and program folder) and the user
-// centre's view factories.
+// centre's view factories, and registers the looks of the pages' seek bars.
 void BindProgramPages(TForm2::TOptions& Options);

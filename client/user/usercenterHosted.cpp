@@ -103,7 +103,8 @@ void TusercenterFrame::buildHostedBoxes()
     zone->addWidget(line);
     zone->addWidget(jiaoxuePanel, 1);
 
-    Image97 = makePicture(openjx.Content, QStringLiteral("a18"),
+    // The download picture says what it does, not the teaching zone's "教学".
+    Image97 = makePicture(openjx.Content, QStringLiteral("a26"),
                           QRect((openjx.Content->width() - 60) / 2, 130, 60, 60));
     Text66 = kecheng.Title;
     Rectangle63 = HostedArea(kecheng.Content);

@@ -18,14 +18,14 @@ void TChallengeModule::LoadData(const TDataFolder& Data)
     const QString name = QStringLiteral("challenge.json");
     QFile file(Data.Dir + u'/' + name);
     FProblems.clear();
-    FProgress.clear();
+    FContext.State.ChallengeProgress.clear();
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw EDataError(name, 0, QStringLiteral("cannot read the file"));
     const QByteArray bytes = file.readAll();
     FProblems = ChallengeLadder(ParseChallengeProblems(bytes, name), name);
-    FProgress = ParseChallengeProgress(bytes, name);
+    FContext.State.ChallengeProgress = ParseChallengeProgress(bytes, name);
 }
 
 std::unique_ptr<TLinkHandler> TChallengeModule::NewHandler(TSession&)
@@ -41,16 +41,12 @@ QString TChallengeModule::ProblemReply(int Daguan, int Xiaoguan, int Tishu) cons
 
 const TChallengeProgress* TChallengeModule::Progress(const QString& Userid) const
 {
-    for (const TChallengeProgress& p : FProgress) {
-        if (p.Userid == Userid)
-            return &p;
-    }
-    return nullptr;
+    return std::as_const(FContext.State).FindChallengeProgress(Userid);
 }
 
 TChallengeProgress* TChallengeModule::ProgressOf(const QString& Userid)
 {
-    return const_cast<TChallengeProgress*>(std::as_const(*this).Progress(Userid));
+    return FContext.State.FindChallengeProgress(Userid);
 }
 
 void TChallengeModule::AddPages(TWebPages& Pages)
@@ -117,7 +113,7 @@ void TChallengeModule::AddPages(TWebPages& Pages)
 QJsonObject TChallengeModule::ChallengeState() const
 {
     QJsonObject progress;
-    for (const TChallengeProgress& p : FProgress)
+    for (const TChallengeProgress& p : FContext.State.ChallengeProgress)
         progress.insert(p.Userid, ChallengeProgressText(p));
     return QJsonObject{{"progress", progress},
                        {"pages", QJsonArray::fromStringList(FPagesAsked)},

@@ -46,7 +46,6 @@ private:
     TChallengeProgress* ProgressOf(const QString& Userid);
 
     QList<TChallengeProblem> FProblems;
-    QList<TChallengeProgress> FProgress;
     // Every progress and pass page asked, its path and query without "rr", in order.
     QStringList FPagesAsked;
     // Every problem asked for, "daguan-xiaoguan-tishu", in order (the state page's).

@@ -1,6 +1,7 @@
 #include "devserver/chat/chatPages.h"
 
 #include <QDate>
+#include <utility>
 
 #include "devserver/chat/chatData.h"
 #include "devserver/chat/classDataServer.h"
@@ -86,12 +87,14 @@ void TChatPages::AddPages(TWebPages& Pages)
             return TPageReply::Text(line);
         },
         false, false, true);
+    // The level and small level the player is at in the level challenge, as its own pages
+    // give them.
     Pages.Add(QStringLiteral("/teacherAdmin/GetChuangguan.php"), [c](const TPageRequest& R) {
-        const TAccount* a = c->State.FindAccount(R.Value(QStringLiteral("username")));
-        if (!a || a->LevelChallenge.size() != 2)
+        const challenge::TChallengeProgress* p =
+            std::as_const(c->State).FindChallengeProgress(R.Value(QStringLiteral("username")));
+        if (!p)
             return TPageReply::Text(QStringLiteral("0 0"));
-        return TPageReply::Text(
-            QStringLiteral("%1 %2").arg(a->LevelChallenge[0]).arg(a->LevelChallenge[1]));
+        return TPageReply::Text(QStringLiteral("%1 %2").arg(p->Cur).arg(p->CurSmall));
     });
     Pages.Add(QStringLiteral("/tarno/getLastLogin.php"), [c](const TPageRequest& R) {
         const TAccount* a = c->State.FindAccount(R.Value(QStringLiteral("f_userid")));

@@ -1,5 +1,7 @@
 #include "devserver/classroom/classFrames.h"
 
+#include <algorithm>
+
 #include <zlib.h>
 
 namespace devserver::classroom {
@@ -92,12 +94,15 @@ TAnswer ReadAnswer(const QByteArray& Body)
     return a;
 }
 
-QString RequestHex(const TFrame& Frame)
+QString RequestHex(const TFrame& Frame, qsizetype Shown)
 {
     const QByteArray head =
         TWireWriter().U32(uint32_t(Frame.Body.size() + 1)).U8(Frame.Type).Data();
+    const bool cut = head.size() + Frame.Body.size() > Shown;
+    const QString more = cut ? QStringLiteral("...") : QString();
+    const qsizetype room = std::max<qsizetype>(0, Shown - head.size());
     if (Frame.Type != LoginRequest)
-        return QString::fromLatin1((head + Frame.Body).toHex());
+        return QString::fromLatin1((head + Frame.Body.left(room)).toHex()) + more;
     // [u8 u][name][u8 p][password]: everything from the password on is hidden when the
     // counts do not fit, so no password byte is ever shown.
     const QByteArray& b = Frame.Body;
@@ -113,7 +118,10 @@ QString RequestHex(const TFrame& Frame)
     }
     QString hex = QString::fromLatin1((head + b.left(hideFrom)).toHex());
     hex += QString(hideCount, u'*');
-    hex += QString::fromLatin1(b.mid(hideFrom + hideCount).toHex());
+    hex += QString::fromLatin1(b.mid(hideFrom + hideCount, room).toHex());
+    // Two characters a byte, one a hidden byte: the cut never shows a password byte.
+    if (cut)
+        hex = hex.left(2 * Shown) + more;
     return hex;
 }
 

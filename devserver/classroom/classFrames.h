@@ -108,9 +108,10 @@ struct TAnswer {
 };
 TAnswer ReadAnswer(const QByteArray& Body);
 
-// A whole request frame in hex for the state page, the password bytes of a log-in each shown
-// as "*" (all bytes after the type byte when the log-in does not read).
-QString RequestHex(const TFrame& Frame);
+// A request frame in hex for the state page, the password bytes of a log-in each shown as "*"
+// (all bytes after the type byte when the log-in does not read). At most Shown bytes of the
+// frame are given, "..." after them when it is longer.
+QString RequestHex(const TFrame& Frame, qsizetype Shown = 256);
 
 // Server frames, whole.
 QByteArray ResultFrame(uint8_t Type, uint32_t Result);                    // 1

@@ -23,9 +23,11 @@ const QStringList& oneShotSwitches()
     return names;
 }
 
-// Connections kept on the state page, and requests kept for each.
+// Connections kept on the state page, and requests kept for each (at most so many, and so
+// many characters of their hex). A connection that has not logged in keeps only its log-in.
 constexpr size_t KeptConnections = 200;
 constexpr qsizetype KeptRequests = 5000;
+constexpr int64_t KeptCharsPerConnection = 256 * 1024;
 // The most garbage bytes one setting sends.
 constexpr int64_t MaxGarbage = 1 << 20;
 
@@ -55,7 +57,8 @@ public:
         FFrames.Append(Bytes);
         TFrame frame;
         while (!FSession.Closing() && FFrames.Next(frame)) {
-            Keep(frame);
+            if (!FUser.isEmpty() || frame.Type == LoginRequest)
+                Keep(frame);
             if (FSession.On("silent")) {
                 FSession.Log(QStringLiteral("type %1 not answered (silent)").arg(frame.Type));
                 continue;
@@ -74,6 +77,7 @@ public:
     {
         if (FSession.Closing() || FSession.On("silent"))
             return;
+        FRecord->Sent += Frame.size();
         if (!FSession.On("coalesce")) {
             FSession.Send(Frame);
             return;
@@ -172,10 +176,12 @@ private:
     void Keep(const TFrame& Frame)
     {
         TConnectionRecord& r = *FRecord;
-        r.Requests.append(QJsonObject{{"type", Frame.Type},
-                                      {"at", double(FSession.Context().Clock.Now())},
-                                      {"hex", RequestHex(Frame)}});
-        if (r.Requests.size() > KeptRequests) {
+        const QString hex = RequestHex(Frame);
+        r.Requests.append(QJsonObject{
+            {"type", Frame.Type}, {"at", double(FSession.Context().Clock.Now())}, {"hex", hex}});
+        r.KeptChars += hex.size();
+        while (r.Requests.size() > KeptRequests || r.KeptChars > KeptCharsPerConnection) {
+            r.KeptChars -= r.Requests.first()[QStringLiteral("hex")].toString().size();
             r.Requests.removeFirst();
             ++r.Dropped;
         }
@@ -614,6 +620,7 @@ QJsonObject TClassroomServer::StateJson() const
                                        {"room", double(c->Room)},
                                        {"open", c->Open},
                                        {"dropped", double(c->Dropped)},
+                                       {"sent", double(c->Sent)},
                                        {"requests", requests}});
     }
     return QJsonObject{

@@ -1,6 +1,7 @@
 #include "devserver/game/linkLogin.h"
 
 #include "devserver/game/gameFrames.h"
+#include "devserver/handshakes.h"
 #include "devserver/serverContext.h"
 #include "platform/rtl/encoding.h"
 
@@ -79,9 +80,11 @@ void TLinkLogin::Received(const QByteArray& Bytes)
 
 void TLinkLogin::TextLine(const QByteArray& Line)
 {
-    const QStringList f = AnsiToString(Line).trimmed().split(u' ', Qt::SkipEmptyParts);
+    const QString text = AnsiToString(Line).trimmed();
+    const QStringList f = text.split(u' ', Qt::SkipEmptyParts);
     if (f.value(0) != QLatin1String("300001")) {
-        FPeer.Log(QStringLiteral("unhandled line \"%1\"").arg(AnsiToString(Line.left(40))));
+        if (!text.isEmpty())
+            CloseOnEarlyLine(FPeer, text);
         return;
     }
     const bool right =

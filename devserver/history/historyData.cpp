@@ -74,6 +74,13 @@ QList<THistoryEntry> ParseHistoryData(const QByteArray& Bytes, const QString& Fi
             TMemoryStream sgf(ReadRecord(record));
             QStringList header;
             go::ConvertSgfToQipu(sgf, header, g.Moves);
+            // The converter also writes the problem form's solution part ("<M " ... "/M>"); a
+            // game's record is its line of moves alone, or a replay board would walk the
+            // solution part, which its move list does not show.
+            const qsizetype solution = g.Moves.indexOf(QLatin1String("<M "));
+            if (solution >= 0)
+                g.Moves.truncate(solution);
+            g.Moves = g.Moves.trimmed();
             go::TAliasQipu check;
             check.BoardSize = g.Size;
             check.LoadFromString(g.Moves);

@@ -120,7 +120,7 @@ TCourseMedia::TCourseMedia(const TCourseData& Data, const TCourseProblems& Probl
     for (const TCatalogueEntry& e : FCatalogue) {
         const int number = int(e.ClassId % 1000);
         if (!e.Animated()) {
-            FIcons.insert(e.IconFile(), PaintCourseIcon(number, 0, 1));
+            FIcons.insert(e.IconFile(), PaintCourseIcon(e.Name, number, e.Has > 0, 0, 1));
             continue;
         }
         // An animated icon: "index.txt" names the frames in playing order.
@@ -128,7 +128,8 @@ TCourseMedia::TCourseMedia(const TCourseData& Data, const TCourseProblems& Probl
         QStringList frames;
         for (int k = 0; k < e.AniCount; ++k) {
             frames << QStringLiteral("%1_%2.png").arg(e.Icon).arg(k + 1);
-            members.append({frames.back(), PaintCourseIcon(number, k, e.AniCount)});
+            members.append(
+                {frames.back(), PaintCourseIcon(e.Name, number, e.Has > 0, k, e.AniCount)});
         }
         members.prepend(
             {QStringLiteral("index.txt"),

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
@@ -142,6 +143,47 @@ QStringList ParseCoverIndex(const QByteArray& Bytes, const QString& File)
         names << line;
     }
     return names;
+}
+
+QList<TTextbookBook> ParseTextbookTree(const QByteArray& Bytes, const QString& File)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(Utf8FileText(Bytes, File).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
+        !doc.object().value(QStringLiteral("children")).isArray())
+        throw EDataError(File, 0, QStringLiteral("is a JSON object with \"children\""));
+    const auto node = [&](const QJsonValue& V, const QString& Where) {
+        const QJsonObject o = V.toObject();
+        if (!V.isObject() || !o.value(QStringLiteral("name")).isString() ||
+            !o.value(QStringLiteral("value")).isString() ||
+            !(o.value(QStringLiteral("children")).isArray() ||
+              o.value(QStringLiteral("children")).isUndefined()))
+            throw EDataError(File, 0,
+                             Where + QStringLiteral(" is an object with \"name\", \"value\" "
+                                                    "and \"children\""));
+        return o;
+    };
+    QList<TTextbookBook> books;
+    const QJsonArray top = doc.object().value(QStringLiteral("children")).toArray();
+    for (qsizetype b = 0; b < top.size(); ++b) {
+        const QJsonObject book = node(top[b], QStringLiteral("book %1").arg(b + 1));
+        TTextbookBook out;
+        out.Package = book.value(QStringLiteral("value")).toString();
+        const QJsonArray lessons = book.value(QStringLiteral("children")).toArray();
+        for (qsizetype l = 0; l < lessons.size(); ++l) {
+            const QString where = QStringLiteral("book %1, lesson %2").arg(b + 1).arg(l + 1);
+            const QJsonObject lesson = node(lessons[l], where);
+            const QString list = lesson.value(QStringLiteral("value")).toString();
+            if (!lesson.value(QStringLiteral("children")).toArray().isEmpty())
+                throw EDataError(File, 0, where + QStringLiteral(" is a leaf"));
+            if (!IsPlainName(list) || !list.endsWith(QLatin1String(".txt")))
+                throw EDataError(
+                    File, 0, where + QStringLiteral(": \"%1\" is no list name (a .txt)").arg(list));
+            out.Lists << list;
+        }
+        books << out;
+    }
+    return books;
 }
 
 TSkinConfig ParseSkinConfig(const QByteArray& Bytes, const QString& File)
@@ -580,11 +622,17 @@ public:
             scanPlain(dir, QStringLiteral("homework/packages/") + Entry.Folder, *plan);
             return plan;
         }
-        // A package of packages: each subfolder is an inner package.
+        // A package of packages: each subfolder is an inner package; total.txt, the school's
+        // textbook tree over them, is the only file beside them.
         const QString shown = QStringLiteral("homework/packages/") + Entry.Folder;
         QDir d(dir);
-        if (!d.entryList(QDir::Files | QDir::Hidden).isEmpty())
-            throw EDataError(shown, 0, QStringLiteral("holds folders only, one an inner package"));
+        for (const QString& file : d.entryList(QDir::Files | QDir::Hidden)) {
+            if (file != u"total.txt")
+                throw EDataError(shown, 0,
+                                 QStringLiteral("holds folders, one an inner package, and "
+                                                "total.txt only, not %1")
+                                     .arg(file));
+        }
         for (const QString& sub : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             if (!IsPlainName(sub))
                 throw EDataError(shown, 0, QStringLiteral("\"%1\" is no package name").arg(sub));
@@ -601,10 +649,69 @@ public:
             m.Inner = inner;
             plan->Members << m;
         }
+        if (QFileInfo::exists(d.filePath(QStringLiteral("total.txt")))) {
+            const QString file = shown + QStringLiteral("/total.txt");
+            const QByteArray bytes = readFile(d.filePath(QStringLiteral("total.txt")), file);
+            if (!HasGbkForm(Utf8FileText(bytes, file)))
+                throw EDataError(file, 0, QStringLiteral("has no GBK form"));
+            checkTextbookTree(bytes, file, *plan);
+            TMemberPlan m;
+            m.Name = QStringLiteral("total.txt");
+            m.Kind = TMemberPlan::TKind::Text;
+            m.Source = d.filePath(QStringLiteral("total.txt"));
+            plan->Members << m;
+        }
         return plan;
     }
 
 private:
+    // The books of total.txt name inner packages of Outer, their lessons text members of them,
+    // and every line of such a list a problem of the package.
+    static void checkTextbookTree(const QByteArray& Bytes, const QString& File,
+                                  const TPackagePlan& Outer)
+    {
+        const QList<TTextbookBook> books = ParseTextbookTree(Bytes, File);
+        for (qsizetype b = 0; b < books.size(); ++b) {
+            const QString& package = books[b].Package;
+            const TPackagePlan* inner = nullptr;
+            for (const TMemberPlan& m : Outer.Members) {
+                if (m.Kind == TMemberPlan::TKind::Inner && m.Name == package)
+                    inner = m.Inner.get();
+            }
+            if (!inner)
+                throw EDataError(
+                    File, 0,
+                    QStringLiteral("book %1: no inner package %2").arg(b + 1).arg(package));
+            for (qsizetype l = 0; l < books[b].Lists.size(); ++l) {
+                const QString& list = books[b].Lists[l];
+                const auto member = std::find_if(
+                    inner->Members.cbegin(), inner->Members.cend(), [&](const TMemberPlan& m) {
+                        return m.Name == list && m.Kind == TMemberPlan::TKind::Text;
+                    });
+                if (member == inner->Members.cend())
+                    throw EDataError(File, 0,
+                                     QStringLiteral("book %1, lesson %2: no list %3 in %4")
+                                         .arg(b + 1)
+                                         .arg(l + 1)
+                                         .arg(list, package));
+                const QString listFile =
+                    File.section(u'/', 0, -2) + u'/' + MainName(package) + u'/' + list;
+                for (const auto& [line, no] :
+                     seedLines(readFile(member->Source, listFile), listFile, false)) {
+                    const QString problem = MainName(line);
+                    const bool known = std::any_of(
+                        inner->Members.cbegin(), inner->Members.cend(), [&](const TMemberPlan& m) {
+                            return m.Kind == TMemberPlan::TKind::Record && m.Name == problem;
+                        });
+                    if (!known)
+                        throw EDataError(
+                            listFile, no,
+                            QStringLiteral("%1 has no problem %2").arg(package, problem));
+                }
+            }
+        }
+    }
+
     static QByteArray readFile(const QString& Path, const QString& Shown)
     {
         QFile f(Path);

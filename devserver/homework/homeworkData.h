@@ -48,8 +48,8 @@ struct TMemberPlan {
         File,   // a file of the folder as it is
         Text,   // a text file of the folder (UTF-8), stored in GBK
         Record, // the record stream of a problem (Source: its SGF file in problems/)
-        Cover,  // a cover picture painted with its number (Number)
-        Skin,   // a board skin painted
+        Cover,  // a cover picture painted with its title and number (Number)
+        Skin,   // a skin picture painted (a frame's backdrop)
         Strip,  // an animation strip of Number frames side by side
         Inner,  // a package of its own (Inner), its bytes the member
     };
@@ -80,11 +80,21 @@ struct TPackagePlan {
 //   config.txt    the settings of a lesson skin: "titleangle`N", "titlecolor`N",
 //                 "needsubmit`0|1", "animation`n`member`frames..." and "picture`member"
 //                 lines; a member the folder has no file for is painted (a strip of its
-//                 frames, or a board skin).
+//                 frames, or a skin backdrop).
 //   alltype.txt, AllTimu.txt  the category tree and problems of classify.dat.
 // The SGF files of problems.txt with their lines.
 QList<QPair<QString, int>> ParseProblemList(const QByteArray& Bytes, const QString& File);
 QStringList ParseCoverIndex(const QByteArray& Bytes, const QString& File);
+
+// total.txt beside the inner packages of a ".outer" folder: the school's textbook tree, JSON
+// whose root object's "children" are the books ("name", "value" an inner package's name,
+// "children" its lessons), each lesson a leaf whose "value" names a ".txt" list of the
+// package: problem names ("c01.CTN") one a line.
+struct TTextbookBook {
+    QString Package;
+    QStringList Lists;
+};
+QList<TTextbookBook> ParseTextbookTree(const QByteArray& Bytes, const QString& File);
 
 struct TSkinConfig {
     QStringList Pictures;              // picture members, in order

@@ -3,9 +3,13 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "common/zipPackage.h"
@@ -26,34 +30,72 @@ QByteArray pngBytes(const QImage& Image)
     return bytes;
 }
 
-// Draws the decimal Number in seven-segment digits centred in Box (no font is needed, so
-// the server paints without a window system).
-void drawSegmentNumber(QPainter& P, const QRectF& Box, int Number, const QColor& Colour)
+// Draws Text centred in Box in white with a dark outline, on as many lines as it takes (a
+// line holds at most Columns characters), the font as large as Box lets it be.
+void drawCaption(QPainter& P, const QRectF& Box, const QString& Text, int Columns,
+                 const QColor& Outline)
 {
-    // Segments a to g of each digit, bit 0 = a (top) ... bit 6 = g (middle).
-    static constexpr uint8_t masks[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const QString digits = QString::number(Number);
-    const qreal h = Box.height(), w = h * 0.55, gap = h * 0.15, t = w * 0.2;
-    qreal x = Box.center().x() - (digits.size() * w + (digits.size() - 1) * gap) / 2;
-    const qreal y = Box.top();
+    // As few lines as Columns allows, of lengths as even as they can be.
+    const qsizetype count = (Text.size() + Columns - 1) / Columns;
+    const qsizetype per = count > 0 ? (Text.size() + count - 1) / count : 0;
+    QStringList lines;
+    for (qsizetype at = 0; at < Text.size(); at += per)
+        lines << Text.mid(at, per);
+    if (lines.isEmpty())
+        return;
+    const qreal lineHeight = Box.height() / lines.size();
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(std::max(8, int(lineHeight * 0.78)));
+    // Narrow the font until the longest line fits the box's width.
+    for (;;) {
+        qreal widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line));
+        if (widest <= Box.width() || font.pixelSize() <= 8)
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF lineBox(Box.left(), Box.top() + i * lineHeight, Box.width(), lineHeight);
+        const QFontMetricsF metrics(font);
+        const qreal x = lineBox.center().x() - metrics.horizontalAdvance(lines[i]) / 2;
+        const qreal y = lineBox.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+        QPainterPath path;
+        path.addText(QPointF(x, y), font, lines[i]);
+        P.setPen(QPen(Outline, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.setBrush(Qt::NoBrush);
+        P.drawPath(path);
+        P.setPen(Qt::NoPen);
+        P.setBrush(Qt::white);
+        P.drawPath(path);
+    }
+}
+
+// A small board of Lines lines in Box with a few stones, the sign of a go book.
+void drawBoardSign(QPainter& P, const QRectF& Box, const QColor& Ink)
+{
+    constexpr int Lines = 5;
     P.setPen(Qt::NoPen);
-    P.setBrush(Colour);
-    for (QChar c : digits) {
-        const uint8_t m = masks[c.digitValue()];
-        const QRectF seg[] = {
-            {x + t, y, w - 2 * t, t},                           // a
-            {x + w - t, y + t, t, h / 2 - 1.5 * t},             // b
-            {x + w - t, y + h / 2 + t / 2, t, h / 2 - 1.5 * t}, // c
-            {x + t, y + h - t, w - 2 * t, t},                   // d
-            {x, y + h / 2 + t / 2, t, h / 2 - 1.5 * t},         // e
-            {x, y + t, t, h / 2 - 1.5 * t},                     // f
-            {x + t, y + h / 2 - t / 2, w - 2 * t, t},           // g
-        };
-        for (int s = 0; s < 7; ++s) {
-            if (m & (1 << s))
-                P.drawRect(seg[s]);
-        }
-        x += w + gap;
+    P.setBrush(QColor(232, 196, 130));
+    P.drawRoundedRect(Box, 4, 4);
+    const qreal step = Box.width() / (Lines + 1);
+    P.setPen(QPen(Ink, 1.5));
+    for (int i = 1; i <= Lines; ++i) {
+        P.drawLine(QPointF(Box.left() + step, Box.top() + i * step),
+                   QPointF(Box.right() - step, Box.top() + i * step));
+        P.drawLine(QPointF(Box.left() + i * step, Box.top() + step),
+                   QPointF(Box.left() + i * step, Box.bottom() - step));
+    }
+    const struct {
+        int X, Y;
+        bool Black;
+    } stones[] = {{2, 2, true}, {3, 2, false}, {3, 3, true}, {4, 3, false}};
+    for (const auto& s : stones) {
+        P.setPen(QPen(QColor(40, 40, 40), 1));
+        P.setBrush(s.Black ? QColor(30, 30, 30) : QColor(250, 250, 250));
+        P.drawEllipse(QPointF(Box.left() + s.X * step, Box.top() + s.Y * step), step * 0.42,
+                      step * 0.42);
     }
 }
 
@@ -77,7 +119,7 @@ QByteArray memberBytes(const TMemberPlan& M, TProblemRecords& Problems, const QS
     case TMemberPlan::TKind::Cover:
         return PaintCover(M.Number);
     case TMemberPlan::TKind::Skin:
-        return PaintBoardSkin();
+        return PaintSkinPicture();
     case TMemberPlan::TKind::Strip:
         return PaintStrip(M.Number);
     case TMemberPlan::TKind::Inner:
@@ -98,58 +140,68 @@ QByteArray paintCover(int Number)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRectF(0, 0, 16, 200), cover.darker(150)); // the spine
-    p.setPen(QPen(QColor(255, 255, 255), 3));
-    p.setBrush(QColor(250, 246, 232));
-    p.drawRoundedRect(QRectF(34, 40, 98, 110), 8, 8);
-    drawSegmentNumber(p, QRectF(34, 60, 98, 70), Number, cover.darker(170));
+    drawCaption(p, QRectF(22, 14, 122, 40), QStringLiteral("围棋课本"), 4, cover.darker(170));
+    drawBoardSign(p, QRectF(43, 62, 80, 80), cover.darker(200));
+    drawCaption(p, QRectF(22, 150, 122, 36), QStringLiteral("第%1册").arg(Number), 4,
+                cover.darker(170));
     p.end();
     return pngBytes(image);
 }
 
-QByteArray paintCourseIcon(int Number, int Frame, int Frames)
+QByteArray paintCourseIcon(const QString& Name, int Number, bool Folder, int Frame, int Frames)
 {
     constexpr int side = 160;
-    QImage image(side, side, QImage::Format_RGB32);
+    // A rounded plate; the corners outside it are clear, so the shelf behind shows there.
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     const QColor tile = QColor::fromHsv((Number * 47) % 360, 120, 210);
-    image.fill(tile);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(tile.darker(160), 6));
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(tile);
     p.drawRoundedRect(QRectF(6, 6, side - 12, side - 12), 18, 18);
-    drawSegmentNumber(p, QRectF(30, 50, 100, 60), Number, tile.darker(200));
+    // A set of courses shows a second board behind the first.
+    if (Folder)
+        drawBoardSign(p, QRectF(62, 20, 54, 54), tile.darker(220));
+    drawBoardSign(p, QRectF(Folder ? 46 : 53, Folder ? 28 : 22, 54, 54), tile.darker(220));
+    drawCaption(p, QRectF(16, 86, side - 32, 56), Name, 5, tile.darker(200));
     if (Frames > 1) {
         const QPointF centre(side / 2.0, side / 2.0);
         for (int k = 0; k < Frames; ++k) {
             const qreal a = 2 * M_PI * k / Frames;
-            const QPointF at = centre + QPointF(62 * std::sin(a), -62 * std::cos(a));
+            const QPointF at = centre + QPointF(68 * std::sin(a), -68 * std::cos(a));
             p.setPen(QPen(QColor(255, 255, 255), 2));
             p.setBrush(k == Frame ? QBrush(QColor(255, 255, 255)) : QBrush(Qt::NoBrush));
-            p.drawEllipse(at, 6, 6);
+            p.drawEllipse(at, 5, 5);
         }
     }
     p.end();
     return pngBytes(image);
 }
 
-QByteArray paintBoardSkin()
+QByteArray paintSkinPicture()
 {
-    constexpr int side = 480, margin = 24, lines = 19;
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(QColor(222, 184, 120));
+    // A backdrop for the frame it lies under (the practice frame's design size): warm paper with
+    // a soft panel on the right where the frame keeps its texts and buttons; the frame draws
+    // its own board.
+    constexpr int w = 1100, h = 817;
+    QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal step = qreal(side - 2 * margin) / (lines - 1);
-    p.setPen(QPen(QColor(60, 40, 20), 1.2));
-    for (int i = 0; i < lines; ++i) {
-        const qreal at = margin + i * step;
-        p.drawLine(QPointF(margin, at), QPointF(side - margin, at));
-        p.drawLine(QPointF(at, margin), QPointF(at, side - margin));
-    }
-    p.setBrush(QColor(60, 40, 20));
-    for (int x : {3, 9, 15}) {
-        for (int y : {3, 9, 15})
-            p.drawEllipse(QPointF(margin + x * step, margin + y * step), 3.5, 3.5);
+    QLinearGradient paper(0, 0, w, h);
+    paper.setColorAt(0, QColor(255, 246, 222));
+    paper.setColorAt(1, QColor(242, 222, 184));
+    p.fillRect(image.rect(), paper);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 110));
+    p.drawRoundedRect(QRectF(700, 150, 360, 640), 28, 28);
+    // A few large soft dots for some life in the corners.
+    const struct {
+        qreal X, Y, R;
+    } dots[] = {{60, 60, 40}, {1040, 70, 28}, {80, 770, 30}, {640, 790, 22}};
+    for (const auto& d : dots) {
+        p.setBrush(QColor(214, 170, 110, 60));
+        p.drawEllipse(QPointF(d.X, d.Y), d.R, d.R);
     }
     p.end();
     return pngBytes(image);
@@ -190,15 +242,20 @@ QByteArray PaintCover(int Number)
                     [Number] { return paintCover(Number); });
 }
 
-QByteArray PaintCourseIcon(int Number, int Frame, int Frames)
+QByteArray PaintCourseIcon(const QString& Name, int Number, bool Folder, int Frame, int Frames)
 {
-    return MadeOnce(QStringLiteral("course icon %1 %2 %3").arg(Number).arg(Frame).arg(Frames),
-                    [=] { return paintCourseIcon(Number, Frame, Frames); });
+    return MadeOnce(QStringLiteral("course icon %1 %2 %3 %4 %5")
+                        .arg(Name)
+                        .arg(Number)
+                        .arg(int(Folder))
+                        .arg(Frame)
+                        .arg(Frames),
+                    [=] { return paintCourseIcon(Name, Number, Folder, Frame, Frames); });
 }
 
-QByteArray PaintBoardSkin()
+QByteArray PaintSkinPicture()
 {
-    return MadeOnce(QStringLiteral("board skin"), paintBoardSkin);
+    return MadeOnce(QStringLiteral("skin picture"), paintSkinPicture);
 }
 
 QByteArray PaintStrip(int Frames)

@@ -30,14 +30,17 @@ private:
 QByteArray BuildPackageBytes(const TPackagePlan& Plan, TProblemRecords& Problems,
                              const QString& Shown, int32_t Version);
 
-// The pictures painted for a folder that names them but has no file of them (PNG bytes).
-// A book cover showing its number.
+// The pictures painted for a folder that names them but has no file of them (PNG bytes); the
+// texts need a GUI application (the server runs one without a screen).
+// A textbook cover: its title and the book's number.
 QByteArray PaintCover(int Number);
-// A square course icon showing Number, frame Frame of Frames (a ring of Frames dots around
-// it, the dot of the frame filled).
-QByteArray PaintCourseIcon(int Number, int Frame, int Frames);
-// A board skin of 19 lines on wood.
-QByteArray PaintBoardSkin();
+// A square course icon showing the course's Name over a board (two boards for a Folder, a set
+// of courses), in a colour of Number; frame Frame of Frames (a ring of Frames dots around it,
+// the dot of the frame filled).
+QByteArray PaintCourseIcon(const QString& Name, int Number, bool Folder, int Frame, int Frames);
+// A skin picture (the backdrop of the frame that shows it): paper with a soft panel, no board
+// of its own.
+QByteArray PaintSkinPicture();
 // An animation strip: Frames frames side by side, a figure moving from one to the next.
 QByteArray PaintStrip(int Frames);
 

@@ -22,12 +22,15 @@ QMap<QString, QByteArray> BuildAnnouncementPackages(const QString& Dir)
     if (!dir.exists())
         return packages;
     const QString file = QLatin1String(GonggaoFolder) + u'/';
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    // A plain file name, Chinese titles included: the lobby names announcements by their titles
+    // and the client asks for "/<name>.dat" percent-encoded as UTF-8.
+    static const QRegularExpression plain(
+        QStringLiteral("^[^./\\\\:*?\"<>|\\s\\p{Cc}][^/\\\\:*?\"<>|\\p{Cc}]{0,63}$"));
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!plain.match(name).hasMatch())
+        if (!plain.match(name).hasMatch() || name.contains(QLatin1String("..")))
             throw EDataError(file + name, 0,
-                             QStringLiteral("an announcement is named by letters, digits, "
-                                            "\"_\" and \"-\""));
+                             QStringLiteral("an announcement is named by a plain file name of "
+                                            "at most 64 characters"));
         const QString folder = dir.filePath(name);
         if (!QFile::exists(folder + QStringLiteral("/index.htm")))
             throw EDataError(file + name, 0, QStringLiteral("the folder has no index.htm"));

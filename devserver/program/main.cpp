@@ -1,5 +1,5 @@
 // The local platform server: the stand-ins of the platform's servers on this machine.
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -19,7 +19,9 @@ void onSignal(int)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The seeded pictures' texts need a GUI application, never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -40,9 +42,11 @@ int main(int argc, char** argv)
         std::signal(SIGINT, onSignal);
     }
     QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QGuiApplication::quit);
 
-    devserver::TDevServer server(options);
+    devserver::TDevServer server(options, options.ManualClock
+                                              ? devserver::TServerClock::TMode::Manual
+                                              : devserver::TServerClock::TMode::Real);
     if (!server.Start(fault)) {
         std::fprintf(stderr, "devserver: %s\n", fault.toLocal8Bit().constData());
         return 1;

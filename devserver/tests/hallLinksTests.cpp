@@ -360,7 +360,7 @@ TEST_F(Hall, LoginGivesTheSelfInformationFieldByField)
     EXPECT_EQ(r.U8(), 0);     // role
     EXPECT_EQ(r.U32(), 120u); // courage
     EXPECT_EQ(r.Bytes(8 + 8 + 4 + 4), QByteArray(24, '\0'));
-    EXPECT_EQ(r.U8(), 1); // sex
+    EXPECT_EQ(r.U8(), 0); // sex: male
     EXPECT_EQ(r.Bytes(12), QByteArray(12, '\0'));
     double birthday = 0;
     const QByteArray days = r.Bytes(8);

@@ -7,6 +7,7 @@
 #include "common/lessonFile.h"
 #include "devserver/devServer.h"
 #include "devserver/lessonFiles.h"
+#include "go/board/boardFrame.h"
 #include "platform/media/mediaDecoder.h"
 #include "platform/net/tests/loopback.h"
 #include "scriptedPeer.h"
@@ -25,6 +26,21 @@ TEST(StandInLessons, BothLayoutsReadWithTheirBoardsAndAudio)
         ASSERT_TRUE(audio.Open(lesson.Audio, media::TMediaFormat::Ogg));
         EXPECT_NEAR(audio.Duration(), 10.0, 0.05);
     }
+}
+
+// The board frames of a player's frame stream, in order.
+QList<go::TBoardFrame> framesOf(const TMemoryStream& Frames)
+{
+    TMemoryStream in(Frames.Bytes());
+    QList<go::TBoardFrame> boards;
+    while (in.Position() + 4 <= in.Size()) {
+        uint32_t time = 0;
+        in.ReadBuffer(&time, 4);
+        go::TBoardFrame board;
+        go::ReadBoardFrame(in, board);
+        boards.append(board);
+    }
+    return boards;
 }
 
 class StandInLessonPlayer : public ::testing::Test {
@@ -85,6 +101,16 @@ TEST_F(StandInLessonPlayer, EachLessonDownloadsAndShowsItsBoardsAtTheirTimes)
         Frame->DownloadKecheng(QString::number(id));
         ASSERT_TRUE(loopback::WaitUntil([&] { return Frame->DataPrepared; }, 10000));
         EXPECT_TRUE(Frame->downloadPanel->isHidden());
+        // Every board marks its last stone; the new layout's also bring letters, move numbers
+        // and a drawing, the old layout's a letter from its record.
+        const QList<go::TBoardFrame> boards = framesOf(Frame->NewImageStream);
+        ASSERT_EQ(boards.size(), 3);
+        for (const go::TBoardFrame& board : boards)
+            EXPECT_FALSE(board.Marks.isEmpty());
+        EXPECT_GE(boards[2].Marks.size(), 2);
+        const bool newLayout = id == devserver::NewLayoutLessonId;
+        EXPECT_EQ(boards[2].Numbers.Present, newLayout);
+        EXPECT_EQ(!boards[2].Drawings.isEmpty(), newLayout);
         Frame->PlayClick();
         QList<QByteArray> seen;
         for (double t : {0.5, 4.0, 9.0}) {

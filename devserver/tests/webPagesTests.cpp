@@ -3,6 +3,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <memory>
+#include <vector>
 
 #include "scriptedPeer.h"
 
@@ -143,4 +145,42 @@ TEST_F(WebPages, ControlPages)
     EXPECT_TRUE(state.contains("\"now\": 2500"));
     EXPECT_TRUE(state.contains("\"stu3300\""));
     EXPECT_FALSE(state.contains("pass3300"));
+}
+
+TEST_F(WebPages, SilentConnectionsDoNotHoldUpThePages)
+{
+    std::vector<std::unique_ptr<TScriptedPeer>> silent;
+    for (int i = 0; i < 200; ++i) {
+        silent.push_back(std::make_unique<TScriptedPeer>());
+        ASSERT_TRUE(silent.back()->Connect(LoopbackHost(), FServer.Port("web"))) << i;
+    }
+    const TScriptedHttpReply reply =
+        HttpGet(LoopbackHost(), FServer.Port("web"), QStringLiteral("/getversion.php"), 1000);
+    EXPECT_EQ(reply.Status, 200);
+    // A connection that sends no request line is given up soon.
+    EXPECT_TRUE(silent.front()->WaitClosed(5000));
+}
+
+TEST_F(WebPages, ABodyOverItsLimitOrForNoPageIsAnsweredFromTheHeaders)
+{
+    const struct {
+        const char* Path;
+        const char* Status;
+        const char* Logged;
+    } cases[] = {
+        {"/getversion.php", "HTTP/1.1 413", "over the page's limit, 413 unread"},
+        {"/no/such/page.php", "HTTP/1.1 404", "for an unknown page, 404 unread"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        TScriptedPeer peer;
+        ASSERT_TRUE(peer.Connect(LoopbackHost(), FServer.Port("web")));
+        // 400 MB announced, a few bytes sent: the answer cannot wait for the rest.
+        ASSERT_TRUE(peer.Send(QByteArray("POST ") + c.Path +
+                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                              "application/octet-stream\r\nContent-Length: 400000000\r\n\r\nabc"));
+        EXPECT_TRUE(peer.ReadSome(1000).startsWith(c.Status));
+        EXPECT_TRUE(peer.WaitClosed(1000));
+        EXPECT_FALSE(FServer.Log().filter(QString::fromLatin1(c.Logged)).isEmpty());
+    }
 }

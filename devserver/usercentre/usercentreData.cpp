@@ -1,7 +1,6 @@
 #include "devserver/usercentre/usercentreData.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "common/localLine.h"
@@ -15,30 +14,24 @@ constexpr int64_t MaxCount = 2147483647;
 
 TUserValues readValues(const TJsonFields& F, const TUserValues& Base, bool WithAccount)
 {
-    QStringList known = {"birthday",    "sex",
-                         "courage",     "wisdom",
-                         "loginDays",   "courageBeans",
-                         "wisdomBeans", "studyBeans",
-                         "warBeans",    "luckyBeans",
-                         "captured",    "captureGoal",
-                         "newMessages", "newSystemMessages",
-                         "school"};
+    QStringList known = {"wisdom",      "loginDays",   "courageBeans",      "wisdomBeans",
+                         "studyBeans",  "warBeans",    "luckyBeans",        "captured",
+                         "captureGoal", "newMessages", "newSystemMessages", "school"};
     if (WithAccount)
         known << QStringLiteral("account");
     F.OnlyKeys(known);
     TUserValues v = Base;
-    v.Birthday = F.Text(QStringLiteral("birthday"), false, Base.Birthday);
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!date.match(v.Birthday).hasMatch())
-        F.Fail(QStringLiteral("birthday"), QStringLiteral("the birthday must be YYYY-MM-DD"));
-    v.Sex = int(F.Int(QStringLiteral("sex"), 0, 1, false, Base.Sex));
-    const std::pair<const char*, int*> counts[] = {
-        {"courage", &v.Courage},         {"wisdom", &v.Wisdom},
-        {"loginDays", &v.LoginDays},     {"courageBeans", &v.CourageBeans},
-        {"wisdomBeans", &v.WisdomBeans}, {"studyBeans", &v.StudyBeans},
-        {"warBeans", &v.WarBeans},       {"luckyBeans", &v.LuckyBeans},
-        {"captured", &v.Captured},       {"captureGoal", &v.CaptureGoal},
-        {"newMessages", &v.NewMessages}, {"newSystemMessages", &v.NewSystemMessages}};
+    const std::pair<const char*, int*> counts[] = {{"wisdom", &v.Wisdom},
+                                                   {"loginDays", &v.LoginDays},
+                                                   {"courageBeans", &v.CourageBeans},
+                                                   {"wisdomBeans", &v.WisdomBeans},
+                                                   {"studyBeans", &v.StudyBeans},
+                                                   {"warBeans", &v.WarBeans},
+                                                   {"luckyBeans", &v.LuckyBeans},
+                                                   {"captured", &v.Captured},
+                                                   {"captureGoal", &v.CaptureGoal},
+                                                   {"newMessages", &v.NewMessages},
+                                                   {"newSystemMessages", &v.NewSystemMessages}};
     for (const auto& [key, value] : counts)
         *value = int(F.Int(QString::fromLatin1(key), 0, MaxCount, false, *value));
     v.School = F.Text(QStringLiteral("school"), false, Base.School);

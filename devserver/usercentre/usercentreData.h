@@ -14,12 +14,11 @@
 // the homework ranking. Checked whole at start.
 namespace devserver::usercentre {
 
-// The profile values of one account (the gold is the account's own, of accounts.json).
+// The profile values of one account (the sex, the birthday, the gold and the courage value
+// are the account's own, of accounts.json, which the hall, the game server and the chat tool's
+// pages read too).
 struct TUserValues {
-    QString Birthday = QStringLiteral("2011-01-01"); // "YYYY-MM-DD"
-    int Sex = 0;                                     // 0 male, 1 female
-    int Courage = 0;                                 // courage value
-    int Wisdom = 0;                                  // wisdom value
+    int Wisdom = 0; // wisdom value
     int LoginDays = 0;
     int CourageBeans = 0, WisdomBeans = 0, StudyBeans = 0, WarBeans = 0, LuckyBeans = 0;
     int Captured = 0;

@@ -1,7 +1,7 @@
 #include "devserver/usercentre/usercentrePages.h"
 
+#include <QDate>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <climits>
@@ -40,9 +40,12 @@ QString TUsercentreModule::HomeText(const QString& Account, const QString& Passw
     const TUserValues& v = FData.Values(Account);
     const auto n = [](int64_t Value) { return QString::number(Value); };
     QStringList lines;
-    lines << QStringLiteral("userinfo:") + QStringList{v.Birthday,
-                                                       n(v.Sex),
-                                                       n(v.Courage),
+    // An account without a birthday shows the page's own first date.
+    const QString birthday =
+        account->Birthday.isEmpty() ? QStringLiteral("2011-01-01") : account->Birthday;
+    lines << QStringLiteral("userinfo:") + QStringList{birthday,
+                                                       n(account->Sex),
+                                                       n(account->Courage),
                                                        n(v.Wisdom),
                                                        n(v.LoginDays),
                                                        n(account->Gold),
@@ -104,17 +107,16 @@ int64_t usercentreAmount(const QString& Text)
 QString TUsercentreModule::ChangeProfile(const QString& Account, const QString& Kind,
                                          const QString& Value)
 {
-    if (!FContext.State.FindAccount(Account))
+    TAccount* account = FContext.State.FindAccount(Account);
+    if (!account)
         return UsercentreFail;
-    TUserValues& v = FData.ValuesToChange(Account);
     if (Kind == QLatin1String("1")) {
-        static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-        if (!date.match(Value).hasMatch())
+        if (!QDate::fromString(Value, QStringLiteral("yyyy-MM-dd")).isValid())
             return UsercentreFail;
-        v.Birthday = Value;
+        account->Birthday = Value;
     } else if (Kind == QLatin1String("2") &&
                (Value == QLatin1String("0") || Value == QLatin1String("1"))) {
-        v.Sex = Value.toInt();
+        account->Sex = Value.toInt();
     } else {
         return UsercentreFail;
     }
@@ -127,11 +129,11 @@ QString TUsercentreModule::ExchangeValue(const QString& Account, const QString& 
 {
     const int64_t num = usercentreAmount(Amount);
     const bool courage = Kind == QLatin1String("1");
-    if (!FContext.State.FindAccount(Account) || num == 0 ||
-        (!courage && Kind != QLatin1String("2")))
+    TAccount* account = FContext.State.FindAccount(Account);
+    if (!account || num == 0 || (!courage && Kind != QLatin1String("2")))
         return UsercentreFail;
     TUserValues& v = FData.ValuesToChange(Account);
-    int& value = courage ? v.Courage : v.Wisdom;
+    int& value = courage ? account->Courage : v.Wisdom;
     int& beans = courage ? v.CourageBeans : v.WisdomBeans;
     if (num > int64_t(value) - 120)
         return UsercentreFail;
@@ -212,7 +214,7 @@ QString TUsercentreModule::Register(const QString& Account, TUserMatch& Match)
             return 5;
         if (account->Role == 1 || account->Role == 6)
             return 6;
-        if (FData.Values(account->Name).Courage < 100)
+        if (account->Courage < 100)
             return 1;
         if (account->Rating < Match.LowScore || account->Rating > Match.HighScore)
             return 4;

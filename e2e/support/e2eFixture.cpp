@@ -3,12 +3,12 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <csignal>
+#include <filesystem>
 
 #include "client/net/mainhall.h"
 #include "client/shell/accountFile.h"
@@ -162,16 +162,12 @@ int TServerProcess::End()
 
 bool CopyTree(const QString& From, const QString& To)
 {
-    QDirIterator it(From, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = To + u'/' + QDir(From).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::remove(target);
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
+    std::error_code failed;
+    std::filesystem::copy(From.toStdString(), To.toStdString(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          failed);
+    return !failed;
 }
 
 QString BuiltProgram(const QString& Name)
@@ -250,17 +246,22 @@ bool TInstall::AddPrograms(const QStringList& Names)
     return true;
 }
 
-bool TInstall::AddAssets()
+bool LayAssets(const QString& Folder)
 {
     const QDir made(testpaths::BuildPath(QStringLiteral("assets")));
     const QStringList programs = made.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     if (programs.isEmpty())
         return false;
     for (const QString& program : programs) {
-        if (!CopyTree(made.filePath(program), Path()))
+        if (!CopyTree(made.filePath(program), Folder))
             return false;
     }
     return true;
+}
+
+bool TInstall::AddAssets()
+{
+    return LayAssets(Path());
 }
 
 bool TInstall::AddAccounts(const QString& Data, const QStringList& Names)

@@ -88,6 +88,9 @@ private:
 
 // Copies every file under the folder From to the same place under To, replacing what is there.
 bool CopyTree(const QString& From, const QString& To);
+// Lays the files the build made for every program (build/assets/<program>/) into Folder, as an
+// install holds them; false when there are none or one could not be copied.
+bool LayAssets(const QString& Folder);
 
 // The built program Name ("Tolquin", "radiz", "devserver", "addaccount", "Pindrel",
 // "Sabrune", "Marvesk").

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/missingFiles.h"
 #include "platform/ui/pictureFile.h"
+#include "platform/ui/pictureFit.h"
 
 namespace go {
 
@@ -62,7 +63,7 @@ void TPictureButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (!FImage.isNull()) {
-        p.drawImage(rect(), FImage);
+        DrawPicture(p, QRectF(rect()), FImage);
         return;
     }
     // No picture: the caption, small, on a plain face that shows the state.

@@ -1150,11 +1150,18 @@ TEST_F(ArrangeViewTest, EachFrameOfTheWorkAreaFillsItAndHidesTheOneBefore)
     // The results of a submitted issue, then a new issue: its sources alone.
     openIssue();
     CreateIssue("T");
+    // The sources arrive while the loading message shows.
+    Frame->FillTextbookView();
     Frame->Timer1.Advance(2000);
     EXPECT_EQ(shown(), "preview");
     EXPECT_FALSE(status->isVisible());
-    // The sources' tree fills its tab page.
-    EXPECT_EQ(Frame->PuView()->geometry(), Frame->Panel1->rect().adjusted(1, 1, -11, -11));
+    // The sources' tree fills its tab page, each row, made before the page had its size, as
+    // wide as the tree.
+    TSelfListView_qipu* sources = Frame->PuView();
+    EXPECT_EQ(sources->geometry(), Frame->Panel1->rect().adjusted(1, 1, -11, -11));
+    ASSERT_GT(sources->Count(), 0);
+    for (int32_t i = 0; i < sources->Count(); ++i)
+        EXPECT_EQ(sources->Items(i)->Width(), sources->width()) << i;
     // Submitted, the list of submitted issues alone.
     AddThree();
     QString taken = QStringLiteral("3 ok");

@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "common/newprogressbar.h"
+#include "common/seekBarStyles.h"
 #include "common/zipPackage.h"
 #include "devserver/homework/homeworkRecords.h"
 #include "devserver/homework/mediaFiles.h"
 #include "homework/ChapterDashboardF.h"
 #include "homework/ExerciseBranchF.h"
+#include "homework/FrameTip.h"
 #include "homework/UserPreferneceManager.h"
 #include "homework/chapterSource.h"
 #include "homework/homeworkContext.h"
@@ -26,6 +28,7 @@
 #include "homework/tytf.h"
 #include "homework/videoPlayF.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/syntheticInput.h"
 
 namespace chapterDashboardTests {
 
@@ -400,6 +403,48 @@ TEST_F(ChapterDashboard, TheVideoFramesWordsDriveThePanel)
     EXPECT_FALSE(Page->lyt_normalPlayVideo->isHidden());
 }
 
+TEST_F(ChapterDashboard, TheMouseAlonePausesResumesAndSeeks)
+{
+    RegisterSeekBarStyles();
+    Chapters.Put("a.dat", movieBytes());
+    open(TPlayTypeEnum::tpVideo, {"a.dat"});
+    Page->Button1Click();
+    media::TTestMediaPlayer* player = videoPlayer();
+    // Clicks where the control panel shows a button reach the button shown there.
+    auto clickOn = [this](homework::THoverPicture* Button) {
+        const QPoint at = Button->geometry().center();
+        QWidget* hit = Page->lyt_newOperate->childAt(at);
+        ASSERT_EQ(hit, Button) << Button->objectName().toStdString();
+        synthetic::Click(hit, hit->mapFrom(Page->lyt_newOperate, at));
+    };
+    ASSERT_TRUE(player->IsPlaying());
+    clickOn(Page->img_pause);
+    EXPECT_FALSE(player->IsPlaying());
+    clickOn(Page->img_play);
+    EXPECT_TRUE(player->IsPlaying());
+
+    // The seek bar: a groove along the bar that takes the click and moves the video there.
+    TStyleObject* track = Page->Controlbar->Content()->FindStyleResource("Image1");
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->isVisibleTo(Page.get()));
+    EXPECT_EQ(track->width(), Page->Controlbar->width());
+    EXPECT_EQ(track->geometry().bottom(), Page->Controlbar->height() - 1);
+    EXPECT_GT(track->height(), 0);
+    const QPoint at(track->width() * 3 / 4, track->height() / 2);
+    QWidget* hit = Page->Controlbar->childAt(track->mapTo(Page->Controlbar, at));
+    ASSERT_EQ(hit, track);
+    synthetic::Click(track, at);
+    EXPECT_NEAR(player->Position(), 600 * 0.75, 600 * 0.05);
+    // Over the knob the bubble shows the percentage.
+    TStyleObject* knob = Page->Controlbar->Content()->FindStyleResource("Image2");
+    ASSERT_NE(knob, nullptr);
+    synthetic::MouseMove(track, knob->geometry().center());
+    TStyleObject* bubble = Page->Controlbar->Content()->FindStyleResource("image3");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->isVisibleTo(Page.get()));
+    EXPECT_TRUE(Page->Controlbar->rect().contains(bubble->geometry()));
+}
+
 TEST_F(ChapterDashboard, AListenChapterEndsWithItsLastLessonLoadedAndFinishResetsThePanel)
 {
     auto lesson = [](double Seconds) {
@@ -419,6 +464,12 @@ TEST_F(ChapterDashboard, AListenChapterEndsWithItsLastLessonLoadedAndFinishReset
     EXPECT_FALSE(Page->lyt_tyt->isHidden());
     EXPECT_FALSE(Page->PlayingButtons());
     EXPECT_EQ(listenPlayer()->Opens, 2);
+    // The panel drives the lesson: the frame shows no buttons of its own beside it.
+    for (const QWidget* w : Page->tytFrame->findChildren<QWidget*>()) {
+        if (w->inherits("QAbstractButton")) {
+            EXPECT_FALSE(w->isVisibleTo(Page.get())) << w->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(Page->FOrgDuration, 600);
 
     Page->tytFrame->Timer1.SetManual();

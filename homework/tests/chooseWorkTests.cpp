@@ -232,6 +232,34 @@ TEST_F(ChooseWorkTest, TilesOpenTheirFramesInTheirLayers)
     EXPECT_EQ(FrameCalls.last(), "list AddLessonToFrame 2");
 }
 
+TEST_F(ChooseWorkTest, EveryTileShowsAnIconOfItsOwn)
+{
+    auto p = page();
+    QList<QImage> icons;
+    for (TFadingPictureButton* tile : {p->Image1, p->Image2, p->Image3, p->Image4}) {
+        const QImage picture = tile->Picture().convertToFormat(QImage::Format_ARGB32);
+        // The icon stands on a plate in the card's upper part; some of it differs from the
+        // plate's colour.
+        const QRgb plate = picture.pixel(30, 126);
+        const QRect box(40, 30, 90, 90);
+        int drawn = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                drawn += picture.pixel(x, y) != plate ? 1 : 0;
+        EXPECT_GT(drawn, box.width() * box.height() / 10) << tile->objectName().toStdString();
+        // Told apart by their shape, not only by their colour: where each is white.
+        QImage white(box.size(), QImage::Format_Mono);
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x)
+                white.setPixel(x, y,
+                               picture.pixel(box.left() + x, box.top() + y) == qRgb(255, 255, 255));
+        icons << white;
+    }
+    for (int i = 0; i < icons.size(); ++i)
+        for (int j = i + 1; j < icons.size(); ++j)
+            EXPECT_NE(icons[i], icons[j]) << i << " " << j;
+}
+
 TEST_F(ChooseWorkTest, UnsetFactoriesLeaveTheTilesWithoutEffect)
 {
     FContext.StudentFrames = {};

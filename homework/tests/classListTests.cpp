@@ -42,6 +42,15 @@ struct TEntry {
     int Seq = 0;
 };
 
+// Six courses at the top level, i1 to i6, named n1 to n6 in that order.
+std::vector<TEntry> sixEntries()
+{
+    std::vector<TEntry> six;
+    for (int i = 1; i <= 6; ++i)
+        six.push_back({i, QString("i%1").arg(i), 1, QString("n%1").arg(i), 0, 0, i});
+    return six;
+}
+
 TEST(LessonReply, EntriesIndexLinesAndTheHistoryLine)
 {
     TIconList list;
@@ -216,19 +225,24 @@ TEST_F(ClassListTest, AHoveredTileGivesItsPictureBackWhole)
     ASSERT_GT(whole.width(), 100);
     const QWidget& picture = *tile.FBackGroundImage;
     EXPECT_EQ(picture.geometry(), whole);
+    const QRect home = tile.geometry();
+    // Under the pointer the picture grows by 20 on every side, all of it shown: nothing of it
+    // lies outside the tile that holds it.
+    auto shown = [&] {
+        return QRect(picture.mapTo(tile.parentWidget(), QPoint()), picture.size());
+    };
     tile.Enter();
-    ASSERT_TRUE(loopback::WaitUntil(
-        [&] { return picture.geometry() == whole.adjusted(-20, -20, 20, 20); }));
+    ASSERT_TRUE(loopback::WaitUntil([&] { return shown() == home.adjusted(-20, -20, 20, 20); }));
+    EXPECT_TRUE(tile.rect().contains(picture.geometry()));
     tile.DisSelected();
-    ASSERT_TRUE(loopback::WaitUntil([&] { return picture.geometry() == whole; }))
+    ASSERT_TRUE(loopback::WaitUntil([&] { return shown() == home; }))
         << picture.width() << "x" << picture.height();
+    EXPECT_EQ(tile.geometry(), home);
 }
 
 TEST_F(ClassListTest, SixEntriesShowNoArrowsSevenShowBoth)
 {
-    std::vector<TEntry> six;
-    for (int i = 1; i <= 6; ++i)
-        six.push_back({i, QString("i%1").arg(i), 1, QString("n%1").arg(i), 0, 0, i});
+    const std::vector<TEntry> six = sixEntries();
     setLevel(0, six);
     load();
     EXPECT_EQ(shown().size(), 6);
@@ -244,6 +258,28 @@ TEST_F(ClassListTest, SixEntriesShowNoArrowsSevenShowBoth)
     EXPECT_EQ(shown(), QStringList({"n7"}));
     EXPECT_TRUE(Frame->img_next->isVisible());
     EXPECT_TRUE(Frame->img_previous->isVisible());
+}
+
+TEST_F(ClassListTest, BothRowsStandOnTheirShelvesInsideTheList)
+{
+    const std::vector<TEntry> six = sixEntries();
+    setLevel(0, six);
+    load();
+    for (const QSize size : {QSize(1600, 1000), QSize(960, 680), QSize(1600, 700)}) {
+        Frame->resize(size);
+        ASSERT_TRUE(loopback::WaitUntil([&] { return Frame->size() == size; }, 5000));
+        const QRect list = Frame->lyt_classList->rect();
+        for (int r = 0; r < 2; ++r) {
+            const QRect shelf = Frame->FBoardManager[size_t(r)]->geometry();
+            const QRect tile = Frame->FClassLessonManager[size_t(3 * r)]->geometry();
+            EXPECT_TRUE(list.contains(shelf)) << size.width() << " row " << r;
+            // The row stands on its shelf: the tiles' feet on the shelf's upper part.
+            EXPECT_GT(tile.bottom(), shelf.top()) << size.width() << " row " << r;
+            EXPECT_LT(tile.bottom(), shelf.bottom()) << size.width() << " row " << r;
+        }
+        const QRect upper = Frame->FBoardManager[0]->geometry();
+        EXPECT_LE(upper.bottom(), Frame->FClassLessonManager[3]->geometry().top()) << size.width();
+    }
 }
 
 TEST_F(ClassListTest, SameStampNewTitleRewritesTheLineWithoutAFetch)

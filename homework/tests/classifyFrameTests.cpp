@@ -252,6 +252,33 @@ TEST_F(ClassifyFrameTest, TwentySubCategoriesGiveThreePages)
     EXPECT_FALSE(Frame->FRootCatagoryContainerManager[1]->FIsSelected);
 }
 
+TEST_F(ClassifyFrameTest, ButtonsAndTilesTakeTheRoomTheFrameGivesThem)
+{
+    WriteIndex({});
+    Open();
+    // A frame narrower than its design, as in a small window.
+    Frame->resize(960, 680);
+    Frame->show();
+    ASSERT_TRUE(loopback::WaitUntil([&] { return Frame->Layout3->width() == 960; }, 5000));
+    const int title = Frame->Layout1->height();
+    EXPECT_EQ(Frame->img_back->geometry(), QRect(10, 0, title, title));
+    for (THoverPicture* b : {Frame->img_back, Frame->img_leftArrow, Frame->img_rightArrow,
+                             Frame->img_leftArrowDisable, Frame->img_rightArrowDisable})
+        EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << b->geometry().x();
+    EXPECT_EQ(Frame->img_rightArrowDisable->geometry().right(), Frame->width() - 1);
+
+    // A tile's plate is stretched over it: its border shows on every side, not a repeat of the
+    // plate's middle.
+    TBigCatagoryContainer* tile = Frame->FRootCatagoryContainerManager[0];
+    ASSERT_FALSE(tile->isHidden());
+    const QImage shot = tile->grab().toImage();
+    const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 3);
+    const QColor right = shot.pixelColor(shot.width() - 2, shot.height() / 3);
+    const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 2);
+    EXPECT_LT(right.lightness(), middle.lightness() - 10);
+    EXPECT_LT(bottom.lightness(), middle.lightness() - 10);
+}
+
 TEST_F(ClassifyFrameTest, AChoiceIsPreviewedPractisedSavedAndReported)
 {
     WriteIndex({ProblemLine("1", "a.sgf", {"1", "0", "12"}),

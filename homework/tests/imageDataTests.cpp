@@ -23,7 +23,7 @@ TEST(ImageData, EveryNamedIndexHasAPictureAndFilesReplaceThem)
     };
     for (const Case c :
          {Case{&data.base_imageList, 23}, Case{&data.imglst_baseSrc, 9},
-          Case{&data.practiceSkin_imageList, 10}, Case{&data.practiceButton_imageList, 12},
+          Case{&data.practiceSkin_imageList, 10}, Case{&data.practiceButton_imageList, 16},
           Case{&data.branchTile_imageList, 1}}) {
         ASSERT_GE(c.List->Count(), c.Count);
         for (int i = 0; i < c.Count; ++i)

@@ -279,6 +279,31 @@ TEST_F(LibraryEditor, ExitWarnsWhileProblemsWaitForUpload)
     EXPECT_EQ(Words.size(), 2);
 }
 
+TEST_F(LibraryEditor, TheProblemListsRowsSpanTheLibraryPanel)
+{
+    homework::TCMSLibrary& library = *Frame->Library().Items.AddItem(QStringLiteral("1"));
+    for (const char* file : {"a", "b"}) {
+        homework::TCMSQuestion& q = *library.PrjContent.AddItem(QString::fromLatin1(file));
+        q.Difficulty = q.NeedUpLoad = q.Changed = q.HasYingShou = QStringLiteral("1");
+    }
+    Frame->FCurrentLibID = library.ID;
+    Frame->CurrentLibName = QStringLiteral("我的库");
+    Frame->show();
+    windowfit::Resize(*Frame, QSize(1200, 800));
+    // Filled while the library panel is hidden, as opening a library does.
+    Frame->ShowLibraryHeader();
+    ASSERT_EQ(Frame->QipuListView->Count(), 2);
+    for (const QSize size : {QSize(1200, 800), QSize(1600, 1000)}) {
+        windowfit::Resize(*Frame, size);
+        Frame->Button50->click();
+        QApplication::processEvents();
+        for (int32_t i = 0; i < Frame->QipuListView->Count(); ++i)
+            EXPECT_EQ(Frame->QipuListView->Items(i)->Width(), Frame->secondLayout->width() - 14)
+                << size.width();
+        Frame->Button1->click();
+    }
+}
+
 TEST_F(LibraryEditor, TheColourOfAClickedPoint)
 {
     const struct {

@@ -16,6 +16,7 @@
 #include "platform/net/tests/loopback.h"
 #include "platform/rtl/encoding.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/styledControl.h"
 #include "platform/ui/testmain/windowFit.h"
 
 namespace {
@@ -178,6 +179,14 @@ TEST_F(MainFormTest, RolesDecideTheFirstPage)
         EXPECT_TRUE(Opened.isEmpty()) << record;
         EXPECT_EQ(Form->TeacherFrame(), nullptr) << record;
     }
+}
+
+TEST_F(MainFormTest, TheProgramsStyleBookHoldsTheSeekBarsLook)
+{
+    UnregisterStyle(QStringLiteral("newProgressbar"));
+    Server.SetReply(QString());
+    start(QStringLiteral("stu1`s`0"));
+    EXPECT_TRUE(StyleExists(QStringLiteral("newProgressbar")));
 }
 
 TEST_F(MainFormTest, UpdateDownloadsEveryListedPackageThenOpens)

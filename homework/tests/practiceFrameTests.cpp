@@ -415,7 +415,8 @@ TEST_F(PracticeFrameTest, SkinsFollowTheModeTheRoleAndTheClassPackage)
     Frame->prepare();
     Frame->LoadTeacherExercise(&FStreams, false, 1);
     EXPECT_EQ(Frame->Image1->Picture().pixelColor(5, 5), QColor(Qt::green));
-    EXPECT_EQ(Frame->Text1->Colour(), QColor::fromRgba(0xFFFFF45E));
+    // Title colour 0 of the two-entry table, as the seed names it.
+    EXPECT_EQ(Frame->Text1->Colour(), QColor::fromRgba(0xFF80520F));
     EXPECT_EQ(Frame->Text1->Angle(), -8);
     EXPECT_FALSE(Frame->Image12->isHidden());
     EXPECT_TRUE(Frame->Image7->isHidden());
@@ -434,6 +435,15 @@ TEST_F(PracticeFrameTest, SkinsFollowTheModeTheRoleAndTheClassPackage)
     EXPECT_EQ(fresh.Text1->Colour(), QColor::fromRgba(0xFF80520F));
     EXPECT_EQ(fresh.Text1->Angle(), 0);
     EXPECT_TRUE(fresh.Image12->isHidden());
+
+    // Colour 1 of the table.
+    TBitmapManager::ReleaseInstance(FContext);
+    WritePackage(package, {{"config.txt", "titlecolor`1\r\n"}}, 1);
+    TlylFrame light(FContext, nullptr);
+    light.resize(TlylFrame::DesignWidth, TlylFrame::DesignHeight);
+    light.prepare();
+    light.LoadTeacherExercise(&FStreams, false, 1);
+    EXPECT_EQ(light.Text1->Colour(), QColor::fromRgba(0xFFFFF45E));
 
     // A colour index outside the two-entry table keeps the first colour.
     TBitmapManager::ReleaseInstance(FContext);
@@ -571,6 +581,9 @@ TEST_F(StudyFrameTest, ShowsTheHandedPositionFittedAtItsLastMove)
     EXPECT_FALSE(Frame.Rectangle4->isHidden());
     EXPECT_TRUE(Frame.Rectangle2->isHidden());
     EXPECT_TRUE(Frame.CheckBox1->isChecked());
+    // Its back and forward buttons step through moves and say so.
+    EXPECT_EQ(Frame.Image1->NormalPicture(), Images.practiceButton_imageList.Bitmap(12));
+    EXPECT_EQ(Frame.Image2->NormalPicture(), Images.practiceButton_imageList.Bitmap(14));
     Frame.Image4Click();
     EXPECT_EQ(Words, QStringList{"close"});
 }

@@ -457,21 +457,16 @@ TEST_F(PracticeJudgeTest, MissingFilesLeaveTheRestOfTheEffect)
     EXPECT_TRUE(Frame->xBoard->CanClick);
 }
 
-TEST_F(PracticeJudgeTest, TheAnswerReplaysTheSolutionAndItsPanelSteps)
+TEST_F(PracticeJudgeTest, TheAnswerReplaysTheSolutionWithoutJudgingIt)
 {
     LoadStreams({JudgeRecordBytes({{3, 3, 1}}, {{3, 3, 1}, {4, 4, 2}, {5, 5, 1}})});
+    const QString opening = Message();
     Frame->Image5Click();
     EXPECT_TRUE(Frame->Timer1.Enabled());
     EXPECT_FALSE(Frame->xBoard->CanClick);
-    ASSERT_FALSE(Frame->lyt_handBoard->isHidden());
-    // The panel slides in below the answer button, spanning redo to answer.
-    Frame->HandBoardSlide->setCurrentTime(500);
-    const QRect redo = Frame->Image4->geometry(), answer = Frame->Image5->geometry();
-    EXPECT_EQ(Frame->lyt_handBoard->pos(), QPoint(redo.left(), answer.bottom() + 1));
-    EXPECT_EQ(Frame->lyt_handBoard->width(), answer.right() + 1 - redo.left());
-    EXPECT_EQ(Frame->lyt_handBoard->height(), Frame->lyt_handBoard->width() * 163 / 374);
 
-    // One move a tick to the end of the line, whose solved end judges right; then it stops.
+    // One move a tick to the end of the line, then it stops. Reaching the solved end is the
+    // replay's doing: the problem stays unanswered, with no verdict and no effect.
     int ticks = 0;
     while (Frame->Timer1.Enabled() && ticks < 10) {
         Frame->Timer1.Advance(1000);
@@ -479,15 +474,67 @@ TEST_F(PracticeJudgeTest, TheAnswerReplaysTheSolutionAndItsPanelSteps)
     }
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(Frame->selfPu->GetCurrentStep()->StepCount, 3);
-    EXPECT_EQ(Result(), 1);
     EXPECT_EQ(Frame->LastStepCount, 0);
+    EXPECT_EQ(Result(), 0);
+    EXPECT_EQ(Message(), opening);
+    EXPECT_FALSE(Frame->Timer2.Enabled());
+    EXPECT_TRUE(Frame->img_homeworkResult->isHidden());
+    EXPECT_EQ(Frame->SubmitLine(), "submit 0 1|0|0~");
 
     Frame->img_handBackClick();
     EXPECT_EQ(Frame->selfPu->GetCurrentStep()->StepCount, 2);
     Frame->img_handForwardClick();
     EXPECT_EQ(Frame->selfPu->GetCurrentStep()->StepCount, 3);
-    Frame->img_handCloseClick();
+    EXPECT_EQ(Result(), 0);
+
+    // Reloaded by redo, the problem is judged again.
+    Frame->Image4Click();
+    Frame->selfPu->GetCurrentStep()->SetEndType(go::tneSolve);
+    Say("1");
+    EXPECT_EQ(Result(), 1);
+}
+
+TEST_F(PracticeJudgeTest, TheSolutionPanelShowsItsButtonsAndClosesToTheButtonsUnderIt)
+{
+    LoadStreams({JudgeRecordBytes({{3, 3, 1}}, {{3, 3, 1}, {4, 4, 2}})});
+    Frame->show();
+    Frame->Image5Click();
+    ASSERT_FALSE(Frame->lyt_handBoard->isHidden());
+    // The panel slides in below the answer button, spanning redo to answer, over the lower row.
+    Frame->HandBoardSlide->setCurrentTime(500);
+    const QRect redo = Frame->Image4->geometry(), answer = Frame->Image5->geometry();
+    const QRect panel = Frame->lyt_handBoard->geometry();
+    EXPECT_EQ(panel.topLeft(), QPoint(redo.left(), answer.bottom() + 1));
+    EXPECT_EQ(panel.width(), answer.right() + 1 - redo.left());
+    EXPECT_EQ(panel.height(), panel.width() * 163 / 374);
+    EXPECT_FALSE(Frame->lyt_handBoard->Picture().isNull());
+    // Its step buttons have their size and pictures in the panel.
+    const double s = panel.width() / 374.0;
+    for (THoverPicture* b : {Frame->img_handBack, Frame->img_handForward}) {
+        EXPECT_EQ(b->size(), QSize(qRound(99 * s), qRound(120 * s)));
+        EXPECT_FALSE(b->NormalPicture().isNull());
+        EXPECT_TRUE(Frame->lyt_handBoard->rect().contains(b->geometry()));
+    }
+    // The close button stands whole over the panel's top right corner and takes the click there.
+    const QRect close = Frame->img_handClose->geometry();
+    EXPECT_EQ(close.size(), QSize(qRound(51 * s), qRound(49 * s)));
+    EXPECT_EQ(close.topLeft(), panel.topLeft() + QPoint(qRound(352 * s), qRound(-16 * s)));
+    EXPECT_FALSE(Frame->img_handClose->NormalPicture().isNull());
+    // The frame's own widget that takes a click at At.
+    auto onTop = [this](QPoint At) {
+        QWidget* w = Frame->Layout1->childAt(At);
+        while (w && w->parentWidget() != Frame->Layout1)
+            w = w->parentWidget();
+        return w;
+    };
+    EXPECT_EQ(onTop(close.center()), Frame->img_handClose);
+    const QPoint back = Frame->Image6->geometry().center();
+    ASSERT_EQ(onTop(back), Frame->lyt_handBoard);
+
+    Frame->img_handClose->Click();
     EXPECT_TRUE(Frame->lyt_handBoard->isHidden());
+    EXPECT_TRUE(Frame->img_handClose->isHidden());
+    EXPECT_EQ(onTop(back), Frame->Image6);
 }
 
 TEST_F(PracticeJudgeTest, TheAnswerShowsChosenPoints)
@@ -510,6 +557,23 @@ TEST_F(PracticeJudgeTest, StudyOpensOnThePositionReached)
               QSize(qRound(900 * 700 / 750.0), qRound(700 * 700 / 750.0)));
     ASSERT_NE(Frame->yanjiuFrame, nullptr);
     ASSERT_NE(Frame->yanjiuFrame->selfPu->GetCurrentStep(), nullptr);
+    // The practice buttons under the study frame do not show through it: where none of the
+    // study frame's own parts lies, its panel does.
+    const QImage shot = Frame->grab().toImage();
+    int covered = 0;
+    for (const QWidget* b :
+         {static_cast<QWidget*>(Frame->Image2), static_cast<QWidget*>(Frame->Image3),
+          static_cast<QWidget*>(Frame->Image4), static_cast<QWidget*>(Frame->Image5),
+          static_cast<QWidget*>(Frame->Image6)}) {
+        const QPoint at = b->mapTo(Frame.get(), b->rect().center());
+        const QPoint inStudy = Frame->yanjiuFrame->mapFrom(Frame.get(), at);
+        if (!Frame->yanjiuFrame->rect().contains(inStudy) || Frame->yanjiuFrame->childAt(inStudy))
+            continue;
+        ++covered;
+        EXPECT_EQ(shot.pixelColor(at), QColor::fromRgba(TyanjiuFrame::PanelColour))
+            << b->objectName().toStdString();
+    }
+    EXPECT_GT(covered, 0);
     QString close = "close";
     Frame->yanjiuFrame->OnSendOut(close);
     EXPECT_TRUE(Frame->yanjiuLayout->isHidden());

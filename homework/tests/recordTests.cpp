@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -448,6 +450,39 @@ TEST(HomeworkTiles, ResizePlacesThePartsByTheTileSize)
     EXPECT_EQ(tile->FTitleScale, 0.5);
     EXPECT_EQ(tile->FTitleTxt->height(), 150);
     EXPECT_EQ(tile->FBackRect->Picture().pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST(HomeworkTiles, TheTitleAndTheContentKeepClearOfTheStatusMark)
+{
+    const QSize sizes[] = {{260, 165}, {228, 145}, {130, 90}, {520, 330}};
+    const char* titles[] = {"第 1 课", "第 12 课", "练习题", "第 123 课"};
+    for (const QSize& size : sizes) {
+        for (const char* title : titles) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(QString::fromUtf8(title))
+                             .toStdString());
+            QWidget parent;
+            auto* tile = new TSingleChapter(&parent, 48, 0.4, Qt::white, Qt::white, QImage());
+            tile->resize(size);
+            tile->SetTitle(QString::fromUtf8(title));
+            tile->SetDownloadStatus(TDownloadStatusEnum::deUnDownload, tilePicture(Qt::gray));
+            // Where the centred text is drawn in its label.
+            const QLabel* label = tile->FTitleTxt;
+            const double wide = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+            const double left = label->x() + (label->width() - wide) / 2;
+            EXPECT_GE(left, 0);
+            EXPECT_LE(left + wide, tile->FDownloadStatusFlag->x());
+            // Its font is the band's as long as the text fits.
+            EXPECT_LE(label->font().pointSizeF(), size.height() * 0.4 * 0.6 * 0.75 + 0.01);
+            // The content under the band stays clear of the mark, centred where it was.
+            const QRect content = tile->FContentTxt->geometry();
+            EXPECT_FALSE(content.intersects(tile->FDownloadStatusFlag->geometry()));
+            const double band = size.height() * 0.4;
+            EXPECT_NEAR(content.center().y(), band + (size.height() - band) / 2, 1.5);
+        }
+    }
 }
 
 TEST(HomeworkTiles, CategoryContainerTitleAndMark)

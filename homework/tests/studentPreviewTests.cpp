@@ -1,4 +1,5 @@
 #include <QMouseEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -100,6 +101,26 @@ TEST_F(StudentPreviewTest, NineProblemsGiveTwoPages)
     Frame->img_closeClick();
     EXPECT_EQ(Shown(), 0);
     EXPECT_EQ(Words.last(), "close");
+}
+
+TEST_F(StudentPreviewTest, ThePageButtonsAreWoodenPlatesAndThePartsStandApart)
+{
+    QPushButton* buttons[] = {Frame->SkinFMXButton1, Frame->SkinFMXButton2, Frame->SkinFMXButton3,
+                              Frame->SkinFMXButton4};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = buttons[i];
+        const QImage shot = b->grab().toImage();
+        // Beside the caption, half way down: the plate's wood, not a plain grey button.
+        const QColor plate = shot.pixelColor(shot.width() / 8, shot.height() / 2);
+        EXPECT_GT(plate.red() - plate.blue(), 60) << i;
+        EXPECT_TRUE(Frame->Layout4->rect().contains(b->geometry())) << i;
+        if (i > 0) {
+            EXPECT_FALSE(b->geometry().intersects(buttons[i - 1]->geometry())) << i;
+        }
+    }
+    EXPECT_FALSE(Frame->SkinFMXButton2->geometry().intersects(Frame->txt_page->geometry()));
+    // The grid of cards begins under the close button.
+    EXPECT_FALSE(Frame->Layout5->geometry().intersects(Frame->img_close->geometry()));
 }
 
 TEST_F(StudentPreviewTest, AnEmptyListShowsNoCard)

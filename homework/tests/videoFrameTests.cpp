@@ -13,6 +13,7 @@
 
 #include "devserver/homework/mediaFiles.h"
 #include "homework/BaseDataStructure.h"
+#include "homework/FrameTip.h"
 #include "homework/chapterSource.h"
 #include "homework/homeworkContext.h"
 #include "homework/videoPlayF.h"
@@ -140,6 +141,35 @@ TEST_F(VideoFrame, PlaysTheChaptersPartsInOrderUnderTheirStoredNames)
     EXPECT_EQ(Words.back(), "pause");
     EXPECT_TRUE(Frame->img_play->isVisibleTo(Frame.get()));
     EXPECT_EQ(Player->Files.size(), 3);
+}
+
+TEST_F(VideoFrame, ThePlaySignAfterTheEndPlaysAgainFromTheStart)
+{
+    const auto c = chapter({"k1.mov", "k2.mov"});
+    ASSERT_TRUE(Frame->StartPlayVideo(*c, Folder));
+    Player->Finish();
+    Player->Finish();
+    ASSERT_TRUE(Frame->img_play->isVisibleTo(Frame.get()));
+    EXPECT_FALSE(Frame->img_play->NormalPicture().isNull());
+    Words.clear();
+    Frame->img_play->Click();
+    EXPECT_EQ(Player->Files.back(), stored("k1.mov"));
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_FALSE(Frame->img_play->isVisibleTo(Frame.get()));
+    EXPECT_EQ(Words.back(), "play");
+
+    // A single movie played to its end starts at 0 again; a pause resumes where it stopped.
+    ASSERT_TRUE(Frame->StartPlayVideo(QByteArray("movie"), ".mov"));
+    Player->Finish();
+    Frame->img_playClick();
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_DOUBLE_EQ(Player->Position(), 0);
+    Player->MoveTo(20);
+    Frame->img_pauseClick();
+    EXPECT_FALSE(Player->IsPlaying());
+    Frame->img_playClick();
+    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_DOUBLE_EQ(Player->Position(), 20);
 }
 
 TEST_F(VideoFrame, MissingPartsStartNothingOrEndTheChainSilently)

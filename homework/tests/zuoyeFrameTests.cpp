@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -295,6 +296,54 @@ TEST(SkinList, RowsCarryTheirTextsBackgroundsAndButton)
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Row(0), nullptr);
+}
+
+TEST(SkinList, BesideItsRowsTheListShowsWhatLiesUnderIt)
+{
+    // What the window's screen holds, not a fresh drawing of the list: a part nobody paints keeps
+    // the pixels of the frame shown before.
+    QWidget window;
+    window.resize(400, 300);
+    window.setAutoFillBackground(true);
+    QPalette cream = window.palette();
+    cream.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xEC));
+    window.setPalette(cream);
+    auto* before = new QWidget(&window);
+    before->setAutoFillBackground(true);
+    QPalette red = before->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    before->setPalette(red);
+    before->setGeometry(window.rect());
+    auto* list = new TSkinListBox(&window);
+    list->setGeometry(0, 40, 400, 260);
+    list->hide();
+    window.show();
+    const auto screen = [&] { return window.screen()->grabWindow(window.winId()).toImage(); };
+    ASSERT_TRUE(loopback::WaitUntil([&] {
+        const QImage shot = screen();
+        return shot.rect().contains(200, 40) && shot.pixelColor(200, 40) == QColor(Qt::red);
+    }));
+
+    for (const int rows : {0, 1}) {
+        SCOPED_TRACE(rows);
+        list->Clear();
+        TSkinListItem item;
+        item.IconIndex = -1;
+        for (int i = 0; i < rows; ++i)
+            list->AddItem(item);
+        before->hide();
+        list->show();
+        window.repaint();
+        const QImage shot = screen();
+        int stale = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                stale += shot.pixelColor(x, y) == QColor(Qt::red) ? 1 : 0;
+        EXPECT_EQ(stale, 0);
+        list->hide();
+        before->show();
+        window.repaint();
+    }
 }
 
 TEST_F(ZuoyeFrameTest, TheListShowsItsRowsWithStarsAndBackgrounds)

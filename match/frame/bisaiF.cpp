@@ -92,7 +92,8 @@ bool TLocalRoom::FormWord(const QString& Word, const QString&, QString& Line)
 // ----- the frame
 
 TbisaiFrame::TbisaiFrame(std::shared_ptr<TMatchShared> Shared, QWidget* Parent)
-    : TMatchFrameForm(Parent), FShared(Shared ? std::move(Shared) : std::make_shared<TMatchShared>()),
+    : TMatchFrameForm(Parent),
+      FShared(Shared ? std::move(Shared) : std::make_shared<TMatchShared>()),
       FSettings(TPlatformSettings::Load(ProgramFolder()))
 {
     RoomShared = FShared->Rooms;
@@ -252,17 +253,16 @@ void TbisaiFrame::CreateControls()
     jieguoLayout = new QWidget(this);
     jieguoLayout->setAutoFillBackground(true);
     jieguoLayout->resize(719, 401);
+    // Each page carries its own close button in its heading row: the overlay shows one page at a
+    // time, so one button shows.
     auto* results = new QVBoxLayout(jieguoLayout);
-    auto* closeRow = new QHBoxLayout;
-    Image36 = closeButton(jieguoLayout);
-    Image1 = closeButton(jieguoLayout);
-    closeRow->addStretch(1);
-    closeRow->addWidget(Image36);
-    closeRow->addWidget(Image1);
-    results->addLayout(closeRow);
     bisaijieguoLayout = new QWidget(jieguoLayout);
     auto* resultsPage = new QVBoxLayout(bisaijieguoLayout);
-    resultsPage->addWidget(heading(QStringLiteral("比赛结果"), bisaijieguoLayout));
+    auto* resultsHead = new QHBoxLayout;
+    resultsHead->addWidget(heading(QStringLiteral("比赛结果"), bisaijieguoLayout), 1);
+    Image36 = closeButton(bisaijieguoLayout);
+    resultsHead->addWidget(Image36);
+    resultsPage->addLayout(resultsHead);
     auto* roundRow = new QHBoxLayout;
     roundRow->addWidget(new QLabel(QStringLiteral("比赛轮次："), bisaijieguoLayout));
     ComboBox2 = new QComboBox(bisaijieguoLayout);
@@ -273,7 +273,11 @@ void TbisaiFrame::CreateControls()
     results->addWidget(bisaijieguoLayout, 1);
     paimingLayout = new QWidget(jieguoLayout);
     auto* rankingPage = new QVBoxLayout(paimingLayout);
-    rankingPage->addWidget(heading(QStringLiteral("积分排名"), paimingLayout));
+    auto* rankingHead = new QHBoxLayout;
+    rankingHead->addWidget(heading(QStringLiteral("积分排名"), paimingLayout), 1);
+    Image1 = closeButton(paimingLayout);
+    rankingHead->addWidget(Image1);
+    rankingPage->addLayout(rankingHead);
     Panel3 = listPanel(paimingLayout, ScrollBar3);
     rankingPage->addWidget(Panel3->parentWidget(), 1);
     results->addWidget(paimingLayout, 1);

@@ -346,7 +346,7 @@ private:
     // Empties the seat of Game that User holds, keeping a copy in its absent-player fields.
     static void KeepAbsentPlayer(TSingleMatch& Game, const TSingleUser& User);
     void RestartNoticeHiding();
-    void Inform(const QString& Text); // an information box titled "提示"
+    void Inform(const QString& Text); // an information box titled "提示", not waited for
 
     // ----- the pages (bisaiFWeb.cpp)
     // GETs Path of Host; the text decoded from GBK, or nothing when the read failed.

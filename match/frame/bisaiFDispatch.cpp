@@ -268,7 +268,9 @@ void TbisaiFrame::TreatMatchCommand(const QString& Line)
 
 void TbisaiFrame::Inform(const QString& Text)
 {
-    MessageDlg(Text, TMsgButtons::OK, DispatchTitle);
+    // Not waited for: the lines after the one that tells it (the next round's pairing, its
+    // games) are handled while the box is open.
+    ShowMessageWithoutWaiting(Text, DispatchTitle);
 }
 
 void TbisaiFrame::RestartNoticeHiding()

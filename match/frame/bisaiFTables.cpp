@@ -13,6 +13,7 @@
 #include "client/net/mainhallRows.h"
 #include "common/myUtils.h"
 #include "match/frame/bisaiF.h"
+#include "platform/ui/fittedText.h"
 
 namespace match::bisai {
 
@@ -49,8 +50,8 @@ void paintListHeader(QPainter& Canvas, const QRectF& Area, std::span<const int> 
     Canvas.setFont(listFont());
     for (size_t i = 0; i < Columns.size(); ++i) {
         Canvas.setPen(QColor::fromRgba(i == 0 ? 0xffee6688 : 0xff3333ee));
-        Canvas.drawText(lobbyrows::Column(Columns, i, Area), Qt::AlignCenter | Qt::TextSingleLine,
-                        Headings.value(qsizetype(i)));
+        DrawFittedText(Canvas, lobbyrows::Column(Columns, i, Area), Qt::AlignCenter,
+                       Headings.value(qsizetype(i)));
     }
 }
 
@@ -71,10 +72,11 @@ QColor listRowBackground(const TSelfListView& List, const TLobbyRow& Row,
     return colour;
 }
 
+// A cell's text, centred; a text wider than its cell is made smaller to show whole.
 void cellText(QPainter& Canvas, const QRectF& Cell, const QString& Text, QRgb Colour = ListTextRgb)
 {
     Canvas.setPen(QColor::fromRgba(Colour));
-    Canvas.drawText(Cell, Qt::AlignCenter | Qt::TextSingleLine, Text);
+    DrawFittedText(Canvas, Cell, Qt::AlignCenter, Text);
 }
 
 // Refills List with one row per record, keeping the scroll position.

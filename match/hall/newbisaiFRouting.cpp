@@ -426,7 +426,7 @@ void TnewbisaiFrame::TellIfUnlisted(TMatchSlot& S, int32_t MatchId)
     label2->setText(text);
     SetProgress1(0, 100);
     ShowWaiting();
-    MessageDlg(text, TMsgButtons::OK);
+    ShowMessageWithoutWaiting(text);
 }
 
 // ----- the tabs' requests

@@ -1,6 +1,7 @@
 #include "platform/db/sqlDatabase.h"
 
 #include <QFile>
+#include <QStringList>
 #include <sqlite3.h>
 #include <utility>
 
@@ -118,6 +119,25 @@ void TSqlDatabase::Open(const QString& Path, const TSqlOpenOptions& Options)
         Close();
         throw;
     }
+}
+
+bool ESqlError::IsDamage() const
+{
+    return (Code & 0xff) == SQLITE_CORRUPT || (Code & 0xff) == SQLITE_NOTADB;
+}
+
+void TSqlDatabase::CheckIntact()
+{
+    // At most a few problems: the first ones say enough, and the check stops early.
+    TSqlStatement check(*this, QStringLiteral("PRAGMA quick_check(3)"));
+    QStringList problems;
+    while (check.Step()) {
+        const QString line = check.Text(0);
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    if (!problems.isEmpty())
+        throw ESqlError(problems.join(QStringLiteral("; ")), SQLITE_CORRUPT);
 }
 
 void TSqlDatabase::Close()

@@ -24,6 +24,10 @@ public:
     {
     }
 
+    // Whether the file itself is damaged (corrupt, or no database at all), rather than out of
+    // reach, busy or misused.
+    bool IsDamage() const;
+
     int32_t Code; // the library's extended result code; 0 for a misuse of this layer
 };
 
@@ -68,6 +72,9 @@ public:
     // cannot be opened (or is missing in TSqlOpenMode::ReadWrite) or is no database.
     void Open(const QString& Path, const TSqlOpenOptions& Options = {});
     void Close();
+    // Runs the library's quick check over the open file; raises ESqlError (a damage) naming
+    // the first problems when the file is not intact.
+    void CheckIntact();
     bool IsOpen() const { return FDb != nullptr; }
     // Whether the database had no content when it was opened.
     bool IsNew() const { return FIsNew; }

@@ -145,6 +145,16 @@ QString TUserDataProtector::Protect(const QString& Plain)
     return QString::fromLatin1(sealed.toBase64());
 }
 
+bool TUserDataProtector::LooksSealed(const QString& Stored)
+{
+    const QByteArray text = Stored.toLatin1();
+    if (Stored.size() != text.size())
+        return false;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() >= NonceSize + MacSize;
+}
+
 bool TUserDataProtector::Unprotect(const QString& Stored, QString& Plain)
 {
     const QByteArray text = Stored.toLatin1();

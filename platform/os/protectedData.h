@@ -40,6 +40,9 @@ public:
     // False for anything else (a secret stored in the clear, another user's text, a damaged
     // one, or no key file yet); Plain is then left as it was. Never creates the key file.
     bool Unprotect(const QString& Stored, QString& Plain);
+    // Whether Stored has the form of a text Protect made (Base64 long enough for a nonce and
+    // a tag), whoever's key sealed it and whether or not it is whole.
+    static bool LooksSealed(const QString& Stored);
 
 private:
     // Loads the key, creating it first when Create is set; false when there is none.

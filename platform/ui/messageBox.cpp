@@ -143,6 +143,23 @@ void ShowMessage(const QString& Text)
     MessageDlg(Text);
 }
 
+void ShowMessageWithoutWaiting(const QString& Text, const QString& Title)
+{
+    const TMessageRecord message{Title, Text, TMsgButtons::OK};
+    if (TMessageService* service = currentService()) {
+        service->ShowWithoutWaiting(message);
+        return;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QMessageBox* box = MakeMessageBox(message).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    // A box still open when the program ends goes with it.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [box] { delete box; });
+    box->show();
+}
+
 QString InputBox(const QString& Title, const QString& Prompt, const QString& Default)
 {
     const TInputRecord request{Title, Prompt, Default};

@@ -32,6 +32,9 @@ class TMessageService {
 public:
     virtual ~TMessageService() = default;
     virtual TModalResult Show(const TMessageRecord& Message) = 0;
+    // Shows a box with one OK button without waiting for it to be closed (see
+    // ShowMessageWithoutWaiting); by default as Show does.
+    virtual void ShowWithoutWaiting(const TMessageRecord& Message) { Show(Message); }
     // Asks for a line of text: true with Value the text entered, false when cancelled. A
     // service that does not answer input boxes cancels them.
     virtual bool Input(const TInputRecord& Request, QString& Value);
@@ -42,6 +45,8 @@ public:
 class TMessageRecorder : public TMessageService {
 public:
     TModalResult Show(const TMessageRecord& Message) override;
+    // Stores the box; it takes no answer from the queue.
+    void ShowWithoutWaiting(const TMessageRecord& Message) override { Messages.append(Message); }
 
     // Stores the box and answers the next of InputAnswers; without one it is cancelled.
     bool Input(const TInputRecord& Request, QString& Value) override;
@@ -94,6 +99,10 @@ TModalResult MessageDlg(const QString& Text, TMsgButtons Buttons = TMsgButtons::
 std::unique_ptr<QMessageBox> MakeMessageBox(const TMessageRecord& Message);
 // A box with one OK button.
 void ShowMessage(const QString& Text);
+// A box with one OK button that the caller does not wait for: it returns at once and the box
+// stays, in front of the program's windows, until the user closes it. For what a server's line
+// only tells: the lines after it are handled while the box is open.
+void ShowMessageWithoutWaiting(const QString& Text, const QString& Title = PlatformTitle);
 // A synchronous input box: the text entered, or Default when it is cancelled (also without a
 // visible screen).
 QString InputBox(const QString& Title, const QString& Prompt, const QString& Default = {});

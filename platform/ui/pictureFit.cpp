@@ -9,6 +9,8 @@ TPicturePlacement PlacePicture(QSizeF Picture, const QRectF& Room, TPictureFit F
         return {};
     const double across = Room.width() / Picture.width();
     const double down = Room.height() / Picture.height();
+    if (Fit == TPictureFit::Plate)
+        return {QRectF(QPointF(), Picture), Room};
     if (Fit == TPictureFit::Whole) {
         const QSizeF size = Picture * std::min(across, down);
         const QRectF target(Room.center() - QPointF(size.width(), size.height()) / 2, size);
@@ -22,6 +24,14 @@ TPicturePlacement PlacePicture(QSizeF Picture, const QRectF& Room, TPictureFit F
     return {source, Room};
 }
 
+TPlateCorner PlateCorner(QSizeF Picture, const QRectF& Room)
+{
+    if (Picture.isEmpty() || Room.isEmpty())
+        return {};
+    const double corner = std::min(Picture.width(), Picture.height()) / 4;
+    return {corner, std::min({corner, Room.width() / 2, Room.height() / 2})};
+}
+
 namespace {
 // Draw(target, source) with smooth scaling, when the picture has a place in the room.
 template <class TDraw>
@@ -32,7 +42,27 @@ void drawPlaced(QPainter& Painter, QSizeF Picture, const QRectF& Room, TPictureF
         return;
     Painter.save();
     Painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    Draw(place.Target, place.Source);
+    if (Fit != TPictureFit::Plate) {
+        Draw(place.Target, place.Source);
+    } else {
+        // Nine parts: three columns and three rows, the outer ones a corner wide.
+        const TPlateCorner c = PlateCorner(Picture, Room);
+        const double sx[] = {0, c.InPicture, Picture.width() - c.InPicture, Picture.width()};
+        const double sy[] = {0, c.InPicture, Picture.height() - c.InPicture, Picture.height()};
+        const double tx[] = {Room.left(), Room.left() + c.InRoom, Room.right() - c.InRoom,
+                             Room.right()};
+        const double ty[] = {Room.top(), Room.top() + c.InRoom, Room.bottom() - c.InRoom,
+                             Room.bottom()};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QRectF target(QPointF(tx[column], ty[row]),
+                                    QPointF(tx[column + 1], ty[row + 1]));
+                if (!target.isEmpty())
+                    Draw(target, QRectF(QPointF(sx[column], sy[row]),
+                                        QPointF(sx[column + 1], sy[row + 1])));
+            }
+        }
+    }
     Painter.restore();
 }
 } // namespace

@@ -57,6 +57,7 @@ void ShowNormalWindow(QWidget& Window, QSize Design)
 
 namespace {
 const char* const LayeredProperty = "radizLayered";
+const char* const CroppingProperty = "radizCropping";
 } // namespace
 
 void MarkLayered(QWidget* Control)
@@ -68,4 +69,15 @@ void MarkLayered(QWidget* Control)
 bool IsLayered(const QWidget& Control)
 {
     return Control.property(LayeredProperty).toBool();
+}
+
+void MarkCropping(QWidget* View)
+{
+    if (View)
+        View->setProperty(CroppingProperty, true);
+}
+
+bool IsCropping(const QWidget& View)
+{
+    return View.property(CroppingProperty).toBool();
 }

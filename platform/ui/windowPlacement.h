@@ -32,3 +32,9 @@ void ShowNormalWindow(QWidget& Window, QSize Design = {});
 void MarkLayered(QWidget* Control);
 // Whether Control was marked with MarkLayered.
 bool IsLayered(const QWidget& Control);
+// Marks View as showing a part of its children on purpose, as a scroll area's viewport does (a
+// board enlarged to a problem's stones and cut by its frame); the window-fit check lets its
+// children reach outside it.
+void MarkCropping(QWidget* View);
+// Whether View was marked with MarkCropping.
+bool IsCropping(const QWidget& View);

@@ -1,6 +1,7 @@
 // The chat tool's files: the empty chat store of an install, chat/chat.db, which the tool
 // opens and never creates; the members' head pictures, the two tails of the message bubbles,
-// the roster's group icons and its open and closed arrows; the class pane's tile pictures and
+// the roster's group icons and its open and closed arrows; the navigation bar's buttons in
+// their two looks; the class pane's tile pictures and
 // the picture of an empty tile list; the package of its page templates, chat/chat.dat, from
 // which the announcement editor shows its page.
 #include <QFile>
@@ -110,6 +111,49 @@ QImage groupArrow(const TCall& C)
     return image;
 }
 
+// The navigation bar's buttons (Text names the button): a flat glyph in a soft light colour
+// on the dark bar, and for the checked tab or the button under the pointer (Number 1) the
+// glyph in white on a rounded square of the tool's accent.
+QImage navButton(const TCall& C)
+{
+    QImage image = theme::Blank(C.Size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool active = C.Number == 1;
+    const QRectF whole = QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (active) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(theme::AccentOstelin));
+        p.drawRoundedRect(whole, 8, 8);
+    }
+    const QColor ink = active ? QColor(Qt::white) : QColor(0xA9, 0xB8, 0xC8);
+    const QRectF glyph = whole.adjusted(8, 8, -8, -8);
+    if (C.Text == QLatin1String("notices")) {
+        // A sheet with a folded corner and three lines of text.
+        const qreal fold = glyph.width() * 0.3;
+        QPainterPath sheet;
+        sheet.moveTo(glyph.left() + 2, glyph.top());
+        sheet.lineTo(glyph.right() - 2 - fold, glyph.top());
+        sheet.lineTo(glyph.right() - 2, glyph.top() + fold);
+        sheet.lineTo(glyph.right() - 2, glyph.bottom());
+        sheet.lineTo(glyph.left() + 2, glyph.bottom());
+        sheet.closeSubpath();
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(sheet);
+        for (int k = 1; k <= 3; ++k) {
+            const qreal y = glyph.top() + glyph.height() * (0.2 + 0.22 * k);
+            p.drawLine(QPointF(glyph.left() + 6, y), QPointF(glyph.right() - 6, y));
+        }
+        return image;
+    }
+    const theme::TGlyph shape = C.Text == QLatin1String("roster")    ? theme::TGlyph::Person
+                                : C.Text == QLatin1String("classes") ? theme::TGlyph::School
+                                                                     : theme::TGlyph::Clock;
+    theme::DrawGlyph(p, glyph, shape, ink);
+    return image;
+}
+
 // A picture of the class pane's image list: a student's head (Number the head number - 1) on
 // a light card, or for the last, the teachers', a person in gold.
 QImage classTile(const TCall& C)
@@ -176,7 +220,12 @@ constexpr TAssetRow Files[] = {
      .Width = 25,
      .Height = 25,
      .Paint = groupIcon},
-    {.Name = "chat/title/xiaojiantou1-1.png", .Width = 23, .Height = 23, .Paint = groupArrow},
+    // The closed group's arrow and, below, the open one's.
+    {.Name = "chat/title/xiaojiantou1-1.png",
+     .Width = 23,
+     .Height = 23,
+     .Paint = groupArrow,
+     .Text = "r"},
     // The class pane's image list: 0 to 20 the students' heads 1 to 21, 21 the teachers'.
     {.Name = "chat/tiles/%1.png",
      .First = 0,
@@ -185,11 +234,53 @@ constexpr TAssetRow Files[] = {
      .Height = 80,
      .Paint = classTile},
     {.Name = "chat/tiles/empty.png", .Width = 160, .Height = 100, .Paint = emptyTileList},
-    {.Name = "chat/title/xiaojiantou1-2.png",
-     .Width = 23,
-     .Height = 23,
-     .Paint = groupArrow,
-     .Text = "r"},
+    {.Name = "chat/title/xiaojiantou1-2.png", .Width = 23, .Height = 23, .Paint = groupArrow},
+    // The navigation bar: the roster, classes and announcement tabs and the game-history
+    // button, each as it rests and, "-1", checked or under the pointer.
+    {.Name = "chat/nav/roster.png",
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "roster"},
+    {.Name = "chat/nav/roster-1.png",
+     .First = 1,
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "roster"},
+    {.Name = "chat/nav/classes.png",
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "classes"},
+    {.Name = "chat/nav/classes-1.png",
+     .First = 1,
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "classes"},
+    {.Name = "chat/nav/notices.png",
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "notices"},
+    {.Name = "chat/nav/notices-1.png",
+     .First = 1,
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "notices"},
+    {.Name = "chat/nav/history.png",
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "history"},
+    {.Name = "chat/nav/history-1.png",
+     .First = 1,
+     .Width = 40,
+     .Height = 40,
+     .Paint = navButton,
+     .Text = "history"},
 };
 
 // A text file: the row's text, as it stands.

@@ -112,6 +112,32 @@ QImage captionPressed(const TCall& C)
     return Button(C.Size, C.Accent, TButtonState::Pressed, C.Text);
 }
 
+QImage captionDisabled(const TCall& C)
+{
+    return Button(C.Size, C.Accent, TButtonState::Disabled, C.Text);
+}
+
+// A button that takes something away, in the warning colour.
+QImage alertNormal(const TCall& C)
+{
+    return Button(C.Size, QColor(Alert), TButtonState::Normal, C.Text);
+}
+
+QImage alertHover(const TCall& C)
+{
+    return Button(C.Size, QColor(Alert), TButtonState::Hover, C.Text);
+}
+
+// The voice-classroom page's class types, one colour each: 4 a public class, 7 a class of a
+// school, 5 a private class.
+QImage classType(const TCall& C)
+{
+    const QColor fill = C.Number == 4   ? QColor(Good)
+                        : C.Number == 7 ? C.Accent
+                                        : QColor(AccentSabrune);
+    return Card(C.Size, fill, fill.darker(120), C.Text, Qt::white);
+}
+
 // The history board's move-list glyphs, 16 × 16: 1 a white stone, 2 a black stone, 3 a
 // variation group, 4 an expanded row (a box with "-"), 5 a collapsed row (a box with "+"),
 // 6 a row without children (a dot).
@@ -637,6 +663,8 @@ constexpr TAssetRow Files[] = {
     TOOL("a17", "×"),
     TOOL("a19", "△"),
     TOOL("a20", "A"),
+    TOOL("a21", "开库"),
+    TOOL("a22", "建库"),
     TOOL("a26", "印"),
     TOOL("a35", "自"),
 #undef TOOL
@@ -705,6 +733,8 @@ constexpr TAssetRow Files[] = {
     USERNAV("a24", "战神"),
     USERNAV("a25", "系统"),
 #undef USERNAV
+    // The teaching zone's download-and-play picture.
+    {.Name = "tb/a26.png", .Width = 60, .Height = 60, .Paint = captionNormal, .Text = "下载"},
     // The exchange button below the beans, in the shape of its place (120 by 32).
     {.Name = "tb/a15.png", .Width = 120, .Height = 32, .Paint = captionNormal, .Text = "兑换"},
     {.Name = "tb/a15-1.png", .Width = 120, .Height = 32, .Paint = captionHover, .Text = "兑换"},
@@ -755,10 +785,10 @@ constexpr TAssetRow Files[] = {
     ROOM_BUTTON("Image10", 66, 32, "放弃一手"),
     ROOM_BUTTON("Image11", 66, 32, "申请和棋"),
     ROOM_BUTTON("Image12", 66, 32, "申请数棋"),
-    ROOM_BUTTON("Image13", 66, 32, "认输"),
-    ROOM_BUTTON("Image14", 80, 32, "提交结果"),
+    ROOM_BUTTON("Image13", 56, 32, "认输"),
+    ROOM_BUTTON("Image14", 70, 32, "提交结果"),
     ROOM_BUTTON("Image19", 70, 32, "继续对局"),
-    ROOM_BUTTON("Image15", 80, 32, "重新数棋"),
+    ROOM_BUTTON("Image15", 70, 32, "重新数棋"),
     ROOM_BUTTON("Image3", 66, 30, "呼叫老师"),
     ROOM_BUTTON("Image4", 66, 30, "提交网管"),
     ROOM_BUTTON("Image16", 66, 30, "检查网络"),
@@ -918,6 +948,72 @@ constexpr TAssetRow Files[] = {
     {.Name = "skin/radiz/progress.png", .Width = 24, .Height = 12, .Paint = skinBar},
     {.Name = "skin/radiz/progress-1.png", .First = 1, .Width = 24, .Height = 12, .Paint = skinBar},
 
+// The voice-classroom page's pictures by the numbers the page gives them: 3 the lock of a
+// class with a password, 4, 7 and 5 the class types 0, 1 and 2, and the items' buttons, each
+// 3 : 1 like every place the page gives a button (a normal picture, then its hover one).
+#define CLASSROOM(NUMBER, WIDTH, HEIGHT, PAINT, TEXT)                                              \
+    {                                                                                              \
+        .Name = "vexa/classroom/" #NUMBER ".png", .First = NUMBER, .Width = WIDTH,                 \
+        .Height = HEIGHT, .Paint = PAINT, .Text = TEXT                                             \
+    }
+    {.Name = "vexa/classroom/3.png",
+     .First = 3,
+     .Width = 24,
+     .Height = 24,
+     .Paint = icon,
+     .Glyph = TGlyph::Lock},
+    CLASSROOM(4, 48, 48, classType, "公开"),
+    CLASSROOM(5, 48, 48, classType, "私人"),
+    CLASSROOM(6, 120, 40, captionDisabled, "已取消"),
+    CLASSROOM(7, 48, 48, classType, "校内"),
+    CLASSROOM(8, 120, 40, captionDisabled, "暂停中"),
+    CLASSROOM(9, 120, 40, captionDisabled, "不可进入"),
+    CLASSROOM(10, 120, 40, captionDisabled, "已下课"),
+    CLASSROOM(11, 120, 40, captionNormal, "进入教室"),
+    CLASSROOM(12, 120, 40, captionHover, "进入教室"),
+    CLASSROOM(13, 120, 40, captionNormal, "听课"),
+    CLASSROOM(14, 120, 40, alertHover, "删除"),
+    CLASSROOM(15, 120, 40, captionHover, "听课"),
+    CLASSROOM(16, 120, 40, alertNormal, "删除"),
+    CLASSROOM(17, 120, 40, captionDisabled, "下载中"),
+    CLASSROOM(18, 120, 40, captionDisabled, "不可下载"),
+    CLASSROOM(19, 120, 40, captionNormal, "下载"),
+    CLASSROOM(20, 120, 40, captionHover, "下载"),
+    CLASSROOM(21, 150, 50, captionDisabled, "等待下载"),
+    CLASSROOM(22, 120, 40, captionNormal, "继续下载"),
+    CLASSROOM(23, 120, 40, captionHover, "继续下载"),
+    CLASSROOM(24, 120, 40, captionDisabled, "已暂停"),
+    CLASSROOM(25, 120, 40, captionNormal, "暂停"),
+    CLASSROOM(26, 120, 40, captionHover, "暂停"),
+#undef CLASSROOM
+
+// The exercise sets' pictures at their places on the frames' design grids: the list's close,
+// start, up and down; the board's jump, auto (on and off), more, its control panel's eight
+// and the panel's hide picture.
+#define XITI(NAME, WIDTH, HEIGHT, PAINT, TEXT)                                                     \
+    {                                                                                              \
+        .Name = "xiti/" NAME ".png", .Width = WIDTH, .Height = HEIGHT, .Paint = PAINT,             \
+        .Text = TEXT                                                                               \
+    }
+    XITI("close", 78, 77, captionNormal, "关闭"),
+    XITI("start", 284, 88, captionNormal, "开始做题"),
+    XITI("up", 78, 81, captionNormal, "上"),
+    XITI("down", 78, 81, captionNormal, "下"),
+    XITI("jump", 146, 69, captionNormal, "跳转"),
+    XITI("auto-on", 289, 40, captionNormal, "自动下一题"),
+    XITI("auto-off", 289, 40, captionDisabled, "手动下一题"),
+    XITI("more", 362, 110, captionNormal, "更多"),
+    XITI("previous", 84, 117, captionNormal, "上一题"),
+    XITI("next", 84, 117, captionNormal, "下一题"),
+    XITI("back-ten", 84, 117, captionNormal, "后退十题"),
+    XITI("forward-ten", 84, 117, captionNormal, "前进十题"),
+    XITI("restart", 84, 117, captionNormal, "重做"),
+    XITI("answer", 84, 117, captionNormal, "答案"),
+    XITI("research", 84, 117, captionNormal, "研究"),
+    XITI("panel-close", 84, 117, captionNormal, "关闭"),
+    XITI("hide", 212, 70, captionNormal, "隐藏"),
+#undef XITI
+
     // Sounds: the stone, the capture, the countdown, the lobby's alerts and the game room's
     // announcements.
     {.Name = "wav/dang.wav", .Sound = stone},
@@ -944,15 +1040,11 @@ constexpr TAssetRow Files[] = {
     {.Name = "wav/tarno_%1.wav", .First = 30, .Last = 31, .Sound = challenge},
 };
 
-constexpr TNotMade NotMade[] = {
-    {"vexa/classroom/%1.png", "the classroom list paints its item pictures; a file only "
-                              "replaces a painted picture"},
-};
 } // namespace radiz
 
 TModule RadizModule()
 {
-    return {"radiz", theme::AccentRadiz, radiz::Files, {}, radiz::NotMade};
+    return {"radiz", theme::AccentRadiz, radiz::Files, {}, {}};
 }
 
 } // namespace mkassets

@@ -353,6 +353,19 @@ void DrawGlyph(QPainter& P, const QRectF& Box, TGlyph Glyph, QColor Colour)
         P.setPen(QPen(Colour, std::max(1.0, w * 0.06), Qt::SolidLine, Qt::RoundCap));
         P.drawArc(QRectF(at(b, 0.1, 0.7), at(b, 0.9, 0.98)), 200 * 16, 140 * 16);
         break;
+    case TGlyph::Lock:
+        P.setPen(stroke);
+        P.setBrush(Qt::NoBrush);
+        P.drawArc(QRectF(at(b, 0.28, 0.08), at(b, 0.72, 0.6)), 0, 180 * 16);
+        P.drawLine(at(b, 0.28, 0.34), at(b, 0.28, 0.46));
+        P.drawLine(at(b, 0.72, 0.34), at(b, 0.72, 0.46));
+        P.setPen(Qt::NoPen);
+        P.setBrush(Colour);
+        P.drawRoundedRect(QRectF(at(b, 0.14, 0.44), at(b, 0.86, 0.94)), w * 0.08, w * 0.08);
+        P.setBrush(QColor(Surface));
+        P.drawEllipse(at(b, 0.5, 0.64), w * 0.07, w * 0.07);
+        P.drawRect(QRectF(at(b, 0.47, 0.66), at(b, 0.53, 0.8)));
+        break;
     }
     P.restore();
 }

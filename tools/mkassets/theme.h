@@ -75,6 +75,7 @@ enum class TGlyph : uint8_t {
     Hand,       // applause
     ThumbsUp,   // a thumbs-up
     Nod,        // a nod
+    Lock,       // a password
 };
 
 // The system's font at Pixels, bold when asked.

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,42 @@ TEST(UpdateBook, ARecordReplacesItsNameInPlaceOrIsAppended)
     book.RecordDownloadedPackage("d.zip 1 x [] d");
     book.RecordDownloadedPackage("d.zip 2 x [] d");
     EXPECT_EQ(folder.Records(DownloadedList), QStringList({"d.zip 2 x []"}));
+}
+
+TEST(UpdateBook, LinesThatAreNoRecordStayAsTheyStood)
+{
+    const QByteArray a = EncodeLocalLine(QStringLiteral("a.zip 1 x [system]")).toLatin1();
+    const QByteArray b = EncodeLocalLine(QStringLiteral("b.zip 1 x []")).toLatin1();
+    QByteArray garbage;
+    for (int i = 0; i < 64; ++i)
+        garbage += char(0x80 + (i * 37) % 128);
+    const struct {
+        const char* What;
+        QByteArray File;
+        QByteArray Kept; // what stays of the damaged part, with its line break
+    } cases[] = {
+        {"cut inside the last record", a + "\r\n" + b.left(b.size() / 2), b.left(b.size() / 2)},
+        {"a garbage line between records", a + "\r\n" + garbage + "\r\n" + b + "\r\n", garbage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TProgramFolder folder;
+        folder.Write(InstalledList, c.File);
+        TUpdateBook book(folder.Path());
+        book.LoadInstalledVersions();
+        // The new list replaces the old file whole: one opened before still reads the old.
+        QFile before(folder.File(InstalledList));
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        book.RecordInstalledVersion("c.zip 2 y []");
+        EXPECT_EQ(before.readAll(), c.File);
+        const QByteArray written = folder.Read(InstalledList);
+        EXPECT_TRUE(written.startsWith(a + "\r\n")) << written.toStdString();
+        EXPECT_TRUE(written.contains("\r\n" + c.Kept + "\r\n")) << written.toStdString();
+        EXPECT_TRUE(
+            written.endsWith(EncodeLocalLine(QStringLiteral("c.zip 2 y []")).toLatin1() + "\r\n"));
+        // Nothing but the finished file is left in the folder.
+        EXPECT_EQ(QDir(folder.File("configs")).entryList(QDir::Files), QStringList({"update.lst"}));
+    }
 }
 
 TEST(UpdateBook, TheUpdaterAppliesEveryPackageButItsOwn)

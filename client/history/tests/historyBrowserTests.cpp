@@ -2,12 +2,14 @@
 // record tabs and complaints, against a scripted page helper.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 
 #include "client/history/historyF.h"
 #include "client/history/historyRank.h"
 #include "client/history/historyReply.h"
 #include "client/history/tests/browserTestUtil.h"
+#include "platform/ui/testmain/syntheticInput.h"
 
 using namespace history_test;
 
@@ -416,4 +418,40 @@ TEST_F(HistoryBrowser, ColumnsOfThePointer)
     QImage canvas(1200, 800, QImage::Format_ARGB32);
     Frame->workListView->render(&canvas);
     EXPECT_TRUE(Texts().isEmpty());
+}
+
+TEST_F(HistoryBrowser, RowsListedBeforeTheListIsShownSpanItAndOpenFromTheWatchPicture)
+{
+    // A watch picture of one colour, to find where the row draws it.
+    QDir(Folder.path()).mkpath(QStringLiteral("radiz"));
+    QImage eye(16, 16, QImage::Format_ARGB32);
+    eye.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(eye.save(Folder.filePath(QStringLiteral("radiz/guankan.png"))));
+
+    // The main window lists the user's games while the page is still hidden: the list takes
+    // its width only when the page comes forward, and the rows must follow it.
+    ListAlice();
+    Frame->show();
+    QCoreApplication::processEvents();
+    TSelfListView* list = Frame->workListView;
+    ASSERT_GT(list->width(), 600);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Items(0)->Width(), float(list->width() - 14));
+
+    QImage drawn(list->size(), QImage::Format_ARGB32);
+    list->render(&drawn);
+    const int rowMiddle = int(list->HeaderHeight()) + 15;
+    int left = -1, right = -1;
+    for (int x = 0; x < drawn.width(); ++x)
+        if (drawn.pixelColor(x, rowMiddle) == QColor(255, 0, 255)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    ASSERT_GE(left, 0) << "the first row draws no watch picture";
+
+    AnswerRecord("1001");
+    synthetic::Click(list, QPointF((left + right) / 2.0, rowMiddle));
+    EXPECT_EQ(Pages.Last(), "/dudizuzaduz/getqipu19.php?qipuid=1001");
+    EXPECT_EQ(Frame->LocalRooms.size(), 1u);
+    EXPECT_TRUE(Frame->tousuPanel->isHidden());
 }

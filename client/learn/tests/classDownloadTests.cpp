@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 
 #include "classroom/classRecord.h"
+#include "classroom/localClasses.h"
 #include "client/learn/ClassDataReplay.h"
 #include "client/learn/ClassDownloadUnit.h"
 #include "client/learn/tests/classPageServer.h"
@@ -161,7 +163,7 @@ TEST_F(ClassDownload, AResumeAsksFromTheBytesOnDiskAndAppends)
     paused.HttpAddress = Server.Address();
     paused.ServerPath = QStringLiteral("Source30.dat");
     TStringList lines;
-    lines.Add(learn::LocalClassLine(paused));
+    lines.Add(classroom::LocalClassLine(paused));
     SaveEncodedList(lines, ProgramPath(QStringLiteral("vexa/localData.dat")));
     QFile part(classroom::ClassFilePath(ProgramFolder(), QStringLiteral("30")));
     ASSERT_TRUE(part.open(QIODevice::WriteOnly));
@@ -277,12 +279,20 @@ TEST_F(ClassDownload, OpeningFromTheReviewListCountsTheStudyAndDeletingTheLastCl
     Frame->ShowPage(3);
     EXPECT_EQ(Frame->Items(3)[0]->Study->text(), QString());
     Frame->ShowPage(2);
+    Frame->show();
     Frame->OperationClick(20);
     EXPECT_TRUE(Frame->ReplayShown());
     EXPECT_EQ(learn::ReplayFilePath,
               classroom::ClassFilePath(ProgramFolder(), QStringLiteral("20")));
+    // The replay takes the whole page in place of the lists, nothing of them showing through,
+    // and gives the page back.
+    EXPECT_EQ(Frame->ReplayFrame()->mapTo(Frame.get(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(Frame->ReplayFrame()->size(), Frame->size());
+    EXPECT_FALSE(Frame->Items(2)[0]->isVisible());
+    EXPECT_FALSE(Frame->PageButtons[0]->isVisible());
     Frame->OnReplayMessage(QStringLiteral("Back"));
     EXPECT_FALSE(Frame->ReplayShown());
+    EXPECT_TRUE(Frame->Items(2)[0]->isVisible());
     Frame->ShowPage(3);
     EXPECT_EQ(Frame->Items(3)[0]->Study->text(), QStringLiteral("已听课1次"));
     TStringList study;
@@ -302,6 +312,27 @@ TEST_F(ClassDownload, OpeningFromTheReviewListCountsTheStudyAndDeletingTheLastCl
     EXPECT_EQ(Frame->Hint(3), QStringLiteral("暂无本地数据"));
     study.LoadFromFile(ProgramPath(QStringLiteral("vexa/LocalStudy.txt")));
     EXPECT_TRUE(study.Lines().isEmpty());
+}
+
+// The voice classroom lists the class it saved while this list is held: a download saving
+// the list afterwards keeps that class, in the list and on disk.
+TEST_F(ClassDownload, AClassTheClassroomListedMeanwhileIsKeptWhenTheListIsSaved)
+{
+    QFile saved(classroom::ClassFilePath(ProgramFolder(), QStringLiteral("5")));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(Content[30].left(1000));
+    saved.close();
+    TSingleRoom room;
+    room.RID = 5;
+    room.RName = QStringLiteral("课堂录音");
+    ASSERT_TRUE(classroom::ListSavedClass(ProgramFolder(), room));
+    Past(20);
+    Answer(20);
+    ASSERT_TRUE(WaitState(20, 2));
+    EXPECT_EQ(LocalState(5), 2);
+    Make();
+    EXPECT_EQ(LocalState(5), 2);
+    EXPECT_EQ(LocalState(20), 2);
 }
 
 TEST_F(ClassDownload, ADownloadedClassWhoseFileWentIsDroppedAtTheNextStart)
@@ -325,8 +356,16 @@ TEST_F(ClassDownload, ProgressFollowsTheBytesOnTheTimer)
     const float got = Frame->Local()[0].CurrentPercentage;
     EXPECT_GT(got, 0.f);
     EXPECT_LT(got, 1.f);
-    EXPECT_TRUE(Frame->Items(3)[0]->Progress->isVisibleTo(Frame->Items(3)[0]));
-    EXPECT_EQ(Frame->Items(3)[0]->OperationPicture, 25);
+    const learn::TClassItem* item = Frame->Items(3)[0];
+    EXPECT_TRUE(item->Progress->isVisibleTo(item));
+    EXPECT_EQ(item->OperationPicture, 25);
+    // The share reads as a text of the bar, which keeps clear of the item's buttons and texts.
+    EXPECT_EQ(item->Progress->text(), QStringLiteral("%1%").arg(int(got * 100)));
+    for (const QWidget* other :
+         {static_cast<const QWidget*>(item->Details), static_cast<const QWidget*>(item->Operation),
+          static_cast<const QWidget*>(item->Study)})
+        EXPECT_FALSE(item->Progress->geometry().intersects(other->geometry()))
+            << other->metaObject()->className();
     Server.FHold = false;
     ASSERT_TRUE(WaitState(20, 2));
 }

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include "classroom/localClasses.h"
 #include "client/learn/classListRecords.h"
 #include "client/learn/tests/classListTestUtil.h"
 #include "platform/rtl/streams.h"
@@ -22,6 +23,8 @@ TEST(ClassListRecords, LiveRecordReadsEveryField)
     c.Type = 2;
     c.Teacher = QStringLiteral("wang");
     c.TeacherShown = QStringLiteral("王老师");
+    c.Low = QStringLiteral("25级");
+    c.High = QStringLiteral("1段");
     c.School = 5;
     c.Now = 12;
     c.Max = 40;
@@ -41,8 +44,8 @@ TEST(ClassListRecords, LiveRecordReadsEveryField)
     EXPECT_EQ(r.ClassType, tcPrivate);
     EXPECT_EQ(r.TeacherUserName, QStringLiteral("wang"));
     EXPECT_EQ(r.TeacherAliasName, QStringLiteral("王老师"));
-    EXPECT_EQ(r.Level_Low, QStringLiteral("10K"));
-    EXPECT_EQ(r.Level_High, QStringLiteral("1D"));
+    EXPECT_EQ(r.Level_Low, QStringLiteral("25级"));
+    EXPECT_EQ(r.Level_High, QStringLiteral("1段"));
     EXPECT_EQ(r.SchoolID, 5);
     EXPECT_EQ(r.CurrentNum, 12);
     EXPECT_EQ(r.User_Max, 40);
@@ -165,7 +168,7 @@ TEST(ClassListRecords, LocalLineRoundTripsWithAPointWhateverTheLocale)
 {
     const QLocale old;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString line = LocalClassLine(localClass(7, 4));
+    const QString line = classroom::LocalClassLine(localClass(7, 4));
     QLocale::setDefault(old);
     EXPECT_EQ(line.split(u'`').size(), 22);
     EXPECT_TRUE(line.contains(QStringLiteral("`4`0.25`4000`http://h/d`f.dat")));
@@ -182,7 +185,7 @@ TEST(ClassListRecords, ANameHoldingTheSeparatorSurvivesARestart)
     r.RName = QStringLiteral("周末`课");
     r.TeacherAliasName = QStringLiteral("`王老师`");
     const std::vector<TSingleRoom> rooms =
-        LoadLocalClasses({LocalClassLine(r)}, [](int32_t) { return true; }, {});
+        LoadLocalClasses({classroom::LocalClassLine(r)}, [](int32_t) { return true; }, {});
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].RName, r.RName);
     EXPECT_EQ(rooms[0].TeacherAliasName, r.TeacherAliasName);
@@ -193,13 +196,13 @@ TEST(ClassListRecords, ANameHoldingTheSeparatorSurvivesARestart)
 TEST(ClassListRecords, LocalListLoadRules)
 {
     const QStringList lines{
-        LocalClassLine(localClass(1, 2, QStringLiteral("/there"))),
-        LocalClassLine(localClass(2, 2, QStringLiteral("/gone"))),
-        LocalClassLine(localClass(3, 3)),
-        LocalClassLine(localClass(4, 5)),
+        classroom::LocalClassLine(localClass(1, 2, QStringLiteral("/there"))),
+        classroom::LocalClassLine(localClass(2, 2, QStringLiteral("/gone"))),
+        classroom::LocalClassLine(localClass(3, 3)),
+        classroom::LocalClassLine(localClass(4, 5)),
         QStringLiteral("not`a`line"),
-        LocalClassLine(localClass(1, 4)),
-        LocalClassLine(localClass(6, 1)),
+        classroom::LocalClassLine(localClass(1, 4)),
+        classroom::LocalClassLine(localClass(6, 1)),
     };
     const auto exists = [](int32_t RID) { return RID != 2; };
     const auto rooms =

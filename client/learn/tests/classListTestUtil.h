@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/dayTime.h"
+#include "platform/rtl/encoding.h"
 
 namespace classlist_test {
 
@@ -50,9 +51,10 @@ inline QByteArray wide8(const QString& Text)
     const QByteArray w = wide(Text);
     return u8(uint8_t(w.size())) + w;
 }
+// A plain text: its bytes in the legacy code page, as the hall sends it.
 inline QByteArray plain8(const QString& Text)
 {
-    const QByteArray p = Text.toLatin1();
+    const QByteArray p = StringToAnsi(Text);
     return u8(uint8_t(p.size())) + p;
 }
 

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtEndian>
 #include <cmath>
 #include <speex/speex.h>
@@ -645,11 +645,35 @@ TEST_F(ReplayFrame, ClassListPagesAndRows)
     EXPECT_EQ(Words.back(), QStringLiteral("Back"));
 }
 
+// Wide or tall, the frame's texts and page buttons keep off the board and the bar, each in
+// its own place.
+TEST_F(ReplayFrame, TextsKeepOffTheBoardTheBarAndEachOther)
+{
+    Frame->setclasslist(rooms(5), 1);
+    for (const QSize size : {QSize(1000, 700), QSize(890, 720), QSize(700, 1000)}) {
+        SCOPED_TRACE(size.width());
+        Frame->resize(size);
+        const auto place = [&](const QWidget* W) {
+            return QRect(W->mapTo(Frame.get(), QPoint(0, 0)), W->size());
+        };
+        const QWidget* parts[] = {Frame->titleText, Frame->teacherText,   Frame->playingText,
+                                  Frame->infoText,  Frame->pageCountText, Frame->pageText,
+                                  Frame->Image9,    Frame->Image11};
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            EXPECT_FALSE(place(parts[i]).intersects(place(Frame->barLayout))) << i;
+            EXPECT_FALSE(place(parts[i]).intersects(place(Frame->boardLayout))) << i;
+            for (size_t j = i + 1; j < std::size(parts); ++j)
+                EXPECT_FALSE(place(parts[i]).intersects(place(parts[j]))) << i << " " << j;
+        }
+    }
+}
+
 TEST_F(ReplayFrame, StartToPlayLoadsTheFileOnTheSecondTimer)
 {
     TFile f(10002);
     f.record(20, "OggS");
-    const QString path = QDir::temp().filePath(QStringLiteral("replay_%1.dat").arg(QCoreApplication::applicationPid()));
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("replay_%1.dat").arg(QCoreApplication::applicationPid()));
     {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include "client/learn/ClassroomListUnit.h"
 #include "client/learn/tests/classroomListFixture.h"
+#include "platform/ui/testmain/testPaths.h"
 
 namespace classroomListTests {
 
@@ -121,6 +124,71 @@ TEST_F(ClassroomList, TodayItemsShowTheButtonOfTheirStatusAndTheLock)
     EXPECT_EQ(item->Caption->text(), QStringLiteral("课程1"));
     EXPECT_EQ(item->Detail1->text(), QStringLiteral("2016-08-08 09:00:00"));
     EXPECT_TRUE(item->Detail2->text().startsWith(QStringLiteral("李老师 [")));
+}
+
+// With the install's pictures in the program folder an item shows them: its class type and
+// the lock as they are, a button as its whole picture at the button's size, and the hover
+// picture while the pointer is over the button.
+TEST_F(ClassroomList, ItemsShowTheInstallsPicturesWithTheirHoverPictures)
+{
+    const QDir install(testpaths::BuildPath(QStringLiteral(RADIZ_ASSETS_DIR "/vexa/classroom")));
+    ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("vexa/classroom"))));
+    for (const QString& name : install.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(install.filePath(name),
+                                Dir.filePath(QStringLiteral("vexa/classroom/") + name)));
+    Make();
+    const auto file = [&](int Number) {
+        return QImage(Dir.filePath(QStringLiteral("vexa/classroom/%1.png").arg(Number)))
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto shown = [](const QPushButton* Button) {
+        return Button->icon()
+            .pixmap(Button->iconSize())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    TLiveClass guarded = live(1, 1, true, QTime(9, 0));
+    guarded.Password = QStringLiteral("pw");
+    guarded.Type = 2;
+    Today({guarded});
+    learn::TClassItem* item = Item(1, 1);
+    ASSERT_FALSE(file(11).isNull());
+    EXPECT_EQ(item->TypePicture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+              file(5));
+    EXPECT_EQ(item->Lock->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), file(3));
+    EXPECT_EQ(shown(item->Operation), file(11));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(item->Operation, &enter);
+    EXPECT_EQ(shown(item->Operation), file(12));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(item->Operation, &leave);
+    EXPECT_EQ(shown(item->Operation), file(11));
+}
+
+// A page filled while another is shown places its items in as many columns of 350 as its
+// width holds once it is shown, also after the frame changed its width meanwhile.
+TEST_F(ClassroomList, APageShownLaterPlacesItsItemsInColumnsOfItsWidth)
+{
+    Frame->show();
+    for (int32_t rid = 1; rid <= 3; ++rid) {
+        TPastClass c;
+        c.RID = rid;
+        c.Start = QDateTime(QDate(2016, 8, 10 - rid), QTime(9, 0));
+        TMemoryStream in(c.Bytes());
+        Frame->ReceiveACanDownloadRoom(in);
+    }
+    const auto places = [this] {
+        QList<QPoint> at;
+        for (const learn::TClassItem* item : Frame->Items(2))
+            at << item->pos();
+        return at;
+    };
+    Frame->ShowPage(2);
+    EXPECT_EQ(places(), (QList<QPoint>{{0, 0}, {350, 0}, {700, 0}}));
+    Frame->ShowPage(1);
+    Frame->resize(760, 700);
+    Frame->ShowPage(2);
+    EXPECT_EQ(places(), (QList<QPoint>{{0, 0}, {350, 0}, {0, 200}}));
 }
 
 TEST_F(ClassroomList, EnteringAsksThePasswordWhereTheClassHasOne)

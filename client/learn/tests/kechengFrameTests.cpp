@@ -178,6 +178,17 @@ TEST_F(KechengFrame, NewLayoutShowsItsFirstBoardThenEachAtItsTime)
     EXPECT_EQ(Frame->CurrentStatus, TkechengFrame::tspPlaying);
 }
 
+// The board of a loaded lesson shows its coordinates.
+TEST_F(KechengFrame, TheBoardShowsItsCoordinates)
+{
+    Frame->show();
+    ASSERT_TRUE(Frame->LoadLessonFile(newLesson({1000, 4000})));
+    const QList<QAbstractButton*> labels = Frame->xBoard->Labels();
+    EXPECT_EQ(labels.size(), 38);
+    for (QAbstractButton* label : labels)
+        EXPECT_TRUE(label->isVisible());
+}
+
 TEST_F(KechengFrame, OldLayoutBoardsAreDrawnFromTheActionPoints)
 {
     ASSERT_TRUE(Frame->LoadLessonFile(oldLesson({0, 4000, 9000})));

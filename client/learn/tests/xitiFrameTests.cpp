@@ -3,10 +3,14 @@
 // and jump field, the cache, and the research board.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "client/history/tests/browserTestUtil.h"
 #include "client/learn/xitiF.h"
 #include "platform/media/sound.h"
 #include "platform/ui/testmain/printers.h"
+#include "platform/ui/testmain/testPaths.h"
 
 namespace {
 
@@ -32,6 +36,14 @@ protected:
         BrowserFixture::SetUp();
         Settings.WebPort = 8080;
         SetSoundRecorder(&Sounds);
+        Make();
+        Pages.Answer(Mobile + QStringLiteral("xuexiaoxiti.htm?myschoolid=101&myscore=4100&"
+                                             "myroleid=0&rr=0"),
+                     QStringLiteral("死活入门`12`角上练习`13`"));
+    }
+    // A new list frame over the program folder as it is.
+    void Make()
+    {
         Frame = std::make_unique<TxitiFrame>(nullptr, Settings, Pages.Net());
         Frame->Timer1.SetManual();
         Frame->Timer2.SetManual();
@@ -39,9 +51,6 @@ protected:
         Frame->Random = [](int32_t From, int32_t) { return From; };
         Frame->resize(1090, 720);
         Frame->show();
-        Pages.Answer(Mobile + QStringLiteral("xuexiaoxiti.htm?myschoolid=101&myscore=4100&"
-                                             "myroleid=0&rr=0"),
-                     QStringLiteral("死活入门`12`角上练习`13`"));
     }
     void TearDown() override
     {
@@ -143,6 +152,38 @@ TEST_F(XitiFrames, TwoPairsGiveTwoRowsThatStartTheirSets)
     Frame->Timer1.Advance(1000);
     EXPECT_EQ(Pages.Requests.count(Pages.Requests.first()), 1);
     EXPECT_EQ(Frame->xitiList.size(), 2u);
+}
+
+// With the install's pictures, every control of the list and of the board shows its picture,
+// and the auto picture tells its state.
+TEST_F(XitiFrames, TheControlsShowTheInstallsPictures)
+{
+    const QDir install(testpaths::BuildPath(QStringLiteral(RADIZ_ASSETS_DIR "/xiti")));
+    ASSERT_TRUE(QDir().mkpath(Folder.filePath(QStringLiteral("xiti"))));
+    for (const QString& name : install.entryList(QDir::Files))
+        ASSERT_TRUE(
+            QFile::copy(install.filePath(name), Folder.filePath(QStringLiteral("xiti/") + name)));
+    Make();
+    const auto shows = [](const TZuoyePicture* Picture, const char* File) {
+        return Picture->Shown().endsWith(QLatin1String(File)) && !Picture->pixmap().isNull();
+    };
+    EXPECT_TRUE(shows(Frame->closePicture, "xiti/close.png"));
+    EXPECT_TRUE(shows(Frame->startPicture, "xiti/start.png"));
+    EXPECT_TRUE(shows(Frame->upPicture, "xiti/up.png"));
+    EXPECT_TRUE(shows(Frame->downPicture, "xiti/down.png"));
+
+    Seed(12, {problemText(13, Capture)});
+    OpenList();
+    ASSERT_EQ(Frame->workListView->Count(), 2);
+    TxitiBoardFrame* b = Start(0);
+    for (const TZuoyePicture* p : b->panelPictures)
+        EXPECT_TRUE(p->Shown().contains(QLatin1String("xiti/"))) << p->text().toStdString();
+    EXPECT_TRUE(shows(b->jumpPicture, "xiti/jump.png"));
+    EXPECT_TRUE(shows(b->morePicture, "xiti/more.png"));
+    EXPECT_TRUE(shows(b->hidePicture, "xiti/hide.png"));
+    EXPECT_TRUE(shows(b->autoPicture, "xiti/auto-on.png"));
+    b->AutoClick();
+    EXPECT_TRUE(shows(b->autoPicture, "xiti/auto-off.png"));
 }
 
 TEST_F(XitiFrames, TheListTellsAFailedEmptyOrMalformedReply)

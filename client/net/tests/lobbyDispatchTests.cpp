@@ -1,5 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -128,6 +130,40 @@ TEST_F(LobbyDispatch, PopulationLineFillsTheMirrorLabelsWithZeroForMissingCounts
     EXPECT_EQ(Lobby->Label13->text(), QStringLiteral("全网服务器  (0人)"));
     EXPECT_EQ(Lobby->Label14->text(), QStringLiteral("移动服务器  (0人)"));
     EXPECT_EQ(Lobby->Label15->text(), QStringLiteral("电信服务器二(0人)"));
+}
+
+namespace {
+// The contrast of two colours as readers judge it: 1 for equal ones, 21 for black on white.
+double Contrast(const QColor& A, const QColor& B)
+{
+    const auto luminance = [](const QColor& C) {
+        const auto linear = [](double V) {
+            return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(C.redF()) + 0.7152 * linear(C.greenF()) + 0.0722 * linear(C.blueF());
+    };
+    const double a = luminance(A), b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+} // namespace
+
+TEST_F(LobbyDispatch, TheMirrorLabelsReadOnTheBoxBehindThem)
+{
+    MakeOffline();
+    LoadLists({Me});
+    auto* box = Lobby->findChild<QGroupBox*>(QStringLiteral("mirrorBox"));
+    ASSERT_NE(box, nullptr);
+    Lobby->show();
+    const QImage drawn = box->grab().toImage();
+    for (QLabel* label :
+         {Lobby->Label11, Lobby->Label12, Lobby->Label13, Lobby->Label14, Lobby->Label15}) {
+        // The box shows through just before the label's text (and after the current one's
+        // marker).
+        const QPoint behind(label->x() - 2, label->y() + label->height() / 2);
+        const QColor ink = label->palette().color(QPalette::WindowText);
+        EXPECT_GE(Contrast(ink, drawn.pixelColor(behind * drawn.devicePixelRatio())), 4.5)
+            << label->text().toStdString() << " in " << ink.name().toStdString();
+    }
 }
 
 TEST_F(LobbyDispatch, OwnCourageSetsTheChallengeLimit)

@@ -110,8 +110,16 @@ TEST_F(RoomsTest, TellOppReachesOnlyTheOtherPlayer)
 TEST_F(RoomsTest, ZoomTwiceBringsTheTabHeadersBack)
 {
     TRecordingWindow& w = Played();
+    Lobby->resize(1200, 800);
+    Lobby->show();
+    QCoreApplication::processEvents();
+    QWidget* page = Lobby->TabControl1->currentWidget();
+    const int before = page->height();
     w.Say(QStringLiteral("zoom"));
     EXPECT_TRUE(Lobby->TabControl1->tabBar()->isHidden());
+    // The room takes the room the headers left.
+    QCoreApplication::processEvents();
+    EXPECT_GT(page->height(), before);
     w.Say(QStringLiteral("zoom"));
     EXPECT_FALSE(Lobby->TabControl1->tabBar()->isHidden());
 }

@@ -312,10 +312,14 @@ TEST_F(MovesTest, ReplayButtonsBrowseOutsideCounting)
     Owner->Join(taBTLocal, "B[QD];W[DD];B[QQ];");
     R().ReplayButtonUp(-4);
     EXPECT_EQ(R().selfPu->GetCurrentStep()->StepCount, 1);
+    EXPECT_EQ(R().stepcount->text(), "第1手");
     R().ReplayButtonUp(-5);
     EXPECT_EQ(R().selfPu->GetCurrentStep()->StepCount, 3);
+    EXPECT_EQ(R().stepcount->text(), "第3手");
     R().ReplayButtonUp(-2);
     EXPECT_EQ(R().selfPu->GetCurrentStep()->StepCount, 2);
+    // The counter names the move the board shows.
+    EXPECT_EQ(R().stepcount->text(), "第2手");
     EXPECT_FALSE(R().playeatsound);
 }
 

@@ -64,6 +64,57 @@ TEST_F(AccountFile, LinesOfEarlierVersionsGetTheKindAndKeepTheirClearPasswordsUn
     EXPECT_EQ(again.Entries[0].ShownName, QStringLiteral("艾米"));
 }
 
+TEST_F(AccountFile, ALineThatIsNoWholeRecordIsSkippedAndKeptAsItStood)
+{
+    const QByteArray amy = "amy Amy " + StringToAnsi(Protector.Protect("pw1")) + " 1";
+    const QByteArray bob = "bob Bob " + StringToAnsi(Protector.Protect("pw2")) + " 2";
+    QTemporaryDir other;
+    TUserDataProtector otherKey(other.path() + QStringLiteral("/key"));
+    const QByteArray foreign = "eve Eve " + StringToAnsi(otherKey.Protect("pw3")) + " 1";
+    QByteArray garbage;
+    for (int i = 0; i < 600; ++i)
+        garbage += char((i * 151 + 7) % 256);
+    const struct {
+        const char* What;
+        QByteArray File;
+        QList<QByteArray> Kept; // the lines skipped, as they stood with their breaks
+    } cases[] = {
+        {"cut inside a sealed password", amy + "\r\n" + bob.left(30), {bob.left(30)}},
+        {"a password sealed with another key", amy + "\r\n" + foreign + "\r\n", {foreign + "\r\n"}},
+        {"a garbage line", amy + "\r\n" + garbage.left(40) + "\r\n", {garbage.left(40) + "\r\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write(c.File);
+        TAccountFile accounts;
+        accounts.Load(File(), Protector);
+        ASSERT_EQ(accounts.Entries.size(), 1u);
+        EXPECT_EQ(accounts.Entries[0].Password, QStringLiteral("pw1"));
+        EXPECT_EQ(QList<QByteArray>(accounts.KeptLines.begin(), accounts.KeptLines.end()), c.Kept);
+        // Adding an account seals only real passwords; the skipped lines stay byte for byte.
+        const TAccountEntry cat{QStringLiteral("cat"), QStringLiteral("Cat"), QStringLiteral("pw4"),
+                                QStringLiteral("1")};
+        ASSERT_TRUE(TAccountFile::AddEntry(File(), cat, Protector).isEmpty());
+        EXPECT_TRUE(Bytes().endsWith(c.Kept.join()));
+        TAccountFile again;
+        again.Load(File(), Protector);
+        ASSERT_EQ(again.Entries.size(), 2u);
+        EXPECT_EQ(again.Entries[1].Password, QStringLiteral("pw4"));
+        EXPECT_EQ(again.KeptLines.size(), size_t(c.Kept.size()));
+    }
+    // A whole file of garbage gives no accounts and is written back as it stood.
+    Write(garbage);
+    TAccountFile accounts;
+    accounts.Load(File(), Protector);
+    EXPECT_TRUE(accounts.Entries.empty());
+    ASSERT_FALSE(accounts.KeptLines.empty());
+    accounts.Save(File(), Protector);
+    TAccountFile again;
+    again.Load(File(), Protector);
+    EXPECT_TRUE(again.Entries.empty());
+    EXPECT_EQ(again.KeptLines, accounts.KeptLines);
+}
+
 TEST_F(AccountFile, ComboTextsByKind)
 {
     const struct {

@@ -357,6 +357,31 @@ TEST_F(ChildPrograms, RepairPicksItsPackageLineAndShowsItsProgress)
     EXPECT_EQ(Form->ProgressBar2->value(), 0);
 }
 
+TEST_F(ChildPrograms, ARepairThatCannotGoOnSaysWhy)
+{
+    const auto line = [&](const QString& Text) {
+        QString numbered = Text;
+        const uint8_t leading = updater::LineCodeTable(numbered);
+        Form->OnRepairUpdateLine(leading, numbered);
+    };
+    // The update service cannot be reached (the fixture's port is closed).
+    Form->RepairProgram(QStringLiteral("Sabrune.zip"));
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] { return Form->Text22->text() == QStringLiteral("数据获取失败!请检查网络连接!!"); }));
+    EXPECT_FALSE(Form->bgLayout->isHidden());
+
+    // The service's list ends without the package.
+    Form->RepairProgram(QStringLiteral("history.zip"));
+    for (const QString& l : {QStringLiteral("333333 kecheng_demo.zip 1 0 [system] k"),
+                             QStringLiteral("333337 127.0.0.1 9"), QStringLiteral("333337 2")})
+        line(l);
+    EXPECT_EQ(Form->Text22->text(), QStringLiteral("服务器上没有找到该程序的安装包，无法修复！"));
+    EXPECT_FALSE(Form->bgLayout->isHidden());
+    EXPECT_EQ(Form->theDownloadThread, nullptr);
+    Form->Image47Click();
+    EXPECT_TRUE(Form->bgLayout->isHidden());
+}
+
 TEST_F(ChildPrograms, ADamagedArchiveStartsNothingAndAnUnpackedHistoryStartsNothing)
 {
     AddChild(QStringLiteral("Ostelin"));

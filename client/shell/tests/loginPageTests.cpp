@@ -261,3 +261,20 @@ TEST_F(LoginPage, LoginFindsTheHallThroughTheDispatchServiceAndLogsItIn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoginPage, ThePageFillsItsWindowWithTheNotice)
+{
+    auto form = MakeForm();
+    form->resize(1600, 1000);
+    form->show();
+    QCoreApplication::processEvents();
+    // The notice takes the page's height; no band of the window is left empty below it.
+    const QRect notice = form->Memo1->geometry();
+    EXPECT_GT(notice.bottom(), form->dengluLayout->height() * 9 / 10) << notice.bottom();
+    EXPECT_GT(notice.width(), form->dengluLayout->width() / 2);
+    EXPECT_GT(form->VersionText->geometry().top(), notice.bottom());
+}
+
+} // namespace

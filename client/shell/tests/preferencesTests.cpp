@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/ui/testmain/windowCheck.h"
+
 namespace {
 
 using shelltest::TShellFixture;
@@ -73,6 +75,30 @@ TEST_F(Preferences, DialogDropsUnsavedChangesAndSavingReachesTheLobby)
     EXPECT_EQ(form->CurUserProfile, QStringLiteral("4`1`1`80`"));
     EXPECT_EQ(LastLobby->Calls.last(), QStringLiteral("SetUserFile 4`1`1`80`"));
     EXPECT_EQ(ReadFile(QStringLiteral("system/userfile.txt")).last(), QStringLiteral("limit=80"));
+}
+
+TEST_F(Preferences, TheDialogStandsOverThePageInAFrameOfItsOwn)
+{
+    WriteFile(QStringLiteral("system/newaccount.txt"), {QStringLiteral("amy Amy pw 1")});
+    auto form = MakeForm();
+    form->resize(1200, 800);
+    form->show();
+    form->Image2Click();
+    form->ShowSettingsDialog();
+    QCoreApplication::processEvents();
+    for (const windowfit::TProblem& p : windowfit::ProblemsOf(*form, {.Pages = true}))
+        EXPECT_FALSE(p.Path.contains(QStringLiteral("shezhiLayout"))) << p.Detail.toStdString();
+
+    // Its own background, and a border between it and the page beneath.
+    const QImage drawn = form->grab().toImage();
+    const QRect box = form->shezhiLayout->geometry();
+    const int y = box.center().y();
+    const QRgb outside = drawn.pixel(box.left() - 3, y);
+    const QRgb edge = drawn.pixel(box.left(), y);
+    const QRgb inside = drawn.pixel(box.left() + 4, box.top() + 4);
+    EXPECT_NE(edge, outside);
+    EXPECT_NE(edge, inside);
+    EXPECT_NE(inside, form->palette().color(QPalette::Window).rgb());
 }
 
 TEST_F(Preferences, SchoolListIsFetchedAtFirstStartAndAgainWhenThePlatformsVersionGrows)

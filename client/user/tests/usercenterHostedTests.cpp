@@ -279,6 +279,16 @@ TEST_F(UsercenterHosted, ChoosingACourseFillsTheDownloadBoxOnlyForAnId)
     EXPECT_FALSE(Shows(Frame->openjxLayout));
 }
 
+// The download box's picture is a picture of its own, not the teaching zone's button.
+TEST_F(UsercenterHosted, TheDownloadPictureIsNotTheZonesButton)
+{
+    Picture(QStringLiteral("a18"), qRgb(0, 0, 255));
+    Picture(QStringLiteral("a26"), qRgb(0, 255, 0));
+    Make();
+    ASSERT_FALSE(Frame->Image97->PictureFile().isEmpty());
+    EXPECT_NE(Frame->Image97->PictureFile(), Frame->Image8->PictureFile());
+}
+
 TEST_F(UsercenterHosted, TheRowsPaintStripesTheSelectionAndAnUnderlinedTitle)
 {
     Frame->Image8Click();

@@ -282,7 +282,8 @@ TEST(ChallengeProgress, TheSeedHoldsItsPlayersAndABadEntryStopsTheServer)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("stu3300 3`8`1`20`3`7"),
                                   QStringLiteral("stu3350 1`1`1`0`1`0"),
                                   QStringLiteral("stu2500 24`20`1`20`24`20"),
-                                  QStringLiteral("teacher1 1`1`1`0`1`0")}));
+                                  QStringLiteral("teacher1 1`1`1`0`1`0"),
+                                  QStringLiteral("idle01 1`4`1`3`1`3")}));
     const auto fault = [](const char* Entry) {
         try {
             ParseChallengeProgress(QByteArray(R"({"progress": [)") + Entry + "]}",

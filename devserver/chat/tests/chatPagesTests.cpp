@@ -103,7 +103,8 @@ TEST_F(ChatPages, MemberDetailPages)
         const char* Reply;
     };
     const Case cases[] = {
-        {"/teacherAdmin/GetChuangguan.php?username=stu3300", "3 12"},
+        // The level the level challenge itself gives as the current one.
+        {"/teacherAdmin/GetChuangguan.php?username=stu3300", "3 8"},
         {"/teacherAdmin/GetChuangguan.php?username=admin1", "0 0"},
         {"/teacherAdmin/GetChuangguan.php?username=nobody", "0 0"},
         {"/tarno/getLastLogin.php?f_userid=stu3350", "2026-12-16 08:05:00"},

@@ -234,7 +234,7 @@ TEST_F(ChatRelay, SeededHeldMessagesCountsPagesAndDetails)
     ASSERT_TRUE(details);
     EXPECT_EQ(details->Body, TWireWriter()
                                  .U32(Stu3350)
-                                 .U8(0)
+                                 .U8(1) // female
                                  .F64(BirthdayDays(QStringLiteral("2014-11-20")))
                                  .U32(110)
                                  .U32(51)

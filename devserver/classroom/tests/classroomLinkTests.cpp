@@ -375,6 +375,35 @@ TEST_F(ClassroomLink, ASecondLogInDisplacesTheFirst)
     EXPECT_TRUE(room["students"].toArray().isEmpty());
 }
 
+TEST_F(ClassroomLink, FramesBeforeTheLogInAreNotKeptAndLargeOnesAreKeptShort)
+{
+    TClassPeer flood;
+    ASSERT_TRUE(Open(flood));
+    const QByteArray big(1 << 20, 'x');
+    for (int i = 0; i < 4; ++i)
+        flood.Send(Frame32(4, TWireWriter().U32(Room41).Bytes(big).Data()));
+    ASSERT_TRUE(Sync(flood));
+    // Another student is served meanwhile.
+    TClassPeer other;
+    ASSERT_TRUE(Open(other));
+    EXPECT_EQ(other.Login("stu3350", "pass3350"), 1);
+    const auto requestsOf = [&](int Connection) {
+        return State()["connections"].toArray().at(Connection).toObject()["requests"].toArray();
+    };
+    EXPECT_TRUE(requestsOf(0).isEmpty());
+    // After the log-in a large request is kept by its first bytes.
+    ASSERT_EQ(flood.Login("stu3300", "pass3300"), 1);
+    flood.Send(ChatFrame(Room41, QByteArray(1 << 20, 'A')));
+    ASSERT_TRUE(Sync(flood));
+    const QJsonArray kept = requestsOf(0);
+    ASSERT_GE(kept.size(), 2);
+    EXPECT_EQ(kept.at(0).toObject()["type"].toInt(), 1);
+    const QString hex = kept.at(1).toObject()["hex"].toString();
+    EXPECT_TRUE(hex.startsWith(QStringLiteral("0900100004")) && hex.endsWith(u"..."))
+        << hex.left(40).toStdString();
+    EXPECT_LE(hex.size(), 2 * 256 + 3);
+}
+
 TEST_F(ClassroomLink, TheStatePageHidesThePasswordAndTheControlPageRunsActions)
 {
     TClassPeer peer;
@@ -396,6 +425,17 @@ TEST_F(ClassroomLink, TheStatePageHidesThePasswordAndTheControlPageRunsActions)
 
     EXPECT_EQ(Do(Room41, "board game1.sgf 5").Body, "ok");
     EXPECT_TRUE(peer.Until([](const TGot& G) { return G.Subtype() == 101; }));
+    // The bytes sent to a connection are counted: a fresh one has read them all once its hello
+    // is answered.
+    TClassPeer counted;
+    ASSERT_TRUE(Open(counted));
+    ASSERT_EQ(counted.Login("stu3350", "pass3350"), 1);
+    QList<TGot> before;
+    ASSERT_TRUE(Sync(counted, &before));
+    int64_t read = (5 + 4) + 5; // the log-in's result with its word, the hello's answer
+    for (const TGot& g : before)
+        read += 5 + g.Body.size();
+    EXPECT_EQ(State()["connections"].toArray().at(1).toObject()["sent"].toInteger(), read);
     EXPECT_EQ(Do(Room41, "dance").Status, 400);
     EXPECT_EQ(Do(Room41, "board ../accounts.json 1").Status, 400);
     EXPECT_EQ(Do(Room41, "board game1.sgf 101").Status, 400);

@@ -119,6 +119,8 @@ TEST_F(HistoryModulePages, SearchesAndRecords)
     loaded.LoadFromString(record[1]);
     EXPECT_TRUE(record[1].contains("B[BA]") || record[1].contains("B[ba]"))
         << record[1].left(40).toStdString();
+    // A game's record is its moves alone: no solution part for a replay board to wander into.
+    EXPECT_FALSE(record[1].contains("<M")) << record[1].toStdString();
     // The capture game carries its goal.
     EXPECT_EQ(Text("/dudizuzaduz/searchbyname.php?bianhao=1007").section(u'`', 4, 4), "吃5");
     EXPECT_EQ(History().value("games").toArray().size(), 20);

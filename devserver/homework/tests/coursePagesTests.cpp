@@ -271,7 +271,8 @@ TEST_F(CoursePages, TheChaptersHoldPlayableMedia)
         }
         media::TMediaDecoder decoder;
         ASSERT_TRUE(decoder.Open(joined, media::TMediaFormat::Mov));
-        EXPECT_NEAR(decoder.Duration(), 3.0, 0.06);
+        // The plain one is long enough to seek in.
+        EXPECT_NEAR(decoder.Duration(), chapter == 1 ? 3.0 : 40.0, 0.06);
     }
 
     // The listen lessons read back with a board frame for every event, one a move.

@@ -1,8 +1,10 @@
 // The packages made at start read back with the homework program's own reader.
-#include <gtest/gtest.h>
-
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
+#include <gtest/gtest.h>
 
 #include "common/myUtils.h"
 #include "devserver/homework/homeworkPackages.h"
@@ -43,16 +45,34 @@ TEST(HomeworkPackages, ProblemPackageHoldsInnerPackagesOfRecords)
     const THomeworkData data = hwtest::SeedHomework();
     const THomeworkPackages packages(data);
     const auto outer = hwtest::ReadPackage(*packages.Find(QStringLiteral("homework.dat")));
-    EXPECT_EQ(outer->version, 3);
-    EXPECT_EQ(hwtest::MemberNames(*outer), QStringList({"p1.dat", "p2.dat", "p3.dat"}));
+    EXPECT_EQ(outer->version, 4);
+    EXPECT_EQ(hwtest::MemberNames(*outer),
+              QStringList({"p1.dat", "p2.dat", "p3.dat", "total.txt"}));
+
+    // The school's textbook tree, in GBK: books of the inner packages, lessons of their lists.
+    const QJsonObject tree =
+        QJsonDocument::fromJson(hwtest::FromGbk(hwtest::Member(*outer, "total.txt")).toUtf8())
+            .object();
+    const QJsonArray books = tree.value("children").toArray();
+    ASSERT_EQ(books.size(), 2);
+    EXPECT_EQ(books[0].toObject().value("value").toString(), "p1.dat");
+    EXPECT_EQ(books[0].toObject().value("children").toArray()[0].toObject().value("name"),
+              QStringLiteral("第一课 吃子"));
 
     int records = 0;
     for (const QString inner : {"p1.dat", "p2.dat", "p3.dat"}) {
         const auto package = hwtest::ReadPackage(hwtest::Member(*outer, inner));
-        const QStringList names = hwtest::MemberNames(*package);
+        QStringList names = hwtest::MemberNames(*package);
+        // The lessons' lists name problems of the package, one a line.
+        for (const QString& list : names.filter(QStringLiteral(".txt"))) {
+            names.removeOne(list);
+            for (const QString& line :
+                 hwtest::FromGbk(hwtest::Member(*package, list)).split(u'\n', Qt::SkipEmptyParts))
+                EXPECT_TRUE(names.contains(line.section(u'.', 0, 0))) << line.toStdString();
+        }
         EXPECT_EQ(names.size(), inner == u"p1.dat" ? 14 : 10) << inner.toStdString();
         for (const QString& name : names) {
-            // Each member is a record stream named by its problem's main name.
+            // Each other member is a record stream named by its problem's main name.
             EXPECT_FALSE(name.contains(u'.')) << name.toStdString();
             const auto q = hwtest::WorkRecordFromStream(hwtest::Member(*package, name));
             EXPECT_TRUE(hwtest::TreeText(*q).startsWith(u'B')) << name.toStdString();
@@ -115,7 +135,8 @@ TEST(HomeworkPackages, CategoryCoverAndSkinPackagesHoldWhatTheirTextsName)
     // Strips: frames of 100 pixels side by side.
     EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_1.png")), QSize(400, 140));
     EXPECT_EQ(pictureSize(hwtest::Member(*skin, "ani_2.png")), QSize(600, 140));
-    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "board.png")), QSize(480, 480));
+    // The practice frame's backdrop, in the frame's design shape.
+    EXPECT_EQ(pictureSize(hwtest::Member(*skin, "board.png")), QSize(1100, 817));
 
     // The database is an empty file, which the program opens as a new database.
     EXPECT_TRUE(packages.Find(QStringLiteral("teachclass.db"))->isEmpty());
@@ -149,4 +170,28 @@ TEST(HomeworkPackages, FilesOfAFolderArePackedAsTheyAre)
     EXPECT_EQ(hwtest::Member(*mine, "sub\\raw.bin"), QByteArray("\x00\x01\xfe", 3));
     EXPECT_EQ(hwtest::Member(*mine, "note.txt"), StringToAnsi(QStringLiteral("第一行\n")));
     EXPECT_EQ(hwtest::Member(*mine, "own.png"), QByteArray("not painted"));
+}
+
+TEST(HomeworkPackages, CoversAndCourseIconsCarryTheirTexts)
+{
+    // The texts are white on the picture's colour: their area holds white, and a text of its
+    // own makes a picture of its own.
+    auto whiteIn = [](const QByteArray& Png, const QRect& Box) {
+        const QImage image = QImage::fromData(Png, "PNG").convertToFormat(QImage::Format_RGB32);
+        int white = 0;
+        for (int y = Box.top(); y <= Box.bottom(); ++y)
+            for (int x = Box.left(); x <= Box.right(); ++x)
+                white += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        return white;
+    };
+    const QByteArray cover = PaintCover(2);
+    EXPECT_GT(whiteIn(cover, {22, 14, 122, 40}), 100); // the title
+    EXPECT_GT(whiteIn(cover, {22, 150, 122, 36}), 50); // the book's number
+    EXPECT_NE(cover, PaintCover(3));
+
+    const QByteArray icon = PaintCourseIcon(QStringLiteral("围棋入门"), 11, true, 0, 1);
+    EXPECT_EQ(pictureSize(icon), QSize(160, 160));
+    EXPECT_GT(whiteIn(icon, {16, 86, 128, 56}), 150);
+    EXPECT_NE(icon, PaintCourseIcon(QStringLiteral("死活专项"), 11, true, 0, 1));
+    EXPECT_NE(icon, PaintCourseIcon(QStringLiteral("围棋入门"), 11, false, 0, 1));
 }

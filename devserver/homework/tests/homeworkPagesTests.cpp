@@ -64,15 +64,15 @@ TEST_F(HomeworkPages, VersionListsOfBothModes)
     EXPECT_EQ(S.Text("/dudizuzaduz/hezi/teachclass/gethmver.php?lb=1"),
               list({"homework.dat", "classify.dat", "bookIcon.dat", "class_1.dat", "teachclass.db",
                     "class_11.dat", "class_20.dat", "class_30.dat"},
-                   {"3", "2", "1", "1", "1", "1", "1", "1"}, "127.0.0.1"));
+                   {"4", "2", "2", "2", "1", "2", "2", "2"}, "127.0.0.1"));
     EXPECT_EQ(S.Text("/dudizuzaduz/hezi/teachclass/gethmver.php?lb=2"),
-              list({"homework.dat", "classify.dat"}, {"3", "2"}, "127.0.0.1"));
+              list({"homework.dat", "classify.dat"}, {"4", "2"}, "127.0.0.1"));
     EXPECT_EQ(S.Text("/dudizuzaduz/hezi/teachclass/gethmver.php?lb=3"), QString());
     // The download address is the one the list was asked on.
     const ::THttpReply mirror =
         S.Get("/dudizuzaduz/hezi/teachclass/gethmver.php?lb=2", "127.0.0.4");
     EXPECT_EQ(hwtest::FromGbk(mirror.Body),
-              list({"homework.dat", "classify.dat"}, {"3", "2"}, "127.0.0.4"));
+              list({"homework.dat", "classify.dat"}, {"4", "2"}, "127.0.0.4"));
 }
 
 TEST_F(HomeworkPages, DownloadsSendThePackageFromTheAskedPosition)

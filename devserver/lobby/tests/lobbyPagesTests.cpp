@@ -1,16 +1,20 @@
 // The lobby's pages after login and the announcement file server, against the seed.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
 
 #include "common/handshake.h"
 #include "common/zipPackage.h"
 #include "devserver/game/tests/gameFixture.h"
+#include "devserver/lobby/announcementServer.h"
 #include "devserver/lobby/lobbyData.h"
 #include "platform/rtl/streams.h"
 
@@ -167,6 +171,38 @@ TEST_F(LobbyPages, AnnouncementPackagesAreServedWholeOrCutByTruncate)
     ASSERT_TRUE(Server.SetFault(QStringLiteral("announcement:truncate")));
     const devserver::test::TScriptedHttpReply cut = Get("/welcome.dat", "127.0.0.1");
     EXPECT_LT(cut.Body.size(), whole.Body.size());
+}
+
+TEST(LobbyData, AnnouncementsAreNamedByPlainFileNamesChineseIncluded)
+{
+    struct TCase {
+        QString Name;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("本周六下午举行校内比赛"), true},
+        {QStringLiteral("week-1_a"), true},
+        {QStringLiteral("a*b"), false},
+        {QStringLiteral("a b?"), false},
+        {QString(65, u'a'), false},
+    };
+    for (const TCase& c : cases) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(c.Name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile page(folder + QStringLiteral("/index.htm"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html></html>");
+        page.close();
+        if (c.Taken) {
+            EXPECT_EQ(devserver::lobby::BuildAnnouncementPackages(dir.path()).keys(),
+                      QStringList{c.Name + QStringLiteral(".dat")});
+        } else {
+            EXPECT_THROW(devserver::lobby::BuildAnnouncementPackages(dir.path()),
+                         devserver::EDataError)
+                << c.Name.toStdString();
+        }
+    }
 }
 
 TEST(LobbyData, BadSeedsAreRefusedWithTheirLine)

@@ -46,7 +46,8 @@ TEST_F(UsercentrePages, TheStartUpPageGivesTheSeededValuesInOrder)
     const QStringList lines =
         Home(QStringLiteral("stu3300"), QStringLiteral("pass3300")).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 18);
-    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2012-03-15`0`160`150`21`120`35`28`60`12`90`299`"
+    // The courage value is the account's, which the hall and the game server give too.
+    EXPECT_EQ(lines[0], QStringLiteral("userinfo:2015-03-08`0`120`150`21`120`35`28`60`12`90`299`"
                                        "300`0`0`101`北京市第一实验小学"));
     // Every match is played on the school-match link.
     const QString link =
@@ -61,9 +62,9 @@ TEST_F(UsercentrePages, TheStartUpPageGivesTheSeededValuesInOrder)
     EXPECT_TRUE(lines[10].startsWith(QStringLiteral("xxgglist:32`")));
     EXPECT_TRUE(lines[11].startsWith(QStringLiteral("ptgglist:41`")));
     EXPECT_TRUE(lines[12].startsWith(QStringLiteral("ptgglist:42`")));
-    // An account without an entry gets the default values and its own gold.
+    // An account without an entry gets the default values and its own courage and gold.
     EXPECT_TRUE(Home(QStringLiteral("stu900"), QStringLiteral("pass900"))
-                    .startsWith(QStringLiteral("userinfo:2011-01-01`0`0`0`1`0`")));
+                    .startsWith(QStringLiteral("userinfo:2011-01-01`0`60`0`1`0`")));
 }
 
 TEST_F(UsercentrePages, TheMatchesStartTimeFollowsTheServerClock)
@@ -100,7 +101,7 @@ TEST_F(UsercentrePages, ACannedReplyStandsInUntilCleared)
     EXPECT_EQ(Get(QStringLiteral("/_dev/reply?page=nopath&text=x")).Status, 400);
     Text(QStringLiteral("/_dev/reply?clear=all"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012")));
+                    .startsWith(QStringLiteral("userinfo:2015")));
 }
 
 TEST_F(UsercentrePages, TheWebSwitchesApplyPerUserByMyid)
@@ -124,20 +125,28 @@ TEST_F(UsercentrePages, ProfileChangesAreStoredForTheNextStartUpPage)
     EXPECT_EQ(Text(QStringLiteral("/dudizuzaduz/yhzx/xiugai.php?myid=nobody&t_id=2&xg=1")),
               QStringLiteral("fail"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2008-02-29`1`160`")));
+                    .startsWith(QStringLiteral("userinfo:2008-02-29`1`120`")));
 }
 
 TEST_F(UsercentrePages, ValueForBeansTakesNoMoreThanLiesAbove120)
 {
     const QString page = QStringLiteral("/dudizuzaduz/yhzx/duihuandou.php?myid=stu3300&");
-    // Courage 160, wisdom 150; courage beans 35, wisdom beans 28.
-    for (const char* bad : {"ft=1&num=41", "ft=1&num=0", "ft=1&num=-5", "ft=1&num=x", "ft=3&num=1"})
+    // Courage 120 (none above 120), wisdom 150; courage beans 35, wisdom beans 28.
+    for (const char* bad :
+         {"ft=1&num=1", "ft=2&num=31", "ft=2&num=0", "ft=2&num=-5", "ft=2&num=x", "ft=3&num=1"})
         EXPECT_EQ(Text(page + QLatin1String(bad)), QStringLiteral("fail")) << bad;
-    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=10")), QStringLiteral("yqz:150`45"));
-    EXPECT_EQ(Text(page + QStringLiteral("ft=1&num=31")), QStringLiteral("fail"));
     EXPECT_EQ(Text(page + QStringLiteral("ft=2&num=30")), QStringLiteral("zhz:120`58"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`150`120`21`120`45`58`")));
+                    .startsWith(QStringLiteral("userinfo:2015-03-08`0`120`120`21`120`35`58`")));
+    // The account's courage 150, no beans yet: the value the hall gives changes with it.
+    const QString other = QStringLiteral("/dudizuzaduz/yhzx/duihuandou.php?myid=stu3420&");
+    EXPECT_EQ(Text(other + QStringLiteral("ft=1&num=31")), QStringLiteral("fail"));
+    EXPECT_EQ(Text(other + QStringLiteral("ft=1&num=10")), QStringLiteral("yqz:140`10"));
+    int courage = 0;
+    Server.Run([&](devserver::TDevServer& S) {
+        courage = S.Context().State.FindAccount(QStringLiteral("stu3420"))->Courage;
+    });
+    EXPECT_EQ(courage, 140);
 }
 
 TEST_F(UsercentrePages, BeansForGoldMoveTheLedger)
@@ -166,7 +175,7 @@ TEST_F(UsercentrePages, BeansForGoldMoveTheLedger)
         EXPECT_EQ(Text(page + QLatin1String(c.Query)), QString::fromUtf8(c.Reply)) << c.Query;
     const QString values = Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"));
     EXPECT_TRUE(
-        values.startsWith(QStringLiteral("userinfo:2012-03-15`0`160`150`21`124`5`18`20`12`40`")))
+        values.startsWith(QStringLiteral("userinfo:2015-03-08`0`120`150`21`124`5`18`20`12`40`")))
         << values.toStdString();
 }
 
@@ -189,13 +198,13 @@ TEST_F(UsercentrePages, RegistrationTakesTheFeeAndCancellingKeepsIt)
     EXPECT_EQ(leave("stu3300", 502), QStringLiteral("qxsuccess"));
     EXPECT_EQ(leave("stu3300", 502), QStringLiteral("fail 7"));
     EXPECT_TRUE(Home(QStringLiteral("stu3300"), QStringLiteral("pass3300"))
-                    .startsWith(QStringLiteral("userinfo:2012-03-15`0`160`150`21`115`")));
+                    .startsWith(QStringLiteral("userinfo:2015-03-08`0`120`150`21`115`")));
     // The refusals: closed, not open, not allowed, too little courage, the rating.
     EXPECT_EQ(join("stu3300", 505), QStringLiteral("fail 0"));
     EXPECT_EQ(join("stu3300", 503), QStringLiteral("fail 0"));
     EXPECT_EQ(join("teacher1", 501), QStringLiteral("fail 6"));
     EXPECT_EQ(join("parent1", 501), QStringLiteral("fail 6"));
-    EXPECT_EQ(join("stu900", 501), QStringLiteral("fail 1")); // the default courage 0
+    EXPECT_EQ(join("stu900", 501), QStringLiteral("fail 1")); // the account's courage 60
     EXPECT_EQ(join("stu3350", 508), QStringLiteral("fail 4"));
     EXPECT_EQ(join("nobody", 501), QStringLiteral("fail"));
     EXPECT_EQ(join("stu3350", 501), QStringLiteral("success 0"));
@@ -232,8 +241,8 @@ TEST(UsercentreSeed, ABadFieldStopsWithItsLine)
     const TCase cases[] = {
         {"{\n\"users\": [\n{\"account\": \"\"}]}", 3, "empty"},
         {"{\n\"users\": [{\"account\": \"s1\"},\n{\"account\": \"s1\"}]}", 3, "second"},
-        {"{\n\"users\": [\n{\"account\": \"s1\",\n\"sex\": 2}]}", 4, "sex"},
-        {"{\n\"users\": [{\"account\": \"s1\",\n\"birthday\": \"2010-1-1\"}]}", 3, "birthday"},
+        // The sex and the birthday are the account's, of accounts.json.
+        {"{\n\"users\": [\n{\"account\": \"s1\",\n\"sex\": 1}]}", 4, "unknown"},
         {"{\"matches\": [\n{\"id\": 1, \"title\": \"a`b\", \"startsAt\": 0}]}", 2, "title"},
         {"{\"schoolNotices\": [\n{\"id\": 1}]}", 2, "title"},
         {"{\"extra\": 1}", 1, "unknown"},
@@ -250,9 +259,9 @@ TEST(UsercentreSeed, ABadFieldStopsWithItsLine)
         }
     }
     const TUsercentreData d = ParseUsercentreData(
-        "{\"default\": {\"school\": \"甲\"}, \"users\": [{\"account\": \"s1\", \"courage\": 5}]}",
+        "{\"default\": {\"school\": \"甲\"}, \"users\": [{\"account\": \"s1\", \"wisdom\": 5}]}",
         QStringLiteral("usercentre.json"));
     EXPECT_EQ(d.Values(QStringLiteral("s1")).School, QStringLiteral("甲"));
-    EXPECT_EQ(d.Values(QStringLiteral("s1")).Courage, 5);
-    EXPECT_EQ(d.Values(QStringLiteral("x")).Courage, 0);
+    EXPECT_EQ(d.Values(QStringLiteral("s1")).Wisdom, 5);
+    EXPECT_EQ(d.Values(QStringLiteral("x")).Wisdom, 0);
 }

@@ -105,6 +105,12 @@ void TvgWQBoard::writeBoardToImage(TSelfDefinedData& theImage) const
     PackBoard(points, theImage, n < PackedLines);
 }
 
+void TvgWQBoard::SetShowCor(bool Value)
+{
+    FShowCor = Value;
+    SetBoardsize(FBoardSize);
+}
+
 void TvgWQBoard::KeepFrameState(const TBoardFrame& Frame)
 {
     LastStepX = Frame.LastColumn;

@@ -37,6 +37,9 @@ class TvgWQBoard : public go::history::TvgWQBoard {
 public:
     explicit TvgWQBoard(QWidget* Owner = nullptr);
 
+    // Labels on or off, made again at once for the board's size (the position stays).
+    void SetShowCor(bool Value) override;
+
     // ----- frames
     using go::TvgWQBoard::WriteFrameImageToStream;
     // Appends a frame of what the board shows, its position the top-left inBoardsize lines of

@@ -24,7 +24,9 @@ constexpr QRgb BranchBlue = 0xFF0000FF;
 constexpr QRgb DrawingFillOnMove = 0xFF808080;
 constexpr double DrawingFillOpacity = 0.3;
 
-// A coordinate label: a flat button showing its text, which the pointer passes through.
+// A coordinate label: a flat button showing its text in black, which the pointer passes
+// through. Its own sheet also undoes the programs' button frame and caption colour, which would
+// otherwise paint over the stones of the first row and column.
 QAbstractButton* NewLabel(QWidget* Board, const QString& Text, const QString& Name)
 {
     auto* label = new QPushButton(Text, Board);
@@ -32,7 +34,9 @@ QAbstractButton* NewLabel(QWidget* Board, const QString& Text, const QString& Na
     label->setFlat(true);
     label->setFocusPolicy(Qt::NoFocus);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setStyleSheet(QStringLiteral("border: none; background: transparent; padding: 0;"));
+    label->setStyleSheet(QStringLiteral("border: none; border-image: none; background: transparent;"
+                                        " padding: 0; min-height: 0; color: black;"
+                                        " font-weight: normal;"));
     label->show();
     return label;
 }

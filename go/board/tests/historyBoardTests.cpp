@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QTemporaryDir>
 
 #include "formsTestUtil.h"
 #include "platform/ui/tests/pdfTools.h"
@@ -85,6 +86,31 @@ TEST_F(HistoryTest, LabelsFollowANewSizeOfTheControlAndStayOnTheBoard)
     EXPECT_EQ(LabelAt(*Board, "label_1_0"), go::RoundedRect({d - e, 0, d - e, d - e}));
     for (const QAbstractButton* label : Board->Labels())
         EXPECT_TRUE(Board->rect().contains(label->geometry())) << label->objectName().toStdString();
+}
+
+TEST_F(HistoryTest, LabelsDrawTheirTextAloneUnderTheProgramsButtonLook)
+{
+    // The programs give every push button a picture frame; the labels are buttons too, and a
+    // frame would cover the stones of the first row and column.
+    QTemporaryDir folder;
+    QImage frame(16, 16, QImage::Format_ARGB32);
+    frame.fill(Qt::red);
+    const QString picture = folder.filePath(QStringLiteral("frame.png"));
+    ASSERT_TRUE(frame.save(picture));
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QPushButton { border-image: url(\"%1\") 4 4 4 4 stretch "
+                                       "stretch; border-width: 4px; background: red; color: red; }")
+                            .arg(picture));
+    Board->SetBoardsize(19);
+    Play({Move(1, 1, 1), Move(2, 2, 1)});
+    Board->show();
+    QImage drawn(Board->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    Board->render(&drawn);
+    qApp->setStyleSheet(before);
+    EXPECT_EQ(pixels::Count(drawn, drawn.rect(), pixels::Red), 0);
+    // The labels' texts are there, dark on the wood.
+    EXPECT_GT(pixels::Count(drawn, LabelAt(*Board, "label_1_0"), pixels::Dark), 0);
 }
 
 TEST_F(HistoryTest, SizeAndLabelWritesKeepTheStonesAndTheProposalsRight)

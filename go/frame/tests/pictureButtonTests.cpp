@@ -100,3 +100,21 @@ TEST_F(PictureButton, AMissingPictureKeepsTheOneShownAndSelectionButtonsIgnoreTh
             dark += qGray(face.pixel(x, y)) < 100;
     EXPECT_GT(dark, 5);
 }
+
+TEST_F(PictureButton, APictureOfAnotherShapeIsDrawnWholeAtItsOwnProportions)
+{
+    // A 36 x 32 replay picture on a 30 x 30 button: as wide as the button, bare above and below.
+    QImage wide(36, 32, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    wide.save(Dir.filePath(QStringLiteral("a28.png")));
+    go::TPictureButton b(QStringLiteral("a28"), QStringLiteral("最后手"), go::TPictureButton::Push);
+    b.resize(30, 30);
+    b.SetFolder(Folder());
+    QImage face(30, 30, QImage::Format_ARGB32);
+    face.fill(Qt::transparent);
+    b.render(&face, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(face.pixelColor(15, 0).alpha(), 0);
+    EXPECT_EQ(face.pixelColor(15, 29).alpha(), 0);
+    EXPECT_EQ(face.pixelColor(15, 15), QColor(Qt::red));
+    EXPECT_EQ(face.pixelColor(0, 15), QColor(Qt::red));
+}

@@ -173,6 +173,9 @@ TEST_F(FrameTest, ResultsAreFetchedOnceAMinute)
     EXPECT_TRUE(Frame->jieguoLayout->isVisible());
     EXPECT_TRUE(Frame->bisaijieguoLayout->isVisible());
     EXPECT_FALSE(Frame->paimingLayout->isVisible());
+    // One close button shows at a time, the one of the page shown.
+    EXPECT_TRUE(Frame->Image36->isVisible());
+    EXPECT_FALSE(Frame->Image1->isVisible());
     ASSERT_EQ(Frame->ComboBox2->count(), 4);
     EXPECT_EQ(Frame->ComboBox2->itemText(0), QStringLiteral("全部结果"));
     EXPECT_EQ(Frame->ComboBox2->itemText(3), QStringLiteral("第3轮"));
@@ -181,6 +184,10 @@ TEST_F(FrameTest, ResultsAreFetchedOnceAMinute)
     Frame->Button5Click();
     EXPECT_FALSE(Frame->bisaijieguoLayout->isVisible());
     EXPECT_TRUE(Frame->paimingLayout->isVisible());
+    EXPECT_TRUE(Frame->Image1->isVisible());
+    EXPECT_FALSE(Frame->Image36->isVisible());
+    Frame->Image1Click();
+    EXPECT_FALSE(Frame->jieguoLayout->isVisible());
     Sent.removeAll(QStringLiteral("360008"));
     EXPECT_EQ(Sent, QStringList({"320010"}));
 
@@ -297,6 +304,26 @@ TEST_F(FrameTest, TheHallPageFitsAtItsSizes)
     for (const QSize size : {QSize(1001, 666), QSize(1600, 1000)}) {
         windowfit::Resize(*Frame, size);
         EXPECT_TRUE(windowfit::Fits(*Frame)) << size.width();
+    }
+}
+
+// The own game's room at the smallest size, in each of its button sets: the play bar of a game
+// of 19 lines and of a capture game, and the counting set of a school match.
+TEST_F(FrameTest, TheOwnGamesRoomFitsWithEachOfItsButtonSets)
+{
+    SeedModel();
+    for (const int32_t kind : {1, 3}) {
+        SCOPED_TRACE(kind);
+        Frame->OpenSelfGameNew(QStringLiteral("12 W 600 0 0 0 1 2"), kind);
+        play::TMatchWindow* room = WindowOf(12);
+        ASSERT_NE(room, nullptr);
+        windowfit::Resize(*Frame, QSize(1001, 666));
+        EXPECT_TRUE(windowfit::Fits(*Frame));
+        if (kind == 1) {
+            ASSERT_TRUE(room->isBisai);
+            room->Setboardtype(taBTCalc);
+            EXPECT_TRUE(windowfit::Fits(*Frame));
+        }
     }
 }
 

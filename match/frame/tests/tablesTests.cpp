@@ -140,6 +140,31 @@ TEST_F(TablesTest, TilePaintsItsPicturesMarksAndCentredResult)
     EXPECT_FALSE(inked(32));
 }
 
+TEST_F(TablesTest, ALongNameAndRankFitTheirBoxOnTheTile)
+{
+    bisai::Ttable table;
+    for (auto* seat : {&table.North_player, &table.South_Player}) {
+        *seat = std::make_unique<TSingleUser>();
+        (*seat)->levelscore = 3300;
+    }
+    table.North_player->aliasname = QStringLiteral("机器人小智");
+    table.South_Player->aliasname = QStringLiteral("欧阳小明同学");
+    const QImage tile = PaintTile(table);
+    for (const int top : {32, 148}) {
+        int left = bisai::TileWidth, right = -1;
+        for (int y = top; y < top + 25; ++y)
+            for (int x = 0; x < bisai::TileWidth; ++x)
+                if (tile.pixelColor(x, y).alpha() > 0 && qGray(tile.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        // A text cut at the box's edge has ink in its last column.
+        ASSERT_GE(right, 0) << top;
+        EXPECT_GE(left, 60) << top;
+        EXPECT_LT(right, 60 + 120 - 1) << top << ": the text is cut at the box's edge";
+    }
+}
+
 TEST_F(TablesTest, TileClicksWatchALiveGameOrOpenAFinishedRecord)
 {
     SeedModel();
@@ -272,6 +297,30 @@ TEST_F(TablesTest, ResultsListShowsTheChosenRoundWithTheWinnerInRed)
         for (int y = 0; y < draw.height() && !green; ++y)
             green = Near(draw.pixelColor(x, y), 0xff006400) && draw.pixelColor(x, y).green() > 50;
     EXPECT_TRUE(green);
+}
+
+// At the window's smallest size every cell of the results shows its text whole, the points
+// with their tie-break too: a text cut at a cell's edge leaves ink in the cell's outermost pixel
+// columns.
+TEST_F(TablesTest, EveryCellOfTheResultsShowsWholeAtTheSmallestSize)
+{
+    Frame->resize(1001, 666);
+    History({"1`1`欧阳小明同学`12`3300`2`机器人小智`10`3300`9`34`56"});
+    Frame->Button4Click();
+    ASSERT_EQ(Frame->historyListView->Count(), 1);
+    const QImage row = PaintRow(*Frame->historyListView, 0);
+    const auto inked = [&row](int X) {
+        for (int y = 0; y < row.height(); ++y) {
+            const QColor c = row.pixelColor(X, y);
+            if (c.alpha() > 0 && c != Qt::white)
+                return true;
+        }
+        return false;
+    };
+    for (const double edge : {0.1, 0.35, 0.45, 0.7, 0.8}) {
+        const int x = int(std::round(edge * row.width()));
+        EXPECT_FALSE(inked(x - 1) || inked(x)) << "a text cut at " << edge;
+    }
 }
 
 // ----- the web service pages

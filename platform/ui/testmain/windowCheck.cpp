@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QHash>
 #include <QWidget>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -28,6 +29,23 @@ QList<QWidget*> ShownChildren(const QWidget& Parent)
             shown.append(w);
     }
     return shown;
+}
+
+// The names of Shown in a path (NameOf each); where several share a name, each of them gets its
+// place among them, from 1: "TCard[2]".
+QStringList NamesOf(const QList<QWidget*>& Shown)
+{
+    QStringList names;
+    for (const QWidget* w : Shown)
+        names.append(NameOf(*w));
+    QHash<QString, int> count, seen;
+    for (const QString& name : names)
+        ++count[name];
+    for (QString& name : names) {
+        if (count.value(name) > 1)
+            name += QStringLiteral("[%1]").arg(++seen[name]);
+    }
+    return names;
 }
 
 bool IsScrollViewport(const QWidget& W)
@@ -63,60 +81,72 @@ struct TWalk {
     void Check(const QWidget& Parent, const QString& Path)
     {
         const QList<QWidget*> shown = ShownChildren(Parent);
-        const bool scrolls = IsScrollViewport(Parent);
-        for (const QWidget* w : shown) {
-            if (!scrolls && !Parent.rect().contains(w->geometry()))
-                Out.append({Path + u'/' + NameOf(*w),
+        const QStringList names = NamesOf(shown);
+        const bool scrolls = IsScrollViewport(Parent) || IsCropping(Parent);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (!scrolls && !Parent.rect().contains(shown[i]->geometry()))
+                Out.append({Path + u'/' + names[i],
                             QStringLiteral("%1 reaches outside its parent (%2 x %3)")
-                                .arg(RectText(w->geometry()))
+                                .arg(RectText(shown[i]->geometry()))
                                 .arg(Parent.width())
                                 .arg(Parent.height())});
         }
         for (qsizetype i = 0; i < shown.size(); ++i) {
             for (qsizetype j = i + 1; j < shown.size(); ++j)
-                CheckPair(Parent, Path, *shown[i], *shown[j]);
+                CheckPair(Parent, Path, {shown[i], names[i]}, {shown[j], names[j]});
         }
-        for (const QWidget* w : shown)
-            Check(*w, Path + u'/' + NameOf(*w));
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            Check(*shown[i], Path + u'/' + names[i]);
     }
 
-    void CheckPair(const QWidget& Parent, const QString& Path, const QWidget& A, const QWidget& B)
+    struct TNamed {
+        const QWidget* W;
+        QString Name;
+    };
+
+    void CheckPair(const QWidget& Parent, const QString& Path, const TNamed& NA, const TNamed& NB)
     {
+        const QWidget& A = *NA.W;
+        const QWidget& B = *NB.W;
         if (!A.geometry().intersects(B.geometry()))
             return;
         if (Rules.Pages && !IsLayered(A) && !IsLayered(B) && IsPage(A) && IsPage(B)) {
-            Out.append({Path + u'/' + NameOf(A),
+            Out.append({Path + u'/' + NA.Name,
                         QStringLiteral("%1 and its sibling page %2 %3 are both shown")
-                            .arg(RectText(A.geometry()), NameOf(B), RectText(B.geometry()))});
+                            .arg(RectText(A.geometry()), NB.Name, RectText(B.geometry()))});
             return;
         }
         if (MayOverlap(A, Parent) || MayOverlap(B, Parent) || A.geometry().contains(B.geometry()) ||
             B.geometry().contains(A.geometry()))
             return;
-        Out.append({Path + u'/' + NameOf(A),
+        Out.append({Path + u'/' + NA.Name,
                     QStringLiteral("%1 overlaps its sibling %2 %3")
-                        .arg(RectText(A.geometry()), NameOf(B), RectText(B.geometry()))});
+                        .arg(RectText(A.geometry()), NB.Name, RectText(B.geometry()))});
     }
 };
 
 void Describe(const QWidget& Parent, int Depth, QString& Out)
 {
-    for (const QWidget* w : ShownChildren(Parent)) {
-        Out += QString(2 * Depth, u' ') + NameOf(*w) + u' ' + RectText(w->geometry());
-        if (IsLayered(*w))
+    const QList<QWidget*> shown = ShownChildren(Parent);
+    const QStringList names = NamesOf(shown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        Out += QString(2 * Depth, u' ') + names[i] + u' ' + RectText(shown[i]->geometry());
+        if (IsLayered(*shown[i]))
             Out += QStringLiteral(" layered");
         Out += u'\n';
-        Describe(*w, Depth + 1, Out);
+        Describe(*shown[i], Depth + 1, Out);
     }
 }
 
 void Visit(QWidget& Parent, const QString& Path,
            const std::function<void(QWidget& Widget, const QString& Path)>& Visitor)
 {
-    for (QWidget* w : ShownChildren(Parent)) {
-        const QString path = Path + u'/' + NameOf(*w);
-        Visitor(*w, path);
-        Visit(*w, path, Visitor);
+    const QList<QWidget*> shown = ShownChildren(Parent);
+    const QStringList names = NamesOf(shown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QString path = Path + u'/' + names[i];
+        Visitor(*shown[i], path);
+        Visit(*shown[i], path, Visitor);
     }
 }
 

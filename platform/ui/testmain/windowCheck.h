@@ -7,7 +7,9 @@
 //   (isVisibleTo). Hidden controls, and the controls inside them, are not checked. A control of
 //   empty size draws nothing and is not checked either (its children are neither).
 // - Inside its parent: the control's geometry lies within the parent's rectangle. The children
-//   of a scroll area's viewport are exempt (the content scrolls); their own children are not.
+//   of a scroll area's viewport are exempt (the content scrolls), and so are the children of a
+//   control marked with MarkCropping (platform/ui/windowPlacement.h), a view that shows a part
+//   of its content on purpose; their own children are not.
 // - No overlap: the geometries of two visible siblings do not intersect (touching edges do not
 //   intersect), unless the two are layered on purpose:
 //   - one of them fills its parent exactly (a backdrop, or a layer over the whole parent such as
@@ -35,8 +37,9 @@ class QWidget;
 
 namespace windowfit {
 
-// One problem: the control by its path from the window (NameOf each) and what is wrong, with
-// the geometries.
+// One problem: the control by its path from the window (NameOf each; where shown siblings share
+// a name, each has its place among them from 1, as in "TCard[2]") and what is wrong, with the
+// geometries.
 struct TProblem {
     QString Path;
     QString Detail;

@@ -1,8 +1,10 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialogCaptions.h"
@@ -102,4 +104,41 @@ TEST(MessageBox, InputAndFileDialogsCarryTheSystemsCaptionsToo)
     // Texts of the toolkit outside the table keep their own words.
     EXPECT_EQ(SystemButtonCaption("QPlatformTheme", "Help"), QString());
     EXPECT_EQ(SystemButtonCaption(nullptr, "OK"), QString());
+}
+
+TEST(MessageBox, ABoxNotWaitedForStaysOpenUntilClosedAndTakesNoAnswer)
+{
+    TMessageRecorder* rec = MessageRecorder();
+    ASSERT_NE(rec, nullptr);
+    rec->Clear();
+    rec->Answers = {mrNo};
+    ShowMessageWithoutWaiting(QStringLiteral("told"), QStringLiteral("提示"));
+    EXPECT_EQ(MessageDlg("asked?", TMsgButtons::YesNo), mrNo);
+    ASSERT_EQ(rec->Messages.size(), 2);
+    EXPECT_EQ(rec->Messages[0].Title, QStringLiteral("提示"));
+    EXPECT_EQ(rec->Messages[0].Buttons, TMsgButtons::OK);
+    rec->Clear();
+
+    // The real box: the call returns with the box shown in front of the program's windows; its
+    // button closes and frees it.
+    const TMessageServiceScope real(nullptr);
+    ShowMessageWithoutWaiting(QStringLiteral("<b>told</b>"));
+    const auto openBoxes = [] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                boxes << box;
+        return boxes;
+    };
+    ASSERT_EQ(openBoxes().size(), 1);
+    QMessageBox* box = openBoxes().first();
+    EXPECT_EQ(box->text(), QStringLiteral("<b>told</b>"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(buttonCaptions(*box), QStringList{"确定"});
+    QPointer<QMessageBox> watched(box);
+    box->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(openBoxes().isEmpty());
 }

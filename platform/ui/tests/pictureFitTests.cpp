@@ -71,4 +71,37 @@ TEST(PictureFit, AWholeCaptionLeavesTheRoomBareAroundItAndFillCoversIt)
     EXPECT_EQ(room.pixelColor(1, 118), QColor(Qt::red));
 }
 
+TEST(PictureFit, APlateKeepsItsCornersAndBorderInAWiderRoom)
+{
+    // A 40 by 20 plate: white, a black border, its top left corner (a quarter of 20) red.
+    QImage plate(40, 20, QImage::Format_ARGB32);
+    plate.fill(Qt::white);
+    {
+        QPainter p(&plate);
+        p.setPen(Qt::black);
+        p.drawRect(0, 0, 39, 19);
+        p.fillRect(0, 0, 5, 5, Qt::red);
+    }
+    for (const QRectF room : {QRectF(0, 0, 120, 40), QRectF(0, 0, 30, 60)}) {
+        QImage shot(room.size().toSize(), QImage::Format_ARGB32);
+        shot.fill(Qt::green);
+        {
+            QPainter p(&shot);
+            DrawPicture(p, room, plate, TPictureFit::Plate);
+        }
+        const int w = shot.width(), h = shot.height();
+        // The corner at its own size, the border on every side, the middle filled.
+        EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::red)) << w;
+        EXPECT_EQ(shot.pixelColor(7, 2), QColor(Qt::white)) << w;
+        EXPECT_EQ(shot.pixelColor(2, 7), QColor(Qt::white)) << w;
+        for (const QPoint edge : {QPoint(w - 1, h / 2), QPoint(w / 2, h - 1), QPoint(0, h / 2)})
+            EXPECT_EQ(shot.pixelColor(edge), QColor(Qt::black)) << w << " " << edge.x();
+        EXPECT_EQ(shot.pixelColor(w / 2, h / 2), QColor(Qt::white)) << w;
+    }
+    // A room smaller than two corners: the corners shrink to half the room.
+    const TPlateCorner c = PlateCorner({40, 20}, QRectF(0, 0, 6, 30));
+    EXPECT_EQ(c.InPicture, 5);
+    EXPECT_EQ(c.InRoom, 3);
+}
+
 } // namespace

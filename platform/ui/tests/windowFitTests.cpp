@@ -50,7 +50,7 @@ TEST(WindowFit, FlagsControlsOutsideTheirParentAndPartlyOverlappingSiblings)
     }
 }
 
-TEST(WindowFit, HiddenEmptyAndScrolledControlsAreNotFaults)
+TEST(WindowFit, HiddenEmptyScrolledAndCroppedControlsAreNotFaults)
 {
     QWidget window;
     window.resize(200, 100);
@@ -64,13 +64,34 @@ TEST(WindowFit, HiddenEmptyAndScrolledControlsAreNotFaults)
     area->setWidget(content);
     // Inside the hidden control, nothing is looked at.
     Child(window.findChild<QWidget*>(QStringLiteral("hidden")), {0, 0, 900, 900}, "inner");
+    // A view showing a corner of its content on purpose, as a scroll area's viewport does.
+    QWidget* view = Child(&window, {0, 50, 100, 50}, "view");
+    MarkCropping(view);
+    Child(view, {-300, -300, 400, 400}, "board");
     window.show();
-    EXPECT_TRUE(windowfit::Fits(window));
+    EXPECT_TRUE(windowfit::Fits(window)) << windowfit::Problems(window).join(u'\n').toStdString();
     // What is inside the content is checked against it.
     Child(content, {80, 0, 20, 20}, "cut")->show();
     EXPECT_EQ(windowfit::Problems(window).size(), 1);
     EXPECT_TRUE(windowfit::Problems(window).value(0).contains(QStringLiteral("/cut ")));
     EXPECT_TRUE(windowfit::Tree(window).contains(QStringLiteral("shown (0, 0, 100 x 50)")));
+}
+
+TEST(WindowFit, SiblingsOfOneNameAreToldApartByTheirPlace)
+{
+    QWidget window;
+    window.resize(200, 100);
+    for (int i = 0; i < 2; ++i)
+        Child(Child(&window, {i * 100, 0, 100, 50}, "card"), {90, 0, 20, 20}, "mark");
+    Child(&window, {0, 50, 100, 50}, "footer");
+    window.show();
+    const QStringList problems = windowfit::Problems(window);
+    ASSERT_EQ(problems.size(), 2) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(problems[0].startsWith(QStringLiteral("QWidget/card[1]/mark ")))
+        << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].startsWith(QStringLiteral("QWidget/card[2]/mark ")))
+        << problems[1].toStdString();
+    EXPECT_TRUE(windowfit::Tree(window).contains(QStringLiteral("\n  footer (")));
 }
 
 TEST(WindowPlacement, NormalSizeIsTheDesignTheMinimumTheHintOrPartOfTheScreen)

@@ -11,6 +11,7 @@
 #include "common/zipPackage.h"
 #include "platform/rtl/streams.h"
 #include "tools/mkassets/assetTable.h"
+#include "tools/mkassets/theme.h"
 
 namespace {
 // The made picture of that name, or a null image.
@@ -30,8 +31,9 @@ TEST(OstelinAssets, TheChatStoreIsMadeEmptyAndOpensAsTheToolOpensIt)
     ASSERT_TRUE(module);
     const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
     // The store, 16 heads, the teachers', classes' and school's pictures, 2 bubble tails, 7
-    // group icons, 2 group arrows, 22 tile pictures, the empty tile list and the templates.
-    ASSERT_EQ(files.size(), 1 + 16 + 3 + 2 + 7 + 2 + 22 + 1 + 1);
+    // group icons, 2 group arrows, 22 tile pictures, the empty tile list, 4 navigation
+    // controls in 2 looks and the templates.
+    ASSERT_EQ(files.size(), 1 + 16 + 3 + 2 + 7 + 2 + 22 + 1 + 4 * 2 + 1);
     EXPECT_EQ(files[0].Name, QStringLiteral("chat/chat.db"));
     EXPECT_EQ(mkassets::MakeModule(*module)[0].Data, files[0].Data);
 
@@ -64,6 +66,50 @@ TEST(OstelinAssets, HeadPicturesAndTailsInTheBubblesColours)
     EXPECT_EQ(qAlpha(own.pixel(7, 1)), 0);
     EXPECT_EQ(other.pixel(6, 6), 0xFFD5F4A0);
     EXPECT_EQ(qAlpha(other.pixel(1, 1)), 0);
+}
+
+// The roster's group arrows point right at a closed group and down at an open one: a
+// triangle's ink lies towards its base, away from its tip. The navigation controls' two looks
+// are apart, and the four controls look apart from one another.
+TEST(OstelinAssets, GroupArrowsAndNavigationPictures)
+{
+    const mkassets::TModule* module = mkassets::FindModule(QStringLiteral("Ostelin"));
+    ASSERT_TRUE(module);
+    const QList<mkassets::TMadeFile> files = mkassets::MakeModule(*module);
+    struct TInk {
+        int Left = 0, Right = 0, Top = 0, Bottom = 0;
+    };
+    const auto ink = [&files](const char* Name) {
+        const QImage arrow = Picture(files, QString::fromLatin1(Name));
+        TInk t;
+        for (int y = 0; y < arrow.height(); ++y)
+            for (int x = 0; x < arrow.width(); ++x) {
+                const int a = qAlpha(arrow.pixel(x, y));
+                (2 * x < arrow.width() ? t.Left : t.Right) += a;
+                (2 * y < arrow.height() ? t.Top : t.Bottom) += a;
+            }
+        return t;
+    };
+    const TInk closed = ink("chat/title/xiaojiantou1-1.png");
+    const TInk open = ink("chat/title/xiaojiantou1-2.png");
+    EXPECT_GT(2 * closed.Left, 3 * closed.Right);
+    EXPECT_GT(2 * open.Top, 3 * open.Bottom);
+
+    QList<QImage> looks;
+    for (const char* name : {"roster", "classes", "notices", "history"}) {
+        SCOPED_TRACE(name);
+        const QString base = QStringLiteral("chat/nav/") + QString::fromLatin1(name);
+        const QImage rest = Picture(files, base + QStringLiteral(".png"));
+        const QImage active = Picture(files, base + QStringLiteral("-1.png"));
+        ASSERT_EQ(rest.size(), QSize(40, 40));
+        ASSERT_EQ(active.size(), QSize(40, 40));
+        // At rest the glyph stands on the bar itself; checked, on the accent's square.
+        EXPECT_EQ(qAlpha(rest.pixel(3, 20)), 0);
+        EXPECT_EQ(active.pixel(3, 20), mkassets::theme::AccentOstelin);
+        for (const QImage& other : looks)
+            EXPECT_NE(rest, other);
+        looks << rest;
+    }
 }
 
 TEST(OstelinAssets, TheAnnouncementPageIsPackedWhereTheEditorReadsIt)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -49,13 +50,18 @@ bool WalkHere(const QString& Program, const QString& Out)
     TFileDialogRecorder dialogs;
     SetFileDialogService(&dialogs);
     bool ok = true;
+    const QString here = QDir::currentPath();
     {
         const e2e::TPrivateHome home;
+        // The files the programs write beside them (trace logs) go to a folder of the walk's.
+        const QTemporaryDir work;
+        QDir::setCurrent(work.path());
         TTour tour(Program, Out);
         walk(tour);
         for (const QString& f : tour.Faults())
             Print(QStringLiteral("screens: %1: %2").arg(Program, f));
-        ok = tour.Faults().isEmpty() && tour.Write();
+        // A road that stopped still shows what it drew, with its fault.
+        ok = tour.Write() && tour.Faults().isEmpty();
         int drawings = 0;
         for (const TTour::TStep& s : tour.Steps())
             drawings += int(s.Pictures.size());
@@ -64,6 +70,7 @@ bool WalkHere(const QString& Program, const QString& Out)
                   .arg(tour.Steps().size())
                   .arg(drawings)
                   .arg(tour.FindingLines().size()));
+        QDir::setCurrent(here);
     }
     // What the road's windows handed to deleteLater goes before the services do.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

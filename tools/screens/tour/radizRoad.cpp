@@ -1,6 +1,8 @@
 // The main client's road: its window in this process over a private install, logged in to the
 // local platform server as the seeded student 小明; the login page, the lobby, every page of
 // the navigation bar and the settings panel, each as the program binds its pages.
+#include "client/learn/ClassroomListUnit.h"
+#include "client/match/uMatchListUnit.h"
 #include "client/net/mainhall.h"
 #include "client/shell/main.h"
 #include "client/user/programPages.h"
@@ -61,6 +63,16 @@ void RadizRoad(TTour& Tour)
     Tour.Sizes(form, Shell);
 
     form.Image23Click();
+    // The match centre drawn with its list, the voice classrooms with today's classes and
+    // then the class review list, as a user meets them.
+    const auto* matches = dynamic_cast<matchcentre::TMatchF*>(form.MatchCentrePage());
+    // The seeded announcement the login opens over the pages is closed, as a user closes it.
+    if (!Tour.Reach(QStringLiteral("the match centre's list and the announcement"), pumped([&] {
+                        return matches && !matches->GameItems().empty() &&
+                               form.gonggaoLayout->isVisible();
+                    })))
+        return;
+    form.Image36->click();
     Tour.Step(QStringLiteral("match-centre"), Pages);
     form.Image8Click();
     Tour.Step(QStringLiteral("history"), Shell);
@@ -72,7 +84,15 @@ void RadizRoad(TTour& Tour)
     }
     Tour.Step(QStringLiteral("user-centre"), Pages);
     form.Image9Click();
+    auto* classes = dynamic_cast<learn::TClassroomFrame*>(form.ClassroomPage());
+    if (!Tour.Reach(QStringLiteral("today's classes and the class review list"), pumped([&] {
+                        return classes && !classes->Today().empty() && !classes->History().empty();
+                    })))
+        return;
     Tour.Step(QStringLiteral("voice-classrooms"), Pages);
+    classes->ShowPage(2);
+    Tour.Step(QStringLiteral("class-review"), Pages);
+    classes->ShowPage(1);
     form.Image22Click();
     Tour.Step(QStringLiteral("back-to-lobby"), Shell);
     form.Image11Click();

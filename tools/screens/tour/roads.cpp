@@ -8,6 +8,16 @@ TRoadWalk RoadOf(const QString& Program)
         return TolquinRoad;
     if (Program == QLatin1String("radiz"))
         return RadizRoad;
+    if (Program == QLatin1String("Velcaro"))
+        return VelcaroRoad;
+    if (Program == QLatin1String("Marvesk"))
+        return MarveskRoad;
+    if (Program == QLatin1String("Ostelin"))
+        return OstelinRoad;
+    if (Program == QLatin1String("Pindrel"))
+        return PindrelRoad;
+    if (Program == QLatin1String("Sabrune"))
+        return SabruneRoad;
     return nullptr;
 }
 

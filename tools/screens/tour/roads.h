@@ -18,5 +18,10 @@ TRoadWalk RoadOf(const QString& Program);
 
 void TolquinRoad(TTour& Tour);
 void RadizRoad(TTour& Tour);
+void VelcaroRoad(TTour& Tour);
+void MarveskRoad(TTour& Tour);
+void OstelinRoad(TTour& Tour);
+void PindrelRoad(TTour& Tour);
+void SabruneRoad(TTour& Tour);
 
 } // namespace screens

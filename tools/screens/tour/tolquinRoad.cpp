@@ -30,9 +30,8 @@ void TolquinRoad(TTour& Tour)
 {
     e2e::TInstall install;
     e2e::TServerProcess server;
-    if (!install.AddAssets() ||
-        !server.Start(devserver::test::SeedDir(), install.SettingsFile(),
-                      install.File(QStringLiteral("devserver.log")))) {
+    if (!install.AddAssets() || !server.Start(devserver::test::SeedDir(), install.SettingsFile(),
+                                              install.File(QStringLiteral("devserver.log")))) {
         Tour.Fault(QStringLiteral("no install or server: ") + server.StartFault());
         return;
     }
@@ -48,7 +47,7 @@ void TolquinRoad(TTour& Tour)
     // The download of the one package the seed lists, at half of it, at a speed the download
     // thread reports (the real one depends on the machine).
     const QString speed = QStringLiteral("163840 1");
-    form.Text1->setText(QStringLiteral("正在下载 kecheng_demo.zip"));
+    form.ShowDownloading(QStringLiteral("kecheng_demo.zip"));
     form.OnDownloadMessage(4, QStringLiteral("200"));
     form.OnDownloadMessage(5, QStringLiteral("100"));
     form.OnDownloadMessage(7, speed);

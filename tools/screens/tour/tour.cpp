@@ -1,5 +1,6 @@
 #include "tools/screens/tour/tour.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "platform/net/tests/loopback.h"
 #include "platform/rtl/missingFiles.h"
@@ -27,8 +29,10 @@ namespace {
 // The captions of the buttons of the box the platform shows for Buttons.
 QStringList BoxCaptions(TMsgButtons Buttons)
 {
+    // The box lives while its buttons are read.
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox({QString(), QString(), Buttons});
     QStringList captions;
-    for (const QAbstractButton* b : MakeMessageBox({QString(), QString(), Buttons})->buttons())
+    for (const QAbstractButton* b : box->buttons())
         captions << b->text().remove(u'&');
     return captions;
 }
@@ -61,14 +65,37 @@ bool SavePicture(const QImage& Image, const QString& File)
 // The issue that owns the captions of the platform's message boxes.
 const QString MessageBoxIssue = QStringLiteral("U-01");
 
+// How far the animations' clock moves before each step, in moves of a second: past the end
+// of every animation the programs run (a slide, a fade, a celebration).
+constexpr int AnimationSeconds = 5;
+
 } // namespace
+
+// The clock of every animation of the process while a tour lives: it stands still between
+// steps and moves only before each step, so that a drawing never catches an animation midway
+// at a moment that depends on the machine's speed.
+class TAnimationClock : public QAnimationDriver {
+public:
+    TAnimationClock() { install(); }
+    ~TAnimationClock() override { uninstall(); }
+    qint64 elapsed() const override { return FNow; }
+    void Move(qint64 Ms)
+    {
+        FNow += Ms;
+        advance();
+    }
+
+private:
+    qint64 FNow = 0;
+};
 
 QString TTour::TStep::IssueOf(const TFinding& Finding) const
 {
     return Finding.Where == QLatin1String("message box") ? MessageBoxIssue : Issue;
 }
 
-TTour::TTour(const QString& Program, const QString& OutDir) : FProgram(Program), FOut(OutDir)
+TTour::TTour(const QString& Program, const QString& OutDir)
+    : FProgram(Program), FOut(OutDir), FAnimations(std::make_unique<TAnimationClock>())
 {
     QDir(FOut + u'/' + FProgram).removeRecursively();
     QDir().mkpath(FOut + u'/' + FProgram);
@@ -125,6 +152,10 @@ void TTour::Step(const QString& Name, const QString& Issue, const QList<QWidget*
     if (!Going())
         return;
     Settle();
+    for (int i = 0; i < AnimationSeconds; ++i) {
+        FAnimations->Move(1000);
+        Settle();
+    }
     TStep step;
     step.Name = QStringLiteral("%1-%2").arg(FSteps.size() + 1, 2, 10, QChar(u'0')).arg(Name);
     step.Issue = Issue;
@@ -157,6 +188,11 @@ void TTour::Step(const QString& Name, const QString& Issue, const QList<QWidget*
 
 void TTour::Sizes(QWidget& Window, const QString& Issue, QSize Smallest)
 {
+    if (Window.minimumSize() == Window.maximumSize()) {
+        // A window of one size is drawn once.
+        Step(QStringLiteral("fixed-size"), Issue, {&Window});
+        return;
+    }
     const QSize before = Window.size();
     QSize least = Window.minimumSize();
     if (least.isEmpty() && Window.layout())

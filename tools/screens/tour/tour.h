@@ -4,17 +4,22 @@
 // message boxes asked for and the files not found since the step before. Each step names the
 // issue that mends its findings. The results go to <out>/<program>/result.json, from which the
 // index page, the findings file and the regenerated known list are written (tourFiles.h).
+// While a tour lives, the animations of the process run on a clock of its own that moves only
+// before each step, by enough to end them: every drawing shows them ended.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "tools/screens/screenChecks.h"
 
 class QWidget;
 
 namespace screens {
+
+class TAnimationClock;
 
 class TTour {
 public:
@@ -48,7 +53,8 @@ public:
     void Step(const QString& Name, const QString& Issue, const QList<QWidget*>& Windows = {});
     // Draws Window at its minimum size and at DrawWidth × DrawHeight as two steps, then gives
     // it back its size. A window without a minimum size is drawn at the size of its layout's
-    // minimum, or at its smallest designed size when the road names one.
+    // minimum, or at its smallest designed size when the road names one. A window of a fixed
+    // size is drawn once, as the step "fixed-size".
     void Sizes(QWidget& Window, const QString& Issue, QSize Smallest = {});
     // Lets posted events, layouts and due zero-length timers run, without waiting.
     static void Settle();
@@ -80,6 +86,7 @@ private:
     QStringList FFaults;
     QString FDocs;
     qsizetype FMessagesSeen = 0;
+    std::unique_ptr<TAnimationClock> FAnimations;
 };
 
 } // namespace screens

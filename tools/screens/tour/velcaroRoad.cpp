@@ -1,0 +1,286 @@
+// The homework program's road: its main form in this process over a private install against
+// the local platform server, its frames bound as the program binds them with their timers run
+// by the road. As the seeded student 小明: the start page and the frame behind each tile, a
+// practice problem before and after an answer, category practice with its preview grid, and
+// the course shelf down to a chapter list. As the seeded teacher: the mode chooser and the
+// arranging frame.
+#include <QDir>
+#include <memory>
+
+#include "devserver/tests/scriptedPeer.h"
+#include "e2e/support/e2eFixture.h"
+#include "go/board/vg_boards_fordead_work_forstudent.h"
+#include "homework/ArrangeF.h"
+#include "homework/ChapterListUnit.h"
+#include "homework/ChooseHomeWork.h"
+#include "homework/ClassListUnit.h"
+#include "homework/ClassifyF.h"
+#include "homework/CustomedHttpThread.h"
+#include "homework/FrameTip.h"
+#include "homework/HistoryWorkSeriesF.h"
+#include "homework/StudentPreviewF.h"
+#include "homework/TeacherArrangedWorkF.h"
+#include "homework/lylf.h"
+#include "homework/mainfrm.h"
+#include "homework/programFrames.h"
+#include "homework/skinList.h"
+#include "homework/zuoyeF.h"
+#include "tools/screens/tour/roads.h"
+#include "tools/screens/tour/tour.h"
+
+namespace screens {
+
+namespace {
+
+using homework::TForm1;
+
+const QString Student = QStringLiteral("U-05");
+const QString Teacher = QStringLiteral("U-06");
+
+// The frames the road reaches, as the bound factories made them, their timers by hand.
+struct TMade {
+    homework::TzuoyeFrame* Zuoye = nullptr;
+    homework::TTEArrangedWorkFrame* Arranged = nullptr;
+    homework::TClassifyFrame* Classify = nullptr;
+    homework::TClassListFrame* ClassList = nullptr;
+    homework::TArrangeFrame* Arrange = nullptr;
+};
+
+// Wraps each factory Options holds so that the frame it makes runs its timers by hand and is
+// kept in Made.
+void Keep(TForm1::TOptions& Options, TMade& Made)
+{
+    Options.ManualTimers = true;
+    auto& f = Options.StudentFrames;
+    f.ZuoyeFrame = [&Made, made = f.ZuoyeFrame](homework::THomeworkContext& C, QWidget* P) {
+        auto* frame = dynamic_cast<homework::TzuoyeFrame*>(made(C, P));
+        frame->Timer1.SetManual();
+        frame->Timer2.SetManual();
+        return Made.Zuoye = frame;
+    };
+    f.TeacherArrangedFrame = [&Made, made = f.TeacherArrangedFrame](homework::THomeworkContext& C,
+                                                                    QWidget* P) {
+        return Made.Arranged = dynamic_cast<homework::TTEArrangedWorkFrame*>(made(C, P));
+    };
+    f.ClassifyFrame = [&Made, made = f.ClassifyFrame](homework::THomeworkContext& C, QWidget* P) {
+        auto* frame = dynamic_cast<homework::TClassifyFrame*>(made(C, P));
+        frame->Timer1.SetManual();
+        return Made.Classify = frame;
+    };
+    f.ClassListFrame = [&Made, made = f.ClassListFrame](homework::THomeworkContext& C, QWidget* P) {
+        // The chapter download's short wait returns at once.
+        C.DelayFunction = [](int32_t) {};
+        auto* frame = dynamic_cast<homework::TClassListFrame*>(made(C, P));
+        frame->Timer1.SetManual();
+        return Made.ClassList = frame;
+    };
+    Options.StartPageFactory = [made = Options.StartPageFactory](homework::THomeworkContext& C,
+                                                                 QWidget* P) {
+        homework::TStartPageBase* page = made(C, P);
+        if (auto* start = dynamic_cast<homework::TChooseWorkFrame*>(page))
+            start->playAnimation.SetManual();
+        return page;
+    };
+    Options.TeacherFactory = [&Made, made = Options.TeacherFactory](homework::THomeworkContext& C,
+                                                                    QWidget* P) {
+        auto* frame = dynamic_cast<homework::TArrangeFrame*>(made(C, P));
+        frame->Timer1.SetManual();
+        frame->Timer2.SetManual();
+        return Made.Arrange = frame;
+    };
+}
+
+// The practice frame's timers (the answer's effect, its frames, the replay, the lock) by hand:
+// a drawing shows the effect's first frame, whatever the machine's speed.
+void Manual(homework::TlylFrame& Practice)
+{
+    for (go::TBoardTimer* t :
+         {&Practice.Timer1, &Practice.Timer2, &Practice.Timer3, &Practice.Timer4,
+          &Practice.BitmapListAnimation1.Timer, &Practice.BitmapListAnimation2.Timer})
+        t->SetManual();
+}
+
+// The form of Record over the install, its frames kept in Made, shown at the tour's size.
+std::unique_ptr<TForm1> MakeForm(const e2e::TInstall& Install, const e2e::TServerProcess& Server,
+                                 const QString& Record, homework::TTipFrame& Tip, TMade& Made)
+{
+    TForm1::TOptions o;
+    o.ProgramFolder = Install.Path() + u'/';
+    o.LaunchRecord = Record;
+    o.WebServiceUrl = Server.Settings().WebUrl(Server.Settings().MainWebHost, QString());
+    o.LibraryUrl = Server.Settings().WebUrl(Server.Settings().LibraryHost, QString());
+    o.TipFrame = &Tip;
+    homework::BindProgramFrames(o);
+    Keep(o, Made);
+    auto form = std::make_unique<TForm1>(std::move(o));
+    // The answer's effect picture, drawn by lot, is the first in every run.
+    form->Context().RandomSource = [](int32_t Low, int32_t) { return Low; };
+    form->resize(TTour::DrawWidth, TTour::DrawHeight);
+    form->show();
+    return form;
+}
+
+// Waits for the package update to end and runs the tick that opens the page.
+bool Updated(TTour& Tour, TForm1& Form)
+{
+    if (!Tour.Reach(QStringLiteral("the end of the package update"), [&] {
+            return Form.Timer1.Enabled() ||
+                   (MessageRecorder() && !MessageRecorder()->Messages.isEmpty());
+        }))
+        return false;
+    if (Form.Timer1.Enabled())
+        Form.Timer1.Advance(1000);
+    return true;
+}
+
+void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerProcess& Server)
+{
+    homework::TTipFrame tip;
+    TMade made;
+    const std::unique_ptr<TForm1> form =
+        MakeForm(Install, Server, QStringLiteral("stu3300`101`0"), tip, made);
+    if (!Updated(Tour, *form))
+        return;
+    auto* start = dynamic_cast<homework::TChooseWorkFrame*>(form->StartPage());
+    if (!start) {
+        Tour.Fault(QStringLiteral("no start page"));
+        return;
+    }
+    Tour.Step(QStringLiteral("start-page"), Student);
+    Tour.MarkDocs();
+    Tour.Sizes(*form, Student);
+
+    // The platform's homework, and a practice problem of issue 102.
+    start->Image1Click();
+    if (!made.Zuoye)
+        return Tour.Fault(QStringLiteral("the homework tile opens nothing"));
+    made.Zuoye->Timer2.Advance(300);
+    Tour.Step(QStringLiteral("platform-homework"), Student);
+    made.Zuoye->ulbx_platformWork->ClickButton(1);
+    if (!Tour.Reach(QStringLiteral("the practice of issue 102"),
+                    [&] { return made.Zuoye->lylFrame && !made.Zuoye->lyt_lyl->isHidden(); }))
+        return;
+    homework::TlylFrame& practice = *made.Zuoye->lylFrame;
+    Manual(practice);
+    Tour.Step(QStringLiteral("practice-problem"), Student);
+    // The right answer of its first problem (B at p,q).
+    practice.xBoard->CurX = 16;
+    practice.xBoard->CurY = 17;
+    practice.xBoard->IndicatorClick();
+    Tour.Step(QStringLiteral("practice-answered"), Student);
+    practice.Image6Click();
+    made.Zuoye->Image22Click();
+    Tour.Step(QStringLiteral("back-to-start"), Student);
+
+    // The school's homework arranged by the teacher.
+    start->Image2Click();
+    if (!made.Arranged)
+        return Tour.Fault(QStringLiteral("the class homework tile opens nothing"));
+    homework::TSkinListBox& arranged = *made.Arranged->ulbox_historyArranged;
+    if (!Tour.Reach(QStringLiteral("the class homework list"),
+                    [&] { return arranged.Count() >= 2 && made.Arranged->Image5->isHidden(); }))
+        return;
+    Tour.Step(QStringLiteral("class-homework"), Student);
+    arranged.ClickButton(0);
+    if (!Tour.Reach(QStringLiteral("the class practice"), [&] {
+            return made.Arranged->FGathered && !made.Arranged->FGathering &&
+                   made.Arranged->lylFrame;
+        }))
+        return;
+    Manual(*made.Arranged->lylFrame);
+    Tour.Step(QStringLiteral("class-practice"), Student);
+    made.Arranged->lylFrame->Image6Click();
+    made.Arranged->Image22Click();
+
+    // Category practice: the categories, a category's preview grid and its practice.
+    start->Image4Click();
+    if (!made.Classify)
+        return Tour.Fault(QStringLiteral("the category tile opens nothing"));
+    homework::TClassifyFrame& classify = *made.Classify;
+    classify.Timer1.Advance(1000);
+    Tour.Step(QStringLiteral("categories"), Student);
+    if (classify.FRootCatagoryContainerManager.empty())
+        return Tour.Fault(QStringLiteral("no category is shown"));
+    classify.FRootCatagoryContainerManager[0]->Click();
+    Tour.Step(QStringLiteral("sub-categories"), Student);
+    if (classify.FSubCatagoryContainerManager.empty())
+        return Tour.Fault(QStringLiteral("no sub-category is shown"));
+    classify.FSubCatagoryContainerManager[0]->Click();
+    Tour.Step(QStringLiteral("preview-grid"), Student);
+    if (classify.FPreviewFrame && classify.FPreviewFrame->Card(0)) {
+        classify.FPreviewFrame->Card(0)->FBoardImg->OnClick();
+        if (classify.lylFrame)
+            Manual(*classify.lylFrame);
+        Tour.Step(QStringLiteral("category-practice"), Student);
+        if (classify.lylFrame)
+            classify.lylFrame->Image6Click();
+    }
+    classify.img_backClick();
+
+    // The course shelf, a folder of it, and a course's chapter list.
+    start->Image3Click();
+    homework::TClassListFrame* shelf = made.ClassList;
+    const auto levelShown = [&] { return shelf && !shelf->Layout5->isVisible(); };
+    if (!Tour.Reach(QStringLiteral("the course shelf"), levelShown))
+        return;
+    Tour.Step(QStringLiteral("course-shelf"), Student);
+    const auto openTile = [&](const QString& Why) {
+        shelf->FClassLessonManager[0]->Click();
+        return Tour.Reach(Why, [&] {
+            homework::TChapterFrame* c = shelf->FChapterListF;
+            return levelShown() &&
+                   (!shelf->lyt_chapter->isVisible() || (c && !c->Image5->isVisible()));
+        });
+    };
+    if (!openTile(QStringLiteral("a folder of the shelf")))
+        return;
+    Tour.Step(QStringLiteral("course-folder"), Student);
+    if (!openTile(QStringLiteral("a course's chapters")))
+        return;
+    Tour.Step(QStringLiteral("chapter-list"), Student);
+}
+
+void TeacherRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerProcess& Server)
+{
+    homework::TTipFrame tip;
+    TMade made;
+    const std::unique_ptr<TForm1> form =
+        MakeForm(Install, Server, QStringLiteral("teacher1`101`1"), tip, made);
+    Tour.Step(QStringLiteral("mode-chooser"), Teacher);
+    form->img_teacherClick();
+    if (!Updated(Tour, *form))
+        return;
+    if (!made.Arrange)
+        return Tour.Fault(QStringLiteral("the teacher side opens nothing"));
+    // The frame opens on the issues the teacher has submitted.
+    if (!Tour.Reach(QStringLiteral("the submitted issues"), [&] {
+            const homework::THistoryWorkSeriesFrame* list = made.Arrange->HistoryFrame();
+            return list && list->Count() > 0 && !made.Arrange->LoadingShown();
+        }))
+        return;
+    Tour.Step(QStringLiteral("arranging"), Teacher);
+    made.Arrange->img_createHomeworkClick();
+    if (!Tour.Reach(QStringLiteral("the new issue's dialog"),
+                    [&] { return made.Arrange->lyt_setDetail->isEnabled(); }))
+        return;
+    Tour.Step(QStringLiteral("new-issue"), Teacher);
+}
+
+} // namespace
+
+void VelcaroRoad(TTour& Tour)
+{
+    e2e::TInstall install;
+    e2e::TServerProcess server;
+    if (!install.AddAssets() || !server.Start(devserver::test::SeedDir(), install.SettingsFile(),
+                                              install.File(QStringLiteral("devserver.log")))) {
+        Tour.Fault(QStringLiteral("no install or server: ") + server.StartFault());
+        return;
+    }
+    Tour.SetProgramFolder(install.Path());
+    StudentRoad(Tour, install, server);
+    TeacherRoad(Tour, install, server);
+    homework::THttpThreadRunner::ReleaseInstance();
+}
+
+} // namespace screens
