@@ -222,6 +222,11 @@ QString TFinding::Text() const
 
 bool IsEnglish(const QString& Caption)
 {
+    // The programs' own captions written in Latin letters: the jump buttons beside the page
+    // and move-number boxes.
+    static const QStringList ownLatin{QStringLiteral("Go")};
+    if (ownLatin.contains(Caption))
+        return false;
     int letters = 0;
     bool word = false;
     for (const QChar c : Caption) {
