@@ -1,11 +1,12 @@
 // The homework program's road: its main form in this process over a private install against
 // the local platform server, its frames bound as the program binds them with their timers run
 // by the road. As the seeded student 小明: the start page and the frame behind each tile, a
-// practice problem before and after an answer, category practice with its preview grid, and
-// the course shelf down to a chapter list, its first chapter downloaded and its video lesson
-// playing and paused. As the seeded teacher: the mode chooser, the arranging frame with
-// problems chosen, the platform's issue with its results and ranking, and the library board
-// editor with a problem and an answer line, its library manager and chooser.
+// practice problem before and after an answer and with its solution, the study board,
+// category practice with its preview grid, and the course shelf down to a chapter list, its
+// first chapter downloaded and its video lesson playing and paused. As the seeded teacher: the mode
+// chooser, the arranging frame with problems chosen, the platform's issue with its results and
+// ranking, and the library board editor with a problem and an answer line, its library manager and
+// chooser.
 #include <QDir>
 #include <memory>
 
@@ -210,6 +211,14 @@ void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
     practice.xBoard->CurY = 17;
     practice.xBoard->IndicatorClick();
     Tour.Step(QStringLiteral("practice-answered"), Student);
+    // Tried again, "答案": the solution played to its end; then the study board.
+    practice.Image4Click();
+    practice.Timer3.Advance(300);
+    practice.Image5Click();
+    practice.Timer1.Advance(20000);
+    Tour.Step(QStringLiteral("practice-solution"), Student);
+    practice.Image7Click();
+    Tour.Step(QStringLiteral("study-board"), Student);
     practice.Image6Click();
     made.Zuoye->Image22Click();
     Tour.Step(QStringLiteral("back-to-start"), Student);
