@@ -515,6 +515,11 @@ protected:
     // while they are written, else the second (ActiveIndicator1Rect), on the current move and
     // shown when Shown; the other is hidden, and both are without a current move.
     void ShowLastMoveByCount(bool Shown);
+    // Whether At is a point of the board (a pass's move is not).
+    bool OnTheBoard(QPoint At) const
+    {
+        return At.x() >= 1 && At.y() >= 1 && At.x() <= FBoardSize && At.y() <= FBoardSize;
+    }
 
     // ----- behaviour seams
     // Decides, while hovering point (i, j), whether the move indicator hides; this form hides
