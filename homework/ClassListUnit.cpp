@@ -271,7 +271,9 @@ void TSingleClassLesson::Enter()
     if (FIsSelected)
         return;
     FIsSelected = true;
-    ZoomInControl(FBackGroundImage);
+    // The tile grows with its picture: a picture grown inside the tile would be cut at the
+    // tile's edges.
+    ZoomInControl(this);
     raise();
     QString msg = QStringLiteral("select");
     if (OnSendOut)
@@ -283,13 +285,13 @@ void TSingleClassLesson::DisSelected()
     if (!FIsSelected)
         return;
     FIsSelected = false;
-    ZoomOutControl(FBackGroundImage);
+    ZoomOutControl(this);
 }
 
 void TSingleClassLesson::Recovery()
 {
     FIsSelected = false;
-    ResetZoom(FBackGroundImage);
+    ResetZoom(this);
     FBackGroundImage->setGeometry(rect());
     if (FAniCount > 1)
         FGBAniTimer.Stop();
@@ -316,7 +318,6 @@ void TSingleClassLesson::mouseReleaseEvent(QMouseEvent* Event)
 void TSingleClassLesson::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    ResetZoom(FBackGroundImage);
     FBackGroundImage->setGeometry(rect());
 }
 
@@ -730,6 +731,8 @@ void TClassListFrame::ShowLessonPage()
         TClassIconItem* e = FIconList[size_t(i + Tiles * FCurrentPage)].get();
         const int r = i / 3, c = i % 3;
         TSingleClassLesson* tile = FClassLessonManager[size_t(i)];
+        // A tile grown under the pointer is placed from its own size.
+        ResetZoom(tile);
         const double x = colGap * (c + 1) + side * c, y = rowGap * (r + 1) + side * r;
         tile->setGeometry(int(x), int(y), int(side), int(side));
         tile->SetClassData(e);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "go/board/boardPaint.h"
 #include "go/board/forms/vg_boards_forplay.h"
@@ -59,11 +60,8 @@ QAbstractButton* NewBoardMarker(QWidget* Board, bool Hover, const QString& Look)
 
 void PlaceDesignRect(QWidget* Control, const QRectF& Design, double Sx, double Sy)
 {
-    const QRect r(qRound(Design.x() * Sx), qRound(Design.y() * Sy), qRound(Design.width() * Sx),
-                  qRound(Design.height() * Sy));
-    // The picture buttons have a fixed size of their own.
-    Control->setFixedSize(r.size());
-    Control->move(r.topLeft());
+    Control->setGeometry(qRound(Design.x() * Sx), qRound(Design.y() * Sy),
+                         qRound(Design.width() * Sx), qRound(Design.height() * Sy));
 }
 
 TyanjiuFrame::TyanjiuFrame(const TImageDataModule* Images, QWidget* AOwner)
@@ -83,9 +81,10 @@ TyanjiuFrame::TyanjiuFrame(const TImageDataModule* Images, QWidget* AOwner)
         b->setObjectName(QString::fromLatin1(Name));
         return b;
     };
-    // The practice buttons' pairs: previous, next, redo (restart) and back (exit).
-    Image1 = button("Image1", 0);
-    Image2 = button("Image2", 1);
+    // The practice buttons' pairs: a move back and forward (the steps "上一步" and "下一步",
+    // not the problems), redo (restart) and back (exit).
+    Image1 = button("Image1", 6);
+    Image2 = button("Image2", 7);
     Image3 = button("Image3", 2);
     Image4 = button("Image4", 5);
     Image5 = button("Image5", -1);
@@ -208,6 +207,19 @@ void TyanjiuFrame::resizeFrame()
 {
     LayoutStudyFrame();
     FitBoard();
+}
+
+void TyanjiuFrame::paintEvent(QPaintEvent*)
+{
+    // A rounded panel with a blue edge over the whole frame.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double edge = std::max(2.0, width() / 300.0);
+    const double radius = std::max(4.0, width() / 50.0);
+    p.setPen(QPen(QColor(0x6F, 0x9F, 0xD8), edge));
+    p.setBrush(QColor::fromRgba(PanelColour));
+    p.drawRoundedRect(QRectF(rect()).adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2), radius,
+                      radius);
 }
 
 void TyanjiuFrame::resizeEvent(QResizeEvent* Event)

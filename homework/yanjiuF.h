@@ -49,6 +49,9 @@ class TyanjiuFrame : public QWidget {
 public:
     static constexpr int DesignWidth = 900;
     static constexpr int DesignHeight = 700;
+    // The panel the frame paints under its parts, so that the frame it opens over does not
+    // show through between them.
+    static constexpr QRgb PanelColour = 0xFFF7FAFD;
 
     // Images (may be null) gives the buttons their pictures.
     TyanjiuFrame(const TImageDataModule* Images, QWidget* AOwner);
@@ -109,6 +112,7 @@ public:
     QCheckBox* CheckBox1; // "显示手数"
 
 protected:
+    void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:

@@ -225,12 +225,19 @@ TEST_F(ClassListTest, AHoveredTileGivesItsPictureBackWhole)
     ASSERT_GT(whole.width(), 100);
     const QWidget& picture = *tile.FBackGroundImage;
     EXPECT_EQ(picture.geometry(), whole);
+    const QRect home = tile.geometry();
+    // Under the pointer the picture grows by 20 on every side, all of it shown: nothing of it
+    // lies outside the tile that holds it.
+    auto shown = [&] {
+        return QRect(picture.mapTo(tile.parentWidget(), QPoint()), picture.size());
+    };
     tile.Enter();
-    ASSERT_TRUE(loopback::WaitUntil(
-        [&] { return picture.geometry() == whole.adjusted(-20, -20, 20, 20); }));
+    ASSERT_TRUE(loopback::WaitUntil([&] { return shown() == home.adjusted(-20, -20, 20, 20); }));
+    EXPECT_TRUE(tile.rect().contains(picture.geometry()));
     tile.DisSelected();
-    ASSERT_TRUE(loopback::WaitUntil([&] { return picture.geometry() == whole; }))
+    ASSERT_TRUE(loopback::WaitUntil([&] { return shown() == home; }))
         << picture.width() << "x" << picture.height();
+    EXPECT_EQ(tile.geometry(), home);
 }
 
 TEST_F(ClassListTest, SixEntriesShowNoArrowsSevenShowBoth)

@@ -581,6 +581,9 @@ TEST_F(StudyFrameTest, ShowsTheHandedPositionFittedAtItsLastMove)
     EXPECT_FALSE(Frame.Rectangle4->isHidden());
     EXPECT_TRUE(Frame.Rectangle2->isHidden());
     EXPECT_TRUE(Frame.CheckBox1->isChecked());
+    // Its back and forward buttons step through moves and say so.
+    EXPECT_EQ(Frame.Image1->NormalPicture(), Images.practiceButton_imageList.Bitmap(12));
+    EXPECT_EQ(Frame.Image2->NormalPicture(), Images.practiceButton_imageList.Bitmap(14));
     Frame.Image4Click();
     EXPECT_EQ(Words, QStringList{"close"});
 }

@@ -557,6 +557,23 @@ TEST_F(PracticeJudgeTest, StudyOpensOnThePositionReached)
               QSize(qRound(900 * 700 / 750.0), qRound(700 * 700 / 750.0)));
     ASSERT_NE(Frame->yanjiuFrame, nullptr);
     ASSERT_NE(Frame->yanjiuFrame->selfPu->GetCurrentStep(), nullptr);
+    // The practice buttons under the study frame do not show through it: where none of the
+    // study frame's own parts lies, its panel does.
+    const QImage shot = Frame->grab().toImage();
+    int covered = 0;
+    for (const QWidget* b :
+         {static_cast<QWidget*>(Frame->Image2), static_cast<QWidget*>(Frame->Image3),
+          static_cast<QWidget*>(Frame->Image4), static_cast<QWidget*>(Frame->Image5),
+          static_cast<QWidget*>(Frame->Image6)}) {
+        const QPoint at = b->mapTo(Frame.get(), b->rect().center());
+        const QPoint inStudy = Frame->yanjiuFrame->mapFrom(Frame.get(), at);
+        if (!Frame->yanjiuFrame->rect().contains(inStudy) || Frame->yanjiuFrame->childAt(inStudy))
+            continue;
+        ++covered;
+        EXPECT_EQ(shot.pixelColor(at), QColor::fromRgba(TyanjiuFrame::PanelColour))
+            << b->objectName().toStdString();
+    }
+    EXPECT_GT(covered, 0);
     QString close = "close";
     Frame->yanjiuFrame->OnSendOut(close);
     EXPECT_TRUE(Frame->yanjiuLayout->isHidden());
