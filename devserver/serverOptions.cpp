@@ -13,7 +13,8 @@ QString ServerUsage()
         "  --lists frames|snapshot how the game server sends its lists\n"
         "  --fault LINK:SWITCH[=VALUE][@USER]   set a fault switch (repeatable)\n"
         "  --set KEY=VALUE         change a server setting (repeatable)\n"
-        "  --program-packages DIR  serve the programs found in DIR as their packages\n");
+        "  --program-packages DIR  serve the programs found in DIR as their packages\n"
+        "  --clock real|manual     a clock that runs, or one that moves only by /_dev/clock\n");
 }
 
 bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QString& Fault)
@@ -29,7 +30,8 @@ bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QStrin
             inline_ = true;
         }
         static const QStringList withValue{"--data",  "--log",   "--ports", "--write-settings",
-                                           "--lists", "--fault", "--set",   "--program-packages"};
+                                           "--lists", "--fault", "--set",   "--program-packages",
+                                           "--clock"};
         if (!withValue.contains(name)) {
             Fault = QStringLiteral("unknown option \"%1\"").arg(Args[i]);
             return false;
@@ -63,6 +65,12 @@ bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QStrin
             Options.Faults << value;
         } else if (name == QLatin1String("--program-packages")) {
             Options.ProgramPackages = value;
+        } else if (name == QLatin1String("--clock")) {
+            if (value != QLatin1String("real") && value != QLatin1String("manual")) {
+                Fault = QStringLiteral("--clock takes real or manual, not \"%1\"").arg(value);
+                return false;
+            }
+            Options.ManualClock = value == QLatin1String("manual");
         } else if (name == QLatin1String("--set")) {
             if (value.indexOf(u'=') <= 0) {
                 Fault = QStringLiteral("--set takes KEY=VALUE, not \"%1\"").arg(value);

@@ -14,7 +14,8 @@ struct TServerOptions {
     QString Lists = QStringLiteral("frames"); // how the game server sends its lists
     QStringList Faults;                       // LINK:SWITCH[=VALUE][@USER]
     QStringList Settings;                     // KEY=VALUE
-    QString ProgramPackages; // "--program-packages": a folder of programs served as packages
+    QString ProgramPackages;  // "--program-packages": a folder of programs served as packages
+    bool ManualClock = false; // "--clock manual": the clock moves only by /_dev/clock
 };
 
 // Reads the options (without the program's name); false with a readable fault.

@@ -25,6 +25,7 @@
 #include "classroom/tests/classTestUtil.h"
 #include "classroom/vg_boards_lesson.h"
 #include "devserver/tests/scriptedPeer.h"
+#include "e2e/support/classForm.h"
 #include "e2e/support/e2eFixture.h"
 #include "go/record/New_aliasBoard.h"
 #include "platform/media/voicePlayer.h"
@@ -159,17 +160,22 @@ struct TClassServer {
 };
 
 // One student's main form on the server's link, with what the test measures.
-struct TStudentForm {
+struct TStudentForm : TClassForm {
     std::shared_ptr<QStringList> Calls = std::make_shared<QStringList>();
-    std::shared_ptr<media::TTestVoicePlayer> Player;
-    std::unique_ptr<classroom::TYYForm> Form;
     TStudentFrame* Frame = nullptr;
-    int64_t NowMs = 0;
-    int Ends = 0;
-    bool RunsCycles = false; // the test runs the link's cycles
     int64_t LongestTickUs = 0;
     int64_t LongestLoadedTickUs = 0; // the longest tick while 100 frames or more were queued
     int MostQueued = 0;
+
+    TStudentForm()
+    {
+        OnTick = [this](int64_t TickUs, int Queued) {
+            MostQueued = std::max(MostQueued, Queued);
+            LongestTickUs = std::max(LongestTickUs, TickUs);
+            if (Queued >= 100)
+                LongestLoadedTickUs = std::max(LongestLoadedTickUs, TickUs);
+        };
+    }
 
     // Starts the form of Account for Room; with ByHand the test runs the link's cycles, with
     // ClassScreen the form shows the program's class screen instead of the recording frame.
@@ -177,84 +183,24 @@ struct TStudentForm {
                const TAccountLogin& Account = Students[0], const QString& Answer = "b",
                bool ByHand = false, bool ClassScreen = false)
     {
-        RunsCycles = ByHand;
-        classroom::TYYFormSetup setup;
-        setup.LaunchRecord = QStringLiteral("%1`%1``127.0.0.1`%2`%3`room`teacher1`王老师")
-                                 .arg(Account.Name)
-                                 .arg(Server.Server.Settings().ClassroomPort)
-                                 .arg(Room);
-        setup.Password = Account.Password;
-        setup.SocketFactory = classroom::MakeTcpClassSocket;
-        setup.RunsLinkThread = !ByHand;
-        setup.BoardFrameFactory = [this, Answer](QWidget* Host, classroom::TClassroomState&) {
+        classroom::TBoardFrameFactory frames = [this, Answer](QWidget* Host,
+                                                              classroom::TClassroomState&) {
             auto frame = std::make_unique<TStudentFrame>(Host, Calls, Answer);
             Frame = frame.get();
             return frame;
         };
         if (ClassScreen) {
             // The program's own class screen, its clock driven by hand.
-            setup.BoardFrameFactory = [](QWidget* Host, classroom::TClassroomState& State) {
+            frames = [](QWidget* Host, classroom::TClassroomState& State) {
                 auto frame = classroom::MakeWQBoardFrame(Host, State);
                 static_cast<classroom::TWQBoardFrame&>(*frame).UseManualTimers();
                 return frame;
             };
         }
-        setup.OnEndProgram = [this] { ++Ends; };
-        setup.VoicePlayerFactory = [this]() -> std::unique_ptr<media::TVoicePlayer> {
-            Player = std::make_shared<media::TTestVoicePlayer>();
-            Player->KeepsBytes = false;
-            return std::make_unique<class_test::TSharedTestPlayer>(Player);
-        };
-        setup.ClockMs = [this] { return NowMs; };
-        Form = std::make_unique<classroom::TYYForm>(std::move(setup));
-        // The test runs the pump itself.
-        Form->Timer1.Stop();
-        return !Form->EndRequested();
+        return TClassForm::Start(Server.Server, Room, Account.Name, Account.Password,
+                                 std::move(frames), ByHand);
     }
 
-    // Milliseconds of voice the player was given.
-    int64_t VoiceGivenMs() const
-    {
-        if (!Player || Player->Rate <= 0 || Player->Channels <= 0)
-            return 0;
-        return Player->Appended * 1000 / (int64_t(Player->Rate) * 2 * Player->Channels);
-    }
-
-    // One tick of the form: the voice has played everything it was given, then the pump.
-    void Pump()
-    {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (Player)
-            Player->SetPositionMs(VoiceGivenMs());
-        int queued = 0;
-        if (classroom::TThreadForTCP_New* link = Form->LinkThread()) {
-            if (RunsCycles)
-                link->RunCycle();
-            queued = link->QueuedFrames();
-            MostQueued = std::max(MostQueued, queued);
-        }
-        QElapsedTimer tick;
-        tick.start();
-        Form->Timer1Timer();
-        const int64_t us = tick.nsecsElapsed() / 1000;
-        LongestTickUs = std::max(LongestTickUs, us);
-        if (queued >= 100)
-            LongestLoadedTickUs = std::max(LongestLoadedTickUs, us);
-        NowMs += 25;
-    }
-
-    bool PumpUntil(const std::function<bool()>& Condition, int BoundMs = 5000)
-    {
-        QElapsedTimer bound;
-        bound.start();
-        while (!Condition()) {
-            if (bound.elapsed() > BoundMs)
-                return false;
-            Pump();
-            QThread::yieldCurrentThread();
-        }
-        return true;
-    }
     // Starts the form of the first student for Room and waits until it is in.
     bool Join(const TClassServer& Server, uint32_t Room)
     {
@@ -266,29 +212,12 @@ struct TStudentForm {
     }
 
     // Moves the server's clock on, FirstStepMs first and then a second at a time, until the
-    // class has ended. After each step the form is pumped until it has taken what the link
-    // holds and, in a class with voice, the voice clock has reached the class time.
+    // class has ended.
     bool RunClass(const TClassServer& Server, uint32_t Room, bool WithVoice,
                   int64_t FirstStepMs = 1000, int MaxSteps = 140)
     {
-        for (int s = 0; s < MaxSteps && Ends == 0; ++s) {
-            const int64_t step = s == 0 ? FirstStepMs : 1000;
-            if (!Server.Server.AdvanceClock(step))
-                return false;
-            // The form's own clock (the wait for a first voice) moves with the server's.
-            NowMs += step;
-            const QJsonObject room = Server.RoomState(Room);
-            const int64_t classTime = std::min<int64_t>(room["classTime"].toInteger(), 120000);
-            const bool begun = room["begun"].toBool();
-            PumpUntil([&] {
-                classroom::TThreadForTCP_New* link = Form->LinkThread();
-                if (Ends > 0 || !link)
-                    return true;
-                return link->QueuedFrames() == 0 &&
-                       (!WithVoice || !begun || Form->VoiceClock() + 400 >= classTime);
-            });
-        }
-        return Ends > 0;
+        return RunClassUntil(
+            Server.Server, Room, WithVoice, [] { return false; }, FirstStepMs, MaxSteps);
     }
 
     int CountCalls(const QString& Prefix) const

@@ -136,28 +136,8 @@ inline std::unique_ptr<TMemoryStream> Body(uint8_t Type, const QByteArray& Rest 
     return std::make_unique<TMemoryStream>(QByteArray(1, char(Type)) + Rest);
 }
 
-// A voice player the form owns that plays through a test player the test keeps, so the test
-// can read it after the form has closed and freed its player.
-class TSharedTestPlayer : public media::TVoicePlayer {
-public:
-    explicit TSharedTestPlayer(std::shared_ptr<media::TTestVoicePlayer> Player)
-        : FPlayer(std::move(Player))
-    {
-    }
-    bool Open(media::TPcmFormat Format, int32_t Rate, int32_t Channels) override
-    {
-        return FPlayer->Open(Format, Rate, Channels);
-    }
-    bool IsOpen() const override { return FPlayer->IsOpen(); }
-    void Append(const char* Data, int64_t Count) override { FPlayer->Append(Data, Count); }
-    void SetVolume(int32_t Value) override { FPlayer->SetVolume(Value); }
-    int32_t Volume() const override { return FPlayer->Volume(); }
-    double Position() const override { return FPlayer->Position(); }
-    void Close() override { FPlayer->Close(); }
-
-private:
-    std::shared_ptr<media::TTestVoicePlayer> FPlayer;
-};
+// A voice player the form owns that plays through a test player the test keeps.
+using TSharedTestPlayer = media::TSharedTestVoicePlayer;
 
 // The record of the tests' student for room 5 of a server at 127.0.0.1:8004.
 inline const char* const TestRecord = "stu`学生甲``127.0.0.1`8004`5`围棋一班`tea`老师乙";

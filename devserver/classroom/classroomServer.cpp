@@ -77,6 +77,7 @@ public:
     {
         if (FSession.Closing() || FSession.On("silent"))
             return;
+        FRecord->Sent += Frame.size();
         if (!FSession.On("coalesce")) {
             FSession.Send(Frame);
             return;
@@ -619,6 +620,7 @@ QJsonObject TClassroomServer::StateJson() const
                                        {"room", double(c->Room)},
                                        {"open", c->Open},
                                        {"dropped", double(c->Dropped)},
+                                       {"sent", double(c->Sent)},
                                        {"requests", requests}});
     }
     return QJsonObject{

@@ -26,15 +26,16 @@ struct TConnectionRecord {
     QList<QJsonObject> Requests; // type, server time, the frame in hex (no password)
     int64_t Dropped = 0;         // requests no longer kept
     int64_t KeptChars = 0;       // the hex characters of the requests kept
+    int64_t Sent = 0;            // the bytes of the frames handed to the connection
 };
 
 // The classroom server: students log in, enter rooms and talk to the class there; each room
 // plays its scripted class on the server's clock. Own switches: "nohello", "silent",
 // "refuseroom", "refuseleave", "displace", "badlength[=N]", "badinner", "garbage=N",
 // "burst=S", "novoice". Control pages: /_dev/classroom?room=ID&do=ACTION runs one script
-// action now, /_dev/classroom/state shows the rooms and what every connection sent. The rooms
-// and the past classes of pastclasses.json, recorded at start, make the hall's class list
-// (classList.h).
+// action now, /_dev/classroom/state shows the rooms, what every connection sent and how many
+// bytes it was sent. The rooms and the past classes of pastclasses.json, recorded at start,
+// make the hall's class list (classList.h).
 class TClassroomServer : public TLinkModule {
 public:
     explicit TClassroomServer(TServerContext& Context);

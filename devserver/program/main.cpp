@@ -44,7 +44,9 @@ int main(int argc, char** argv)
     QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QGuiApplication::quit);
 
-    devserver::TDevServer server(options);
+    devserver::TDevServer server(options, options.ManualClock
+                                              ? devserver::TServerClock::TMode::Manual
+                                              : devserver::TServerClock::TMode::Real);
     if (!server.Start(fault)) {
         std::fprintf(stderr, "devserver: %s\n", fault.toLocal8Bit().constData());
         return 1;

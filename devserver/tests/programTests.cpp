@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -33,11 +35,13 @@ struct TProgram {
     QProcess Process;
     QString Settings;
 
-    bool Start(const QString& Data, const QString& SettingsFile)
+    bool Start(const QString& Data, const QString& SettingsFile, const QStringList& Extra = {})
     {
         Settings = SettingsFile;
-        Process.start(testpaths::BuildPath(DEVSERVER_PROGRAM),
-                      {"--data", Data, "--ports", "auto", "--write-settings", SettingsFile});
+        Process.start(
+            testpaths::BuildPath(DEVSERVER_PROGRAM),
+            QStringList{"--data", Data, "--ports", "auto", "--write-settings", SettingsFile} +
+                Extra);
         return Process.waitForStarted(3000);
     }
     ~TProgram()
@@ -106,4 +110,27 @@ TEST(Program, ABlankInAShownNameStopsItWithFileLineAndFault)
     EXPECT_TRUE(error.contains("accounts.json:4: shownName \"小 红\" holds a blank"))
         << error.toStdString();
     EXPECT_FALSE(QFile::exists(p.Settings));
+}
+
+TEST(Program, AManualClockMovesOnlyByTheControlPage)
+{
+    QTemporaryDir dir;
+    TProgram p;
+    ASSERT_TRUE(p.Start(SeedDir(), dir.filePath("platform.ini"), {"--clock", "manual"}));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(p.Settings); }, 30000));
+    const int web = readSettings(p.Settings).value("web_port").toInt();
+    const auto clock = [&](const QString& Query) {
+        const QByteArray body = HttpGet("127.0.0.1", web, "/_dev/clock" + Query).Body;
+        return QJsonDocument::fromJson(body)["now"].toInteger(-1);
+    };
+    // A running clock would have moved on while the server loaded its data.
+    EXPECT_EQ(clock(""), 0);
+    EXPECT_EQ(clock("?advance=1500"), 1500);
+    EXPECT_EQ(clock(""), 1500);
+
+    TProgram wrong;
+    ASSERT_TRUE(wrong.Start(SeedDir(), dir.filePath("wrong.ini"), {"--clock", "fast"}));
+    ASSERT_TRUE(wrong.Process.waitForFinished(5000));
+    EXPECT_EQ(wrong.Process.exitCode(), 2);
+    EXPECT_TRUE(wrong.Process.readAllStandardError().contains("--clock takes real or manual"));
 }

@@ -118,4 +118,27 @@ private:
     int64_t FPositionMs = 0;
 };
 
+// A voice player a program owns that plays through a test player the test keeps, so that the
+// test can read it after the program has closed and freed its player.
+class TSharedTestVoicePlayer : public TVoicePlayer {
+public:
+    explicit TSharedTestVoicePlayer(std::shared_ptr<TTestVoicePlayer> Player)
+        : FPlayer(std::move(Player))
+    {
+    }
+    bool Open(TPcmFormat Format, int32_t Rate, int32_t Channels) override
+    {
+        return FPlayer->Open(Format, Rate, Channels);
+    }
+    bool IsOpen() const override { return FPlayer->IsOpen(); }
+    void Append(const char* Data, int64_t Count) override { FPlayer->Append(Data, Count); }
+    void SetVolume(int32_t Value) override { FPlayer->SetVolume(Value); }
+    int32_t Volume() const override { return FPlayer->Volume(); }
+    double Position() const override { return FPlayer->Position(); }
+    void Close() override { FPlayer->Close(); }
+
+private:
+    std::shared_ptr<TTestVoicePlayer> FPlayer;
+};
+
 } // namespace media

@@ -425,6 +425,17 @@ TEST_F(ClassroomLink, TheStatePageHidesThePasswordAndTheControlPageRunsActions)
 
     EXPECT_EQ(Do(Room41, "board game1.sgf 5").Body, "ok");
     EXPECT_TRUE(peer.Until([](const TGot& G) { return G.Subtype() == 101; }));
+    // The bytes sent to a connection are counted: a fresh one has read them all once its hello
+    // is answered.
+    TClassPeer counted;
+    ASSERT_TRUE(Open(counted));
+    ASSERT_EQ(counted.Login("stu3350", "pass3350"), 1);
+    QList<TGot> before;
+    ASSERT_TRUE(Sync(counted, &before));
+    int64_t read = (5 + 4) + 5; // the log-in's result with its word, the hello's answer
+    for (const TGot& g : before)
+        read += 5 + g.Body.size();
+    EXPECT_EQ(State()["connections"].toArray().at(1).toObject()["sent"].toInteger(), read);
     EXPECT_EQ(Do(Room41, "dance").Status, 400);
     EXPECT_EQ(Do(Room41, "board ../accounts.json 1").Status, 400);
     EXPECT_EQ(Do(Room41, "board game1.sgf 101").Status, 400);

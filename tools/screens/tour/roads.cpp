@@ -16,6 +16,8 @@ TRoadWalk RoadOf(const QString& Program)
         return OstelinRoad;
     if (Program == QLatin1String("Pindrel"))
         return PindrelRoad;
+    if (Program == QLatin1String("Sabrune"))
+        return SabruneRoad;
     return nullptr;
 }
 

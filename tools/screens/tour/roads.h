@@ -22,5 +22,6 @@ void VelcaroRoad(TTour& Tour);
 void MarveskRoad(TTour& Tour);
 void OstelinRoad(TTour& Tour);
 void PindrelRoad(TTour& Tour);
+void SabruneRoad(TTour& Tour);
 
 } // namespace screens

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "platform/net/tests/loopback.h"
 #include "platform/rtl/missingFiles.h"
@@ -28,8 +29,10 @@ namespace {
 // The captions of the buttons of the box the platform shows for Buttons.
 QStringList BoxCaptions(TMsgButtons Buttons)
 {
+    // The box lives while its buttons are read.
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox({QString(), QString(), Buttons});
     QStringList captions;
-    for (const QAbstractButton* b : MakeMessageBox({QString(), QString(), Buttons})->buttons())
+    for (const QAbstractButton* b : box->buttons())
         captions << b->text().remove(u'&');
     return captions;
 }
