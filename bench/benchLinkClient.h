@@ -97,14 +97,22 @@ public:
     // The next whole frame that has come, as its kind and body.
     bool Take(uint8_t& Kind, QByteArray& Body)
     {
-        if (In.size() < 3)
+        // The frames taken are passed over and dropped once they are half of what is held,
+        // so a long reply costs one pass rather than a move of the rest at every frame.
+        if (InTaken > 0 && InTaken * 2 >= In.size()) {
+            In.remove(0, InTaken);
+            InTaken = 0;
+        }
+        const qsizetype held = In.size() - InTaken;
+        if (held < 3)
             return false;
-        const int n = qFromLittleEndian<int16_t>(In.constData());
-        if (n < 1 || In.size() < n + 2)
+        const char* at = In.constData() + InTaken;
+        const int n = qFromLittleEndian<int16_t>(at);
+        if (n < 1 || held < n + 2)
             return false;
-        Kind = uint8_t(In[2]);
-        Body = In.mid(3, n - 1);
-        In.remove(0, n + 2);
+        Kind = uint8_t(at[2]);
+        Body = QByteArray(at + 3, n - 1);
+        InTaken += n + 2;
         return true;
     }
 
@@ -133,10 +141,12 @@ public:
     {
         Pump();
         In.clear();
+        InTaken = 0;
     }
 
     int Fd = -1;
     QByteArray In;
+    qsizetype InTaken = 0; // the bytes of In already taken as frames
 };
 
 } // namespace bench

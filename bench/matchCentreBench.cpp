@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/sharedFixture.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "platform/ui/scrollBar.h"
@@ -49,8 +50,7 @@ struct TCentreBench {
 
 TCentreBench& Bench()
 {
-    static TCentreBench bench;
-    return bench;
+    return bench::SharedFixture<TCentreBench>();
 }
 
 void BM_FillAllMatch500(benchmark::State& State)
@@ -118,5 +118,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::EndSharedFixtures();
     return 0;
 }

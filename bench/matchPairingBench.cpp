@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/sharedFixture.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "platform/rtl/encoding.h"
@@ -77,8 +78,7 @@ struct TPairingBench {
 
 TPairingBench& Bench()
 {
-    static TPairingBench bench;
-    return bench;
+    return bench::SharedFixture<TPairingBench>();
 }
 
 void BM_PairingRandomSeating500(benchmark::State& State)
@@ -125,5 +125,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::EndSharedFixtures();
     return 0;
 }

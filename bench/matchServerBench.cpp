@@ -1,9 +1,10 @@
-// The match servers, with a match of 400 entrants playing 200 games. A join answered (the
-// entrants, the users and the live games): in the hall itself (the server's own time), and
-// over loopback from the client's first request to the last part of the games list. Then
-// the relay: 200 games with one move a second each for ten seconds over loopback, from the
-// mover's send to the receipt by both players; its median is judged against 1 ms only where
-// RADIZ_LOAD_STRICT=1 says the machine is given to the run, and printed always.
+// The match servers, with a match of 100 to 1,600 entrants playing a game a pair. A join
+// answered (the entrants, the users and the live games): in the hall itself (the server's own
+// time), and over loopback from the client's first request to the last part of the games list;
+// a round start and the results history of ten rounds, each with the fitted order of its
+// growth. Then the relay of 400 entrants: 200 games with one move a second each for ten seconds
+// over loopback, from the mover's send to the receipt by both players; its median is judged against
+// 1 ms only where RADIZ_LOAD_STRICT=1 says the machine is given to the run, and printed always.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <vector>
 
@@ -33,8 +35,9 @@ using namespace devserver::match;
 
 namespace {
 
-constexpr int Players = 400;
-constexpr int Games = Players / 2;
+// The match of the relay; the joins, round starts and histories run at sizes from 100 to 1,600
+// entrants, with the fitted order of their growth.
+constexpr int RelayPlayers = 400;
 constexpr int32_t MatchId = 1;
 constexpr int RelaySeconds = 10;
 
@@ -46,11 +49,12 @@ double nowMs()
            1e6;
 }
 
-// A data folder: the players p0 to p399, all entrants of match 1, and a guest who watches.
+// A data folder: the players p0 to p(Players - 1), all entrants of match 1, and a guest who
+// watches.
 class TMatchData {
 public:
     // Terms replaces the match's start ("startsAt": "now") with more of its fields.
-    explicit TMatchData(const QByteArray& Terms = "\"startsAt\": \"now\"")
+    explicit TMatchData(int Players, const QByteArray& Terms = "\"startsAt\": \"now\"")
     {
         QByteArray accounts = "{\"accounts\": [\n";
         QByteArray entrants;
@@ -106,7 +110,9 @@ QByteArray point(int K)
 // 401 users and 200 games.
 void BM_MatchJoinInTheHall(benchmark::State& State)
 {
-    TMatchData data;
+    const int Players = int(State.range(0));
+    const int Games = Players / 2;
+    TMatchData data(Players);
     TServerContext context(TServerClock::TMode::Manual);
     context.Log.SetEcho(false);
     context.State = TServerState(LoadDataFolder(data.Path()));
@@ -149,14 +155,21 @@ void BM_MatchJoinInTheHall(benchmark::State& State)
         State.ResumeTiming();
     }
     State.counters["bytes"] = double(bytes);
+    State.SetComplexityN(Players);
     for (auto& c : players)
         c->Closed();
 }
-BENCHMARK(BM_MatchJoinInTheHall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchJoinInTheHall)
+    ->RangeMultiplier(2)
+    ->Range(100, 1600)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
-// The 400 entrants of a ten-round match, logged in and joined, in the hall itself.
+// The entrants of a ten-round match, logged in and joined, in the hall itself.
 struct TRoundHall {
-    TMatchData Data{"\"startsAt\": 3600, \"rounds\": 10"};
+    explicit TRoundHall(int Count) : Players(Count) {}
+    const int Players;
+    TMatchData Data{Players, "\"startsAt\": 3600, \"rounds\": 10"};
     TServerContext Context{TServerClock::TMode::Manual};
     std::unique_ptr<TMatchHall> Hall;
     std::vector<std::unique_ptr<test::TRecordingPeer>> Peers;
@@ -178,10 +191,14 @@ struct TRoundHall {
         Clear();
         return true;
     }
+    // Forgets the frames sent. Every join and round step is told to all present, so they are
+    // N squared small blocks: their memory goes back at once, or the allocator would gather
+    // them at the first larger request inside the timed part.
     void Clear()
     {
         for (auto& p : Peers)
             p->Sent.clear();
+        malloc_trim(0);
     }
     ~TRoundHall()
     {
@@ -197,30 +214,38 @@ void BM_MatchRoundStart(benchmark::State& State)
     int64_t bytes = 0;
     for (auto _ : State) {
         State.PauseTiming();
-        TRoundHall room;
-        if (!room.Open()) {
+        auto room = std::make_unique<TRoundHall>(int(State.range(0)));
+        if (!room->Open()) {
             State.SkipWithError("no login");
             return;
         }
         QString fault;
         State.ResumeTiming();
-        room.Hall->RoundStep(MatchId, QStringLiteral("start"), fault);
-        for (auto& c : room.Entrants)
+        room->Hall->RoundStep(MatchId, QStringLiteral("start"), fault);
+        for (auto& c : room->Entrants)
             c->Received(test::MatchRequest(OpRoundStart, MatchId));
         State.PauseTiming();
         bytes = 0;
-        for (const QByteArray& f : room.Peers.front()->Sent)
+        for (const QByteArray& f : room->Peers.front()->Sent)
             bytes += f.size();
+        // The entrants leave outside the time: each leave is told to all the others.
+        room.reset();
         State.ResumeTiming();
     }
     State.counters["bytesEach"] = double(bytes);
+    State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_MatchRoundStart)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchRoundStart)
+    ->RangeMultiplier(2)
+    ->Range(100, 1600)
+    ->Iterations(10)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 // The results history of ten rounds of 400 entrants, built and sent to one client (410007).
 void BM_MatchResultsHistory(benchmark::State& State)
 {
-    TRoundHall room;
+    TRoundHall room(int(State.range(0)));
     if (!room.Open()) {
         State.SkipWithError("no login");
         return;
@@ -239,17 +264,25 @@ void BM_MatchResultsHistory(benchmark::State& State)
         bytes = 0;
         for (const QByteArray& f : room.Peers.front()->Sent)
             bytes += f.size();
-        room.Clear();
+        room.Peers.front()->Sent.clear();
+        // The hall makes the list once a round; forgotten here, every ask makes it again.
+        const_cast<TMatch*>(room.Hall->Match(MatchId))->HistoryFrames.clear();
         State.ResumeTiming();
     }
     State.counters["bytes"] = double(bytes);
     State.counters["rows"] = double(room.Hall->Match(MatchId)->Rounds->History().size());
+    State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_MatchResultsHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchResultsHistory)
+    ->RangeMultiplier(2)
+    ->Range(100, 1600)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
-// The server with the 400 players logged in, joined and playing their 200 games.
+// The server with the players logged in, joined and playing a game a pair.
 class TRelayRun {
 public:
+    explicit TRelayRun(int Count) : Players(Count), Games(Count / 2), FData(Count) {}
     bool Start(QString& Fault)
     {
         TServerOptions options;
@@ -296,6 +329,8 @@ public:
         }
     }
 
+    const int Players;
+    const int Games;
     int Port = 0;
     std::vector<std::unique_ptr<bench::TLinkBenchClient>> Clients;
 
@@ -307,7 +342,8 @@ private:
 // A guest's join over loopback: from its first request to the last part of the games list.
 void BM_MatchJoinOverLoopback(benchmark::State& State)
 {
-    TRelayRun run;
+    State.SetComplexityN(State.range(0));
+    TRelayRun run(int(State.range(0)));
     QString fault;
     if (!run.Start(fault)) {
         State.SkipWithError(fault.toStdString().c_str());
@@ -342,12 +378,20 @@ void BM_MatchJoinOverLoopback(benchmark::State& State)
         guest.Wait(game::KindNetCheck);
     }
 }
-BENCHMARK(BM_MatchJoinOverLoopback)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchJoinOverLoopback)
+    ->RangeMultiplier(2)
+    ->Range(100, 1600)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 // 200 games with one move a second each, ten seconds over loopback.
 void BM_MatchRelayOverLoopback(benchmark::State& State)
 {
-    TRelayRun run;
+    TRelayRun run(RelayPlayers);
+    const int Players = run.Players;
+    const int Games = run.Games;
     QString fault;
     if (!run.Start(fault)) {
         State.SkipWithError(fault.toStdString().c_str());

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/sharedFixture.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "platform/rtl/encoding.h"
@@ -46,8 +47,7 @@ struct TTeacherBench {
 
 TTeacherBench& Bench()
 {
-    static TTeacherBench bench;
-    return bench;
+    return bench::SharedFixture<TTeacherBench>();
 }
 
 QByteArray SchoolList(int Count)
@@ -123,5 +123,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::EndSharedFixtures();
     return 0;
 }

@@ -9,7 +9,8 @@ namespace devserver {
 
 QByteArray UserRecord(const TAccount& Account, int OnlineStatus)
 {
-    return TWireWriter()
+    return TWireWriter(24 + Account.Name.size() +
+                       2 * (Account.ShownName.size() + Account.Place.size()))
         .I32(Account.Id)
         .I16(Account.Rating)
         .I16(Account.Wins)
@@ -83,7 +84,7 @@ QByteArray Deflate(const QByteArray& Bytes)
     QByteArray out(qsizetype(size), '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
                   reinterpret_cast<const Bytef*>(Bytes.constData()), uLong(Bytes.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+                  Z_BEST_SPEED) != Z_OK)
         return {};
     out.resize(qsizetype(size));
     return out;

@@ -33,7 +33,8 @@ QByteArray SnapshotRecord(uint8_t Type, const QByteArray& Record);
 QByteArray SnapshotRecords(const TServerState& State, int32_t* Count = nullptr);
 
 // The zlib form of Bytes (what the snapshot and the game server's lists carry); empty when
-// zlib fails.
+// zlib fails. The fastest level: the lists are made on the server thread while clients wait,
+// and on their repeated records a higher level costs more a byte the longer the list grows.
 QByteArray Deflate(const QByteArray& Bytes);
 
 } // namespace devserver

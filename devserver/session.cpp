@@ -1,7 +1,11 @@
 #include "devserver/session.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "devserver/serverContext.h"
 #include "devserver/wire.h"
@@ -13,7 +17,40 @@ namespace {
 constexpr int64_t DrainedMark = 256 * 1024;
 // The pause between the pieces of a split frame.
 constexpr int SplitPauseMs = 2;
+
+// The sessions of this thread with a reply to flush, in the order their first unit was
+// queued. One posted call flushes them all, so that a frame told to a thousand connections
+// costs one event rather than one a connection. A session that goes is nulled in both lists.
+struct TPendingFlushes {
+    std::vector<TSession*> Queued;
+    std::vector<TSession*>* Flushing = nullptr;
+    bool Posted = false;
+};
+thread_local TPendingFlushes pendingFlushes;
+
+void forgetPendingFlush(TSession* Session)
+{
+    TPendingFlushes& p = pendingFlushes;
+    std::replace(p.Queued.begin(), p.Queued.end(), Session, static_cast<TSession*>(nullptr));
+    if (p.Flushing)
+        std::replace(p.Flushing->begin(), p.Flushing->end(), Session,
+                     static_cast<TSession*>(nullptr));
+}
 } // namespace
+
+void TSession::FlushPending()
+{
+    TPendingFlushes& p = pendingFlushes;
+    p.Posted = false;
+    std::vector<TSession*> sessions;
+    sessions.swap(p.Queued);
+    p.Flushing = &sessions;
+    for (TSession*& s : sessions) {
+        if (TSession* session = std::exchange(s, nullptr))
+            session->Flush();
+    }
+    p.Flushing = nullptr;
+}
 
 TSession::TSession(TServerContext& Context, QTcpSocket* Socket, const QString& Link, int Mirror,
                    QObject* Parent)
@@ -54,6 +91,7 @@ TSession::TSession(TServerContext& Context, QTcpSocket* Socket, const QString& L
 
 TSession::~TSession()
 {
+    forgetPendingFlush(this);
     if (FRegistered)
         FContext.Sessions.Remove(this);
 }
@@ -99,8 +137,19 @@ void TSession::Send(const QByteArray& Unit)
     FQueued += Unit.size();
     if (!FFlushPosted) {
         FFlushPosted = true;
-        QMetaObject::invokeMethod(
-            this, [this] { Flush(); }, Qt::QueuedConnection);
+        QObject* dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher) {
+            QMetaObject::invokeMethod(
+                this, [this] { Flush(); }, Qt::QueuedConnection);
+            return;
+        }
+        TPendingFlushes& p = pendingFlushes;
+        p.Queued.push_back(this);
+        if (!p.Posted) {
+            p.Posted = true;
+            QMetaObject::invokeMethod(
+                dispatcher, [] { FlushPending(); }, Qt::QueuedConnection);
+        }
     }
 }
 

@@ -83,6 +83,9 @@ public:
     void Log(const QString& Text) const;
 
 private:
+    // Flushes every session of this thread that has queued a reply since the last call.
+    static void FlushPending();
+
     struct TBatch {
         QList<QByteArray> Units;
         int64_t NotBefore = 0; // real milliseconds

@@ -75,10 +75,14 @@ TWireWriter& TWireWriter::Bytes16(const QByteArray& Value)
 
 TWireWriter& TWireWriter::Utf16Be8(const QString& Value)
 {
-    QByteArray b = ToUtf16Be(Value);
-    if (b.size() > 254)
-        b.truncate(254);
-    return Bytes8(b);
+    const qsizetype chars = std::min<qsizetype>(Value.size(), 127);
+    U8(uint32_t(chars * 2));
+    for (qsizetype i = 0; i < chars; ++i) {
+        const char16_t c = Value[i].unicode();
+        const char b[2] = {char(c >> 8), char(c & 0xFF)};
+        FData.append(b, 2);
+    }
+    return *this;
 }
 
 TWireWriter& TWireWriter::Latin32(const QString& Value)

@@ -20,6 +20,9 @@ public:
 // Appends fields to a byte array, in order.
 class TWireWriter {
 public:
+    // Reserve: the bytes the fields are expected to take, made room for at once.
+    explicit TWireWriter(qsizetype Reserve = 0) { FData.reserve(Reserve); }
+
     TWireWriter& U8(uint32_t Value);
     TWireWriter& I16(int32_t Value);
     TWireWriter& U16(uint32_t Value);

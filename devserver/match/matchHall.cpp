@@ -140,6 +140,7 @@ public:
     }
     void TableResult(const TTable& Table) override
     {
+        FMatch.HistoryFrames.clear();
         const int32_t id = FMatch.Config.Id;
         TableChanged(Table);
         FHall.ToMatch(
@@ -158,6 +159,7 @@ public:
     }
     void RoundEnded(int Round, int Next) override
     {
+        FMatch.HistoryFrames.clear();
         FHall.Log(FMatch, QStringLiteral("round %1 ends").arg(Round));
         if (Next == 0)
             return;
@@ -335,33 +337,42 @@ void TMatchHall::SendHistory(TMatchConnection& C, TMatch& M)
         C.Peer().Log(QStringLiteral("results history not sent (nohistory)"));
         return;
     }
-    QByteArray rows;
-    for (const THistoryRow& h : M.Rounds->History()) {
-        THistoryRecord r;
-        r.Round = uint8_t(h.Round);
-        r.A = h.PairId;
-        r.B = h.RecordId;
-        r.Result = h.Result;
-        if (const TAccount* b = Account(h.Black)) {
-            r.BlackId = b->Id;
-            r.BlackName = b->ShownName;
-            r.BlackRating = rating16(b->Rating);
-            r.BlackPoints = int16_t(h.BlackPoints);
-            r.BlackTieBreak = int16_t(h.BlackTieBreak);
-        }
-        if (const TAccount* w = h.White.isEmpty() ? nullptr : Account(h.White)) {
-            r.WhiteId = w->Id;
-            r.WhiteName = w->ShownName;
-            r.WhiteRating = rating16(w->Rating);
-            r.WhitePoints = int16_t(h.WhitePoints);
-            r.WhiteTieBreak = int16_t(h.WhiteTieBreak);
-        }
-        rows += HistoryRecord(r);
+    // Every client asks for the history after a round: it is made once.
+    const int piece = ListPiece(C);
+    if (M.HistoryFrames.isEmpty() || M.HistoryPiece != piece) {
+        QByteArray rows;
+        for (const THistoryRow& h : M.Rounds->History())
+            rows += HistoryRecord(HistoryOf(h));
+        const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
+        M.HistoryFrames = MatchListFrames(KindHistory, M.Config.Id, rows, compress, piece);
+        M.HistoryPiece = piece;
     }
-    const bool compress = FContext.Settings.Number(QStringLiteral("match_compress")) != 0;
-    for (const QByteArray& f :
-         MatchListFrames(KindHistory, M.Config.Id, rows, compress, ListPiece(C)))
+    for (const QByteArray& f : M.HistoryFrames)
         ToUser(C, f);
+}
+
+THistoryRecord TMatchHall::HistoryOf(const THistoryRow& H) const
+{
+    THistoryRecord r;
+    r.Round = uint8_t(H.Round);
+    r.A = H.PairId;
+    r.B = H.RecordId;
+    r.Result = H.Result;
+    if (const TAccount* b = Account(H.Black)) {
+        r.BlackId = b->Id;
+        r.BlackName = b->ShownName;
+        r.BlackRating = rating16(b->Rating);
+        r.BlackPoints = int16_t(H.BlackPoints);
+        r.BlackTieBreak = int16_t(H.BlackTieBreak);
+    }
+    if (const TAccount* w = H.White.isEmpty() ? nullptr : Account(H.White)) {
+        r.WhiteId = w->Id;
+        r.WhiteName = w->ShownName;
+        r.WhiteRating = rating16(w->Rating);
+        r.WhitePoints = int16_t(H.WhitePoints);
+        r.WhiteTieBreak = int16_t(H.WhiteTieBreak);
+    }
+    return r;
 }
 
 void TMatchHall::SendLottery(const TMatch& M, const QString& Name)
@@ -854,25 +865,38 @@ void TMatchHall::Join(TMatchConnection& C, int32_t Id)
     }
     const QString name = C.User();
     const TAccount* self = Account(name);
-    if (!C.Joined.contains(Id)) {
+    const bool arrives = !C.Joined.contains(Id);
+    if (arrives) {
         C.Joined.append(Id);
         m->Present.append(&C);
         m->ByName.insert(name, &C);
-        if (self)
-            ToMatch(*m, InMatch(*m, Frame16(game::KindUserEnters, UserRow(*m, *self))), &C);
         C.Peer().Log(QStringLiteral("joins match %1%2")
                          .arg(Id)
                          .arg(IsEntrant(*m, name) ? QString() : QStringLiteral(" to watch")));
     }
     C.LastJoined = Id;
     C.Redirected.remove(Id);
-    ToUser(C, MatchLineFrame(Id, "510007 --start--"));
-    for (const QString& entrant : m->Config.Entrants) {
-        if (const TAccount* a = Account(entrant))
-            ToUser(C, MatchLineFrame(
-                          Id, latin(QStringLiteral("510007 %1 %2").arg(a->Id).arg(a->Name))));
+    // Every join is answered with the same lines: they are made once.
+    const qsizetype accounts = FContext.State.Data().Accounts.size();
+    if (m->EntrantFrames.isEmpty() || m->EntrantFramesOf != m->Config.Entrants ||
+        m->EntrantFramesAccounts != accounts) {
+        m->EntrantFrames.clear();
+        m->EntrantFrames << MatchLineFrame(Id, "510007 --start--");
+        for (const QString& entrant : m->Config.Entrants) {
+            if (const TAccount* a = Account(entrant))
+                m->EntrantFrames << MatchLineFrame(
+                    Id, latin(QStringLiteral("510007 %1 %2").arg(a->Id).arg(a->Name)));
+        }
+        m->EntrantFrames << MatchLineFrame(Id, "510007 --stop--");
+        m->EntrantFramesOf = m->Config.Entrants;
+        m->EntrantFramesAccounts = accounts;
     }
-    ToUser(C, MatchLineFrame(Id, "510007 --stop--"));
+    for (const QByteArray& f : m->EntrantFrames)
+        ToUser(C, f);
+    // The others hear of the arrival after the joiner's own answer is queued, so that its
+    // answer goes out first rather than behind a write to every one of them.
+    if (arrives && self)
+        ToMatch(*m, InMatch(*m, Frame16(game::KindUserEnters, UserRow(*m, *self))), &C);
 }
 
 void TMatchHall::SendUsers(TMatchConnection& C, TMatch& M, bool Fallback)

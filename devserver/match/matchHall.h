@@ -55,6 +55,15 @@ struct TMatch {
     // table changes.
     QList<QByteArray> PairingFrames;
     int PairingPiece = 0;
+    // The results history's frames as last sent, in parts of HistoryPiece bytes; empty once a
+    // round ends or a game's result moves a rating.
+    QList<QByteArray> HistoryFrames;
+    int HistoryPiece = 0;
+    // The entrant lines a join is answered with, for these entrants among so many accounts
+    // (accounts are only ever added, and keep their number and name).
+    QList<QByteArray> EntrantFrames;
+    QStringList EntrantFramesOf;
+    qsizetype EntrantFramesAccounts = -1;
 };
 
 // The match servers' hall: who is logged in on which server, the matches with their users
@@ -179,6 +188,7 @@ private:
     TPairingRow PairingOf(const TMatch& M, const TTable& Table) const;
     void SendPairings(TMatchConnection& C, TMatch& M);
     void SendHistory(TMatchConnection& C, TMatch& M);
+    THistoryRecord HistoryOf(const THistoryRow& H) const;
     void SendLottery(const TMatch& M, const QString& Name);
     void SendDailyGames(const TMatch& M, const QString& Name);
     int ListPiece(const TMatchConnection& C) const;

@@ -134,7 +134,9 @@ TEST_F(LocalLink, AClientThatSendsNothingReceivesExactlyTheHello)
 {
     ASSERT_TRUE(Form->LocalServer.Listening());
     loopback::TPeer peer = loopback::ConnectTo(Form->LocalServer.Port());
-    EXPECT_EQ(peer.Receive(4, 300).toHex(), QByteArray("010001"));
+    EXPECT_EQ(peer.Receive(3).toHex(), QByteArray("010001"));
+    // Nothing follows the hello.
+    EXPECT_EQ(peer.Receive(1, 300), QByteArray());
     EXPECT_EQ(Form->LocalServer.ClientCount(), 1);
     EXPECT_EQ(Form->LocalServer.RefusedPeers(), 0);
 }
