@@ -245,20 +245,14 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     ssLayout = notice.Layout;
     tishiText = notice.Text;
 
-    lyt_showMessage = new QWidget(this);
-    lyt_showMessage->setAutoFillBackground(true);
-    lyt_showMessage->hide();
-    auto* caption = new QLabel(QStringLiteral("   平台提示"), lyt_showMessage);
-    caption->setGeometry(0, 0, 400, 40);
-    txt_msgContent = new QLabel(lyt_showMessage);
-    txt_msgContent->setAlignment(Qt::AlignCenter);
-    img_sureBtn = new THoverPicture(
-        wordPicture(QStringLiteral("确定"), kEnabled, 120, 50),
-        wordPicture(QStringLiteral("确定"), kEnabled.lighter(), 120, 50), lyt_showMessage);
+    // The question cover has the look of the program's prompt: the list stays to be seen
+    // under its veil.
+    FQuestion = MakeQuestionCover(this);
+    lyt_showMessage = FQuestion.Cover;
+    txt_msgContent = FQuestion.Message;
+    img_sureBtn = FQuestion.Sure;
     img_sureBtn->OnClick = [this] { img_sureBtnClick(); };
-    img_cancelBtn = new THoverPicture(
-        wordPicture(QStringLiteral("取消"), kEnabled, 120, 50),
-        wordPicture(QStringLiteral("取消"), kEnabled.lighter(), 120, 50), lyt_showMessage);
+    img_cancelBtn = FQuestion.Cancel;
     img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
 
     const TLoadingLayer loading = MakeLoadingLayer(this, QStringLiteral("正在加载中，请稍候..."));
@@ -568,7 +562,7 @@ void TChapterFrame::OfferChapterDownload(const QString& Question, const TSingleC
     ProgressBar1->setValue(0);
     FCurrentDownloadChapter = std::make_unique<TSingleChapterItem>();
     Chapter.AssignTo(*FCurrentDownloadChapter);
-    lyt_showMessage->setGeometry(rect());
+    LayOutQuestionCover(FQuestion);
     lyt_showMessage->show();
     lyt_showMessage->raise();
 }
@@ -759,10 +753,7 @@ void TChapterFrame::resizeEvent(QResizeEvent* Event)
 void TChapterFrame::Layout1Resize()
 {
     const double W = width(), H = height();
-    lyt_showMessage->setGeometry(rect());
-    txt_msgContent->setGeometry(0, height() / 2 - 60, width(), 60);
-    img_sureBtn->setGeometry(width() / 2 - 150, height() / 2 + 20, 120, 50);
-    img_cancelBtn->setGeometry(width() / 2 + 30, height() / 2 + 20, 120, 50);
+    LayOutQuestionCover(FQuestion);
     LayOutLoadingLayer({Image5, AniIndicator1, Text9}, rect());
     const double e = W / DesignWidth, f = H / DesignHeight, a = std::min(e, f);
     FCurFirstRowStartX = 96 * e;

@@ -16,6 +16,7 @@
 
 #include "go/board/boardTimer.h"
 #include "homework/BaseDataStructure.h"
+#include "homework/FrameTip.h"
 
 class QLabel;
 class QProgressBar;
@@ -127,7 +128,8 @@ public:
     THoverPicture* img_doExercise;
     QWidget* ssLayout;
     QLabel* tishiText;
-    QWidget* lyt_showMessage;
+    TQuestionCover FQuestion;
+    QWidget* lyt_showMessage; // the question cover, FQuestion's
     QLabel* txt_msgContent;
     THoverPicture* img_sureBtn;
     THoverPicture* img_cancelBtn;

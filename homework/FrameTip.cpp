@@ -140,24 +140,18 @@ TTipFrame::TTipFrame(QWidget* Parent) : QWidget(Parent)
     // Only the layers take clicks; the frame itself lets them through.
     setAttribute(Qt::WA_TranslucentBackground);
 
-    lyt_showMessage = new TTipBackdrop(QColor(255, 255, 255, 128), 5, this);
-    Layout14 = new QWidget(lyt_showMessage);
-    Rectangle3 = new TTipBackdrop(QColor(175, 238, 238), 0, Layout14);
-    Text4 = new QLabel(QStringLiteral("   平台提示"), Rectangle3);
-    Layout16 = new TTipBackdrop(Qt::white, 0, Layout14);
-    txt_msgContent = new QLabel(Layout16);
-    txt_msgContent->setAlignment(Qt::AlignCenter);
-    txt_msgContent->setWordWrap(true);
-    Rectangle5 = new TTipBackdrop(Qt::white, 0, Layout14);
-    img_sureBtn = new THoverPicture(tipButtonPicture(QStringLiteral("确定"), QColor(0, 150, 136)),
-                                    tipButtonPicture(QStringLiteral("确定"), QColor(0, 188, 170)),
-                                    Rectangle5);
-    img_cancelBtn = new THoverPicture(
-        tipButtonPicture(QStringLiteral("取消"), QColor(158, 158, 158)),
-        tipButtonPicture(QStringLiteral("取消"), QColor(189, 189, 189)), Rectangle5);
+    FQuestion = MakeQuestionCover(this);
+    lyt_showMessage = FQuestion.Cover;
+    Layout14 = FQuestion.Box;
+    Rectangle3 = FQuestion.TitleBand;
+    Text4 = FQuestion.Title;
+    Layout16 = FQuestion.MessageArea;
+    txt_msgContent = FQuestion.Message;
+    Rectangle5 = FQuestion.BottomBand;
+    img_sureBtn = FQuestion.Sure;
+    img_cancelBtn = FQuestion.Cancel;
     img_sureBtn->OnClick = [this] { img_sureBtnClick(); };
     img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
-    lyt_showMessage->hide();
 
     lyt_showTip = new QWidget(this);
     Layout1 = new TTipBackdrop(QColor(0, 0, 0, 153), 15, lyt_showTip);
@@ -294,38 +288,72 @@ void TTipFrame::hideHost()
         host->hide();
 }
 
-QRect TTipFrame::boxTarget() const
+TQuestionCover MakeQuestionCover(QWidget* Parent)
 {
-    const double sx = std::min(MaxFactor, double(width()) / DesignWidth);
-    const double sy = std::min(MaxFactor, double(height()) / DesignHeight);
+    TQuestionCover c;
+    c.Cover = new TTipBackdrop(QColor(255, 255, 255, 128), 5, Parent);
+    c.Box = new QWidget(c.Cover);
+    c.TitleBand = new TTipBackdrop(QColor(175, 238, 238), 0, c.Box);
+    c.Title = new QLabel(QStringLiteral("   平台提示"), c.TitleBand);
+    c.MessageArea = new TTipBackdrop(Qt::white, 0, c.Box);
+    c.Message = new QLabel(c.MessageArea);
+    c.Message->setAlignment(Qt::AlignCenter);
+    c.Message->setWordWrap(true);
+    c.BottomBand = new TTipBackdrop(Qt::white, 0, c.Box);
+    c.Sure = new THoverPicture(tipButtonPicture(QStringLiteral("确定"), QColor(0, 150, 136)),
+                               tipButtonPicture(QStringLiteral("确定"), QColor(0, 188, 170)),
+                               c.BottomBand);
+    c.Cancel = new THoverPicture(tipButtonPicture(QStringLiteral("取消"), QColor(158, 158, 158)),
+                                 tipButtonPicture(QStringLiteral("取消"), QColor(189, 189, 189)),
+                                 c.BottomBand);
+    c.Cover->hide();
+    return c;
+}
+
+QRect QuestionBoxPlace(QSize Size)
+{
+    const double sx = std::min(TTipFrame::MaxFactor, double(Size.width()) / TTipFrame::DesignWidth);
+    const double sy =
+        std::min(TTipFrame::MaxFactor, double(Size.height()) / TTipFrame::DesignHeight);
     const int w = std::max(1, int(std::lround(BoxWidth * sx)));
     const int h = std::max(1, int(std::lround(BoxHeight * sy)));
-    return {(width() - w) / 2, (height() - h) / 2, w, h};
+    return {(Size.width() - w) / 2, (Size.height() - h) / 2, w, h};
+}
+
+void LayOutQuestionCover(const TQuestionCover& Cover, bool Box)
+{
+    if (QWidget* parent = Cover.Cover->parentWidget())
+        Cover.Cover->setGeometry(parent->rect());
+    if (Box)
+        Cover.Box->setGeometry(QuestionBoxPlace(Cover.Cover->size()));
+    // The box's bands follow its height; the texts its width.
+    const int bw = Cover.Box->width();
+    const double h = double(Cover.Box->height()) / BoxHeight;
+    const int title = int(std::lround(TitleHeight * h));
+    const int message = int(std::lround(MessageHeight * h));
+    const int bottom = std::max(0, Cover.Box->height() - title - message);
+    Cover.TitleBand->setGeometry(0, 0, bw, title);
+    Cover.Title->setGeometry(Cover.TitleBand->rect());
+    Cover.Title->setFont(tipFont(16.0 * bw / BoxWidth));
+    Cover.MessageArea->setGeometry(0, title, bw, message);
+    Cover.Message->setGeometry(Cover.MessageArea->rect().adjusted(8, 0, -8, 0));
+    Cover.Message->setFont(tipFont(15.0 * bw / BoxWidth));
+    Cover.BottomBand->setGeometry(0, title + message, bw,
+                                  std::min(bottom, int(std::lround(BottomHeight * h))));
+    const int by = std::max(0, (Cover.BottomBand->height() - Cover.Sure->height()) / 2);
+    Cover.Sure->move(bw / 4 - Cover.Sure->width() / 2, by);
+    Cover.Cancel->move(bw * 3 / 4 - Cover.Cancel->width() / 2, by);
+}
+
+QRect TTipFrame::boxTarget() const
+{
+    return QuestionBoxPlace(size());
 }
 
 void TTipFrame::layoutLayers()
 {
-    lyt_showMessage->setGeometry(rect());
     lyt_showTip->setGeometry(rect());
-    if (!FPopIn)
-        Layout14->setGeometry(boxTarget());
-    // The box's bands follow its height; the texts its width.
-    const int bw = Layout14->width();
-    const double h = double(Layout14->height()) / BoxHeight;
-    const int title = int(std::lround(TitleHeight * h));
-    const int message = int(std::lround(MessageHeight * h));
-    const int bottom = std::max(0, Layout14->height() - title - message);
-    Rectangle3->setGeometry(0, 0, bw, title);
-    Text4->setGeometry(Rectangle3->rect());
-    Text4->setFont(tipFont(16.0 * bw / BoxWidth));
-    Layout16->setGeometry(0, title, bw, message);
-    txt_msgContent->setGeometry(Layout16->rect().adjusted(8, 0, -8, 0));
-    txt_msgContent->setFont(tipFont(15.0 * bw / BoxWidth));
-    Rectangle5->setGeometry(0, title + message, bw,
-                            std::min(bottom, int(std::lround(BottomHeight * h))));
-    const int by = std::max(0, (Rectangle5->height() - img_sureBtn->height()) / 2);
-    img_sureBtn->move(bw / 4 - img_sureBtn->width() / 2, by);
-    img_cancelBtn->move(bw * 3 / 4 - img_cancelBtn->width() / 2, by);
+    LayOutQuestionCover(FQuestion, !FPopIn);
 
     const double sx = std::min(MaxFactor, double(width()) / DesignWidth);
     const double sy = std::min(MaxFactor, double(height()) / DesignHeight);

@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -51,6 +53,31 @@ private:
 // Gives a text button the program's look: a rounded wooden plate, its caption in white and
 // bold, darker while pressed and greyed while disabled.
 void SkinButton(QPushButton* Button);
+
+// The confirmation cover: a white veil at half opacity with rounded corners over its whole
+// parent and, centred on it, the box: a pale turquoise title band with "   平台提示", the
+// message on white and a bottom band with the confirm and cancel picture buttons. The
+// program's prompt overlay shows one; a frame that asks a question of its own over itself
+// shows another.
+struct TQuestionCover {
+    QWidget* Cover = nullptr; // the veil, hidden until shown
+    QWidget* Box = nullptr;
+    QWidget* TitleBand = nullptr;
+    QLabel* Title = nullptr;
+    QWidget* MessageArea = nullptr;
+    QLabel* Message = nullptr;
+    QWidget* BottomBand = nullptr;
+    THoverPicture* Sure = nullptr;
+    THoverPicture* Cancel = nullptr;
+};
+// Makes a hidden cover in Parent.
+TQuestionCover MakeQuestionCover(QWidget* Parent);
+// The box's place in a cover of Size: 321 by 161 scaled by width / 788 and height / 565,
+// each factor at most 1.1, centred.
+QRect QuestionBoxPlace(QSize Size);
+// Fits the cover to its parent, the box to its place (unless Box is false: it is being moved
+// by other means) and the bands and texts to the box.
+void LayOutQuestionCover(const TQuestionCover& Cover, bool Box = true);
 
 class TTipFrame : public QWidget {
 public:
@@ -113,6 +140,7 @@ private:
     // A toast alone lets clicks through to the frame beneath; a box takes them.
     void passClicks(bool Pass);
 
+    TQuestionCover FQuestion;
     std::function<void()> FSureClick;
     std::function<void()> FCancelClick;
     std::unique_ptr<QParallelAnimationGroup> FPopIn;

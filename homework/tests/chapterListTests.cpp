@@ -428,8 +428,18 @@ TEST_F(ChapterListTest, FilesPresentButNotStoredAreStoredAtOnce)
     writeFile("b.dat", "bbb");
     show();
     open();
+    // A corner of the list, away from the tiles and from the question's box.
+    const QPoint corner(4, Frame->height() - 5);
+    const QColor bare = Frame->grab().toImage().pixelColor(corner);
     Frame->FChapterManager[0]->Click();
     EXPECT_EQ(Frame->txt_msgContent->text(), QStringLiteral("该课程尚未下载，是否现在下载?"));
+    // The question is a box over the list, which shows under a white veil at half opacity.
+    EXPECT_LT(Frame->FQuestion.Box->width(), Frame->width() / 2);
+    const QColor veiled = Frame->grab().toImage().pixelColor(corner);
+    for (auto [got, under] :
+         {std::pair{veiled.red(), bare.red()}, std::pair{veiled.green(), bare.green()},
+          std::pair{veiled.blue(), bare.blue()}})
+        EXPECT_NEAR(got, (under + 255) / 2, 4);
     Frame->img_sureBtnClick();
     EXPECT_TRUE(store().SearchChapterByClassIDAndChapterID("111", "4"));
     ASSERT_TRUE(loopback::WaitUntil([&] { return !records().isEmpty(); }));
