@@ -185,7 +185,11 @@ TForm1::TScale TForm1::Scale() const
     c.sy = Layout2->height() / double(DesignHeight);
     c.s = std::min(c.sx, c.sy);
     c.e = (1350 * c.sx - 1150 * c.s) / 2;
-    c.f = ((1150 * c.sx - 1150 * c.s) / 2 + 210 * c.sx - c.e) / 5;
+    // Beside the scroll, but never past the window's right edge: at the design's proportions
+    // the map, 210 from the left, would pass it by 10 of 1350, and the scroll takes the free
+    // width instead of its 210.
+    c.open = std::min((1150 * c.sx - 1150 * c.s) / 2 + 210 * c.sx, 1350 * c.sx - 1150 * c.s);
+    c.f = (c.open - c.e) / 5;
     return c;
 }
 
@@ -203,8 +207,7 @@ void TForm1::LayoutMainForm()
                                    int(std::lround(210 * c.sx * 62 / 300)));
         return;
     }
-    Layout1->setGeometry(int(std::lround((1150 * c.sx - 1150 * c.s) / 2 + 210 * c.sx)), mapY, mapW,
-                         mapH);
+    Layout1->setGeometry(int(std::lround(c.open)), mapY, mapW, mapH);
     const double free = 1350 * c.sx - 1150 * c.s;
     double width = 210 * c.sx;
     QPointF at(15 * c.sx, 0);
@@ -215,7 +218,8 @@ void TForm1::LayoutMainForm()
     const int w = int(std::lround(width));
     SkinFMXImage1->setGeometry(int(std::lround(at.x())), int(std::lround(at.y())), w,
                                int(std::lround(width * 75 / 30)));
-    SkinFMXImage2->setGeometry(int(std::lround(15 * c.sx)), int(std::lround(700 * c.sy)), w,
+    // The switch stands under the scroll, in the free width beside the map.
+    SkinFMXImage2->setGeometry(int(std::lround(at.x())), int(std::lround(700 * c.sy)), w,
                                int(std::lround(width * 11 / 29)));
     const struct {
         QLabel* Text;

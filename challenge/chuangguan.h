@@ -119,7 +119,10 @@ protected:
 
 private:
     struct TScale {
-        double sx, sy, s, e, f;
+        double sx, sy, s;
+        double e;    // the map's left edge, centred while the scroll is rolled up
+        double open; // its left edge beside the unrolled scroll
+        double f;    // a fifth of the way from the one to the other
     };
     TScale Scale() const;
     // Takes the four-field record Text found in the marker file.

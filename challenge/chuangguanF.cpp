@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "common/myUtils.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace challenge {
 
@@ -115,6 +116,7 @@ TTchuangguanFrame::TTchuangguanFrame(QWidget* Parent, const TPlatformSettings& S
     ssText->setFont(f);
     ssLayout->move((width() - 500) / 2, (height() - 40) / 2);
     ssLayout->hide();
+    MarkLayered(ssLayout); // a notice over the map or the board
 
     getTimer.OnTimer = [this] { getTimerTimer(); };
     Timer1.OnTimer = [this] { Timer1Timer(); };
@@ -417,8 +419,7 @@ void TTchuangguanFrame::OpenSmallLevel()
         cgBoardFrame->FOnsendout = [this](QString& Word) { RecordLevelPass(Word); };
     }
     cgBoardFrame->setGeometry(cgBoardLayout->rect());
-    cgBoardLayout->raise();
-    cgBoardLayout->show();
+    ShowBoard(true);
     cgBoardFrame->show();
     cgBoardFrame->Init();
     cgBoardFrame->SetServername(ServerName);
@@ -432,12 +433,12 @@ void TTchuangguanFrame::OpenSmallLevel()
 void TTchuangguanFrame::RecordLevelPass(QString& Word)
 {
     if (Word == QLatin1String("close")) {
-        cgBoardLayout->hide();
+        ShowBoard(false);
         return;
     }
     if (Word != QLatin1String("ok"))
         return;
-    cgBoardLayout->hide();
+    ShowBoard(false);
     const int32_t k = presentXiaoGuan;
     // A small level below the progress of the last big level is not recorded again. (The
     // test compares with the last big level's count whatever big level is shown; for a
@@ -510,6 +511,14 @@ void TTchuangguanFrame::RecordLevelPass(QString& Word)
     ShowBigLevel();
 }
 
+void TTchuangguanFrame::ShowBoard(bool Board)
+{
+    Layout1->setVisible(!Board);
+    cgBoardLayout->setVisible(Board);
+    if (Board)
+        cgBoardLayout->raise();
+}
+
 void TTchuangguanFrame::ShowNotice(const QString& Text, bool AutoHide)
 {
     ssText->setText(Text);
@@ -534,6 +543,9 @@ void TTchuangguanFrame::resizeEvent(QResizeEvent* Event)
     Layout2->setGeometry(rect());
     cgBoardLayout->setGeometry(rect());
     ssLayout->move((width() - ssLayout->width()) / 2, (height() - ssLayout->height()) / 2);
+    // A hidden layer hears of its size only once shown: the map behind the board scales now.
+    if (Layout1->isHidden())
+        Layout1Resize();
 }
 
 bool TTchuangguanFrame::eventFilter(QObject* Watched, QEvent* Event)

@@ -154,6 +154,9 @@ private:
     // The walker placed at X, Y (already scaled).
     void PlaceWalker(double X, double Y);
     void MoveWalker(float DX, float DY);
+    // The board host and the map take turns over the frame: Board shows the board host in
+    // front and hides the map, or the reverse.
+    void ShowBoard(bool Board);
 
     TPlatformSettings FSettings;
     THttpGet FGet;

@@ -359,7 +359,9 @@ void TForm2::showGonggao()
         GongGaoShowF = ggLayoutShow->AddPane(new TGonggaoShowF(State, Store.get(), *this), true);
         Dispatcher->AnnouncementList = GongGaoShowF;
     }
+    // The overlay covers the middle column and the right pane, which wait hidden behind it.
     ItemShowLayout->hide();
+    RightArea->hide();
     ggLayoutShow->show();
     ggLayoutShow->raise();
     hintLayout->raise();

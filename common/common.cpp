@@ -9,10 +9,10 @@
 #include "common/myUtils.h"
 #include "common/rowFields.h"
 #include "common/zipPackage.h"
+#include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
-#include "platform/rtl/missingFiles.h"
 
 namespace {
 // The hall log's file as its first line found it.
@@ -23,9 +23,9 @@ struct THallLog {
 
 // The module's shared state, one per process.
 struct TModuleState {
-    std::unique_ptr<tZipRecord> ImagePackage;        // the lesson pictures
-    std::unique_ptr<TStringList> SchoolLines;        // the lines of system/newschool.txt
-    THallLog HallLog;                                // the hall log, found on first use
+    std::unique_ptr<tZipRecord> ImagePackage; // the lesson pictures
+    std::unique_ptr<TStringList> SchoolLines; // the lines of system/newschool.txt
+    THallLog HallLog;                         // the hall log, found on first use
 };
 
 TModuleState& state()
@@ -115,13 +115,6 @@ void readKeptLesson(TSingleRoom& Room, TRowFields& Row)
 
 // A private-use character: no text of the platform holds one, and row trimming keeps it.
 constexpr QChar KeptEscape = QChar(0xE000);
-
-QByteArray takeBytes(TMemoryStream& In, int Count)
-{
-    QByteArray bytes(Count, Qt::Uninitialized);
-    In.ReadBuffer(bytes.data(), Count);
-    return bytes;
-}
 } // namespace
 
 QDateTime TSingleRoom::ZeroDateTime()
@@ -244,10 +237,9 @@ bool TMatchClass::ReadFromStream(TMemoryStream& inData)
         m.StartTime = fromDays(std::bit_cast<double>(ReadInt64FromStream(inData)));
         m.StartDur = ReadIntegerFromStream(inData);
         m.Handi = ReadIntegerFromStream(inData);
-        const uint8_t lunciLow = ReadByteFromStream(inData);
-        m.MatchLunci = int16_t(lunciLow | (ReadByteFromStream(inData) << 8));
+        m.MatchLunci = ReadSmallIntFromStream(inData);
         m.MatchTotalStatus = ReadByteFromStream(inData);
-        const QByteArray name = takeBytes(inData, ReadByteFromStream(inData));
+        const QByteArray name = ReadBytesFromStream(inData, ReadByteFromStream(inData));
         m.MatchName = UnicodeBytesToStr(name, int32_t(name.size()));
         for (int32_t* v : {&m.FreeTime, &m.koyoyoTime, &m.koyoyoCount, &m.MaxBrokenTime, &m.Gold,
                            &m.HighScore, &m.LowScore})
@@ -260,7 +252,7 @@ bool TMatchClass::ReadFromStream(TMemoryStream& inData)
         m.TotalUserCount = ReadIntegerFromStream(inData);
         m.Recommand = ReadByteFromStream(inData) != 0;
         m.CurrentUserNum = ReadIntegerFromStream(inData);
-        m.ServerIP = QString::fromLatin1(takeBytes(inData, ReadByteFromStream(inData)));
+        m.ServerIP = QString::fromLatin1(ReadBytesFromStream(inData, ReadByteFromStream(inData)));
         m.ServerPort = ReadIntegerFromStream(inData);
     } catch (const EReadError&) {
         return false;

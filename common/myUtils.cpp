@@ -130,16 +130,30 @@ int32_t ReadIntegerFromStream(TStream& Stream)
     return readLittleEndian<int32_t>(Stream);
 }
 
+uint16_t ReadWordFromStream(TStream& Stream)
+{
+    return readLittleEndian<uint16_t>(Stream);
+}
+
+int16_t ReadSmallIntFromStream(TStream& Stream)
+{
+    return readLittleEndian<int16_t>(Stream);
+}
+
+QByteArray ReadBytesFromStream(TStream& Stream, int64_t Count)
+{
+    if (Count < 0 || Count > Stream.Remaining())
+        throw EReadError(QStringLiteral("Stream read error"));
+    QByteArray bytes(qsizetype(Count), Qt::Uninitialized);
+    if (Count > 0)
+        Stream.ReadBuffer(bytes.data(), Count);
+    return bytes;
+}
+
 QString ReadAnsiStringFromStream(TStream& Stream)
 {
     const int32_t n = ReadIntegerFromStream(Stream);
-    if (n == 0)
-        return {};
-    if (n < 0 || n > Stream.Remaining())
-        throw EReadError(QStringLiteral("Stream read error"));
-    QByteArray bytes(n, Qt::Uninitialized);
-    Stream.ReadBuffer(bytes.data(), n);
-    return AnsiToString(bytes);
+    return n == 0 ? QString() : AnsiToString(ReadBytesFromStream(Stream, n));
 }
 
 void WriteIntegerToStream(TStream& Stream, int32_t Value)

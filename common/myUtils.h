@@ -17,6 +17,11 @@ uint32_t ReadCardinalFromStream(TStream& Stream);
 uint8_t ReadByteFromStream(TStream& Stream);
 int64_t ReadInt64FromStream(TStream& Stream);
 int32_t ReadIntegerFromStream(TStream& Stream);
+uint16_t ReadWordFromStream(TStream& Stream);
+int16_t ReadSmallIntFromStream(TStream& Stream);
+// The next Count bytes. A negative count or one larger than the bytes that remain raises
+// EReadError before anything is allocated.
+QByteArray ReadBytesFromStream(TStream& Stream, int64_t Count);
 // A signed 32-bit count n, then n bytes in the legacy code page. A negative count or one
 // larger than the bytes that remain raises EReadError before anything is allocated.
 QString ReadAnsiStringFromStream(TStream& Stream);

@@ -15,18 +15,12 @@ using namespace e2e;
 
 TEST(ChatLinkRoad, ARegisteredChatToolTalksToTheHallThroughTheClient)
 {
-    TPrivateHome home;
-    TInstall install;
-    const QString data = devserver::test::SeedDir();
-    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
-    TServerProcess server;
-    ASSERT_TRUE(
-        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
-    TClient client(install.Path(), server.Settings());
-    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(WaitPumping({&client}, [&] { return client.Form().Hall.SelfInfo.UserId == 1001; }))
-        << server.Log().constData();
+    TServedInstall site;
+    ASSERT_TRUE(site.Start(devserver::test::SeedDir(), {QStringLiteral("stu3300")}))
+        << site.Fault.toStdString();
+    TClient client(site.Install.Path(), site.Server.Settings());
+    ASSERT_TRUE(client.LoginToHall(QStringLiteral("stu3300"))) << site.Server.Log().constData();
+    ASSERT_EQ(client.Form().Hall.SelfInfo.UserId, 1001);
     ASSERT_GT(client.Form().LocalServer.Port(), 0);
 
     loopback::TPeer tool = loopback::ConnectTo(client.Form().LocalServer.Port());
@@ -54,10 +48,10 @@ TEST(ChatLinkRoad, ARegisteredChatToolTalksToTheHallThroughTheClient)
     ASSERT_TRUE(tool.Send(QByteArray::fromHex("0600041fe9030000")));
     const auto hallHas = [&](const char* Hex) {
         return WaitPumping({&client}, [&] {
-            return server.HallFrames(QStringLiteral("stu3300")).contains(QLatin1String(Hex));
+            return site.Server.HallFrames(QStringLiteral("stu3300")).contains(QLatin1String(Hex));
         });
     };
-    EXPECT_TRUE(hallHas("010012")) << server.HallFrames("stu3300").join(' ').toStdString();
+    EXPECT_TRUE(hallHas("010012")) << site.Server.HallFrames("stu3300").join(' ').toStdString();
     EXPECT_TRUE(hallHas("05001fe9030000"));
     // The hall answers the details request (kind 31) with frame 39, which comes back.
     const QByteArray details = receive(36);
@@ -68,8 +62,9 @@ TEST(ChatLinkRoad, ARegisteredChatToolTalksToTheHallThroughTheClient)
     // What the hall sends for the chat tool reaches it: kind 25 always, kind 23 while it is
     // registered.
     for (const char* frame : {"03001901aa", "04001702bbcc"})
-        EXPECT_EQ(server.Control(QStringLiteral("/_dev/hall?user=stu3300&frame=") + frame).first,
-                  200);
+        EXPECT_EQ(
+            site.Server.Control(QStringLiteral("/_dev/hall?user=stu3300&frame=") + frame).first,
+            200);
     EXPECT_EQ(receive(11).toHex(), QByteArray("03001901aa04001702bbcc"));
 
     // Its end is told to the hall.

@@ -15,25 +15,17 @@ using namespace e2e;
 
 TEST(HomeShellRoad, TheRoomWordOpensTheHomeHostWithTheOwnHome)
 {
-    TPrivateHome home;
-    TInstall install;
-    const QString data = devserver::test::SeedDir();
-    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
-    TServerProcess server;
-    ASSERT_TRUE(
-        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
-    const QString folder = install.Path();
-    TClient client(folder, server.Settings(), [&](TForm2::TOptions& Options) {
+    TServedInstall site;
+    ASSERT_TRUE(site.Start(devserver::test::SeedDir(), {QStringLiteral("stu3300")}))
+        << site.Fault.toStdString();
+    const QString folder = site.Install.Path();
+    TClient client(folder, site.Server.Settings(), [&](TForm2::TOptions& Options) {
         Options.Pages.Home = [Settings = Options.Settings, folder](QWidget* Parent) {
             return MakeHomeHost(Parent, Settings, folder);
         };
     });
     TForm2& form = client.Form();
-    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(WaitPumping({&client}, [&] {
-        return form.LoggedIn() && form.Hall.FMainHallSocket && form.Hall.SelfInfo.UserId != 0;
-    })) << server.Log().constData();
+    ASSERT_TRUE(client.LoginToHall(QStringLiteral("stu3300"))) << site.Server.Log().constData();
     form.show();
     MessageRecorder()->Clear();
 

@@ -15,20 +15,16 @@ using namespace e2e;
 
 TEST(LoginRoad, AccountsSeededByAddaccountLogTwoFormsInToTheirOwnHallData)
 {
-    TPrivateHome home;
-    TInstall install;
-    const QString data = devserver::test::SeedDir();
-    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
+    TServedInstall site;
+    ASSERT_TRUE(site.Start(devserver::test::SeedDir(),
+                           {QStringLiteral("stu3300"), QStringLiteral("stu3350")}))
+        << site.Fault.toStdString();
     // The passwords are stored sealed, never in the clear.
-    const QByteArray stored = install.Read(QStringLiteral("system/newaccount.txt"));
+    const QByteArray stored = site.Install.Read(QStringLiteral("system/newaccount.txt"));
     EXPECT_FALSE(stored.contains("pass3300")) << stored.constData();
-    TServerProcess server;
-    ASSERT_TRUE(
-        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
 
-    TClient a(install.Path(), server.Settings());
-    TClient b(install.Path(), server.Settings());
+    TClient a(site.Install.Path(), site.Server.Settings());
+    TClient b(site.Install.Path(), site.Server.Settings());
     ASSERT_EQ(a.Form().ComboBox1->count(), 2);
     EXPECT_EQ(a.Form().ComboBox1->itemText(0), QStringLiteral("[围棋] 小明"));
     EXPECT_EQ(a.Form().ComboBox1->itemText(1), QStringLiteral("[围棋] 小红"));
@@ -41,13 +37,13 @@ TEST(LoginRoad, AccountsSeededByAddaccountLogTwoFormsInToTheirOwnHallData)
     ASSERT_NE(b.Lobby(), nullptr);
     ASSERT_TRUE(WaitPumping({&a, &b}, [&] {
         return a.Form().Hall.SelfInfo.UserId == 1001 && b.Form().Hall.SelfInfo.UserId == 1002;
-    })) << server.Log().constData();
+    })) << site.Server.Log().constData();
     EXPECT_EQ(a.Form().Hall.SelfInfo.ShownName, QStringLiteral("小明"));
     EXPECT_EQ(b.Form().Hall.SelfInfo.ShownName, QStringLiteral("小红"));
 
     // The server sees both on its hall link.
     QStringList hallUsers;
-    for (const QJsonValue& s : server.State().value(QStringLiteral("sessions")).toArray()) {
+    for (const QJsonValue& s : site.Server.State().value(QStringLiteral("sessions")).toArray()) {
         if (s[QStringLiteral("link")].toString() == QLatin1String("hall"))
             hallUsers << s[QStringLiteral("user")].toString();
     }

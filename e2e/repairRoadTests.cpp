@@ -38,40 +38,35 @@ QString RecordOf(const TInstall& Install, const QString& Name)
 
 TEST(RepairRoad, AMissingProgramIsFetchedUnpackedAndStartedAndARefusalLeavesTheClientRunning)
 {
-    TPrivateHome home;
-    TInstall install;
     QTemporaryDir dataFolder;
     const QString data = dataFolder.path();
     ASSERT_TRUE(MakeRepairData(data));
-    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
-    TServerProcess server;
-    ASSERT_TRUE(
-        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
-    TClient client(install.Path(), server.Settings());
+    TServedInstall site;
+    ASSERT_TRUE(site.Start(data, {QStringLiteral("stu3300")})) << site.Fault.toStdString();
+    TClient client(site.Install.Path(), site.Server.Settings());
     TForm2& form = client.Form();
     ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
     ASSERT_TRUE(WaitPumping({&client}, [&] {
         return form.Hall.SelfInfo.UserId == 1001 && !form.selfAliasName.isEmpty();
-    })) << server.Log().constData();
+    })) << site.Server.Log().constData();
 
     // history is fetched and unpacked, and nothing is started.
     form.RepairProgram(QStringLiteral("history.zip"));
     ASSERT_TRUE(WaitPumping(
         {&client},
         [&] {
-            return install.Exists(QStringLiteral("history.exe")) &&
-                   !install.Exists(QStringLiteral("temp/history.zip"));
+            return site.Install.Exists(QStringLiteral("history.exe")) &&
+                   !site.Install.Exists(QStringLiteral("temp/history.zip"));
         },
         10000))
-        << server.Log().constData();
-    EXPECT_EQ(install.Read(QStringLiteral("history.exe")),
+        << site.Server.Log().constData();
+    EXPECT_EQ(site.Install.Read(QStringLiteral("history.exe")),
               QByteArray("the game-history program of the repair road\n"));
     EXPECT_TRUE(form.bgLayout->isHidden());
 
     // A listed classroom without Sabrune in the install: asked, fetched, unpacked, started.
     const QString room = QStringLiteral("127.0.0.1`%1`1`围棋入门示范课`teacher1`王老师")
-                             .arg(server.Settings().ClassroomPort);
+                             .arg(site.Server.Settings().ClassroomPort);
     form.RoomLookup = [&](int32_t Id) { return Id == 1 ? room : QString(); };
     MessageRecorder()->Clear();
     MessageRecorder()->Answers = {mrYes};
@@ -79,29 +74,30 @@ TEST(RepairRoad, AMissingProgramIsFetchedUnpackedAndStartedAndARefusalLeavesTheC
     EXPECT_EQ(MessageRecorder()->Texts(),
               QStringList{QStringLiteral("语音教室对应文件丢失，是否立即修复？")});
     ASSERT_TRUE(WaitPumping(
-        {&client}, [&] { return !RecordOf(install, QStringLiteral("Sabrune")).isEmpty(); }, 15000))
-        << server.Log().constData();
-    const QString record = RecordOf(install, QStringLiteral("Sabrune"));
+        {&client}, [&] { return !RecordOf(site.Install, QStringLiteral("Sabrune")).isEmpty(); },
+        15000))
+        << site.Server.Log().constData();
+    const QString record = RecordOf(site.Install, QStringLiteral("Sabrune"));
     const QString expected =
         QStringLiteral("stu3300`") + form.selfAliasName + QStringLiteral("``") + room;
     EXPECT_TRUE(record.contains(QStringLiteral("\narg=") + expected + u'\n'))
         << record.toStdString();
     EXPECT_EQ(expected.split(u'`').size(), 9);
     EXPECT_TRUE(record.contains(QStringLiteral("\nstdin=pass3300\n"))) << record.toStdString();
-    EXPECT_FALSE(install.Exists(QStringLiteral("temp/Sabrune.zip")));
+    EXPECT_FALSE(site.Install.Exists(QStringLiteral("temp/Sabrune.zip")));
 
     // Every download server refusing: the panel says so and the client goes on.
-    ASSERT_EQ(server.Control(QStringLiteral("/_dev/fault?set=download:refuse")).first, 200);
-    QFile::remove(install.File(QStringLiteral("Sabrune.exe")));
+    ASSERT_EQ(site.Server.Control(QStringLiteral("/_dev/fault?set=download:refuse")).first, 200);
+    QFile::remove(site.Install.File(QStringLiteral("Sabrune.exe")));
     MessageRecorder()->Answers = {mrYes};
     form.UserEnterARoom(1, 2, 1);
     ASSERT_TRUE(WaitPumping(
         {&client},
         [&] { return form.Text22->text() == QStringLiteral("数据获取失败!请检查网络连接!!"); },
         10000))
-        << server.Log().constData();
+        << site.Server.Log().constData();
     EXPECT_FALSE(form.bgLayout->isHidden());
-    EXPECT_FALSE(install.Exists(QStringLiteral("Sabrune.exe")));
+    EXPECT_FALSE(site.Install.Exists(QStringLiteral("Sabrune.exe")));
     EXPECT_EQ(client.Terminations(), 0);
     form.Image47Click();
     EXPECT_TRUE(form.bgLayout->isHidden());
@@ -115,14 +111,10 @@ namespace {
 TEST(RepairRoad, APackageTheServerDoesNotHoldIsReportedOnThePanel)
 {
     // The seeded server holds no game-history program, which the chat tool's start asks for.
-    TPrivateHome home;
-    TInstall install;
-    ASSERT_TRUE(install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("stu3300")}));
-    TServerProcess server;
-    ASSERT_TRUE(server.Start(devserver::test::SeedDir(), install.SettingsFile(),
-                             install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
-    TClient client(install.Path(), server.Settings());
+    TServedInstall site;
+    ASSERT_TRUE(site.Start(devserver::test::SeedDir(), {QStringLiteral("stu3300")}))
+        << site.Fault.toStdString();
+    TClient client(site.Install.Path(), site.Server.Settings());
     TForm2& form = client.Form();
     ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
     form.RepairProgram(QStringLiteral("history.zip"));
@@ -133,9 +125,9 @@ TEST(RepairRoad, APackageTheServerDoesNotHoldIsReportedOnThePanel)
                    QStringLiteral("服务器上没有找到该程序的安装包，无法修复！");
         },
         10000))
-        << form.Text22->text().toStdString() << server.Log().constData();
+        << form.Text22->text().toStdString() << site.Server.Log().constData();
     EXPECT_FALSE(form.bgLayout->isHidden());
-    EXPECT_FALSE(install.Exists(QStringLiteral("history.exe")));
+    EXPECT_FALSE(site.Install.Exists(QStringLiteral("history.exe")));
     form.Image47Click();
     EXPECT_TRUE(form.bgLayout->isHidden());
 }

@@ -17,20 +17,12 @@ using namespace e2e;
 
 TEST(ShellRoad, EveryNavigationButtonBringsItsPageForward)
 {
-    TPrivateHome home;
-    TInstall install;
-    const QString data = devserver::test::SeedDir();
-    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
-    TServerProcess server;
-    ASSERT_TRUE(
-        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
-    TClient client(install.Path(), server.Settings());
+    TServedInstall site;
+    ASSERT_TRUE(site.Start(devserver::test::SeedDir(), {QStringLiteral("stu3300")}))
+        << site.Fault.toStdString();
+    TClient client(site.Install.Path(), site.Server.Settings());
     TForm2& form = client.Form();
-    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(WaitPumping({&client}, [&] {
-        return form.LoggedIn() && form.Hall.FMainHallSocket && form.Hall.SelfInfo.UserId != 0;
-    })) << server.Log().constData();
+    ASSERT_TRUE(client.LoginToHall(QStringLiteral("stu3300"))) << site.Server.Log().constData();
     form.show();
 
     struct TStep {
@@ -51,8 +43,8 @@ TEST(ShellRoad, EveryNavigationButtonBringsItsPageForward)
         EXPECT_EQ(form.Rectangle4->y(), step.Button->y() - 4);
     }
     ASSERT_TRUE(WaitPumping({&client}, [&] {
-        return server.HallFrames(QStringLiteral("stu3300")).contains("010002");
-    })) << server.HallFrames(QStringLiteral("stu3300")).join(' ').toStdString();
+        return site.Server.HallFrames(QStringLiteral("stu3300")).contains("010002");
+    })) << site.Server.HallFrames(QStringLiteral("stu3300")).join(' ').toStdString();
 
     form.Image11->OnClick();
     EXPECT_TRUE(form.shezhiLayout->isVisible());

@@ -418,26 +418,18 @@ TEST_F(UserCentreRoad, AMalformedPageLineAndAHugePageTotalAreHeldInBounds)
 
 TEST(UserCentreShellRoad, TheNavigationBarOpensTheUserCentreWithTheSeededData)
 {
-    TPrivateHome home;
-    TInstall install;
     const QString data = devserver::test::SeedDir();
-    ASSERT_TRUE(install.AddAccounts(data, {QStringLiteral("stu3300")}));
-    TServerProcess server;
-    ASSERT_TRUE(
-        server.Start(data, install.SettingsFile(), install.File(QStringLiteral("devserver.log"))))
-        << server.StartFault().toStdString();
+    TServedInstall site;
+    ASSERT_TRUE(site.Start(data, {QStringLiteral("stu3300")})) << site.Fault.toStdString();
     // The binding of the program (apps/radiz/main.cpp).
-    TClient client(install.Path(), server.Settings(), [](TForm2::TOptions& Options) {
+    TClient client(site.Install.Path(), site.Server.Settings(), [](TForm2::TOptions& Options) {
         Options.Pages.UserCentre = [Settings = Options.Settings,
                                     Folder = Options.ProgramFolder](QWidget* Parent) {
             return MakeUsercenterFrame(Parent, Settings, Folder);
         };
     });
     TForm2& form = client.Form();
-    ASSERT_TRUE(client.Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(WaitPumping({&client}, [&] {
-        return form.LoggedIn() && form.Hall.FMainHallSocket && form.Hall.SelfInfo.UserId != 0;
-    })) << server.Log().constData();
+    ASSERT_TRUE(client.LoginToHall(QStringLiteral("stu3300"))) << site.Server.Log().constData();
     form.resize(1600, 1000);
     form.show();
     form.Image12->OnClick();

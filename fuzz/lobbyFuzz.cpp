@@ -2,51 +2,22 @@
 // byte picks the reader: 0 the game server's lines (the rest is text, one line each; lines
 // naming snapshot servers are left out, so no input makes the fuzzer connect anywhere), 1 an
 // inflated snapshot, 2 the challenge-settings file (then the profile text after a NUL byte).
-#include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
 #include "client/net/mainhall.h"
 #include "fuzz/fuzzTarget.h"
-#include "platform/media/sound.h"
-#include "platform/os/settings.h"
-#include "platform/rtl/paths.h"
+#include "fuzz/lobbySupport.h"
 #include "platform/rtl/streams.h"
-#include "platform/ui/messageBox.h"
 
 namespace lobbyFuzz {
 
-namespace {
-// What every input shares, made once and kept for the run.
-struct TEnvironment {
-    int Argc = 1;
-    char Name[8] = "fuzz";
-    char* Argv[2] = {Name, nullptr};
-    QApplication* App = nullptr;
-    TMessageRecorder Messages;
-    TSoundRecorder Sounds;
-    QTemporaryDir Folder;
-    TPlatformSettings Settings;
-
-    TEnvironment()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = new QApplication(Argc, Argv);
-        SetMessageService(&Messages);
-        SetSoundRecorder(&Sounds);
-        SetProgramFolder(Folder.path());
-        QDir(Folder.path()).mkpath(QStringLiteral("system"));
-        Settings.WebPort = 9; // nothing listens: every page fails at once
-    }
-};
-} // namespace
+using namespace fuzz::lobby;
 
 RADIZ_FUZZ_TARGET(lobby)
 {
-    static TEnvironment* env = new TEnvironment;
+    TPlace& place = Place();
     if (Size == 0)
         return 0;
     const QByteArray in(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
@@ -58,10 +29,8 @@ RADIZ_FUZZ_TARGET(lobby)
         file.close();
     }
     {
-        TmainhallFrame lobby(env->Settings);
-        lobby.Init();
-        lobby.SetServerInfo(QStringLiteral("127.0.0.1"), 0, QStringLiteral("me"),
-                            QStringLiteral("pw"));
+        TmainhallFrame lobby(place.Settings);
+        LogIn(lobby);
         switch (Data[0]) {
         case 0:
             for (const QByteArray& bytes : in.split('\n')) {
@@ -88,9 +57,7 @@ RADIZ_FUZZ_TARGET(lobby)
             break;
         }
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    env->Messages.Clear();
-    env->Sounds.Files.clear();
+    Forget();
     return 0;
 }
 

@@ -65,6 +65,19 @@ TBaseDBHelper::TBaseDBHelper(const QString& dbPath) : FBasicDB(std::make_unique<
 
 TBaseDBHelper::~TBaseDBHelper() = default;
 
+void TBaseDBHelper::CreateTableOnce(const QString& Table, const QString& CreateSql,
+                                    const QString& IndexSql, const std::function<void()>& Upgrade)
+{
+    TSqlTransaction transaction(FBasicDB->Connection());
+    if (!FBasicDB->IsTableExists(Table)) {
+        FBasicDB->CreateTable(CreateSql);
+        FBasicDB->CreateTable(IndexSql);
+    } else if (Upgrade) {
+        Upgrade();
+    }
+    transaction.Commit();
+}
+
 bool TBaseDBHelper::Search(const QString& sql, const QVariantList& value)
 {
     TSqlQuery& query = FBasicDB->Query();

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "platform/db/sqlDatabase.h"
@@ -78,6 +79,22 @@ public:
     TBasicDB& BasicDB() { return *FBasicDB; }
 
 protected:
+    // The helper kept in Slot: Db becomes the store path StorePath, shared by the table
+    // helpers, and the first call opens the helper on it.
+    template <class THelper>
+    static THelper& InstanceIn(std::unique_ptr<THelper>& Slot, QString& StorePath,
+                               const QString& Db)
+    {
+        StorePath = Db;
+        if (!Slot)
+            Slot = std::make_unique<THelper>(StorePath);
+        return *Slot;
+    }
+    // In one transaction: creates Table by CreateSql and its index by IndexSql when the
+    // database has no such table, or runs Upgrade, when given, on a table already there.
+    void CreateTableOnce(const QString& Table, const QString& CreateSql, const QString& IndexSql,
+                         const std::function<void()>& Upgrade = {});
+
     TDateTimeSetting FDatetimeSetting;  // the forms of the stored dates and times
     std::unique_ptr<TBasicDB> FBasicDB; // the helper's own connection
 };

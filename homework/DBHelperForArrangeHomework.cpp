@@ -35,29 +35,25 @@ QDateTime ParseStoreTime(const QString& Text)
 TWorkSeriesDBHelper::TWorkSeriesDBHelper(const QString& dbPath) : TBaseDBHelper(dbPath)
 {
     const QString table = QStringLiteral("homework_series");
-    TSqlTransaction transaction(FBasicDB->Connection());
-    if (!FBasicDB->IsTableExists(table)) {
-        FBasicDB->CreateTable(QStringLiteral(
+    CreateTableOnce(
+        table,
+        QStringLiteral(
             "create table homework_series(id integer PRIMARY KEY AUTOINCREMENT, serial_number "
             "text,title text,grade text,classroom_name text,classroom_id text,arrange_date "
-            "text,creator_id text,has_submit integer)"));
-        FBasicDB->CreateTable(
-            QStringLiteral("create index homework_series_index on homework_series(serial_number)"));
-    } else if (!FBasicDB->IsFieldExists(table, QStringLiteral("creator_id"))) {
-        FBasicDB->BaseExecSQL(
-            QStringLiteral("ALTER TABLE homework_series ADD COLUMN creator_id text"));
-    }
-    transaction.Commit();
+            "text,creator_id text,has_submit integer)"),
+        QStringLiteral("create index homework_series_index on homework_series(serial_number)"),
+        [&] {
+            if (!FBasicDB->IsFieldExists(table, QStringLiteral("creator_id")))
+                FBasicDB->BaseExecSQL(
+                    QStringLiteral("ALTER TABLE homework_series ADD COLUMN creator_id text"));
+        });
 }
 
 TWorkSeriesDBHelper::~TWorkSeriesDBHelper() = default;
 
 TWorkSeriesDBHelper& TWorkSeriesDBHelper::GetInstance(THomeworkContext& Context, const QString& db)
 {
-    Context.DBPath = db;
-    if (!Context.WorkSeriesDBSlot)
-        Context.WorkSeriesDBSlot = std::make_unique<TWorkSeriesDBHelper>(Context.DBPath);
-    return *Context.WorkSeriesDBSlot;
+    return InstanceIn(Context.WorkSeriesDBSlot, Context.DBPath, db);
 }
 
 void TWorkSeriesDBHelper::ReleaseInstance(THomeworkContext& Context)
@@ -136,26 +132,19 @@ bool TWorkSeriesDBHelper::DeleteWorkSeriesBySerialNumber(const QString& num)
 
 THomeworkDBHelper::THomeworkDBHelper(const QString& dbPath) : TBaseDBHelper(dbPath)
 {
-    TSqlTransaction transaction(FBasicDB->Connection());
-    if (!FBasicDB->IsTableExists(QStringLiteral("arrange_homework"))) {
-        FBasicDB->CreateTable(QStringLiteral(
-            "create table arrange_homework(id integer PRIMARY KEY AUTOINCREMENT, workid "
-            "text,title text,package_name text,file_name text,file_source text,belongto "
-            "text,updatetime text)"));
-        FBasicDB->CreateTable(QStringLiteral(
-            "create index arrange_homework_index on arrange_homework(workid,belongto)"));
-    }
-    transaction.Commit();
+    CreateTableOnce(
+        QStringLiteral("arrange_homework"),
+        QStringLiteral("create table arrange_homework(id integer PRIMARY KEY AUTOINCREMENT, workid "
+                       "text,title text,package_name text,file_name text,file_source text,belongto "
+                       "text,updatetime text)"),
+        QStringLiteral("create index arrange_homework_index on arrange_homework(workid,belongto)"));
 }
 
 THomeworkDBHelper::~THomeworkDBHelper() = default;
 
 THomeworkDBHelper& THomeworkDBHelper::GetInstance(THomeworkContext& Context, const QString& db)
 {
-    Context.DBPath = db;
-    if (!Context.HomeworkDBSlot)
-        Context.HomeworkDBSlot = std::make_unique<THomeworkDBHelper>(Context.DBPath);
-    return *Context.HomeworkDBSlot;
+    return InstanceIn(Context.HomeworkDBSlot, Context.DBPath, db);
 }
 
 void THomeworkDBHelper::ReleaseInstance(THomeworkContext& Context)

@@ -48,26 +48,21 @@ int PlayTypeNumber(TPlayTypeEnum Type)
 
 TChapterDBHelper::TChapterDBHelper(const QString& dbPath) : TBaseDBHelper(dbPath)
 {
-    TSqlTransaction transaction(FBasicDB->Connection());
-    if (!FBasicDB->IsTableExists(ChapterTable)) {
-        FBasicDB->CreateTable(QStringLiteral(
+    CreateTableOnce(
+        ChapterTable,
+        QStringLiteral(
             "create table teachclass_chapter(id integer PRIMARY KEY AUTOINCREMENT, chapter_id "
             "integer,name text,package text,package_size text,version text,parent_id "
-            "integer,play_type integer)"));
-        FBasicDB->CreateTable(QStringLiteral(
+            "integer,play_type integer)"),
+        QStringLiteral(
             "create index teachclass_chapter_index on teachclass_chapter(chapter_id,parent_id)"));
-    }
-    transaction.Commit();
 }
 
 TChapterDBHelper::~TChapterDBHelper() = default;
 
 TChapterDBHelper& TChapterDBHelper::GetInstance(THomeworkContext& Context, const QString& db)
 {
-    Context.DBPath = db;
-    if (!Context.ChapterDBSlot)
-        Context.ChapterDBSlot = std::make_unique<TChapterDBHelper>(Context.DBPath);
-    return *Context.ChapterDBSlot;
+    return InstanceIn(Context.ChapterDBSlot, Context.DBPath, db);
 }
 
 void TChapterDBHelper::ReleaseInstance(THomeworkContext& Context)

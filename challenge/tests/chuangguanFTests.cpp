@@ -488,7 +488,9 @@ TEST_F(LevelMap, AnOpenIconOpensItsSmallLevelOnTheBoard)
     maptest::Press(current, QEvent::MouseButtonRelease);
     EXPECT_EQ(current->Index(), 22);
     ASSERT_NE(Map->cgBoardFrame, nullptr);
+    // The board takes the map's place; the map waits hidden behind it.
     EXPECT_TRUE(Map->cgBoardLayout->isVisible());
+    EXPECT_TRUE(Map->Layout1->isHidden());
     EXPECT_EQ(Map->cgBoardFrame->geometry(), Map->cgBoardLayout->rect());
     EXPECT_EQ(Map->cgBoardFrame->titleText->text(), QStringLiteral("15k-11k 第8关"));
     EXPECT_EQ(Map->cgBoardFrame->presentDaguan, 3);
@@ -498,14 +500,16 @@ TEST_F(LevelMap, AnOpenIconOpensItsSmallLevelOnTheBoard)
     EXPECT_TRUE(Urls.last().contains(QLatin1String("getchuangguanqipu.php?daguan=3&xiaoguan=8")))
         << Urls.last().toStdString();
 
-    // A passed icon opens too, on the same board; "close" hides it.
+    // "close" hides it and brings the map back; a passed icon opens too, on the same board.
     TcgBoardFrame* board = Map->cgBoardFrame;
-    maptest::ClickOn(Map->allguan[2]);
-    EXPECT_EQ(Map->cgBoardFrame, board);
-    EXPECT_EQ(board->titleText->text(), QStringLiteral("15k-11k 第3关"));
     QString close = QStringLiteral("close");
     board->FOnsendout(close);
     EXPECT_FALSE(Map->cgBoardLayout->isVisible());
+    EXPECT_TRUE(Map->Layout1->isVisible());
+    maptest::ClickOn(Map->allguan[2]);
+    EXPECT_EQ(Map->cgBoardFrame, board);
+    EXPECT_EQ(board->titleText->text(), QStringLiteral("15k-11k 第3关"));
+    EXPECT_TRUE(Map->Layout1->isHidden());
 }
 
 TEST_F(LevelMap, RecordingAPassDependsOnWhereTheLevelStands)

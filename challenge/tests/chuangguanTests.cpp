@@ -258,8 +258,9 @@ TEST_F(LevelChallengeForm, AFourFieldRecordIsTakenAndOthersStayForTheMatchClient
 TEST_F(LevelChallengeForm, TheScrollRollsUpInFiveStepsAndUnrollsAgain)
 {
     Start();
+    // Unrolled, the map stands beside the scroll in the free width of 200.
     const double sx = 1, s = 1, e = (1350 * sx - 1150 * s) / 2;
-    const double f = ((1150 * sx - 1150 * s) / 2 + 210 * sx - e) / 5;
+    const double f = (1350 * sx - 1150 * s - e) / 5;
     const int scrollW = Form->SkinFMXImage1->width();
     EXPECT_EQ(Form->Layout1->x(), Round(e + 5 * f));
     Form->SkinFMXImage1Click();
@@ -321,18 +322,23 @@ TEST_F(LevelChallengeForm, TheLayoutFollowsTheWindowAndGivesANarrowOneItsFreeWid
         EXPECT_EQ(Form->Layout2->size(), QSize(size.W, size.H)) << at;
         EXPECT_EQ(Form->Layout1->size(), QSize(Round(1150 * s), Round(750 * s))) << at;
         EXPECT_EQ(Form->chuangguanform->size(), Form->Layout1->size()) << at;
-        EXPECT_EQ(Form->Layout1->pos(), QPoint(Round((1150 * sx - 1150 * s) / 2 + 210 * sx),
-                                               Round((844 * sy - 750 * s) / 2)))
-            << at;
+        // Beside the scroll, unless that would pass the right edge: then in the free width.
+        const double mapX = std::min((1150 * sx - 1150 * s) / 2 + 210 * sx, free);
+        EXPECT_EQ(Form->Layout1->pos(), QPoint(Round(mapX), Round((844 * sy - 750 * s) / 2))) << at;
         EXPECT_EQ(free <= 220 * sx, size.Narrow) << at;
         const double w = size.Narrow ? free : 210 * sx;
+        const int x = size.Narrow ? 0 : Round(15 * sx);
         EXPECT_EQ(Form->SkinFMXImage1->geometry(),
-                  QRect(size.Narrow ? 0 : Round(15 * sx), size.Narrow ? Round(10 * sy) : 0,
-                        Round(w), Round(w * 75 / 30)))
+                  QRect(x, size.Narrow ? Round(10 * sy) : 0, Round(w), Round(w * 75 / 30)))
             << at;
         EXPECT_EQ(Form->SkinFMXImage2->geometry(),
-                  QRect(Round(15 * sx), Round(700 * sy), Round(w), Round(w * 11 / 29)))
+                  QRect(x, Round(700 * sy), Round(w), Round(w * 11 / 29)))
             << at;
+        // The map inside the window, the scroll and the switch beside it.
+        EXPECT_TRUE(Form->Layout2->rect().contains(Form->Layout1->geometry())) << at;
+        for (QWidget* side : {static_cast<QWidget*>(Form->SkinFMXImage1),
+                              static_cast<QWidget*>(Form->SkinFMXImage2)})
+            EXPECT_FALSE(side->geometry().intersects(Form->Layout1->geometry())) << at;
         EXPECT_EQ(Form->daText->geometry().topLeft(), QPoint(0, Round(80 * sx))) << at;
         EXPECT_EQ(Form->xiaoText->geometry().top(), Round(170 * sx)) << at;
         EXPECT_EQ(Form->Text1->width(), Round(w)) << at;

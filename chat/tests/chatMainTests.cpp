@@ -216,8 +216,10 @@ TEST(ChatMainWindow, TheTabsAndTheHistoryButtonWaitForTheAnnouncementsAndAChecke
     EXPECT_TRUE(f.SkinFMXRadioButton5->isChecked());
     ASSERT_TRUE(f.GongGaoShowF);
     EXPECT_EQ(f.GongGaoShowF->DrawGGType, 1);
+    // The overlay takes the place of the middle column and of the right pane.
     EXPECT_FALSE(f.ggLayoutShow->isHidden());
     EXPECT_TRUE(f.ItemShowLayout->isHidden());
+    EXPECT_TRUE(f.RightArea->isHidden());
     EXPECT_EQ(f.Text2->text(), QStringLiteral("学校公告"));
     // The list asks for the announcements (request 35).
     EXPECT_TRUE(t.WaitSent(QStringLiteral("0423")));
@@ -228,6 +230,8 @@ TEST(ChatMainWindow, TheTabsAndTheHistoryButtonWaitForTheAnnouncementsAndAChecke
     f.SkinFMXRadioButton2->click();
     EXPECT_TRUE(f.SkinFMXRadioButton2->isChecked());
     EXPECT_FALSE(f.SkinFMXRadioButton5->isChecked());
+    EXPECT_TRUE(f.ggLayoutShow->isHidden());
+    EXPECT_FALSE(f.ItemShowLayout->isHidden() || f.RightArea->isHidden());
 }
 
 // Shows a member playing game 9 on server 3 in the detail pane, whom the window may watch.

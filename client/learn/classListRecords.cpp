@@ -13,33 +13,17 @@ namespace learn {
 
 namespace {
 
-uint16_t readWord(TMemoryStream& In)
-{
-    uint8_t b[2];
-    In.ReadBuffer(b, 2);
-    return uint16_t(b[0] | (b[1] << 8));
-}
-
-QByteArray takeBytes(TMemoryStream& In, int32_t Count)
-{
-    if (Count < 0 || Count > In.Remaining())
-        throw EReadError(QStringLiteral("Stream read error"));
-    QByteArray bytes(Count, Qt::Uninitialized);
-    In.ReadBuffer(bytes.data(), Count);
-    return bytes;
-}
-
 // A count of one byte, then that many bytes of text in the legacy code page (a level such as
 // "25级" takes two bytes for its last character).
 QString plainText(TMemoryStream& In)
 {
-    return AnsiToString(takeBytes(In, ReadByteFromStream(In)));
+    return AnsiToString(ReadBytesFromStream(In, ReadByteFromStream(In)));
 }
 
 // A count of bytes holding big-endian UTF-16 pairs.
 QString wideText(TMemoryStream& In, int32_t Count)
 {
-    const QByteArray bytes = takeBytes(In, Count);
+    const QByteArray bytes = ReadBytesFromStream(In, Count);
     return UnicodeBytesToStr(bytes, int32_t(bytes.size()));
 }
 
@@ -65,11 +49,6 @@ void readHead(TMemoryStream& In, TSingleRoom& R)
     R.SchoolName = GetSchoolInfo(R.SchoolID, 1);
 }
 
-int16_t readSmallInt(TMemoryStream& In)
-{
-    return int16_t(readWord(In));
-}
-
 QList<QPair<int32_t, int32_t>> readPairs(TMemoryStream& In, bool ByteValue)
 {
     In.SetPosition(0);
@@ -88,13 +67,13 @@ void ReadLiveClass(TMemoryStream& In, TSingleRoom& Room)
 {
     TSingleRoom r = Room;
     readHead(In, r);
-    r.CurrentNum = readWord(In);
-    r.User_Max = readWord(In);
+    r.CurrentNum = ReadWordFromStream(In);
+    r.User_Max = ReadWordFromStream(In);
     r.Status = ReadByteFromStream(In);
     r.StartT = dateTime(In);
     r.ServerIP = plainText(In);
     r.ServerPort = ReadIntegerFromStream(In);
-    r.NoteStr = wideText(In, readSmallInt(In));
+    r.NoteStr = wideText(In, ReadSmallIntFromStream(In));
     r.TimeDurType = ReadByteFromStream(In);
     r.EnterPassWord = plainText(In);
     r.Enterable = ReadByteFromStream(In) == 1;
@@ -119,7 +98,7 @@ void ReadDownloadableClass(TMemoryStream& In, TSingleRoom& Room)
     TSingleRoom r = Room;
     readHead(In, r);
     r.FileSize = ReadIntegerFromStream(In);
-    r.NoteStr = wideText(In, readSmallInt(In));
+    r.NoteStr = wideText(In, ReadSmallIntFromStream(In));
     r.StartT = dateTime(In);
     Room = r;
 }
@@ -130,7 +109,7 @@ TDownloadAnswer ReadDownloadAnswer(TMemoryStream& In)
     TDownloadAnswer a;
     a.RID = ReadIntegerFromStream(In);
     a.Answer = ReadByteFromStream(In);
-    const QString text = QString::fromLatin1(takeBytes(In, readSmallInt(In)));
+    const QString text = QString::fromLatin1(ReadBytesFromStream(In, ReadSmallIntFromStream(In)));
     const qsizetype cut = text.indexOf(u'`');
     a.ServerPath = cut < 0 ? text : text.left(cut);
     if (cut >= 0) {

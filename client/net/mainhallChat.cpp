@@ -23,6 +23,7 @@
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
 #include "client/net/mainhallRows.h"
+#include "client/net/mirrors.h"
 #include "common/myUtils.h"
 #include "common/myUtilsItems.h"
 #include "common/rowFields.h"
@@ -467,20 +468,9 @@ void TmainhallFrame::TreatFriendReply(const QString& Reply)
 
 QString TmainhallFrame::SearchPlaceText(int32_t Status)
 {
-    switch (Status) {
-    case 1:
-        return QStringLiteral("联通服务器");
-    case 2:
-        return QStringLiteral("电信服务器一");
-    case 3:
-        return QStringLiteral("全网服务器");
-    case 5:
-        return QStringLiteral("电信服务器二");
-    case -2:
-        return QStringLiteral("不在线");
-    default:
-        return QStringLiteral("未知");
-    }
+    if (const TMirror* mirror = MirrorOfUserStatus(Status))
+        return mirror->Label.toString();
+    return Status == -2 ? QStringLiteral("不在线") : QStringLiteral("未知");
 }
 
 void TmainhallFrame::Image6Click()

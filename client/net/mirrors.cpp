@@ -28,6 +28,11 @@ const TMirror* MirrorByLoginButton(int32_t Button)
     return findMirror([Button](const TMirror& m) { return m.LoginButton == Button; });
 }
 
+const TMirror* MirrorOfUserStatus(int32_t Status)
+{
+    return Status == 4 ? nullptr : MirrorByServerNumber(Status);
+}
+
 QString MirrorHost(const TMirror& Mirror, const TPlatformSettings& Settings)
 {
     return Settings.MirrorHost(Mirror.ServerNumber);

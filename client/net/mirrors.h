@@ -36,6 +36,9 @@ inline constexpr QStringView PlainHallCaption = u"对局室大厅";
 const TMirror* MirrorByIndex(int32_t Index);
 const TMirror* MirrorByServerNumber(int32_t Number);
 const TMirror* MirrorByLoginButton(int32_t Button);
+// The mirror where the platform's pages say a user is: status 1, 2, 3 or 5, the server
+// number of the lobby he is in; null for any other status (no page reports the fourth).
+const TMirror* MirrorOfUserStatus(int32_t Status);
 // The mirror's host from the settings.
 QString MirrorHost(const TMirror& Mirror, const TPlatformSettings& Settings);
 // The first mirror (in index order) whose host is Host, compared ignoring case; null when

@@ -11,27 +11,6 @@
 
 namespace {
 
-int16_t ReadInt16(TMemoryStream& Data)
-{
-    uint8_t b[2];
-    Data.ReadBuffer(b, 2);
-    return int16_t(b[0] | (b[1] << 8));
-}
-
-uint16_t ReadWord(TMemoryStream& Data)
-{
-    return uint16_t(ReadInt16(Data));
-}
-
-QByteArray ReadBytes(TMemoryStream& Data, int64_t Count)
-{
-    if (Count < 0 || Count > Data.Remaining())
-        throw EReadError(QStringLiteral("a hall frame ends early"));
-    QByteArray bytes(Count, Qt::Uninitialized);
-    Data.ReadBuffer(bytes.data(), Count);
-    return bytes;
-}
-
 // The bytes after a frame's kind, as far as its length names them.
 QByteArray FrameData(const QByteArray& Frame, int16_t N)
 {
@@ -44,7 +23,7 @@ THallSelfInfo THallSelfInfo::Read(TMemoryStream& Data)
 {
     THallSelfInfo i;
     i.UserId = ReadIntegerFromStream(Data);
-    const QByteArray name = ReadBytes(Data, ReadByteFromStream(Data));
+    const QByteArray name = ReadBytesFromStream(Data, ReadByteFromStream(Data));
     i.ShownName = UnicodeBytesToStr(name, int32_t(name.size()));
     i.SchoolId = ReadIntegerFromStream(Data);
     i.Wins = ReadIntegerFromStream(Data);
@@ -66,11 +45,11 @@ THallSelfInfo THallSelfInfo::Read(TMemoryStream& Data)
     i.HeadPicture = ReadIntegerFromStream(Data);
     i.Validated = ReadByteFromStream(Data);
     i.Flag27 = ReadByteFromStream(Data);
-    const int16_t count = ReadInt16(Data);
+    const int16_t count = ReadSmallIntFromStream(Data);
     if (count < 0 || int64_t(count) * 2 > Data.Remaining())
         throw EReadError(QStringLiteral("a hall frame ends early"));
     for (int16_t k = 0; k < count; ++k)
-        i.ClassIds << uint8_t(ReadWord(Data) & 0xFF);
+        i.ClassIds << uint8_t(ReadWordFromStream(Data) & 0xFF);
     return i;
 }
 
@@ -313,11 +292,11 @@ void THallFrames::ForwardWhenOnline(const QByteArray& Frame)
 
 bool THallFrames::AssemblePart(TMemoryStream& Data, QByteArray& Target)
 {
-    const int16_t part = ReadInt16(Data);
-    const int16_t parts = ReadInt16(Data);
+    const int16_t part = ReadSmallIntFromStream(Data);
+    const int16_t parts = ReadSmallIntFromStream(Data);
     if (part <= 1)
         Target.clear();
-    Target += ReadBytes(Data, Data.Remaining());
+    Target += ReadBytesFromStream(Data, Data.Remaining());
     return part == parts;
 }
 
@@ -351,8 +330,8 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
                 }
             break;
         case 5: {
-            const int16_t count = ReadInt16(data);
-            const QByteArray bytes = ReadBytes(data, count);
+            const int16_t count = ReadSmallIntFromStream(data);
+            const QByteArray bytes = ReadBytesFromStream(data, count);
             if (hall)
                 hall->SayHelloToSever(bytes, count);
             break;
@@ -426,8 +405,8 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
             break;
         }
         case 63: {
-            const int16_t part = ReadInt16(data);
-            const int16_t parts = ReadInt16(data);
+            const int16_t part = ReadSmallIntFromStream(data);
+            const int16_t parts = ReadSmallIntFromStream(data);
             if (pages::TMatchCentrePage* centre = MatchCentre())
                 centre->ReadPaireData(data, part, parts, int32_t(n) - 5);
             break;
@@ -518,8 +497,9 @@ void THallFrames::TreatHallFrame(const QByteArray& Frame)
                     lobby->SetGameCanEnter(true);
             break;
         case 65: {
-            const int16_t count = ReadInt16(data);
-            const QString text = Base64DecodeText(QString::fromLatin1(ReadBytes(data, count)));
+            const int16_t count = ReadSmallIntFromStream(data);
+            const QString text =
+                Base64DecodeText(QString::fromLatin1(ReadBytesFromStream(data, count)));
             if (TLobbyFrame* lobby = Lobby())
                 lobby->SetGonggao(text);
             break;

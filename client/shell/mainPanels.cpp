@@ -34,21 +34,6 @@ constexpr int32_t ParentPanelLow = 73;
 constexpr int32_t ParentPanelOneButton = 105;
 constexpr int32_t ParentPanelTwoButtons = 137;
 
-// The lobby's name of the mirror a child's status names.
-QString ChildServerCaption(int32_t Status)
-{
-    switch (Status) {
-    case 2:
-        return QStringLiteral("电信服务器一");
-    case 3:
-        return QStringLiteral("全网服务器");
-    case 5:
-        return QStringLiteral("电信服务器二");
-    default:
-        return QString();
-    }
-}
-
 } // namespace
 
 TParentView ParentViewOfLines(const QStringList& Lines, const QString& Text, int32_t Height)
@@ -96,7 +81,7 @@ TParentView ParentViewOfLines(const QStringList& Lines, const QString& Text, int
         } else {
             if (view.Text != inClass)
                 view.Text = QStringLiteral("您的孩子目前在:");
-            click.clickname = ChildServerCaption(status);
+            click.clickname = MirrorOfUserStatus(status)->Label.toString();
         }
         if (view.Clicks.size() < 2) {
             view.Clicks.push_back(click);
@@ -740,10 +725,8 @@ void TForm2::FollowChildClick(const TclickInfo& Click)
         TreatFrameCommand(word);
         return;
     }
-    const QString caption = ChildServerCaption(Click.clicktype);
-    const auto mirror = std::find_if(MirrorTable.begin(), MirrorTable.end(),
-                                     [&](const TMirror& M) { return M.Label == caption; });
-    if (caption.isEmpty() || mirror == MirrorTable.end() || !mainhallFrame)
+    const TMirror* mirror = MirrorOfUserStatus(Click.clicktype);
+    if (!mirror || !mainhallFrame)
         return;
     if (CurYPos != 7) {
         ShowPage(mainhallLayout);

@@ -152,6 +152,24 @@ TEST(StreamReaders, ReadLittleEndianAndRaiseWhenShort)
     EXPECT_EQ(ReadInt64FromStream(s), int64_t(0xffffffff04030201ull));
     s.SetPosition(6);
     EXPECT_THROW(ReadIntegerFromStream(s), EReadError);
+    s.SetPosition(2);
+    EXPECT_EQ(ReadWordFromStream(s), 0x0403u);
+    EXPECT_EQ(ReadSmallIntFromStream(s), -1);
+    s.SetPosition(8);
+    EXPECT_THROW(ReadSmallIntFromStream(s), EReadError);
+}
+
+TEST(StreamReaders, BytesAreTakenOnlyWhenTheStreamHoldsThem)
+{
+    TMemoryStream s(QByteArray("abcdef", 6));
+    EXPECT_EQ(ReadBytesFromStream(s, 0), QByteArray());
+    EXPECT_EQ(ReadBytesFromStream(s, 2), QByteArray("ab"));
+    // A count past the end or below zero takes nothing, however large it is.
+    for (const int64_t count : {int64_t(5), int64_t(-1), int64_t(1) << 40}) {
+        EXPECT_THROW(ReadBytesFromStream(s, count), EReadError) << count;
+        EXPECT_EQ(s.Position(), 2) << count;
+    }
+    EXPECT_EQ(ReadBytesFromStream(s, 4), QByteArray("cdef"));
 }
 
 TEST(StreamReaders, AnsiStringCountsBytesOfTheLegacyCodePage)

@@ -186,6 +186,8 @@ QString BuiltProgram(const QString& Name)
         return testpaths::BuildPath(SABRUNE_PROGRAM);
     if (Name == QLatin1String("Marvesk"))
         return testpaths::BuildPath(MARVESK_PROGRAM);
+    if (Name == QLatin1String("uninstall"))
+        return testpaths::BuildPath(UNINSTALL_PROGRAM);
     return QString();
 }
 
@@ -295,6 +297,20 @@ bool TInstall::AddAccounts(const QString& Data, const QStringList& Names)
     return true;
 }
 
+bool TServedInstall::Start(const QString& Data, const QStringList& Accounts,
+                           const QStringList& Extra)
+{
+    if (!Install.AddAccounts(Data, Accounts)) {
+        Fault = QStringLiteral("the accounts of ") + Data + QStringLiteral(" were not written");
+        return false;
+    }
+    if (Server.Start(Data, Install.SettingsFile(), Install.File(QStringLiteral("devserver.log")),
+                     Extra))
+        return true;
+    Fault = Server.StartFault();
+    return false;
+}
+
 TProgramProcess::~TProgramProcess()
 {
     endProcess(FProcess);
@@ -367,6 +383,14 @@ bool TClient::Login(const QString& Account)
     FForm->ComboBox1->setCurrentIndex(index);
     FForm->Image2Click();
     return FForm->myUserName == Account;
+}
+
+bool TClient::LoginToHall(const QString& Account)
+{
+    return Login(Account) && WaitPumping({this}, [this] {
+               return FForm->LoggedIn() && FForm->Hall.FMainHallSocket &&
+                      FForm->Hall.SelfInfo.UserId != 0;
+           });
 }
 
 void TClient::Pump()

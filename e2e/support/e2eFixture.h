@@ -93,7 +93,7 @@ bool CopyTree(const QString& From, const QString& To);
 bool LayAssets(const QString& Folder);
 
 // The built program Name ("Tolquin", "radiz", "devserver", "addaccount", "Pindrel",
-// "Sabrune", "Marvesk").
+// "Sabrune", "Marvesk", "uninstall").
 QString BuiltProgram(const QString& Name);
 
 // The pid of the live process holding lock Name of program folder Folder; 0 when none holds
@@ -126,6 +126,21 @@ public:
     // (build/assets/<program>/) over the folder, as the run script lays them over an install.
     bool AddAssets();
     QString SettingsFile() const { return File(QStringLiteral("configs/platform.ini")); }
+};
+
+// What most roads begin with: a private home, an install, and the local server on a data
+// folder, writing its settings into the install and its log to the install's devserver.log;
+// ended in the reverse order.
+struct TServedInstall {
+    TPrivateHome Home;
+    TInstall Install;
+    TServerProcess Server;
+
+    // Writes the accounts Accounts of data folder Data into the install and starts the server
+    // on Data with the further options Extra; false, with the reason in Fault, when either
+    // fails.
+    bool Start(const QString& Data, const QStringList& Accounts, const QStringList& Extra = {});
+    QString Fault;
 };
 
 // A program of an install as a child process, its output kept; ended with the object.
@@ -172,6 +187,9 @@ public:
     // Selects the entry of Account in the login box and presses the login button; false
     // when the box offers no such account.
     bool Login(const QString& Account);
+    // Logs in as Account and waits, pumping, until the form is logged in and the hall has sent
+    // the account's own record; false when the login or the hall does not come.
+    bool LoginToHall(const QString& Account);
     // One tick of the form's pump and of the lobby's, their timers stopped.
     void Pump();
     // Moves the hall's clock on.

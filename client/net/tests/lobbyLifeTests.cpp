@@ -345,3 +345,19 @@ TEST(LobbyMirrors, HostsComeFromTheSettingsByServerNumber)
     EXPECT_EQ(MirrorByServerNumber(4), MirrorByIndex(4));
     EXPECT_EQ(MirrorByIndex(0), nullptr);
 }
+
+TEST(LobbyMirrors, AUsersStatusNamesTheMirrorOfItsServerNumber)
+{
+    // The user search's place and the parent view's button read one table; no page reports the
+    // fourth mirror.
+    const struct {
+        int32_t Status;
+        const char16_t* Place;
+    } cases[] = {{1, u"联通服务器"}, {2, u"电信服务器一"}, {3, u"全网服务器"}, {5, u"电信服务器二"},
+                 {4, u"未知"},       {0, u"未知"},         {-2, u"不在线"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TmainhallFrame::SearchPlaceText(c.Status), QString::fromUtf16(c.Place))
+            << c.Status;
+    EXPECT_EQ(MirrorOfUserStatus(2), MirrorByIndex(1));
+    EXPECT_EQ(MirrorOfUserStatus(4), nullptr);
+}

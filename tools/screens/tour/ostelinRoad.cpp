@@ -167,6 +167,8 @@ void TChatRoad::Watch()
     chat::TSelfUserObj* player = A->State.SchoolUserList.Find(QStringLiteral("1002"));
     if (!Reach(QStringLiteral("小红's game in the roster"), [&] { return player->FNowGameID > 0; }))
         return;
+    // From the announcements, as a user goes: the roster tab, then her details.
+    A->SkinFMXRadioButton2Click();
     A->isLoadUserInfo = true;
     A->ShowRightLayout(*player);
     A->LookOnBtnClick();

@@ -18,6 +18,8 @@ TRoadWalk RoadOf(const QString& Program)
         return PindrelRoad;
     if (Program == QLatin1String("Sabrune"))
         return SabruneRoad;
+    if (Program == QLatin1String("uninstall"))
+        return UninstallRoad;
     return nullptr;
 }
 

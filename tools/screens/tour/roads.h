@@ -23,5 +23,6 @@ void MarveskRoad(TTour& Tour);
 void OstelinRoad(TTour& Tour);
 void PindrelRoad(TTour& Tour);
 void SabruneRoad(TTour& Tour);
+void UninstallRoad(TTour& Tour);
 
 } // namespace screens
