@@ -158,12 +158,6 @@ void TvgWQBoard::DoGesture(QPointF Location, bool& Handled)
 
 void TvgWQBoard::SetCurrentActive()
 {
-    // A pass has no point to mark: no indicator shows, none lies outside the board.
-    if (const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-        node && !OnTheBoard(LastMovePoint(*node))) {
-        Indicators.HideLastMove();
-        return;
-    }
     ShowLastMoveByCount(Indicators.isshowIndicator);
 }
 

@@ -74,7 +74,7 @@ public:
     // continuation with "1", or proposes "STEP " unless a modifier was held at the press.
     void IndicatorClick() override;
     // The small marker while numbers are shown, else the large one; both hidden while the
-    // host's ShowIndicator is off, and on a pass.
+    // host's ShowIndicator is off.
     void SetCurrentActive() override;
     // The play board takes no gestures.
     void DoGesture(QPointF Location, bool& Handled) override;
