@@ -1,8 +1,9 @@
 // The chat tool's announcements: the synchronisation of 1,000 announcements (frame 46 with
 // 1,000 ids none of which is stored, request 36, the records in frame-47 chunks of 8 KB,
 // parsed, the store rewritten in one transaction and the list drawn), and the editor's table
-// of 1,000 records, 500 or all of them of the class shown, built, shown and laid out.
+// of 1,000 records, 125 to all 1,000 of them of the class shown, built, laid out and painted.
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "bench/benchSizes.h"
 #include "chat/FrameGonggaoShow.h"
 #include "chat/chatHost.h"
 #include "chat/chatState.h"
@@ -117,6 +119,9 @@ void BM_SyncOf1000Announcements(benchmark::State& state)
 }
 BENCHMARK(BM_SyncOf1000Announcements)->Unit(benchmark::kMillisecond);
 
+// The editor shown with a list of 1,000 records of which State.range(0) are of its class: the
+// table built into the page, the page handed to the browser, laid out and its first screen
+// painted, as the teacher waits for it. (A browser that is not shown lays nothing out.)
 void BM_DrawGGListOf1000(benchmark::State& state)
 {
     const auto listed = int(state.range(0)); // records of the table's class
@@ -133,16 +138,23 @@ void BM_DrawGGListOf1000(benchmark::State& state)
     TgonggaoFrame frame(b.State, b.Store.get(), b.Host);
     frame.PackageFile = testpaths::BuildPath(QStringLiteral(CHAT_ASSETS_DIR "/chat/chat.dat"));
     frame.theCurClassId = 1;
+    frame.show();
     frame.init();
     if (frame.PageText().isEmpty())
         state.SkipWithError("no template");
+    QImage screen(frame.HtPanel1->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         frame.DrawGGList();
-        // The page laid out, as showing it needs.
-        benchmark::DoNotOptimize(frame.HtPanel1->document()->size());
+        frame.HtPanel1->render(&screen);
     }
+    if (frame.HtPanel1->document()->size().height() < listed * 20.0)
+        state.SkipWithError("the table is not laid out");
+    state.SetComplexityN(listed);
 }
-BENCHMARK(BM_DrawGGListOf1000)->Arg(500)->Arg(1'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGGListOf1000)
+    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 125, 1'000); })
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,13 @@
 // The chat tool's roster data: the class data of a school of 5,000 members in 10 pages and 50
 // classes of 40 members, from the first received page to both stores built; frame 51 naming
-// 2,000 playing members; and an online notice line in a school of 2,000 members, the store
-// sorted online first.
+// 2,000 playing members; and an online notice line in a school of 2,000 members (and from 2,000
+// to 16,000), the member placed in the store's online-first order.
 #include <QApplication>
 #include <QPointer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchSizes.h"
 #include "chat/UserDataObtainUnit.h"
 #include "chat/chatState.h"
 #include "chat/userlist.h"
@@ -150,27 +151,40 @@ void BM_PlayingFrame2000(benchmark::State& state)
 }
 BENCHMARK(BM_PlayingFrame2000)->Unit(benchmark::kMicrosecond);
 
-void BM_OnLineNotifyLine2000(benchmark::State& state)
+// One online notice line in a school of State.range(0) members, every second one online,
+// the store in its online-first order: the member of the middle goes on or off line (the
+// frame's reader has set the state, as it does before it queues the line) and is placed.
+void BM_OnLineNotifyLine(benchmark::State& state)
 {
+    const int members = int(state.range(0));
     chat::TChatState chat;
     chat.SelfUser = ownUser();
-    fillSchool(chat, 2000);
+    fillSchool(chat, members);
     chat::TUserListPanel panel(chat, nullptr, {}, nullptr, false);
+    panel.SortOnlineFirst();
     int moves = 0;
     panel.Hooks.MoveMember = [&moves](chat::TSelfUserObj& Member, uint8_t State) {
         Member.isOnLine = State;
         ++moves;
     };
-    uint8_t online = 1;
+    const int32_t id = members / 2;
+    chat::TSelfUserObj* member = chat.SchoolUserList.Find(QString::number(id));
+    const QString lines[2] = {QStringLiteral("onLineNotify`%1`0").arg(id),
+                              QStringLiteral("onLineNotify`%1`1").arg(id)};
+    uint8_t online = member->isOnLine;
     for (auto _ : state) {
-        chat.SchoolUserList.Find("1000")->isOnLine = online;
-        panel.CheckMsgFromSocket(QStringLiteral("onLineNotify`1000`%1").arg(online));
         online ^= 1;
+        member->isOnLine = online;
+        panel.CheckMsgFromSocket(lines[online]);
     }
     if (moves == 0)
         state.SkipWithError("no member was moved");
+    state.SetComplexityN(members);
 }
-BENCHMARK(BM_OnLineNotifyLine2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnLineNotifyLine)
+    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 2000, 16000); })
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

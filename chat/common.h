@@ -179,6 +179,47 @@ public:
             [&Less](const TEntry& A, const TEntry& B) { return Less(*A.Record, *B.Record); });
         FIndexValid = false;
     }
+    // Puts Record, one of the list's, where StableSort(Less) would put it. When every other
+    // record is in that order already, one pass finds the place and the record alone moves;
+    // otherwise the whole list is sorted. False when Record is not in the list.
+    template <class TLess> bool PlaceSorted(const T& Record, TLess Less)
+    {
+        int index = -1;
+        int before = 0; // the others that go before Record
+        int equal = 0;  // the others neither before nor behind it
+        const T* previous = nullptr;
+        bool othersInOrder = true;
+        for (int i = 0; i < Count(); ++i) {
+            const T& other = *FEntries[size_t(i)].Record;
+            if (&other == &Record) {
+                index = i;
+                continue;
+            }
+            if (previous && Less(other, *previous))
+                othersInOrder = false;
+            previous = &other;
+            if (Less(other, Record))
+                ++before;
+            else if (!Less(Record, other))
+                ++equal;
+        }
+        if (index < 0)
+            return false;
+        if (!othersInOrder) {
+            StableSort(Less);
+            return true;
+        }
+        // Among the equal ones Record keeps its place: behind those that stood before it.
+        const int target = std::clamp(index, before, before + equal);
+        const auto at = FEntries.begin();
+        if (target < index)
+            std::rotate(at + target, at + index, at + index + 1);
+        else if (target > index)
+            std::rotate(at + index, at + index + 1, at + target + 1);
+        if (target != index)
+            FIndexValid = false;
+        return true;
+    }
     void Clear()
     {
         FEntries.clear();

@@ -274,10 +274,12 @@ void TgonggaoFrame::DrawGGList()
         "<div id=\"tcontent\"><br><table class=\"gridtable\" style=\"width:575px;\">"
         "<tr><th>序号</th><th>标题</th><th>内容</th><th>状态</th><th>操作</th></tr>");
     const TOwnedList<TAnnouncement>& list = FState.AnnouncementList;
+    int rows = 0;
     for (int i = 0; i < list.Count(); ++i) {
         const TAnnouncement& a = list[i];
         if (a.fclassid != theCurClassId)
             continue;
+        ++rows;
         QString state;
         QString first;
         switch (a.fStatus) {
@@ -307,6 +309,7 @@ void TgonggaoFrame::DrawGGList()
     }
     html += QStringLiteral("</table></div>");
     FTable = html;
+    FTableRows = rows;
     if (gonggaoframe::replaceInner(FPage, QStringLiteral("tcontent"), html))
         redisplay();
 }
@@ -332,6 +335,13 @@ QString TgonggaoFrame::DisplayText() const
 
 void TgonggaoFrame::redisplay()
 {
+    // A table that surely runs past the browser's height has its scroll bar before the page is
+    // laid out: the bar's coming would narrow the page and lay all of it out a second time. A
+    // row is at least its cell padding and border (13 pixels) and a line of text.
+    constexpr int LeastRowHeight = 13 + 10;
+    HtPanel1->setVerticalScrollBarPolicy(FTableRows * LeastRowHeight > HtPanel1->height()
+                                             ? Qt::ScrollBarAlwaysOn
+                                             : Qt::ScrollBarAsNeeded);
     HtPanel1->setHtml(DisplayText());
 }
 

@@ -100,6 +100,7 @@ private:
     std::unique_ptr<tZipRecord> HTMLSourcePackage;
     QString FPage;
     QString FTable;
+    int FTableRows = 0; // the records FTable lists
     QString FClickHref; // the link last clicked
     QString FClickTid;
 };

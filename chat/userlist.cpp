@@ -101,10 +101,22 @@ void TUserListPanel::sendRequest(uint8_t Command)
     SendCmd(FState, Command);
 }
 
+namespace {
+bool onlineFirst(const TSelfUserObj& A, const TSelfUserObj& B)
+{
+    return A.isOnLine > B.isOnLine;
+}
+} // namespace
+
 void TUserListPanel::SortOnlineFirst()
 {
-    FState.SchoolUserList.StableSort(
-        [](const TSelfUserObj& A, const TSelfUserObj& B) { return A.isOnLine > B.isOnLine; });
+    FState.SchoolUserList.StableSort(onlineFirst);
+}
+
+void TUserListPanel::PlaceOnlineFirst(const TSelfUserObj& Member)
+{
+    if (!FState.SchoolUserList.PlaceSorted(Member, onlineFirst))
+        SortOnlineFirst();
 }
 
 void TUserListPanel::RepaintUserList()

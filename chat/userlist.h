@@ -179,6 +179,9 @@ public:
     void RepaintUserList();
     // Orders SchoolUserList by isOnLine, highest first (stable).
     void SortOnlineFirst();
+    // The same order after Member's state changed: when only Member is out of it, Member
+    // alone moves.
+    void PlaceOnlineFirst(const TSelfUserObj& Member);
 
     // ----- the class-data start-up.
     // Asks the server-list page for the class-data servers and starts the fetch thread.

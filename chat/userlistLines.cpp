@@ -139,7 +139,7 @@ const TKeyword Keywords[] = {
          TSelfUserObj* member = FindSchoolMember(State, id);
          if (!member)
              return;
-         Panel.SortOnlineFirst();
+         Panel.PlaceOnlineFirst(*member);
          if (Panel.Hooks.MoveMember)
              Panel.Hooks.MoveMember(*member, countByte(state));
      }},

@@ -134,7 +134,12 @@ void TChatInfo::SetInfo(const QString& inStr, const QColor& inColor)
 {
     info = inStr;
     color = inColor;
-    redraw();
+    // The picture is drawn when the line is first painted: a long chat holds many lines that
+    // are never scrolled into view. Whether it takes clicks is known at once.
+    if (!size().isEmpty() && !info.isEmpty())
+        markClickable();
+    FStale = true;
+    Repaint();
 }
 
 void TChatInfo::SetGameInfo(const QString& instr)
@@ -183,8 +188,27 @@ QFont TChatInfo::LineFont()
     return SizedFont(16, uiFont);
 }
 
+const QImage& TChatInfo::Buffer()
+{
+    if (FStale) {
+        FStale = false;
+        redraw();
+    }
+    return BackDrawBuffer;
+}
+
+void TChatInfo::markClickable()
+{
+    if (InfoType != 1 && InfoType != 2 && InfoType != 3)
+        return;
+    SetHitTest(true);
+    SetCursor(TCursor::crHandPoint);
+    FClickable = true;
+}
+
 void TChatInfo::redraw()
 {
+    FStale = false;
     sizeBuffer(BackDrawBuffer, this);
     if (!BackDrawBuffer.isNull()) {
         BackDrawBuffer.fill(BackColor());
@@ -192,9 +216,7 @@ void TChatInfo::redraw()
             QFont font = LineFont();
             if (InfoType == 1 || InfoType == 2 || InfoType == 3) {
                 font.setUnderline(InfoType != 1);
-                SetHitTest(true);
-                SetCursor(TCursor::crHandPoint);
-                FClickable = true;
+                markClickable();
             }
             QPainter canvas(&BackDrawBuffer);
             canvas.setFont(font);
@@ -208,11 +230,7 @@ void TChatInfo::redraw()
 
 void TChatInfo::Paint(QPainter& Canvas)
 {
-    if (FStale) {
-        FStale = false;
-        redraw();
-    }
-    paintBuffer(Canvas, BackDrawBuffer, this);
+    paintBuffer(Canvas, Buffer(), this);
 }
 
 void TChatInfo::MouseUp(TMouseButton, TShiftState, float, float)

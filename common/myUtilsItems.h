@@ -57,7 +57,7 @@ class TChatInfo : public TPaintBox {
 public:
     explicit TChatInfo(QWidget* AOwner = nullptr);
 
-    // Shows inStr in inColor. Redraws.
+    // Shows inStr in inColor; the picture is drawn again when next painted or asked for.
     void SetInfo(const QString& inStr, const QColor& inColor);
     // Type 1: the user id; types 2 and 3: black player, white player and game number,
     // "`"-separated (a number that does not read ends the parsing). Does not redraw; hosts call
@@ -74,7 +74,8 @@ public:
     // next painted, so that re-laying a long chat costs no drawing of hidden lines.
     void Relay(const QRect& Bounds);
 
-    const QImage& Buffer() const { return BackDrawBuffer; }
+    // The line's picture, drawn first when it is out of date.
+    const QImage& Buffer();
     // The font the text is drawn in.
     static QFont LineFont();
 
@@ -95,11 +96,13 @@ protected:
 
 private:
     void redraw();
+    // A link line (types 1 to 3) takes clicks and shows the hand.
+    void markClickable();
     void click();
 
     QImage BackDrawBuffer;   // the line's picture
     bool FClickable = false; // drawn as a link: the release sends the command
-    bool FStale = false;     // the picture is of an earlier size
+    bool FStale = false;     // the picture is of an earlier size or text
     QString FMeasured;       // the text FTextWidth was measured for
     double FTextWidth = -1;  // its width at the line font's size; -1 before the first measure
 };

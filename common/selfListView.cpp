@@ -785,6 +785,12 @@ void TCustomSelfListView::EmptyData(const void* inData)
     }
 }
 
+void TCustomSelfListView::EmptyItem(TCustomSelfListItem* Row)
+{
+    if (Row)
+        EmptyRow(Row);
+}
+
 void TCustomSelfListView::EmptyRow(TCustomSelfListItem* Row)
 {
     Row->SetData(nullptr);

@@ -214,6 +214,9 @@ public:
     TIndexData IndexOfByData(const void* inData) const;
     // The first row showing inData shows nothing from then on (EmptyRow).
     void EmptyData(const void* inData);
+    // Row, one of this list's rows that its owner kept, shows nothing from then on (EmptyRow),
+    // without the search EmptyData makes.
+    void EmptyItem(TCustomSelfListItem* Row);
     // Selects the first row showing inData (not null) and answers it, or null; raises nothing.
     TCustomSelfListItem* SelectItem(const void* inData);
     void SelectFirstItem();

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -371,4 +372,21 @@ TEST(AnnouncementEditor, ThePageItsTipAndAMissingPackage)
     MessageRecorder()->Clear();
     missing.Frame->init();
     EXPECT_TRUE(missing.Frame->PageText().isEmpty());
+}
+
+TEST(AnnouncementEditor, OnlyATableTallerThanTheBrowserShowsTheScrollBar)
+{
+    for (const int records : {2, 60}) {
+        SCOPED_TRACE(records);
+        TEditorTool t;
+        for (int i = 0; i < records; ++i)
+            t.Add(1, 1, QStringLiteral("标题%1").arg(i));
+        t.Frame->show();
+        t.Frame->init();
+        QCoreApplication::processEvents();
+        const bool taller = t.Frame->HtPanel1->document()->size().height() >
+                            t.Frame->HtPanel1->viewport()->height();
+        EXPECT_EQ(taller, records == 60);
+        EXPECT_EQ(t.Frame->HtPanel1->verticalScrollBar()->isVisible(), taller);
+    }
 }

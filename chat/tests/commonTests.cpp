@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <random>
 
 #include "chat/chatState.h"
 #include "chat/common.h"
@@ -268,6 +269,51 @@ TEST(ChatOwnedList, KeepsOrderAndFindsByKeyAfterChanges)
     EXPECT_EQ(list.Count(), 2);
     list.Clear();
     EXPECT_EQ(list.IndexOf("0"), -1);
+}
+
+TEST(ChatOwnedList, PlacingOneChangedRecordGivesTheOrderOfAStableSort)
+{
+    // Members in three states; after each change the list must stand as a stable sort of the
+    // order before it would leave it, whether one member changed or several did.
+    const auto higherFirst = [](const TSelfUserObj& A, const TSelfUserObj& B) {
+        return A.isOnLine > B.isOnLine;
+    };
+    std::mt19937 random(7);
+    TOwnedList<TSelfUserObj> list;
+    std::vector<std::pair<int32_t, uint8_t>> expected; // (Fid, isOnLine) in order
+    for (int id = 0; id < 40; ++id) {
+        auto member = std::make_unique<TSelfUserObj>();
+        member->Fid = id;
+        member->isOnLine = uint8_t(random() % 3);
+        expected.push_back({id, member->isOnLine});
+        list.Add(QString::number(id), std::move(member));
+    }
+    const auto sortExpected = [&expected] {
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& A, const auto& B) { return A.second > B.second; });
+    };
+    list.StableSort(higherFirst);
+    sortExpected();
+    for (int step = 0; step < 500; ++step) {
+        const int changes = step % 5 == 0 ? 2 : 1;
+        int32_t placed = -1;
+        for (int c = 0; c < changes; ++c) {
+            placed = int32_t(random() % 40);
+            const auto state = uint8_t(random() % 3);
+            list.Find(QString::number(placed))->isOnLine = state;
+            for (auto& e : expected)
+                if (e.first == placed)
+                    e.second = state;
+        }
+        ASSERT_TRUE(list.PlaceSorted(*list.Find(QString::number(placed)), higherFirst));
+        sortExpected();
+        for (int i = 0; i < list.Count(); ++i) {
+            ASSERT_EQ(list[i].Fid, expected[size_t(i)].first) << "step " << step << " at " << i;
+            ASSERT_EQ(list.IndexOf(list.Key(i)), i);
+        }
+    }
+    const TSelfUserObj stranger;
+    EXPECT_FALSE(list.PlaceSorted(stranger, higherFirst));
 }
 
 TEST(ChatBuilders, QueueTheExactFrames)

@@ -588,8 +588,9 @@ void TmainhallFrame::ResetHallAndConnect(int32_t MirrorIndex)
     FLastUserHover = FLastUserSelected = FLastGameHover = FLastGameSelected = nullptr;
     AllUsers.clear();
     AllMatches.clear();
-    FUsersById.clear();
-    FGamesById.clear();
+    FGamesOfUser.clear();
+    FKeptPlayers.clear();
+    FUserRows.clear();
     talkOppId.clear();
     clearChat();
     ComboBox1->clear();

@@ -30,9 +30,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "client/net/hallList.h"
 #include "client/net/hallPacketDecoder.h"
 #include "client/net/localRoom.h"
 #include "client/play/roomShared.h"
@@ -75,17 +78,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 };
 
-// A user of the hall list under its sort key.
+// A user of the hall list under its sort key (Band and Tie: its place among equal keys, see
+// THallList).
 struct THallUserEntry {
     int64_t Key = 0;
     std::unique_ptr<TSingleUser> User;
-    const TSingleUser* record() const { return User.get(); }
+    int32_t Band = 0;
+    int64_t Tie = 0;
+    TSingleUser* record() const { return User.get(); }
 };
 // A game of the hall list under its sort key.
 struct THallGameEntry {
     int64_t Key = 0;
     std::unique_ptr<TSingleMatch> Match;
-    const TSingleMatch* record() const { return Match.get(); }
+    int32_t Band = 0;
+    int64_t Tie = 0;
+    TSingleMatch* record() const { return Match.get(); }
 };
 
 // A user who left the lobby during a game, kept until he comes back.
@@ -368,8 +376,8 @@ public:
     QPointer<TObtainSocket_New> TestTCP;
     THallPacketDecoder Decoder; // received frames, their decoding, the debug copy
 
-    std::vector<THallUserEntry> AllUsers;
-    std::vector<THallGameEntry> AllMatches;
+    THallList<THallUserEntry, TSingleUser> AllUsers;
+    THallList<THallGameEntry, TSingleMatch> AllMatches;
     std::vector<std::unique_ptr<TLocalRoom>> LocalRooms;
     std::map<QString, TBrokenUser> BrokenUsers; // by user name
     QStringList NotTreated;
@@ -572,6 +580,11 @@ private:
     void insertGame(std::unique_ptr<TSingleMatch> Match);
     void removeUser(TSingleUser* User);
     void removeGame(TSingleMatch* Match);
+    // The game's players enter FGamesOfUser.
+    void indexPlayers(const TSingleMatch& Game);
+    // The listed games Index (FGamesOfUser or FKeptPlayers) names for UserId, in list order.
+    std::vector<TSingleMatch*> listedGames(const std::set<std::pair<int32_t, int32_t>>& Index,
+                                           int32_t UserId) const;
     // The listed users a game row names as its players.
     QList<TSingleUser*> playersOf(const QString& Row) const;
     void announceGame(const TSingleMatch& Match, const QColor& Color);
@@ -664,8 +677,13 @@ private:
     int32_t FHandlingDepth = 0;                  // lines being handled, nested
     int32_t FConnectionGeneration = 0;           // links made so far
     std::deque<std::function<void()>> FDeferred; // work held back while a line is handled
-    std::unordered_map<int32_t, TSingleUser*> FUsersById;
-    std::unordered_map<int32_t, TSingleMatch*> FGamesById;
+    // (user id, game id) for every listed game in which that user plays, and (the id a game
+    // keeps for a player who left, game id), so that a user's coming and going finds his games
+    // without a pass over the list.
+    std::set<std::pair<int32_t, int32_t>> FGamesOfUser;
+    std::set<std::pair<int32_t, int32_t>> FKeptPlayers;
+    // The user list's row of each user, as RebuildUserList made them.
+    std::unordered_map<const TSingleUser*, TSelfListItem*> FUserRows;
     mutable QHash<QString, QImage> FPictures;
     // The lists' fonts, made once: rows, and the two headers.
     const QFont FRowFont = SizedFont(15, QStringLiteral("微软雅黑"));

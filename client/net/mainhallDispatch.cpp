@@ -416,7 +416,7 @@ void TmainhallFrame::addListedGame(const QString& Row)
     auto match = std::make_unique<TSingleMatch>();
     if (!match->ReadFromString(Row, playersOf(Row)))
         return;
-    if (!match->whitePlayer || !match->blackPlayer || FGamesById.count(match->id))
+    if (!match->whitePlayer || !match->blackPlayer || FindGameById(match->id))
         return;
     announceGame(*match, QColor(0xFF3333CC));
     appendGame(std::move(match));
@@ -490,102 +490,97 @@ int64_t TmainhallFrame::GameSortKey(const TSingleMatch& Match)
     return -(white + black);
 }
 
-namespace {
-
-// The keyed lists of users and games: appended unsorted by the list transfers, inserted at
-// their sorted place by the events (before the first entry whose key is not smaller), each
-// with its index by id.
-template <class TEntry, class TRecord>
-bool appendKeyed(std::vector<TEntry>& List, std::unordered_map<int32_t, TRecord*>& ById, int32_t Id,
-                 int64_t Key, std::unique_ptr<TRecord> Record)
-{
-    if (ById.count(Id))
-        return false;
-    ById.emplace(Id, Record.get());
-    List.push_back({Key, std::move(Record)});
-    return true;
-}
-
-template <class TEntry, class TRecord>
-void insertKeyed(std::vector<TEntry>& List, std::unordered_map<int32_t, TRecord*>& ById, int32_t Id,
-                 int64_t Key, std::unique_ptr<TRecord> Record)
-{
-    const auto at = std::lower_bound(List.begin(), List.end(), Key,
-                                     [](const TEntry& e, int64_t k) { return e.Key < k; });
-    ById.emplace(Id, Record.get());
-    List.insert(at, {Key, std::move(Record)});
-}
-
-template <class TEntry, class TRecord>
-void removeKeyed(std::vector<TEntry>& List, std::unordered_map<int32_t, TRecord*>& ById, int32_t Id,
-                 const TRecord* Record)
-{
-    ById.erase(Id);
-    const auto at = std::find_if(List.begin(), List.end(),
-                                 [Record](const TEntry& e) { return e.record() == Record; });
-    if (at != List.end())
-        List.erase(at);
-}
-
-template <class TEntry> void sortKeyed(std::vector<TEntry>& List)
-{
-    std::stable_sort(List.begin(), List.end(),
-                     [](const TEntry& a, const TEntry& b) { return a.Key < b.Key; });
-}
-
-} // namespace
-
 bool TmainhallFrame::appendUser(std::unique_ptr<TSingleUser> User)
 {
     const int32_t id = User->ID;
     const int64_t key = UserSortKey(*User);
-    return appendKeyed(AllUsers, FUsersById, id, key, std::move(User));
+    return AllUsers.Append(id, key, std::move(User));
 }
 
 bool TmainhallFrame::appendGame(std::unique_ptr<TSingleMatch> Match)
 {
-    const int32_t id = Match->id;
-    const int64_t key = GameSortKey(*Match);
-    return appendKeyed(AllMatches, FGamesById, id, key, std::move(Match));
+    TSingleMatch& game = *Match;
+    const int32_t id = game.id;
+    const int64_t key = GameSortKey(game);
+    if (!AllMatches.Append(id, key, std::move(Match)))
+        return false;
+    indexPlayers(game);
+    return true;
 }
 
 void TmainhallFrame::sortUsers()
 {
     // The keys are taken again: the own school is known only once the own row has come.
-    for (THallUserEntry& e : AllUsers)
-        e.Key = UserSortKey(*e.User);
-    sortKeyed(AllUsers);
+    AllUsers.Sort([this](const THallUserEntry& Entry) { return UserSortKey(*Entry.User); });
 }
 
 void TmainhallFrame::sortGames()
 {
-    sortKeyed(AllMatches);
+    AllMatches.Sort([](const THallGameEntry& Entry) { return Entry.Key; });
 }
 
 void TmainhallFrame::insertUser(std::unique_ptr<TSingleUser> User)
 {
     const int32_t id = User->ID;
     const int64_t key = UserSortKey(*User);
-    insertKeyed(AllUsers, FUsersById, id, key, std::move(User));
+    AllUsers.Insert(id, key, std::move(User));
 }
 
 void TmainhallFrame::insertGame(std::unique_ptr<TSingleMatch> Match)
 {
-    const int32_t id = Match->id;
-    const int64_t key = GameSortKey(*Match);
-    insertKeyed(AllMatches, FGamesById, id, key, std::move(Match));
+    TSingleMatch& game = *Match;
+    const int32_t id = game.id;
+    const int64_t key = GameSortKey(game);
+    AllMatches.Insert(id, key, std::move(Match));
+    indexPlayers(game);
 }
 
 void TmainhallFrame::removeUser(TSingleUser* User)
 {
-    WorkListView->EmptyData(User);
-    removeKeyed(AllUsers, FUsersById, User->ID, User);
+    if (const auto row = FUserRows.find(User); row != FUserRows.end()) {
+        WorkListView->EmptyItem(row->second);
+        FUserRows.erase(row);
+    }
+    AllUsers.Remove(User->ID, User);
 }
 
 void TmainhallFrame::removeGame(TSingleMatch* Match)
 {
     GameListView->EmptyData(Match);
-    removeKeyed(AllMatches, FGamesById, Match->id, Match);
+    for (const TSingleUser* player : {Match->blackPlayer, Match->whitePlayer}) {
+        if (player)
+            FGamesOfUser.erase({player->ID, Match->id});
+    }
+    if (!Match->blackPlayer)
+        FKeptPlayers.erase({Match->bsbroken_id, Match->id});
+    if (!Match->whitePlayer)
+        FKeptPlayers.erase({Match->wsbroken_id, Match->id});
+    AllMatches.Remove(Match->id, Match);
+}
+
+void TmainhallFrame::indexPlayers(const TSingleMatch& Game)
+{
+    for (const TSingleUser* player : {Game.blackPlayer, Game.whitePlayer}) {
+        if (player)
+            FGamesOfUser.insert({player->ID, Game.id});
+    }
+}
+
+std::vector<TSingleMatch*>
+TmainhallFrame::listedGames(const std::set<std::pair<int32_t, int32_t>>& Index,
+                            int32_t UserId) const
+{
+    std::vector<TSingleMatch*> games;
+    for (auto at = Index.lower_bound({UserId, INT32_MIN}); at != Index.end() && at->first == UserId;
+         ++at) {
+        if (TSingleMatch* game = FindGameById(at->second))
+            games.push_back(game);
+    }
+    // In list order.
+    std::sort(games.begin(), games.end(), [this](const TSingleMatch* A, const TSingleMatch* B) {
+        return AllMatches.StandsBefore(A->id, B->id);
+    });
+    return games;
 }
 
 QList<TSingleUser*> TmainhallFrame::playersOf(const QString& Row) const
@@ -604,8 +599,7 @@ QList<TSingleUser*> TmainhallFrame::playersOf(const QString& Row) const
 
 TSingleUser* TmainhallFrame::FindUserById(int32_t Id) const
 {
-    const auto it = FUsersById.find(Id);
-    return it == FUsersById.end() ? nullptr : it->second;
+    return AllUsers.Find(Id);
 }
 
 TSingleUser* TmainhallFrame::FindUserByName(const QString& UserName) const
@@ -619,8 +613,7 @@ TSingleUser* TmainhallFrame::FindUserByName(const QString& UserName) const
 
 TSingleMatch* TmainhallFrame::FindGameById(int32_t Id) const
 {
-    const auto it = FGamesById.find(Id);
-    return it == FGamesById.end() ? nullptr : it->second;
+    return AllMatches.Find(Id);
 }
 
 TSingleMatch* TmainhallFrame::FindGameOfUser(const TSingleUser* User) const

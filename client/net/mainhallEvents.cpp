@@ -221,16 +221,23 @@ void TmainhallFrame::ReattachUser(int32_t Id)
     TSingleUser* user = FindUserById(Id);
     if (!user)
         return;
-    for (const THallGameEntry& e : AllMatches) {
-        TSingleMatch& m = *e.Match;
-        if (!m.whitePlayer && m.wsbroken_id == Id) {
-            m.whitePlayer = user;
-            return;
-        }
-        if (!m.blackPlayer && m.bsbroken_id == Id) {
-            m.blackPlayer = user;
-            return;
-        }
+    // The first listed game that kept the user's place takes him back.
+    for (TSingleMatch* game : listedGames(FKeptPlayers, Id)) {
+        TSingleMatch& m = *game;
+        TSingleUser** seat = nullptr;
+        if (!m.whitePlayer && m.wsbroken_id == Id)
+            seat = &m.whitePlayer;
+        else if (!m.blackPlayer && m.bsbroken_id == Id)
+            seat = &m.blackPlayer;
+        else
+            continue;
+        *seat = user;
+        const bool stillKept =
+            (!m.whitePlayer && m.wsbroken_id == Id) || (!m.blackPlayer && m.bsbroken_id == Id);
+        if (!stillKept)
+            FKeptPlayers.erase({Id, m.id});
+        FGamesOfUser.insert({Id, m.id});
+        return;
     }
 }
 
@@ -241,8 +248,8 @@ void TmainhallFrame::on240002(QString& Rest)
         return;
     // Every game of the user keeps his fields, so that no game points at the freed record.
     bool playing = false;
-    for (const THallGameEntry& e : AllMatches) {
-        TSingleMatch& m = *e.Match;
+    for (TSingleMatch* game : listedGames(FGamesOfUser, user->ID)) {
+        TSingleMatch& m = *game;
         if (m.blackPlayer == user)
             keepPlayer(m.blackPlayer, *user,
                        {m.bsbrokenUserName, m.bsbroken_aliasName, m.bsbroken_rank, m.bsbroken_score,
@@ -254,6 +261,9 @@ void TmainhallFrame::on240002(QString& Rest)
         else
             continue;
         playing = true;
+        FKeptPlayers.insert({user->ID, m.id});
+        if (m.blackPlayer != user && m.whitePlayer != user)
+            FGamesOfUser.erase({user->ID, m.id});
     }
     if (playing)
         BrokenUsers[user->username] = TBrokenUser{user->username, user->ID};

@@ -65,6 +65,8 @@ void TmainhallFrame::RebuildUserList()
             selectedName = static_cast<TSingleUser*>(WorkListView->Selected->Data())->username;
         WorkListView->ClearAll();
         AllItemList.clear();
+        FUserRows.clear();
+        FUserRows.reserve(AllUsers.size());
         FLastUserHover = FLastUserSelected = nullptr;
 
         const TSingleUser* self = FindUserById(selfUserId);
@@ -82,6 +84,7 @@ void TmainhallFrame::RebuildUserList()
                 [this](TListObject* S, QPainter& C, const QRectF& D) { paintUserRow(S, C, D); },
                 [this](TSelfListItem* R, float X) { UserRowMouseMove(R, X); },
                 [this](TSelfListItem* R, TMouseButton B) { UserRowMouseUp(R, B); });
+            FUserRows.emplace(user, r);
             if (!selectedName.isEmpty() && user->username == selectedName)
                 WorkListView->Selected = r;
         }

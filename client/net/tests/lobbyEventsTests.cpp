@@ -1,5 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
+#include <array>
+#include <random>
+#include <vector>
 
 #include "client/net/tests/lobbyTestSupport.h"
 
@@ -216,4 +220,197 @@ TEST_F(LobbyEvents, NewGamesAreListedAnnouncedWhenNotableAndUserDataChanges)
     EXPECT_EQ(foe->levelscore, 3100);
     EXPECT_EQ(foe->rank, RatingToRankText(3100));
     EXPECT_EQ(foe->brave, 77);
+}
+
+namespace {
+
+// The lists as a plain array each would keep them, the reference for the lobby's own: entries
+// in key order, a transfer's rows appended and then sorted (equal keys keeping their order), an
+// arrival placed before the first entry whose key is not smaller, a departure's games keeping
+// his seat, a return taking back the first kept seat in list order.
+struct TListModel {
+    struct TUser {
+        int64_t Key;
+        int32_t Id, Score;
+    };
+    struct TGame {
+        int64_t Key;
+        int32_t Id;
+        int32_t Seat[2]; // white, black: the player's id, or the id kept for him
+        bool Kept[2];
+    };
+    std::vector<TUser> Users;
+    std::vector<TGame> Games;
+
+    const TUser* user(int32_t Id) const
+    {
+        for (const TUser& u : Users)
+            if (u.Id == Id)
+                return &u;
+        return nullptr;
+    }
+    TGame* game(int32_t Id)
+    {
+        for (TGame& g : Games)
+            if (g.Id == Id)
+                return &g;
+        return nullptr;
+    }
+    template <class T> static void place(std::vector<T>& List, T Entry)
+    {
+        const auto at = std::lower_bound(List.begin(), List.end(), Entry.Key,
+                                         [](const T& e, int64_t k) { return e.Key < k; });
+        List.insert(at, Entry);
+    }
+    template <class T> static void sort(std::vector<T>& List)
+    {
+        std::stable_sort(List.begin(), List.end(),
+                         [](const T& a, const T& b) { return a.Key < b.Key; });
+    }
+    void Enter(int32_t Id, int32_t Score, int64_t Key)
+    {
+        if (!user(Id))
+            place(Users, TUser{Key, Id, Score});
+        for (TGame& g : Games) {
+            for (int side = 0; side < 2; ++side) {
+                if (g.Kept[side] && g.Seat[side] == Id) {
+                    g.Kept[side] = false;
+                    return;
+                }
+            }
+        }
+    }
+    void Leave(int32_t Id)
+    {
+        if (!user(Id))
+            return;
+        for (TGame& g : Games) {
+            // Black first, as the lobby keeps the seats.
+            for (int side : {1, 0}) {
+                if (!g.Kept[side] && g.Seat[side] == Id) {
+                    g.Kept[side] = true;
+                    break;
+                }
+            }
+        }
+        std::erase_if(Users, [Id](const TUser& u) { return u.Id == Id; });
+    }
+    bool CanStart(int32_t Id, int32_t White, int32_t Black)
+    {
+        return user(White) && user(Black) && !game(Id);
+    }
+    TGame NewGame(int32_t Id, int32_t White, int32_t Black)
+    {
+        return {-(int64_t(user(White)->Score) + user(Black)->Score), Id, {White, Black}, {}};
+    }
+};
+
+} // namespace
+
+TEST_F(LobbyEvents, ComingsGoingsAndTransfersOrderTheListsAsOneSortedArrayWould)
+{
+    MakeOffline();
+    TListModel model;
+    std::mt19937 random(20261218);
+    const auto pick = [&random](int Bound) { return int(random() % uint32_t(Bound)); };
+    // Two scores and two schools (the own one 7), so that many keys are equal.
+    const auto spec = [](int32_t Id) {
+        return TUserSpec{Id, QStringLiteral("u%1").arg(Id), 1000 + 200 * (Id % 2),
+                         Id % 3 == 0 ? 7 : 9};
+    };
+    const auto keyOf = [](const TUserSpec& U) {
+        return int64_t(U.Score) - (U.Name == QLatin1String("me") ? 100000 : 0) -
+               (U.School == 7 ? 50000 : 0);
+    };
+    const auto transferUsers = [&](const QList<int32_t>& Ids) {
+        Feed(QStringLiteral("210003 --start--"));
+        for (int32_t id : Ids) {
+            const TUserSpec u = id == 100 ? Self : spec(id);
+            Feed(QStringLiteral("210003 ") + UserRow(u));
+            if (!model.user(id))
+                model.Users.push_back({keyOf(u), id, u.Score});
+        }
+        Feed(QStringLiteral("210003 --stop--"));
+        TListModel::sort(model.Users);
+    };
+    const auto transferGames = [&](const QList<std::array<int32_t, 3>>& Games) {
+        Feed(QStringLiteral("210004 --start--"));
+        for (const auto& [id, white, black] : Games) {
+            Feed(QStringLiteral("210004 ") + GameRow(id, white, black));
+            if (model.CanStart(id, white, black))
+                model.Games.push_back(model.NewGame(id, white, black));
+        }
+        Feed(QStringLiteral("210004 --stop--"));
+        TListModel::sort(model.Games);
+    };
+    const auto expectSame = [&](int Step) {
+        QList<int32_t> users, games;
+        for (const TListModel::TUser& u : model.Users)
+            users.append(u.Id);
+        for (const TListModel::TGame& g : model.Games)
+            games.append(g.Id);
+        ASSERT_EQ(UserOrder(), users) << "step " << Step;
+        ASSERT_EQ(GameOrder(), games) << "step " << Step;
+        for (const TListModel::TGame& g : model.Games) {
+            const TSingleMatch& m = *Lobby->FindGameById(g.Id);
+            const TSingleUser* seats[2] = {m.whitePlayer, m.blackPlayer};
+            const int32_t kept[2] = {m.wsbroken_id, m.bsbroken_id};
+            for (int side = 0; side < 2; ++side) {
+                ASSERT_EQ(seats[side] == nullptr, g.Kept[side]) << "step " << Step;
+                ASSERT_EQ(seats[side] ? seats[side]->ID : kept[side], g.Seat[side])
+                    << "step " << Step;
+            }
+        }
+    };
+
+    QList<int32_t> first{100};
+    for (int32_t id = 1; id <= 30; ++id)
+        first.append(id);
+    transferUsers(first);
+    transferGames({{{500, 1, 2}}, {{501, 3, 4}}, {{502, 5, 6}}});
+    expectSame(0);
+    int32_t nextGame = 503;
+    for (int step = 1; step <= 600; ++step) {
+        const int32_t id = 1 + pick(40);
+        switch (pick(8)) {
+        case 0:
+        case 1: {
+            const TUserSpec u = spec(id);
+            Feed(QStringLiteral("240001 ") + UserRow(u));
+            model.Enter(id, u.Score, keyOf(u));
+            break;
+        }
+        case 2:
+        case 3:
+            Feed(QStringLiteral("240002 ") + QString::number(id));
+            model.Leave(id);
+            break;
+        case 4:
+        case 5: {
+            const int32_t other = id % 40 + 1;
+            Feed(QStringLiteral("240003 ") + GameRow(nextGame, id, other));
+            if (model.CanStart(nextGame, id, other))
+                TListModel::place(model.Games, model.NewGame(nextGame, id, other));
+            ++nextGame;
+            break;
+        }
+        case 6:
+            if (!model.Games.empty()) {
+                const int32_t game = model.Games[size_t(pick(int(model.Games.size())))].Id;
+                Feed(QStringLiteral("240004 ") + QString::number(game) + QStringLiteral(" 0"));
+                std::erase_if(model.Games, [game](const auto& g) { return g.Id == game; });
+            }
+            break;
+        default:
+            if (step % 50 == 0) {
+                transferUsers({id, 1 + pick(60), 1 + pick(60)});
+                transferGames({{{nextGame, id, id % 40 + 1}}});
+                ++nextGame;
+            }
+            break;
+        }
+        expectSame(step);
+        if (HasFatalFailure())
+            return;
+    }
 }

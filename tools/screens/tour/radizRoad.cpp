@@ -1,14 +1,20 @@
 // The main client's road: its window in this process over a private install, logged in to the
 // local platform server as the seeded student 小明; the login page, the lobby, every page of
-// the navigation bar and the settings panel, each as the program binds its pages.
+// the navigation bar and the settings panel, each as the program binds its pages. Then a game
+// from the lobby: 小明 challenges a second student, logged in from a second form, from the
+// lobby's panel; the room during the game, a third student watching it, counting, the result
+// agreed, and the game replayed from its start.
 #include "client/learn/ClassroomListUnit.h"
 #include "client/match/uMatchListUnit.h"
+#include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
+#include "client/play/gameboard.h"
 #include "client/shell/main.h"
 #include "client/user/programPages.h"
 #include "client/user/usercenterF.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "go/board/forms/vg_boards_forplay.h"
 #include "tools/screens/tour/roads.h"
 #include "tools/screens/tour/tour.h"
 
@@ -21,6 +27,135 @@ const QString Shell = QStringLiteral("U-01");
 // The main client's pages.
 const QString Pages = QStringLiteral("U-02");
 
+// The seeded students' ids: 小明 (stu3300) and the one he challenges (stu3350).
+constexpr int32_t SelfId = 1001;
+constexpr int32_t OpponentId = 1002;
+
+// The moves of the game, black's and white's in turn, column and row as the room's words name
+// them.
+const char* const GameMoves[] = {"QD", "DD", "QP", "DP", "DC", "PC",
+                                 "CQ", "PQ", "JD", "CJ", "JP", "QJ"};
+
+// The colour on Window's board at Point ("QD": column, then row, A to T without I): 0 none,
+// 1 black, 2 white.
+int StoneAt(play::TMatchWindow& Window, const char* Point)
+{
+    static const QString letters = QStringLiteral("ABCDEFGHJKLMNOPQRST");
+    go::TSqureBoard points;
+    Window.selfBoard->RulesBoard().CopyBoardOut(points);
+    return int(
+        points[letters.indexOf(QLatin1Char(Point[1]))][letters.indexOf(QLatin1Char(Point[0]))]);
+}
+
+// The game from the challenge to its replay, 小明 in Self's form.
+void WalkAGame(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerProcess& Server,
+               e2e::TClient& Self)
+{
+    e2e::TClient other(Install.Path(), Server.Settings());
+    e2e::TClient watcher(Install.Path(), Server.Settings());
+    if (!other.Login(QStringLiteral("stu3350")) || !watcher.Login(QStringLiteral("stu2500")))
+        return Tour.Fault(QStringLiteral("the login page does not offer stu3350 and stu2500"));
+    const auto reach = [&](const QString& Why, const std::function<bool()>& Condition) {
+        return Tour.Reach(Why, [&] {
+            Self.Pump();
+            other.Pump();
+            watcher.Pump();
+            return Condition();
+        });
+    };
+    TmainhallFrame* la = Self.Lobby();
+    TmainhallFrame* lb = nullptr;
+    TmainhallFrame* lc = nullptr;
+    if (!reach(QStringLiteral("the three students in each other's lobbies"), [&] {
+            lb = other.Lobby();
+            lc = watcher.Lobby();
+            return la && lb && lc && lb->selfUserId == OpponentId && la->FindUserById(OpponentId) &&
+                   lb->FindUserById(SelfId) && lc->selfUserId != 0 && lc->TcpConnector;
+        }))
+        return;
+
+    // A normal game, 小明 playing black.
+    la->ChallengeUser(OpponentId);
+    la->ComboBox14->setCurrentIndex(1);
+    la->ComboBox15->setCurrentIndex(0);
+    Tour.Step(QStringLiteral("challenge-panel"), Shell);
+    la->Image3Click();
+    if (!reach(QStringLiteral("the challenge's answer panel"),
+               [&] { return !lb->btzNormalLayout->isHidden(); }))
+        return;
+    lb->Image13Click();
+    if (!reach(QStringLiteral("both game rooms"),
+               [&] { return la->LocalRooms.size() == 1 && lb->LocalRooms.size() == 1; }))
+        return;
+    play::TMatchWindow* black = la->LocalRooms[0]->SelfMatchWindow();
+    play::TMatchWindow* white = lb->LocalRooms[0]->SelfMatchWindow();
+    if (!black || !white)
+        return Tour.Fault(QStringLiteral("a game room without its window"));
+    const int32_t game = la->LocalRooms[0]->GameIndex();
+    // The third student watches the game from the lobby from its first move on.
+    if (!reach(QStringLiteral("the game in the watcher's lobby"),
+               [&] { return lc->FindGameById(game) != nullptr; }))
+        return;
+    lc->TcpConnector->Send_350019(int16_t(game));
+    if (!reach(QStringLiteral("the watcher's room"), [&] { return lc->LocalRooms.size() == 1; }))
+        return;
+    play::TMatchWindow* watched = lc->LocalRooms[0]->SelfMatchWindow();
+    if (!watched)
+        return Tour.Fault(QStringLiteral("the watcher's room without its window"));
+    bool blackToMove = true;
+    for (const char* point : GameMoves) {
+        play::TMatchWindow* seat = blackToMove ? black : white;
+        blackToMove = !blackToMove;
+        QString step = QStringLiteral("STEP ") + QLatin1String(point);
+        seat->OnSendOut(step);
+        if (!reach(QStringLiteral("the move ") + QLatin1String(point) +
+                       QStringLiteral(" in both rooms"),
+                   [&] {
+                       return black->TheLastStep.contains(QLatin1String(point)) &&
+                              white->TheLastStep.contains(QLatin1String(point));
+                   }))
+            return;
+    }
+    Tour.Step(QStringLiteral("game-room"), Shell);
+
+    // The watcher's window, drawn alone once the last move is on its board.
+    if (!reach(QStringLiteral("the watched game with its moves"),
+               [&] { return StoneAt(*watched, std::end(GameMoves)[-1]) == 2; }))
+        return;
+    watcher.Form().resize(TTour::DrawWidth, TTour::DrawHeight);
+    watcher.Form().show();
+    Tour.Step(QStringLiteral("watched-game"), Shell, {&watcher.Form()});
+    watcher.Form().hide();
+
+    // Two passes bring both rooms into counting.
+    black->Image10Click();
+    if (!reach(QStringLiteral("black's pass"), [&] { return white->HavePassed == 1; }))
+        return;
+    white->Image10Click();
+    if (!reach(QStringLiteral("counting"), [&] {
+            return black->boardtype() == taBTCalc && white->boardtype() == taBTCalc &&
+                   !black->blackMu->text().isEmpty();
+        }))
+        return;
+    Tour.Step(QStringLiteral("counting"), Shell);
+    // Black submits the count (the question's first answer confirms it), white agrees.
+    black->Image14Click();
+    if (!reach(QStringLiteral("the count offered to white"),
+               [&] { return !white->oppSubmitString.isEmpty(); }))
+        return;
+    white->Image7Click();
+    if (!reach(QStringLiteral("the game's end in both rooms"), [&] {
+            return !black->NormalLayout->isHidden() && !white->NormalLayout->isHidden();
+        }))
+        return;
+    Tour.Step(QStringLiteral("result"), Shell);
+    // The replay: back to the start, then three moves on.
+    black->ReplayButtonUp(-4);
+    for (int i = 0; i < 3; ++i)
+        black->ReplayButtonUp(-3);
+    Tour.Step(QStringLiteral("replay"), Shell);
+}
+
 } // namespace
 
 void RadizRoad(TTour& Tour)
@@ -29,7 +164,8 @@ void RadizRoad(TTour& Tour)
     e2e::TServerProcess server;
     const QString data = devserver::test::SeedDir();
     if (!install.AddAssets() ||
-        !install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}) ||
+        !install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350"),
+                                    QStringLiteral("stu2500")}) ||
         !server.Start(data, install.SettingsFile(),
                       install.File(QStringLiteral("devserver.log")))) {
         Tour.Fault(QStringLiteral("no install or server: ") + server.StartFault());
@@ -97,6 +233,10 @@ void RadizRoad(TTour& Tour)
     Tour.Step(QStringLiteral("back-to-lobby"), Shell);
     form.Image11Click();
     Tour.Step(QStringLiteral("settings"), Shell);
+    // The panel closed as a user closes it, before the game.
+    form.CancelSettingsButton->click();
+    form.Image22Click();
+    WalkAGame(Tour, install, server, client);
 }
 
 } // namespace screens
