@@ -56,6 +56,7 @@ TWorkF::TWorkF(QWidget* AOwner, ::tZipRecord* Package)
     Image5->SetPicture(FWaitingFrames[0]);
     Layout8->hide();
     Image2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image2->Fit = TPictureFit::Fill;
     Text2->SetColor(Qt::red);
     Text2->WordWrap = true;
     RadioButton1->setChecked(true);

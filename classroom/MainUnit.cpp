@@ -129,8 +129,11 @@ TYYForm::TYYForm(TYYFormSetup Setup, QWidget* Parent)
     // The class screen is designed at 800 x 600 and fits from there up.
     setMinimumSize(MinimumWidth, MinimumHeight);
     Layout1 = new QWidget(this);
-    Image1 = new QLabel(Layout1);
-    Image1->setAlignment(Qt::AlignCenter);
+    Image1 = new TImagePart(Layout1, PaintedGradient(QSize(400, 300), QColor(0xE8, 0xF4, 0xFF),
+                                                     QColor(0x9C, 0xC4, 0xEA)));
+    Image1->Fit = TPictureFit::Fill;
+    StartCaption = new TTextPart(Image1, windowTitle());
+    StartCaption->SetColor(QColor(0x2A, 0x5B, 0xA5));
     Layout2 = new QWidget(this);
     auto* host = new QVBoxLayout(Layout2);
     host->setContentsMargins(0, 0, 0, 0);
@@ -215,6 +218,8 @@ void TYYForm::resizeEvent(QResizeEvent* Event)
     QWidget::resizeEvent(Event);
     Layout1->setGeometry(rect());
     Image1->setGeometry(Layout1->rect());
+    Place(StartCaption, Centred(QRectF(Image1->rect()), QSizeF(0.6 * width(), 0.12 * height())));
+    StartCaption->FitText();
     if (Layout2->isVisible())
         Layout2->setGeometry(rect());
 }

@@ -3,7 +3,6 @@
 // per 25 ms tick into the dispatcher and hosts the board frame once the room is entered.
 
 #include <QDateTime>
-#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -16,6 +15,7 @@
 #include "classroom/CommonUse.h"
 #include "classroom/TCPCon_Thread.h"
 #include "classroom/classBoardFrame.h"
+#include "classroom/classParts.h"
 #include "classroom/classPayload.h"
 #include "classroom/classRecord.h"
 #include "classroom/classRelease.h"
@@ -131,8 +131,9 @@ public:
     // Runs when the voice player is closed at leaving and at the end.
     std::function<void()> OnCloseVoicePlayer;
 
-    QWidget* Layout1 = nullptr; // holds the start picture
-    QLabel* Image1 = nullptr;   // the start picture
+    QWidget* Layout1 = nullptr;        // holds the start picture
+    TImagePart* Image1 = nullptr;      // the start picture, over the whole window
+    TTextPart* StartCaption = nullptr; // the form's caption on the start picture
     QWidget* Layout2 = nullptr; // the host of the board frame, hidden until the room is entered
     go::TBoardTimer Timer1{25}; // the pump, enabled once the link is up
 

@@ -81,7 +81,8 @@ TClassScreenLayout ClassScreenLayout(QSizeF Size)
     // The break cover: the clock 20 above the bottom, the picture above it.
     L.Layout15 = QRectF((qw - BreakClockWidth) / 2, qh - 20 - BreakClockHeight, BreakClockWidth,
                         BreakClockHeight);
-    const double pause = std::max(0.0, qh - BreakClockHeight - 20);
+    // No wider than the board area, where that is narrower than it is high.
+    const double pause = std::clamp(qh - BreakClockHeight - 20, 0.0, qw);
     L.Image1 = QRectF((qw - pause) / 2, 0, pause, pause);
     L.AnimationLayout = Centred(area, QSizeF(400, 400));
 
@@ -177,6 +178,7 @@ void TWQBoardFrame::buildParts()
 {
     Layout1 = new TImagePart(
         this, PaintedGradient(QSize(400, 300), QColor(0xE8, 0xF4, 0xFF), QColor(0xC8, 0xE0, 0xF4)));
+    Layout1->Fit = TPictureFit::Fill;
 
     qipanLayout = new QWidget(this);
     Rectangle1 = new QWidget(qipanLayout);
@@ -194,6 +196,7 @@ void TWQBoardFrame::buildParts()
     Text8 = new TTextPart(ClassInfoLayout, QStringLiteral("0"), NumberFamily);
     Text2 = new TTextPart(ClassInfoLayout, TeacherCame);
     Text7->Align = Qt::AlignRight | Qt::AlignVCenter;
+    MarkLayered(ClassInfoLayout);
 
     tishiLayout = new QWidget(qipanLayout);
     CoverRec = new TImagePart(tishiLayout);
@@ -201,6 +204,7 @@ void TWQBoardFrame::buildParts()
     CoverRec->SetOpacity(0.5);
     Text3 = new TTextPart(tishiLayout, QString(), CaptionFamily, 16);
     Text3->SetColor(Qt::red);
+    MarkLayered(tishiLayout);
     tishiLayout->hide();
 
     PauseLayout = new QWidget(qipanLayout);
@@ -214,6 +218,7 @@ void TWQBoardFrame::buildParts()
     Layout15 = new QWidget(PauseLayout);
     Text14 = new TTextPart(Layout15, QStringLiteral("00:00:00"), NumberFamily, 30);
     Text14->SetColor(Qt::red);
+    MarkLayered(PauseLayout);
     PauseLayout->hide();
 
     AnimationLayout = new QWidget(qipanLayout);
@@ -259,6 +264,8 @@ void TWQBoardFrame::buildParts()
     Text16 = new TTextPart(Layout16, QStringLiteral("交替落子, 你走黑棋"));
     Text18 = new TTextPart(Layout16);
     Text17 = new TTextPart(Layout16, QStringLiteral("等待老师落子"));
+    // Laid over the room panel and the student list while the teacher plays with the class.
+    MarkLayered(Layout16);
     Layout16->hide();
 
     Layout2 = new QWidget(InfoLayout);
@@ -333,7 +340,7 @@ void TWQBoardFrame::initboard()
         ClassWorkF->setGeometry(Layout3->rect());
         ClassWorkF->InitF();
     }
-    Layout3->hide();
+    showHomework(false);
     ClassWorkF->StopTheAnimation();
     makeStudentList();
     CurrentRightPage = 1;
@@ -522,7 +529,7 @@ void TWQBoardFrame::ClearTheFrame()
     Text12->SetText(QString());
     setInput(QString(), true);
     FState.CanSendChat = true;
-    Layout3->hide();
+    showHomework(false);
     if (ClassWorkF)
         ClassWorkF->StopTheAnimation();
     PauseLayout->hide();
@@ -741,23 +748,35 @@ void TWQBoardFrame::SetClassWorkStatus(int32_t Index)
         Place(tishiLayout, cover);
         Place(CoverRec, QRectF(0, 0, cover.width(), cover.height()));
         Place(Text3, QRectF(0, 0, cover.width(), cover.height()));
-        Text3->SetFontSize(cover.height() / 10);
-        Text3->SetText(QStringLiteral("老师正在布置作业,请等待..."));
+        // A tenth of the cover's height, lowered where the notice would not fit its width.
+        const QString notice = QStringLiteral("老师正在布置作业,请等待...");
+        Text3->SetText(notice);
+        Text3->SetFontSize(
+            ShrunkToWidth(notice, Text3->Family, cover.height() / 10, cover.width()));
         tishiLayout->show();
         tishiLayout->raise();
         return;
     }
     tishiLayout->hide();
-    Layout3->hide();
+    showHomework(false);
     if (ClassWorkF)
         ClassWorkF->StopTheAnimation();
+}
+
+void TWQBoardFrame::showHomework(bool Shown)
+{
+    // The homework takes the whole screen: the board and the right panel make way for it.
+    Layout3->setVisible(Shown);
+    qipanLayout->setVisible(!Shown);
+    InfoLayout->setVisible(!Shown);
+    if (Shown)
+        Layout3->raise();
 }
 
 void TWQBoardFrame::ReadClassWorkFromStream(TMemoryStream& theStream)
 {
     Place(Layout3, rect());
-    Layout3->show();
-    Layout3->raise();
+    showHomework(true);
     if (!ClassWorkF)
         return;
     ClassWorkF->setGeometry(Layout3->rect());

@@ -280,6 +280,9 @@ private:
     void showClassTime();
     void fitCaption();
     void hideLayout(QWidget* Part);
+    // Shows the homework host over the whole screen in place of the board and the right
+    // panel, or hides it and shows them.
+    void showHomework(bool Shown);
 
     // ----- students
     void addStudent(std::unique_ptr<TSingleStudent> Student);

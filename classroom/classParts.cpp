@@ -172,10 +172,10 @@ void TImagePart::paintEvent(QPaintEvent*)
     }
     const QImage& shown = FHovered && !FHover.isNull() ? FHover : FPicture;
     if (!shown.isNull())
-        p.drawImage(area, shown);
+        DrawPicture(p, area, shown, Fit);
     if (FBlend > 0 && !FSecond.isNull()) {
         p.setOpacity(FOpacity * FBlend);
-        p.drawImage(area, FSecond);
+        DrawPicture(p, area, FSecond, Fit);
         p.setOpacity(FOpacity);
     }
     if (FStroke.alpha() != 0 && FStrokeWidth > 0) {

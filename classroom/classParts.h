@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "go/board/boardTimer.h"
+#include "platform/ui/pictureFit.h"
 
 namespace classroom {
 
@@ -69,8 +70,9 @@ private:
     QColor FColor = Qt::black;
 };
 
-// A picture stretched over a box, over an optional fill, at an opacity. It takes mouse hits
-// only while one of its events is assigned.
+// A picture over a box at its own proportions (whole and centred, or filling the box with its
+// middle part, by Fit), over an optional fill, at an opacity. It takes mouse hits only while
+// one of its events is assigned.
 class TImagePart : public QWidget {
 public:
     explicit TImagePart(QWidget* Parent, QImage Picture = {});
@@ -86,6 +88,7 @@ public:
     void SetStroke(const QColor& Colour, double Width, double Radius = 0);
 
     QColor Fill = Qt::transparent;
+    TPictureFit Fit = TPictureFit::Whole; // how the picture takes the box
     std::function<void(Qt::MouseButton Button, float X, float Y)> OnMouseDown;
     std::function<void(Qt::MouseButton Button, float X, float Y)> OnMouseUp;
     // A release of the left button inside the part after a press on it.

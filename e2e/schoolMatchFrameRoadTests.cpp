@@ -112,7 +112,7 @@ protected:
     static QStringList SideList(const school::TbisaiFrame& Frame)
     {
         QStringList texts;
-        for (QObject* child : Frame.ChatBox->children()) {
+        for (QObject* child : Frame.InfoBox->children()) {
             if (const auto* item = dynamic_cast<TChatInfo*>(child))
                 texts << item->info;
         }

@@ -1,14 +1,20 @@
 #pragma once
 // What several fuzz targets share: a headless application made once, a recorder in place of
-// the message boxes (emptied after every input), a scratch file for readers of files, and the
-// reading of every member a package lists.
+// the message boxes (emptied after every input), a scratch file for readers of files, the
+// reading of every member a package lists, a picture to paint windows into, and a window kept
+// from one input to the next.
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
+#include <QResizeEvent>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "common/zipPackage.h"
 #include "platform/ui/messageBox.h"
@@ -65,5 +71,57 @@ inline void ReadEveryListedMember(tZipRecord& Main, tZipRecord* Other)
             Other->LoadFileFromPackage(name, member);
     }
 }
+
+// Paints Widget with its children as grab() does, into a picture kept for the run: a new
+// picture of a large window for every input costs as much as painting it.
+inline void Paint(QWidget& Widget)
+{
+    static QImage* canvas = new QImage;
+    if (canvas->size() != Widget.size())
+        *canvas = QImage(Widget.size(), QImage::Format_ARGB32_Premultiplied);
+    Widget.render(canvas);
+}
+
+// Gives a window that is not shown the size Size and lays it out at that size, as showing it
+// would: a hidden window hears of a new size only when it is shown.
+inline void LayOutHidden(QWidget& Window, QSize Size)
+{
+    const QSize old = Window.size();
+    Window.resize(Size);
+    QResizeEvent resized(Size, old);
+    QCoreApplication::sendEvent(&Window, &resized);
+}
+
+// The size fuzz targets give a game room (its design size is 1012 by 715): the same column of
+// controls beside a board of 190 pixels, which is cheap to draw.
+inline constexpr QSize SmallRoomSize(480, 220);
+
+// A window made when an input first needs it and kept for the inputs that follow, because
+// making it costs far more than what an input does to it. The target brings it back to the
+// state a new one has at the start of each input. An input whose size is a multiple of eight
+// also lets it go at its end, so that the teardown after any state is fuzzed too; the next
+// input then finds a new one.
+template <class T> class TKeptWindow {
+public:
+    explicit TKeptWindow(std::function<std::unique_ptr<T>()> Make) : FMake(std::move(Make)) {}
+
+    // The window, made anew when there is none.
+    T& Get()
+    {
+        if (!FWindow)
+            FWindow = FMake();
+        return *FWindow;
+    }
+    // The end of an input of Size bytes.
+    void EndInput(size_t Size)
+    {
+        if (Size % 8 == 0)
+            FWindow.reset();
+    }
+
+private:
+    std::function<std::unique_ptr<T>()> FMake;
+    std::unique_ptr<T> FWindow;
+};
 
 } // namespace fuzz

@@ -28,6 +28,8 @@ RADIZ_FUZZ_TARGET(gameRoomLines)
          {&play::TRoomPolicy::Lobby(), &play::TRoomPolicy::Match()}) {
         play::TMatchWindow room(nullptr, {}, *policy);
         room.SetManualTimers();
+        // A small room: the rules are the same, and the board is cheap to draw.
+        fuzz::LayOutHidden(room, fuzz::SmallRoomSize);
         room.StartShowBoard();
         int words = 0;
         room.OnSendOut = [&words](QString&) { ++words; };

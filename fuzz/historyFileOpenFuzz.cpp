@@ -49,7 +49,9 @@ RADIZ_FUZZ_TARGET(historyFileOpen)
     static TBoard* board = new TBoard(env->Folder.path());
     env->Recorder.Clear();
     history::ThistoryboardFrame& f = board->Frame;
-    f.SetBoardSize(19);
+    // The last input's new board left 19 lines; the labels are made again only for a change.
+    if (f.xBoard->BoardSize() != 19)
+        f.SetBoardSize(19);
     f.SetQipu(QStringLiteral("B[DD];W[PP]<V B[QQ];W[QR];/V>;B[DP];"));
     {
         QFile file(board->File);

@@ -53,9 +53,8 @@ RADIZ_FUZZ_TARGET(historyReply)
     if (frame->workListView->Count() != int32_t(frame->historyGameList.size()) ||
         frame->nameListView->Count() != int32_t(frame->nameList.size()))
         __builtin_trap();
-    QImage canvas(1000, 600, QImage::Format_ARGB32);
-    frame->workListView->render(&canvas);
-    frame->nameListView->render(&canvas);
+    fuzz::Paint(*frame->workListView);
+    fuzz::Paint(*frame->nameListView);
     frame->tipPanel->Expire();
     fuzz::ForgetMessages();
     return 0;

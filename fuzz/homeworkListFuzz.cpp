@@ -62,8 +62,7 @@ RADIZ_FUZZ_TARGET(homeworkList)
                 rows = frame->paihangList.size();
             if (frame->ListView_zuoye->Count() != int32_t(rows))
                 __builtin_trap();
-            QImage canvas(900, 600, QImage::Format_ARGB32);
-            frame->ListView_zuoye->render(&canvas);
+            fuzz::Paint(*frame->ListView_zuoye);
         }
         frame->Timer1.Stop();
     }

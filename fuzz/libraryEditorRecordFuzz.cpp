@@ -97,7 +97,9 @@ RADIZ_FUZZ_TARGET(libraryEditorRecord)
     homework::ThistoryboardFrame& f = *editor->Frame;
     const QByteArray bytes(reinterpret_cast<const char*>(Data), qsizetype(Size));
 
-    f.SetBoardSize(19);
+    // The last input's new board left 19 lines; the labels are made again only for a change.
+    if (f.xBoard->BoardSize() != 19)
+        f.SetBoardSize(19);
     f.SetQipu(QStringLiteral("B[DD];W[PP]<V B[QQ];W[QR];/V>;B[DP];"));
     TMemoryStream stream(bytes);
     f.SetQipu(stream);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "client/net/mainhall.h"
+#include "client/play/gameboard.h"
 #include "fuzz/fuzzTarget.h"
 #include "fuzz/lobbySupport.h"
 
@@ -22,6 +23,13 @@ RADIZ_FUZZ_TARGET(lobbyRooms)
     const QByteArray in(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     {
         TmainhallFrame lobby(place.Settings);
+        // Rooms at a small size: the rules are the same, and the boards are cheap to draw.
+        lobby.RoomWindowFactory = [&lobby](QWidget* Tab) {
+            auto* window =
+                new play::TMatchWindow(Tab, lobby.RoomShared, play::TRoomPolicy::Lobby());
+            fuzz::LayOutHidden(*window, fuzz::SmallRoomSize);
+            return window;
+        };
         LogInWithLists(lobby, {QStringLiteral("12 2 1 0 6.5 1 600 0 1"),
                                QStringLiteral("13 3 2 0 6.5 1 600 4 1")});
         Feed(lobby, QStringLiteral("230004 12 B 600 0 3 30 2 1"));

@@ -32,7 +32,7 @@ RADIZ_FUZZ_TARGET(lobbySocialReplies)
             for (const auto& found : lobby.AllSearch)
                 lobby.UpdateSearchButtons(found->userid);
             lobby.searchListView->resize(400, 300);
-            lobby.searchListView->grab(); // the rows painted with the reply's names
+            fuzz::Paint(*lobby.searchListView); // the rows painted with the reply's names
             lobby.SearchRoomClick();
         } else {
             lobby.TreatFriendReply(QString::fromUtf8(in));

@@ -52,7 +52,7 @@ RADIZ_FUZZ_TARGET(matchCentreList)
             break;
     }
     centre->AdvanceTimers(1000);
-    centre->GameListView()->grab();
+    fuzz::Paint(*centre->GameListView());
     for (auto* row : centre->GameItems()) {
         if (!centre->MatchOf(row))
             __builtin_trap(); // every row shows a listed record

@@ -58,7 +58,7 @@ RADIZ_FUZZ_TARGET(matchCentreReplies)
     frame.CurGameColumnSelect = 1;
     frame.HandleMatchClick(frame.GameItems().at(0));
     frame.ReceiveBaomingInfo(text);
-    frame.GameListView()->grab();
+    fuzz::Paint(*frame.GameListView());
     fuzz::ForgetMessages();
     return 0;
 }

@@ -74,6 +74,10 @@ RADIZ_FUZZ_TARGET(matchLines)
     {
         TbisaiFrame frame;
         frame.SetManualTimers();
+        // Rooms at a small size: the rules are the same, and the boards are cheap to draw.
+        frame.OnNewRoomWindow = [](play::TMatchWindow& Room) {
+            fuzz::LayOutHidden(Room, fuzz::SmallRoomSize);
+        };
         frame.Init();
         frame.SetuserInfo(QStringLiteral("me"), 1, 1, 23, QString());
         frame.onSendout = [](QString&) {};

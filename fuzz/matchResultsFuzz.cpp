@@ -72,13 +72,13 @@ RADIZ_FUZZ_TARGET(matchResults)
     game.lunshu = 3;
     frame.NowSchoolGAmeId = 14;
     frame.OpenResults(game);
-    frame.ResultListView()->grab();
+    fuzz::Paint(*frame.ResultListView());
     for (int round = 0; round <= 3; ++round) {
         frame.RoundChoice()->setCurrentIndex(round);
-        frame.ResultListView()->grab();
+        fuzz::Paint(*frame.ResultListView());
     }
     frame.ShowStandings();
-    frame.StandingListView()->grab();
+    fuzz::Paint(*frame.StandingListView());
     fuzz::ForgetMessages();
     return 0;
 }

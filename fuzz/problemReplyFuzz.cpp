@@ -72,7 +72,7 @@ RADIZ_FUZZ_TARGET(problemReply)
     }();
     frame->qipuList[1].clear();
     frame->FetchProblem(1);
-    frame->xBoard->grab();
+    fuzz::Paint(*frame->xBoard);
     fuzz::ForgetMessages();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The relay dispatcher over frames of any type and body, with the real roster, announcement
 // list and watching frame behind it: the input is a run of frames, each [u8 type][u16 length]
-// [body], handed to DispatchRelayFrame in order, then a tick for the roster's lines.
+// [body], handed to DispatchRelayFrame in order, then a tick for the roster's lines. The
+// watching frame is kept from one input to the next (fuzz::TKeptWindow): each input finds it as
+// a new one is, watching game 0 of server 0 with nothing read (a frame 57 of zeros, then the
+// frame cleared for a new game).
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -32,11 +35,23 @@ public:
     void ManageAnnouncements(chat::TSelfUserObj&) override {}
     void AddANewClass() override {}
 };
+
+// Frame 57 with every field zero: the game, the players and the rules of a frame just made.
+QByteArray NewGameFrame()
+{
+    QByteArray frame(3 + 64, '\0');
+    frame[0] = char(frame.size() - 2);
+    frame[2] = char(57);
+    return frame;
+}
 } // namespace
 
 RADIZ_FUZZ_TARGET(relayDispatch)
 {
     fuzz::StartHeadlessApplication();
+    static auto* kept = new fuzz::TKeptWindow<chat::TGameLookOnFrame>(
+        [] { return std::make_unique<chat::TGameLookOnFrame>(); });
+    chat::TGameLookOnFrame& watch = kept->Get();
     chat::TChatState state;
     state.SelfUser = std::make_unique<chat::TSelfUserObj>();
     state.SelfUser->Fid = 7;
@@ -49,13 +64,17 @@ RADIZ_FUZZ_TARGET(relayDispatch)
     chat::TUserListPanel roster(state, nullptr, chat::TClassDataConfig{}, nullptr, false);
     chat::TGonggaoShowF list(state, nullptr, host);
     list.OpenUrl = [](const QUrl&) {};
-    chat::TGameLookOnFrame watch;
     chat::TRelayDispatcher dispatcher(state, host);
     dispatcher.Timer1.SetManual();
     dispatcher.RegisterTimer.SetManual();
     dispatcher.Roster = &roster;
     dispatcher.AnnouncementList = &list;
     dispatcher.WatchFrame = &watch;
+    {
+        TMemoryStream reset(NewGameFrame());
+        dispatcher.DispatchRelayFrame(reset);
+        watch.ClearAll();
+    }
     roster.OnSendOut = [&dispatcher](const chat::TSendOutSender& Sender, const QString& Msg) {
         dispatcher.TreatRosterWord(Sender, Msg);
     };
@@ -78,6 +97,8 @@ RADIZ_FUZZ_TARGET(relayDispatch)
     for (int k = 0; k < 4; ++k)
         dispatcher.Timer1Timer();
     dispatcher.RegisterTimer.Advance(chat::TRelayDispatcher::RegisterInterval);
+    dispatcher.WatchFrame = nullptr;
+    kept->EndInput(Size);
     fuzz::ForgetMessages();
     return 0;
 }

@@ -77,7 +77,7 @@ RADIZ_FUZZ_TARGET(schoolMatchList)
     matchcentre::TMatchF& frame = *target->Frame;
     frame.Init();
     frame.SetUserInfo(QStringLiteral("teacher1"), 1005, 1, Data[0] & 0x80 ? 644 : 101);
-    frame.SchoolListView()->grab();
+    fuzz::Paint(*frame.SchoolListView());
     if (!frame.SchoolItems().empty()) {
         for (int column = 0; column <= 10; ++column) {
             if (frame.SchoolItems().empty())
@@ -89,7 +89,7 @@ RADIZ_FUZZ_TARGET(schoolMatchList)
     frame.FetchRegistrations(5);
     frame.SetMatchVisibility(5, 0);
     frame.DeleteSchoolMatch(5);
-    frame.SchoolListView()->grab();
+    fuzz::Paint(*frame.SchoolListView());
     fuzz::ForgetMessages();
     return 0;
 }

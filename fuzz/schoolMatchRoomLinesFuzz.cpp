@@ -43,6 +43,10 @@ RADIZ_FUZZ_TARGET(schoolMatchRoomLines)
     {
         school::TbisaiFrame frame(settings);
         frame.SetManualTimers();
+        // Rooms at a small size: the rules are the same, and the boards are cheap to draw.
+        frame.OnNewRoomWindow = [](play::TMatchWindow& Room) {
+            fuzz::LayOutHidden(Room, fuzz::SmallRoomSize);
+        };
         frame.RandomDigit = [] { return 7; };
         frame.Init();
         frame.SetServerInfo(QStringLiteral("127.0.0.1"), 1, QStringLiteral("me"), QString());

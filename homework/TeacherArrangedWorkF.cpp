@@ -11,6 +11,7 @@
 #include "homework/LogUtils.h"
 #include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
+#include "homework/imageData.h"
 #include "homework/skinList.h"
 #include "homework/spinIndicator.h"
 #include "homework/uDHttpPool.h"
@@ -26,51 +27,6 @@ const QString SeriesFailedText = QStringLiteral("作业获取失败，请检查�
 const QString ClassFailedText = QStringLiteral("班级信息获取失败，请检查网络链接");
 const QString ParseFailedText = QStringLiteral("学校作业解析有误，请稍后重试！");
 const QString AllClassesText = QStringLiteral("全部");
-
-// A row's background: the first rounded above, the last below, the others square.
-QImage ArrangedRowBackground(int Index)
-{
-    QImage image(TTEArrangedWorkFrame::ListDesignWidth, 45, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xC8, 0xA0, 0x60), 2));
-    p.setBrush(Index == 1 ? QColor(0xFF, 0xF6, 0xE0) : QColor(0xFF, 0xEE, 0xC8));
-    const QRectF r = QRectF(image.rect()).adjusted(1, 1, -1, -1);
-    const double round = Index == 1 ? 0 : 12;
-    p.drawRoundedRect(r.adjusted(0, Index == 2 ? -16 : 0, 0, Index == 0 ? 16 : 0), round, round);
-    return image;
-}
-
-QImage OpenIssuePicture(bool Hover)
-{
-    QImage image(60, 30, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Hover ? QColor(0x4C, 0xC0, 0x5A) : QColor(0x3A, 0xA0, 0x48));
-    p.drawRoundedRect(QRectF(1, 1, 58, 28), 8, 8);
-    p.setBrush(Qt::white);
-    const QPointF arrow[] = {{24, 7}, {38, 15}, {24, 23}};
-    p.drawPolygon(arrow, 3);
-    return image;
-}
-
-QImage ArrangedBackPicture(bool Hover)
-{
-    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Hover ? QColor(0xE0, 0x8A, 0x2A) : QColor(0xC8, 0x74, 0x1A));
-    p.drawEllipse(QRectF(2, 2, 56, 56));
-    p.setBrush(Qt::white);
-    const QPointF arrow[] = {{38, 16}, {20, 30}, {38, 44}};
-    p.drawPolygon(arrow, 3);
-    return image;
-}
 
 // The first field of Text cut at Separator, Text losing it.
 QString Cut(QString& Text, QChar Separator)
@@ -186,7 +142,7 @@ TTEArrangedWorkFrame::TTEArrangedWorkFrame(THomeworkContext& Context, QWidget* A
     lyt_main = new QWidget(this);
     lyt_main->setObjectName(QStringLiteral("lyt_main"));
     lyt_head = new QWidget(lyt_main);
-    Image22 = new THoverPicture(ArrangedBackPicture(false), ArrangedBackPicture(true), lyt_head);
+    Image22 = new THoverPicture(RoundBackPicture(false), RoundBackPicture(true), lyt_head);
     Image22->setObjectName(QStringLiteral("Image22"));
     Image22->OnClick = [this] { Image22Click(); };
 
@@ -195,9 +151,10 @@ TTEArrangedWorkFrame::TTEArrangedWorkFrame(THomeworkContext& Context, QWidget* A
     ulbox_historyArranged->ItemHeight = 45;
     ulbox_historyArranged->DesignWidth = ListDesignWidth;
     for (int i = 0; i < 3; ++i)
-        ulbox_historyArranged->Backgrounds << ArrangedRowBackground(i);
-    ulbox_historyArranged->ButtonPicture = OpenIssuePicture(false);
-    ulbox_historyArranged->ButtonHoverPicture = OpenIssuePicture(true);
+        ulbox_historyArranged->Backgrounds << ListRowPicture(QSize(ListDesignWidth, 45), 12, 16, i);
+    const QRectF arrow(24, 7, 14, 16);
+    ulbox_historyArranged->ButtonPicture = RowButtonPicture(QSize(60, 30), 8, arrow, false);
+    ulbox_historyArranged->ButtonHoverPicture = RowButtonPicture(QSize(60, 30), 8, arrow, true);
     ulbox_historyArranged->ButtonRect = QRect(528, 7, 60, 30);
     const QColor brown(0x80, 0x52, 0x0F);
     ulbox_historyArranged->Labels = {

@@ -290,4 +290,50 @@ QImage BasePicture(const TImageDataModule* Images, int Index)
     return Images ? Images->base_imageList.Bitmap(Index) : QImage();
 }
 
+QImage ListRowPicture(QSize Size, double Radius, int Overlap, int Index)
+{
+    QImage image(Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xC8, 0xA0, 0x60), 2));
+    p.setBrush(Index == 1 ? QColor(0xFF, 0xF6, 0xE0) : QColor(0xFF, 0xEE, 0xC8));
+    const QRectF r = QRectF(image.rect()).adjusted(1, 1, -1, -1);
+    const double round = Index == 1 ? 0 : Radius;
+    p.drawRoundedRect(r.adjusted(0, Index == 2 ? -Overlap : 0, 0, Index == 0 ? Overlap : 0), round,
+                      round);
+    return image;
+}
+
+QImage RowButtonPicture(QSize Size, double Radius, const QRectF& Arrow, bool Hover)
+{
+    QImage image(Size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Hover ? QColor(0x4C, 0xC0, 0x5A) : QColor(0x3A, 0xA0, 0x48));
+    p.drawRoundedRect(QRectF(1, 1, Size.width() - 2, Size.height() - 2), Radius, Radius);
+    p.setBrush(Qt::white);
+    const QPointF arrow[] = {
+        Arrow.topLeft(), {Arrow.right(), Arrow.center().y()}, Arrow.bottomLeft()};
+    p.drawPolygon(arrow, 3);
+    return image;
+}
+
+QImage RoundBackPicture(bool Hover)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Hover ? QColor(0xE0, 0x8A, 0x2A) : QColor(0xC8, 0x74, 0x1A));
+    p.drawEllipse(QRectF(2, 2, 56, 56));
+    p.setBrush(Qt::white);
+    const QPointF arrow[] = {{38, 16}, {20, 30}, {38, 44}};
+    p.drawPolygon(arrow, 3);
+    return image;
+}
+
 } // namespace homework

@@ -5,6 +5,8 @@
 // ("role-8").
 
 #include <QImage>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -63,5 +65,16 @@ public:
 
 // Picture Index of the base list of Images; a null picture without the module.
 QImage BasePicture(const TImageDataModule* Images, int Index);
+
+// The pictures of the work lists' rows.
+// A row's background, the rows of a list forming one plate: Index 0 the top row, rounded by
+// Radius above, 2 the bottom one, rounded below, 1 the others, square; Overlap is how far a
+// rounded end's plate runs past the row, so that its other corners are cut off square.
+QImage ListRowPicture(QSize Size, double Radius, int Overlap, int Index);
+// A row's button: a green plate rounded by Radius with a white arrow pointing right, filling
+// Arrow (the tip at the middle of its right side).
+QImage RowButtonPicture(QSize Size, double Radius, const QRectF& Arrow, bool Hover);
+// The round orange back button with a white arrow pointing left.
+QImage RoundBackPicture(bool Hover);
 
 } // namespace homework

@@ -10,6 +10,7 @@
 #include "homework/LogUtils.h"
 #include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
+#include "homework/imageData.h"
 #include "homework/lylf.h"
 #include "homework/skinList.h"
 #include "platform/net/httpClient.h"
@@ -28,52 +29,6 @@ const QString FetchFailedText = QStringLiteral("获取作业失败，请检查�
 
 // The lines a problem block starts with that are not its record.
 constexpr int BlockHeaderLines = 11;
-
-// A row's background: the top row rounded above, the bottom one below, the others square.
-QImage RowBackground(int Index)
-{
-    QImage image(800, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xC8, 0xA0, 0x60), 2));
-    p.setBrush(Index == 1 ? QColor(0xFF, 0xF6, 0xE0) : QColor(0xFF, 0xEE, 0xC8));
-    const QRectF r = QRectF(image.rect()).adjusted(1, 1, -1, -1);
-    const double round = Index == 1 ? 0 : 14;
-    p.drawRoundedRect(r.adjusted(0, Index == 2 ? -20 : 0, 0, Index == 0 ? 20 : 0), round, round);
-    return image;
-}
-
-// The row's button: a green plate with an arrow.
-QImage DoWorkPicture(bool Hover)
-{
-    QImage image(96, 40, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Hover ? QColor(0x4C, 0xC0, 0x5A) : QColor(0x3A, 0xA0, 0x48));
-    p.drawRoundedRect(QRectF(1, 1, 94, 38), 10, 10);
-    p.setBrush(Qt::white);
-    const QPointF arrow[] = {{40, 10}, {60, 20}, {40, 30}};
-    p.drawPolygon(arrow, 3);
-    return image;
-}
-
-QImage BackPicture(bool Hover)
-{
-    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Hover ? QColor(0xE0, 0x8A, 0x2A) : QColor(0xC8, 0x74, 0x1A));
-    p.drawEllipse(QRectF(2, 2, 56, 56));
-    p.setBrush(Qt::white);
-    const QPointF arrow[] = {{38, 16}, {20, 30}, {38, 44}};
-    p.drawPolygon(arrow, 3);
-    return image;
-}
 
 } // namespace zuoyeFParts
 
@@ -204,8 +159,7 @@ TzuoyeFrame::TzuoyeFrame(THomeworkContext& Context, QWidget* AOwner)
     setPalette(pal);
     lyt_main = new QWidget(this);
     lyt_head = new QWidget(lyt_main);
-    Image22 = new THoverPicture(zuoyeFParts::BackPicture(false), zuoyeFParts::BackPicture(true),
-                                lyt_head);
+    Image22 = new THoverPicture(RoundBackPicture(false), RoundBackPicture(true), lyt_head);
     Image22->setObjectName(QStringLiteral("Image22"));
     lyt_body = new QWidget(lyt_main);
     lbl_bonus = new QLabel(QStringLiteral("每正确回答一期作业可获得5个勇气豆"), lyt_body);
@@ -216,9 +170,10 @@ TzuoyeFrame::TzuoyeFrame(THomeworkContext& Context, QWidget* AOwner)
     ulbx_platformWork->ItemHeight = 60;
     ulbx_platformWork->DesignWidth = 800;
     for (int i = 0; i < 3; ++i)
-        ulbx_platformWork->Backgrounds << zuoyeFParts::RowBackground(i);
-    ulbx_platformWork->ButtonPicture = zuoyeFParts::DoWorkPicture(false);
-    ulbx_platformWork->ButtonHoverPicture = zuoyeFParts::DoWorkPicture(true);
+        ulbx_platformWork->Backgrounds << ListRowPicture(QSize(800, 60), 14, 20, i);
+    const QRectF arrow(40, 10, 20, 20);
+    ulbx_platformWork->ButtonPicture = RowButtonPicture(QSize(96, 40), 10, arrow, false);
+    ulbx_platformWork->ButtonHoverPicture = RowButtonPicture(QSize(96, 40), 10, arrow, true);
     ulbx_platformWork->ButtonRect = QRect(690, 10, 96, 40);
     QFont title;
     title.setPixelSize(18);

@@ -11,7 +11,6 @@ radiz_packages=(
     libsodium-dev
     fonts-wqy-microhei poppler-utils
     fonts-arphic-uming fonts-arphic-ukai fonts-liberation2 fonts-dejavu-core
-    jq inotify-tools
 )
 
 # Installs the packages of the list, and those named as arguments, that are missing (apt-get

@@ -14,6 +14,9 @@ TTishiForm1::TTishiForm1(QWidget* AOwner) : QDialog(AOwner, Qt::FramelessWindowH
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(PictureFont());
+    // The bold glyphs of the message reach a little above the font's ascent: a top margin
+    // keeps their tops inside the label.
+    Label1->setContentsMargins(0, 3, 0, 0);
     const QString ok = QStringLiteral("确定");
     Image36 = new TImage(this, QRect(129, 159, 70, 24), PaintButton(ok, uninstallLook::YesNormal));
     Image37 =

@@ -1,5 +1,5 @@
-// The class screen's small frames: the prompt card, the praise animation, the picture
-// sequence, and the classroom's chat line.
+// The class screen's small frames and parts: the picture part, the prompt card, the praise
+// animation, the picture sequence, and the classroom's chat line.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -33,6 +33,47 @@ QColor Shown(const TImagePart* Part)
 {
     const QImage p = Part->Picture();
     return p.isNull() ? QColor(Qt::transparent) : p.pixelColor(p.width() / 2, p.height() / 2);
+}
+
+// The box of the black pixels of Image.
+QRect BlackBox(const QImage& Image)
+{
+    QRect box;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (qGray(Image.pixel(x, y)) < 64)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(ClassPicturePart, DrawsItsPictureAtItsOwnProportions)
+{
+    // A white picture with a black square in its middle, in a part twice as wide as high.
+    QImage picture(60, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 40; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    struct Case {
+        TPictureFit Fit;
+        QRect Square;
+    };
+    for (const Case& c : {Case{TPictureFit::Whole, QRect(140, 40, 40, 40)},
+                          Case{TPictureFit::Fill, QRect(107, 7, 107, 107)}}) {
+        SCOPED_TRACE(int(c.Fit));
+        QWidget host;
+        host.resize(320, 120);
+        TImagePart part(&host, picture);
+        part.Fit = c.Fit;
+        part.setGeometry(host.rect());
+        const QImage drawn = part.grab().toImage();
+        const QRect square = BlackBox(drawn);
+        // Smooth scaling greys the square's edges.
+        EXPECT_NEAR(square.width(), c.Square.width(), 4);
+        EXPECT_NEAR(square.height(), c.Square.height(), 4);
+        EXPECT_NEAR(square.center().x(), c.Square.center().x(), 2);
+        EXPECT_NEAR(square.center().y(), c.Square.center().y(), 2);
+    }
 }
 
 void WriteFile(const QString& Path, const QByteArray& Bytes)

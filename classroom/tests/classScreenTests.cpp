@@ -283,9 +283,21 @@ TEST_F(ClassScreen, NoticesOverTheBoard)
     const QRectF board = classroom::ClassScreenLayout(F.size()).Board;
     EXPECT_EQ(F.tishiLayout->geometry(), classroom::PixelRect(board));
     EXPECT_EQ(F.Text3->Text(), QStringLiteral("老师正在布置作业,请等待..."));
-    EXPECT_NEAR(F.Text3->FontSize(), board.height() / 10, 0.5);
     F.SetClassWorkStatus(0);
     EXPECT_TRUE(F.tishiLayout->isHidden());
+
+    // A tenth of the cover's height would make the notice wider than the cover: it is lowered
+    // to the cover's width.
+    for (QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        F.resize(size);
+        F.SetClassWorkStatus(1);
+        EXPECT_LT(F.Text3->FontSize(), F.tishiLayout->height() / 10.0);
+        const double width =
+            classroom::TextWidth(F.Text3->Text(), F.Text3->Family, F.Text3->FontSize());
+        EXPECT_LE(width, F.Text3->width());
+        EXPECT_GE(width, 0.85 * F.Text3->width());
+    }
 }
 
 // ---- students ----

@@ -1,5 +1,7 @@
-// The class window fits at its smallest size and at a large one: before the room, in the room
-// before the class, in interactive play, with the answer choice open and with the prompt shown.
+// The class window fits at its smallest size and at a large one, one page shown at a time and
+// the notices over the board laid over it on purpose: before the room, in the room before the
+// class, in interactive play, with the answer choice open, with the prompt shown, in the break,
+// while the homework is set and while it is done.
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -59,10 +61,14 @@ TEST(ClassWindow, FitsAtItsSmallestSizeAndAtALargeOne)
             SCOPED_TRACE(testing::Message()
                          << State << " at " << size.width() << " x " << size.height());
             windowfit::Resize(window, size);
-            EXPECT_TRUE(windowfit::Fits(window));
+            EXPECT_TRUE(windowfit::Fits(window, {.Pages = true}));
         }
     };
     fitsAtBothSizes("start picture");
+    // The start picture is a picture, not an empty window.
+    const QImage start = window.grab().toImage();
+    EXPECT_NE(start.pixel(start.width() / 2, 2),
+              start.pixel(start.width() / 2, start.height() - 3));
     rig.EnterRoom();
     ASSERT_TRUE(window.Layout2->isVisible());
     fitsAtBothSizes("before the class");
@@ -81,6 +87,29 @@ TEST(ClassWindow, FitsAtItsSmallestSizeAndAtALargeOne)
     screen.NoticetheTeacherComingOrLeave(2);
     ASSERT_TRUE(screen.Layout6->isVisible());
     fitsAtBothSizes("prompt");
+    screen.NoticetheTeacherComingOrLeave(1);
+    screen.SelectLayout->hide();
+
+    screen.SetClassPause(1, 0);
+    ASSERT_TRUE(screen.PauseLayout->isVisible());
+    fitsAtBothSizes("break");
+    screen.SetClassPause(0, 0);
+
+    screen.SetClassWorkStatus(1);
+    ASSERT_TRUE(screen.tishiLayout->isVisible());
+    fitsAtBothSizes("homework being set");
+    go::forkecheng::TAliasQipu work;
+    work.BoardSize = 19;
+    work.QipuType = go::TEditType(classroom::teSihuo1);
+    TMemoryStream stream;
+    work.SaveToStream(stream);
+    stream.SetPosition(0);
+    screen.ReadClassWorkFromStream(stream);
+    ASSERT_TRUE(screen.Layout3->isVisible());
+    fitsAtBothSizes("homework");
+    screen.SetClassWorkStatus(0);
+    EXPECT_TRUE(screen.qipanLayout->isVisible()) << "the board is back after the homework";
+    EXPECT_TRUE(screen.InfoLayout->isVisible());
 }
 
 } // namespace

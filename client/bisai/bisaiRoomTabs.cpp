@@ -219,6 +219,8 @@ TLocalRoom* TRoomTabs::OpenRoom(int32_t Id, const QString& Caption, int32_t Game
     TabControl1->tabBar()->setFont(font);
     auto* window = new play::TMatchWindow(tab, RoomShared, RoomPolicy());
     layout->addWidget(window);
+    if (OnNewRoomWindow)
+        OnNewRoomWindow(*window);
     window->selfRoleID = selfRoleID;
     window->selfUserName = username;
     window->SetMaxBrokenTime(MaxBrokenTime);

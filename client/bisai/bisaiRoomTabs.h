@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTabWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,9 @@ public:
     void AddOutSpeaker(const QString& Text);
 
     TMatchLists Lists; // users, live games and tables of the match
+    // Called with the window of every new room before the room is set up (fuzz targets give
+    // it a small size there); unset, nothing is called.
+    std::function<void(play::TMatchWindow&)> OnNewRoomWindow;
 
 protected:
     // ----- what a form provides

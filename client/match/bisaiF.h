@@ -102,19 +102,19 @@ public:
     void OnChatLineClick(QString& Word);
 
     // ----- the side list
-    void AddChatLine(const QString& Text, const QColor& Colour, const QString& Info, int32_t Kind);
-    void LayoutChatLines();
+    void AddChatLine(const QString& Text, const QColor& Colour, const QString& Info, int32_t Kind)
+    {
+        AddSideItem(Text, Colour, Info, Kind);
+    }
+    void LayoutChatLines() { LayoutSideItems(); }
 
     // ----- buttons and timers
     void Button1Click(); // "退出比赛"
     void Button2Click(); // "准备就绪"
     void Timer1Timer();
     void Timer3Timer();
-    void Timer4Timer();
     void Timer5Timer();
     void Timer6Timer();
-    void SetManualTimers();
-    void AdvanceTimers(int32_t Milliseconds);
 
     // The seat of a new table's player 1: a digit from 0 to 9, above 4 South (random unless a
     // test sets it).
@@ -124,25 +124,9 @@ public:
     // Lines held before the user list begins, at most this many (the oldest go first).
     static constexpr int32_t HeldLinesLimit = 10000;
 
-    // ----- the screen (onSendout: the frame's word "CLOSE", to the shell)
-    TScrollBar* ScrollBar1;
-    QPlainTextEdit* Memo1; // notices of the match
-    QLabel* Text1;         // "公告信息"
-    QWidget* ChatBox; // the side list's content
-    QWidget* Panel5;
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
-    QPushButton* Button1;
-    QWidget* Panel8; // ready panel
-    QPlainTextEdit* Memo3;
-    QPushButton* Button2;
-    QWidget* preparePanel;
-    QWidget* Panel9; // countdown
-    QLabel* Label5;
-
+    // ----- the screen (the form's; onSendout: the frame's word "CLOSE", to the shell)
     std::unique_ptr<go::TBoardTimer> Timer1; // 25 ms: the link pump
     std::unique_ptr<go::TBoardTimer> Timer3; // 1000 ms: link supervision
-    std::unique_ptr<go::TBoardTimer> Timer4; // 1000 ms: the countdown display
     std::unique_ptr<go::TBoardTimer> Timer5; // 6000 ms: the grid refresh
     std::unique_ptr<go::TBoardTimer> Timer6; // 1000 ms: asks the server for the time
 
@@ -150,6 +134,9 @@ protected:
     void LayoutControls() override;
     void GridResized() override { RefreshTables(); }
     void SideListResized() override { LayoutChatLines(); }
+    void SideItemClick(QString& Word) override { OnChatLineClick(Word); }
+    // The server is asked for the time while the countdown runs.
+    void CountDownRuns(bool Running) override;
 
     void RoomLine(::bisai::TLocalRoom& Room, QString& Line) override;
     bool SoundSwitch() const override { return canPlayWav; }
@@ -158,7 +145,6 @@ protected:
     bool ReportsHandlerFaults() const override { return true; }
     // The lost-link message of the connector's words "DisConnect" and "Error".
     void LinkLost();
-    void SetCountDown(int32_t Seconds);
     // Frees the retired user records that no listed game names any more.
     void FreeRetiredUsers();
     // Takes UserName out of the user list; a record a listed game names is retired.
@@ -173,11 +159,9 @@ protected:
     int32_t checkCount = 0;
     bool NotShowWarning = false;
     bool NowCheckNet = false;
-    int32_t TimeCountDown = 0;
     int32_t timeCount = 0;
     bool canPlayWav = true;
     QString filepath; // the program folder, ending in "/"
-    std::vector<std::unique_ptr<TChatInfo>> ChatInfoList;
     int32_t gameLunci = 1;
     int32_t CurgameId = -1;
     grid::TSelfListView* WorkListView = nullptr;

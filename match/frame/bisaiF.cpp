@@ -26,8 +26,6 @@ namespace match::bisai {
 namespace {
 
 const QString FrameTitle = QStringLiteral("提示");
-constexpr int ColumnWidth = 238; // the hall page's right column
-
 using ::bisai::FrameFont;
 
 // A picture button for closing an overlay; its caption stands in for a missing picture.
@@ -98,90 +96,28 @@ TbisaiFrame::TbisaiFrame(std::shared_ptr<TMatchShared> Shared, QWidget* Parent)
       FSettings(TPlatformSettings::Load(ProgramFolder()))
 {
     RoomShared = FShared->Rooms;
-    Timer1 = std::make_unique<go::TBoardTimer>(60000);
-    Timer2 = std::make_unique<go::TBoardTimer>(1000);
-    Timer3 = std::make_unique<go::TBoardTimer>(1000);
-    Timer4 = std::make_unique<go::TBoardTimer>(1000);
-    Timer5 = std::make_unique<go::TBoardTimer>(6000);
-    Timer1->OnTimer = [this] { Timer1Timer(); };
-    Timer2->OnTimer = [this] { Timer2Timer(); };
-    Timer3->OnTimer = [this] { Timer3Timer(); };
-    Timer4->OnTimer = [this] { Timer4Timer(); };
-    Timer5->OnTimer = [this] { Timer5Timer(); };
+    MakeTimer(Timer1, 60000, [this] { Timer1Timer(); });
+    MakeTimer(Timer2, 1000, [this] { Timer2Timer(); });
+    MakeTimer(Timer3, 1000, [this] { Timer3Timer(); });
+    MakeTimer(Timer5, 6000, [this] { Timer5Timer(); });
     CreateControls();
     resize(1001, 666);
 }
 
 TbisaiFrame::~TbisaiFrame()
 {
-    for (go::TBoardTimer* timer :
-         {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get()})
-        timer->Stop();
+    StopTimers();
     onSendout = nullptr;
     ChatInfoList.clear();
 }
 
 void TbisaiFrame::CreateControls()
 {
-    TabControl1 = new QTabWidget(this);
-    TabItem1 = new QWidget;
-    TabControl1->addTab(TabItem1, QStringLiteral("比赛大厅"));
-    TabControl1->tabBar()->setFont(FrameFont(12));
-
-    auto* hall = new QHBoxLayout(TabItem1);
-    hall->setContentsMargins(0, 0, 0, 0);
-    hall->setSpacing(0);
-    Panel1 = new QWidget(TabItem1);
-    new QHBoxLayout(Panel1);
-    Panel1->layout()->setContentsMargins(0, 0, 0, 0);
-    ScrollBar1 = new TScrollBar(Qt::Vertical, TabItem1);
-    hall->addWidget(Panel1, 1);
-    hall->addWidget(ScrollBar1);
-
-    auto* column = new QWidget(TabItem1);
-    column->setFixedWidth(ColumnWidth);
-    hall->addWidget(column);
-    auto* right = new QVBoxLayout(column);
-    right->setContentsMargins(2, 2, 2, 2);
-    right->setSpacing(4);
-    Memo1 = new QPlainTextEdit(column);
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setFixedHeight(97);
-    Memo1->setFont(FrameFont(14));
-    Memo1->setStyleSheet(QStringLiteral("color: blue;"));
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    right->addWidget(Memo1);
-    Text1 = heading(QStringLiteral("公告信息"), column);
-    right->addWidget(Text1);
-
-    auto* white = new QWidget(column);
-    white->setAutoFillBackground(true);
-    QPalette palette = white->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    white->setPalette(palette);
-    auto* box = new QVBoxLayout(white);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    VertScrollBox1 = new QScrollArea(white);
-    VertScrollBox1->setWidgetResizable(false);
-    VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    InfoBox = new QWidget;
-    InfoBox->setPalette(palette);
-    VertScrollBox1->setWidget(InfoBox);
-    box->addWidget(VertScrollBox1, 1);
-    Panel5 = new QWidget(white);
-    auto* row5 = new QHBoxLayout(Panel5);
-    row5->setContentsMargins(0, 0, 0, 0);
-    ComboBox1 = new QComboBox(Panel5);
-    Edit1 = new QLineEdit(Panel5);
-    row5->addWidget(ComboBox1);
-    row5->addWidget(Edit1, 1);
-    Panel5->hide();
-    box->addWidget(Panel5);
-    right->addWidget(white, 1);
-
-    Layout10 = new QWidget(column);
+    // The column's rows of the match client, above "退出比赛".
+    const auto addToColumn = [this](QWidget* Widget) {
+        ColumnLayout->insertWidget(ColumnLayout->indexOf(Button1), Widget);
+    };
+    Layout10 = new QWidget(Column);
     auto* play = new QVBoxLayout(Layout10);
     play->setContentsMargins(0, 0, 0, 0);
     play->setSpacing(2);
@@ -198,57 +134,15 @@ void TbisaiFrame::CreateControls()
     Label2->setTextFormat(Qt::PlainText);
     Label3->setTextFormat(Qt::PlainText);
     Layout10->hide();
-    right->addWidget(Layout10);
-    Button5 = new QPushButton(QStringLiteral("积分排名"), column);
-    Button4 = new QPushButton(QStringLiteral("查看比赛结果"), column);
-    Button1 = new QPushButton(QStringLiteral("退出比赛"), column);
-    Button1->setStyleSheet(QStringLiteral("color: crimson;"));
-    right->addWidget(Button5);
-    right->addWidget(Button4);
-    right->addWidget(Button1);
+    addToColumn(Layout10);
+    Button5 = new QPushButton(QStringLiteral("积分排名"), Column);
+    Button4 = new QPushButton(QStringLiteral("查看比赛结果"), Column);
+    addToColumn(Button5);
+    addToColumn(Button4);
 
-    // The panels over the hall page.
-    Panel8 = new QWidget(TabItem1);
-    Panel8->setAutoFillBackground(true);
-    Panel8->resize(420, 289);
-    auto* ready = new QVBoxLayout(Panel8);
+    // The ready panel's close button, above its text.
     Image2 = closeButton(Panel8);
-    ready->addWidget(Image2, 0, Qt::AlignRight);
-    Memo3 = new QPlainTextEdit(Panel8);
-    Memo3->setReadOnly(true);
-    Memo3->setFont(FrameFont(14));
-    Memo3->setStyleSheet(QStringLiteral("color: blue;"));
-    Memo3->setPlainText(QStringLiteral(
-        "[1]参赛小选手需点击[准备就绪]按钮以确认进入比赛\n\n"
-        "[2]先到者请在准备就绪后耐心等待。\n\n"
-        "[3]如配对成功，双方均准备就绪后比赛即开始。\n\n"
-        "[4]若对方未准备，或没有对手入座，请耐心等待至系统提示对手弃权或轮空信息出现，"
-        "方可退出比赛，否则将被视为弃权"));
-    ready->addWidget(Memo3, 1);
-    Button2 = new QPushButton(QStringLiteral("准备就绪"), Panel8);
-    Button2->setFont(FrameFont(15));
-    Button2->setStyleSheet(QStringLiteral("color: crimson;"));
-    ready->addWidget(Button2, 0, Qt::AlignHCenter);
-    Panel8->hide();
-
-    preparePanel = new QWidget(TabItem1);
-    preparePanel->setAutoFillBackground(true);
-    preparePanel->resize(320, 33);
-    auto* prepare = new QHBoxLayout(preparePanel);
-    Text2 = new QLabel(QStringLiteral("接收数据中,请稍侯..."), preparePanel);
-    prepare->addWidget(Text2, 0, Qt::AlignCenter);
-    preparePanel->hide();
-
-    Panel9 = new QWidget(TabItem1);
-    Panel9->setAutoFillBackground(true);
-    Panel9->resize(320, 141);
-    auto* count = new QVBoxLayout(Panel9);
-    count->addWidget(heading(QStringLiteral("距开赛时间:"), Panel9));
-    Label5 = new QLabel(QStringLiteral("00:00:00"), Panel9);
-    Label5->setFont(FrameFont(42));
-    Label5->setAlignment(Qt::AlignCenter);
-    count->addWidget(Label5, 1);
-    Panel9->hide();
+    static_cast<QBoxLayout*>(Panel8->layout())->insertWidget(0, Image2, 0, Qt::AlignRight);
 
     // The overlays over the whole frame.
     jieguoLayout = new QWidget(this);
@@ -399,13 +293,7 @@ void TbisaiFrame::Init()
     FPictures.SetFolder(filepath);
     Lists.Clear();
     baomingUser.clear();
-    // An item may be the one whose click runs now: it goes at the next turn of the loop.
-    for (auto& item : ChatInfoList) {
-        item->hide();
-        item.release()->deleteLater();
-    }
-    ChatInfoList.clear();
-    InfoBox->resize(InfoBox->width(), 0);
+    ClearSideItems();
     historyList.Clear();
     paimingList.Clear();
     cjpaimingList.Clear();
@@ -480,39 +368,6 @@ void TbisaiFrame::ShowNotice(const QString& Text, bool AutoHide)
         Timer2->Start();
 }
 
-void TbisaiFrame::AddInfoItem(const QString& Text, const QColor& Colour, const QString& GameInfo,
-                              int32_t Kind)
-{
-    const int width = VertScrollBox1->width() - 22;
-    int top = 0;
-    for (const auto& item : ChatInfoList)
-        top += item->height() + 2;
-    const QString text = Text.trimmed();
-    const int height = int(TChatInfo::LineHeight(text, width));
-
-    auto item = std::make_unique<TChatInfo>(InfoBox);
-    item->InfoType = Kind;
-    item->SetGameInfo(GameInfo);
-    item->Relay(QRect(2, top, std::max(width, 1), height));
-    item->SetInfo(text, Colour);
-    item->onSendOut = [this](QString& Word) { InfoItemClick(Word); };
-    item->show();
-    InfoBox->resize(std::max(width + 4, 1), top + height + 2);
-    ChatInfoList.push_back(std::move(item));
-}
-
-void TbisaiFrame::LayoutInfoItems()
-{
-    const int width = VertScrollBox1->width() - 22;
-    int top = 0;
-    for (const auto& item : ChatInfoList) {
-        const int height = int(item->LineHeight(width));
-        item->Relay(QRect(2, top, std::max(width, 1), height));
-        top += height;
-    }
-    InfoBox->resize(std::max(width + 4, 1), top);
-}
-
 void TbisaiFrame::InfoItemClick(QString& Word)
 {
     try {
@@ -577,29 +432,6 @@ void TbisaiFrame::ResetAfterLinkLoss()
     TabsAfterClose();
     Init();
     RefreshTables();
-}
-
-void TbisaiFrame::SetCountDown(int32_t Seconds)
-{
-    TimeCountDown = Seconds;
-    if (TimeCountDown < 1) {
-        Panel9->hide();
-        return;
-    }
-    Label5->setText(SecondsToClockText(TimeCountDown));
-    Timer4->Start();
-    ShowInFront(Panel9);
-}
-
-void TbisaiFrame::Timer4Timer()
-{
-    --TimeCountDown;
-    if (TimeCountDown < 0) {
-        Panel9->hide();
-        Timer4->Stop();
-        return;
-    }
-    Label5->setText(SecondsToClockText(TimeCountDown));
 }
 
 // ----- buttons and timers
@@ -702,20 +534,6 @@ void TbisaiFrame::Timer2Timer()
 void TbisaiFrame::Timer5Timer()
 {
     RefreshTables();
-}
-
-void TbisaiFrame::SetManualTimers()
-{
-    for (go::TBoardTimer* timer :
-         {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get()})
-        timer->SetManual();
-}
-
-void TbisaiFrame::AdvanceTimers(int32_t Milliseconds)
-{
-    for (go::TBoardTimer* timer :
-         {Timer1.get(), Timer2.get(), Timer3.get(), Timer4.get(), Timer5.get()})
-        timer->Advance(Milliseconds);
 }
 
 } // namespace match::bisai

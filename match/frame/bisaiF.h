@@ -149,16 +149,17 @@ public:
     // ----- the notice strip, the info list, the link watch and the countdown
     void ShowNotice(const QString& Text, bool AutoHide);
     void AddInfoItem(const QString& Text, const QColor& Colour, const QString& GameInfo,
-                     int32_t Kind);
-    void LayoutInfoItems();
+                     int32_t Kind)
+    {
+        AddSideItem(Text, Colour, GameInfo, Kind);
+    }
+    void LayoutInfoItems() { LayoutSideItems(); }
     // The word of a clicked info item: "highgame " or "askteacher " + black`white`id`.
     void InfoItemClick(QString& Word);
     // The match server answered the probe ("260008", "360008").
     void NetCheckAnswered();
     // Every room closed, then Init, then an empty grid.
     void ResetAfterLinkLoss();
-    // Line "520001": seconds until the round starts.
-    void SetCountDown(int32_t Seconds);
     // "HH:MM:SS" of Seconds without its sign; hours keep all their digits.
     static QString SecondsToClockText(int32_t Seconds)
     {
@@ -206,31 +207,15 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();
-    void Timer4Timer();
     void Timer5Timer();
-    void SetManualTimers();
-    void AdvanceTimers(int32_t Milliseconds);
 
-    // ----- the screen (onSendout: every word or line of the frame, to the hall)
-    TScrollBar* ScrollBar1;
-    QPlainTextEdit* Memo1; // announcements
-    QLabel* Text1;         // "公告信息"
-    QWidget* InfoBox; // the info list's content
-    QWidget* Panel5;
-    QComboBox* ComboBox1;
-    QLineEdit* Edit1;
+    // ----- the screen besides the form's (onSendout: every word or line of the frame, to the
+    // hall)
     QWidget* Layout10;
     QPushButton *Button6, *Button3, *Button9, *Button7, *Button8;
     QLabel *Label2, *Label3;
-    QPushButton *Button5, *Button4, *Button1;
-    QWidget* Panel8; // ready panel
-    QPlainTextEdit* Memo3;
-    QPushButton* Button2;
-    play::TRoomButton* Image2;
-    QWidget* preparePanel;
-    QLabel* Text2;
-    QWidget* Panel9; // countdown
-    QLabel* Label5;
+    QPushButton *Button5, *Button4;
+    play::TRoomButton* Image2; // closes the ready panel
     QWidget* jieguoLayout;
     QWidget* bisaijieguoLayout;
     QComboBox* ComboBox2;
@@ -256,13 +241,13 @@ public:
     std::unique_ptr<go::TBoardTimer> Timer1; // 60000 ms: the results are to be fetched again
     std::unique_ptr<go::TBoardTimer> Timer2; // 1000 ms: hides the notice strip
     std::unique_ptr<go::TBoardTimer> Timer3; // 1000 ms: the link watch
-    std::unique_ptr<go::TBoardTimer> Timer4; // 1000 ms: the countdown
     std::unique_ptr<go::TBoardTimer> Timer5; // 6000 ms: rebuilds the tables grid
 
 protected:
     void LayoutControls() override;
     void GridResized() override { Panel1Resize(); }
     void SideListResized() override { VertScrollBox1Resize(); }
+    void SideItemClick(QString& Word) override { InfoItemClick(Word); }
 
     // The cup-match check of the web service pages.
     void CheckCupMatch();
@@ -288,18 +273,16 @@ protected:
     TSelfListView* cjpaimingListview = nullptr;
     TSelfListView* bshistoryListView = nullptr;
 
-    QString password;                                     // serves only the lottery login
-    QStringList baomingUser;                              // the registered players' rows
-    std::vector<std::unique_ptr<TChatInfo>> ChatInfoList; // the info list's items
-    ::bisai::TKeyedList<Thistory> historyList;            // keyed by round
-    ::bisai::TKeyedList<tPlayer> paimingList;             // keyed by score
+    QString password;                          // serves only the lottery login
+    QStringList baomingUser;                   // the registered players' rows
+    ::bisai::TKeyedList<Thistory> historyList; // keyed by round
+    ::bisai::TKeyedList<tPlayer> paimingList;  // keyed by score
     ::bisai::TKeyedList<tCjplayer> cjpaimingList;
     ::bisai::TKeyedList<TbsHistory> bshistoryList;
-    int32_t gameLunci = 1;     // the current round
-    int32_t Rounds = 1;        // rounds of the match
-    int32_t CurgameId = -1;    // the match id
-    int32_t TimeCountDown = 0; // seconds until the round starts
-    int32_t checkCount = 0;    // seconds counted by the link watch
+    int32_t gameLunci = 1;  // the current round
+    int32_t Rounds = 1;     // rounds of the match
+    int32_t CurgameId = -1; // the match id
+    int32_t checkCount = 0; // seconds counted by the link watch
     bool NowNeedGetNewHistory = true;
     bool IsSCCup = false;   // a cup match
     bool IplayGame = false; // the user plays in this match

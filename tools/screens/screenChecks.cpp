@@ -93,8 +93,8 @@ void CheckTexts(const QWidget& W, const QString& Path, const TPaintLog& Log, QLi
         if (W.toolTip().contains(t.Text) || (!own.isEmpty() && W.toolTip().contains(own)))
             continue;
         if (const QString sides = PassedSides(t.Box, t.Room); !sides.isEmpty()) {
-            const QString how = QStringLiteral("at the %1 of its room of %2")
-                                    .arg(sides, SizeText(t.Room.size()));
+            const QString how =
+                QStringLiteral("at the %1 of its room of %2").arg(sides, SizeText(t.Room.size()));
             auto [it, fresh] = cuts.try_emplace(how, TCut{t.Text, 0});
             if (fresh)
                 order.append(how);
@@ -209,6 +209,11 @@ QString TFinding::Text() const
 
 bool IsEnglish(const QString& Caption)
 {
+    // The programs' own captions written in Latin letters: the jump buttons beside the page
+    // and move-number boxes.
+    static const QStringList ownLatin{QStringLiteral("Go")};
+    if (ownLatin.contains(Caption))
+        return false;
     int letters = 0;
     bool word = false;
     for (const QChar c : Caption) {

@@ -58,7 +58,8 @@ QList<TFinding> CheckMessages(const QList<TMessageRecord>& Messages,
 // A finding for each file of Files.
 QList<TFinding> CheckMissing(const QStringList& Files);
 
-// Whether Caption is English: a word of two Latin letters or more, and no Chinese character.
+// Whether Caption is English: a word of two Latin letters or more, and no Chinese character,
+// unless it is one of the programs' own captions in Latin letters ("Go").
 bool IsEnglish(const QString& Caption);
 
 } // namespace screens

@@ -182,6 +182,16 @@ TEST_F(Uninstall, TheWindowAndItsMessageFitAtTheirOnlySize)
     tishi.Label1->setText(QStringLiteral("卸载完成!"));
     tishi.open();
     EXPECT_TRUE(windowfit::Fits(tishi));
+    // The message's glyphs begin below the label's top edge, not cut by it.
+    const QImage label = tishi.Label1->grab().toImage();
+    int firstInked = -1;
+    for (int y = 0; y < label.height() && firstInked < 0; ++y)
+        for (int x = 0; x < label.width(); ++x)
+            if (qGray(label.pixel(x, y)) < 128) {
+                firstInked = y;
+                break;
+            }
+    EXPECT_GT(firstInked, 0);
     MoveAt(&tishi, QPoint(150, 170));
     EXPECT_TRUE(windowfit::Fits(tishi));
 }

@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 
 #include "devserver/dataFolder.h"
+#include "devserver/devServer.h"
+#include "devserver/serverContext.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "devserver/usercentre/usercentreData.h"
 #include "platform/net/httpClient.h"

@@ -7,9 +7,16 @@ namespace windowfit {
 
 testing::AssertionResult Fits(const QWidget& Window)
 {
+    return Fits(Window, {});
+}
+
+testing::AssertionResult Fits(const QWidget& Window, TRules Rules)
+{
     if (qEnvironmentVariableIsSet("RADIZ_WINDOW_TREE"))
         std::printf("%s\n", qPrintable(Tree(Window)));
-    const QStringList problems = Problems(Window);
+    QStringList problems;
+    for (const TProblem& p : ProblemsOf(Window, Rules))
+        problems.append(p.Text());
     if (problems.isEmpty())
         return testing::AssertionSuccess();
     return testing::AssertionFailure()

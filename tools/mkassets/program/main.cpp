@@ -1,16 +1,20 @@
 // mkassets: paints every picture and synthesises every sound the programs load by name.
 //
 //   mkassets OUTPUT [PROGRAM...]
+//   mkassets --lay OUTPUT INSTALL
 //
 // writes the files of each program's module into OUTPUT/<program>/, each folder emptied first,
 // and says how many files it made and how long it took. Without PROGRAM it writes every module
-// an install holds; the local server's modules (homeassets) are written only when named.
+// an install holds; the local server's modules (homeassets) are written only when named. With
+// --lay it lays the files made into OUTPUT over the install folder INSTALL instead, keeping
+// what a user or an update changed there (assetLayer.h).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "platform/rtl/exceptions.h"
+#include "tools/mkassets/assetLayer.h"
 #include "tools/mkassets/assetTable.h"
 
 int main(int argc, char** argv)
@@ -21,8 +25,17 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: mkassets OUTPUT [PROGRAM...]\n");
+        std::fprintf(stderr, "usage: mkassets OUTPUT [PROGRAM...] | --lay OUTPUT INSTALL\n");
         return 2;
+    }
+    if (args.size() == 3 && args[0] == QLatin1String("--lay")) {
+        try {
+            mkassets::LayFiles(args[1], args[2]);
+            return 0;
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "mkassets: %s\n", qPrintable(e.Message));
+            return 1;
+        }
     }
     QElapsedTimer clock;
     clock.start();

@@ -317,8 +317,8 @@ TEST(ScreenChecks, ForeignTextIsAnEnglishCaptionOfAButtonTabOrMessageBox)
         const char* Caption;
         bool English;
     } captions[] = {
-        {"OK", true}, {"&Cancel", true}, {"确定", false},    {"19路", false},
-        {"A", false}, {"1.5", false},    {"SGF文件", false}, {"Yes to all", true},
+        {"OK", true},   {"&Cancel", true},  {"确定", false},      {"19路", false}, {"A", false},
+        {"1.5", false}, {"SGF文件", false}, {"Yes to all", true}, {"Go", false},   {"Go on", true},
     };
     for (const auto& c : captions)
         EXPECT_EQ(IsEnglish(QString::fromUtf8(c.Caption)), c.English) << c.Caption;

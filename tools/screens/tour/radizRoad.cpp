@@ -4,17 +4,21 @@
 // from the lobby: 小明 challenges a second student, logged in from a second form, from the
 // lobby's panel; the room during the game, a third student watching it, counting, the result
 // agreed, and the game replayed from its start.
+#include "client/history/historyF.h"
 #include "client/learn/ClassroomListUnit.h"
 #include "client/match/uMatchListUnit.h"
 #include "client/net/LinkSocketUnit.h"
 #include "client/net/mainhall.h"
 #include "client/play/gameboard.h"
 #include "client/shell/main.h"
+#include "client/user/HomeMainFrame.h"
+#include "client/user/MyHome.h"
 #include "client/user/programPages.h"
 #include "client/user/usercenterF.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
 #include "go/board/forms/vg_boards_forplay.h"
+#include "platform/ui/messageBox.h"
 #include "tools/screens/tour/roads.h"
 #include "tools/screens/tour/tour.h"
 
@@ -45,6 +49,64 @@ int StoneAt(play::TMatchWindow& Window, const char* Point)
     Window.selfBoard->RulesBoard().CopyBoardOut(points);
     return int(
         points[letters.indexOf(QLatin1Char(Point[1]))][letters.indexOf(QLatin1Char(Point[0]))]);
+}
+
+// The results and the rules of the seeded finished match, each drawn and closed again.
+bool MatchPanels(TTour& Tour, matchcentre::TMatchF& Centre)
+{
+    TCustomSelfListItem* finished = nullptr;
+    for (TCustomSelfListItem* row : Centre.GameItems()) {
+        if (const TMatchClass* m = Centre.MatchOf(row); m && m->MatchIndexNumber == 807)
+            finished = row;
+    }
+    if (!finished) {
+        Tour.Fault(QStringLiteral("the match centre does not list the finished match 807"));
+        return false;
+    }
+    // The status column, then the name column, as a user clicks them.
+    Centre.CurGameColumnSelect = 3;
+    Centre.HandleMatchClick(finished);
+    Tour.Step(QStringLiteral("match-results"), Pages);
+    Centre.ResultsPanel()->hide();
+    Centre.CurGameColumnSelect = 1;
+    Centre.HandleMatchClick(finished);
+    Tour.Step(QStringLiteral("match-rules"), Pages);
+    Centre.RulesPanel()->hide();
+    return Tour.Going();
+}
+
+// The pages behind the user centre's buttons, each a box drawn over the main page and closed
+// again as its close picture closes it.
+void UserCentreDialogs(TTour& Tour, TusercenterFrame& Centre)
+{
+    const struct {
+        const char* Step;
+        void (TusercenterFrame::*Open)();
+        TUserDialog TusercenterFrame::*Box;
+    } pages[] = {
+        {"messages", &TusercenterFrame::Image42Click, &TusercenterFrame::Message},
+        {"system-messages", &TusercenterFrame::Image106Click, &TusercenterFrame::xtMessage},
+        {"diary", &TusercenterFrame::Image41Click, &TusercenterFrame::riji},
+        {"rankings", &TusercenterFrame::Image5Click, &TusercenterFrame::paihang},
+        {"recent-games", &TusercenterFrame::Image40Click, &TusercenterFrame::last20},
+        {"teaching-zone", &TusercenterFrame::Image8Click, &TusercenterFrame::jiaoxue},
+        {"exercises", &TusercenterFrame::Image7Click, &TusercenterFrame::xiti},
+        {"exchange", &TusercenterFrame::Image9Click, &TusercenterFrame::goldDialog},
+    };
+    for (const auto& p : pages) {
+        (Centre.*p.Open)();
+        Tour.Step(QLatin1String(p.Step), Pages);
+        (Centre.*p.Box).Box->hide();
+    }
+    // A notice of the platform's box opened with its text.
+    for (size_t i = 0; i < Centre.ptGGList.size(); ++i) {
+        if (Centre.ptGGList[i]->gonggaoid == 43) {
+            Centre.NoticeItemMouseMove(0.4f * float(Centre.Panel3->width()));
+            Centre.clickNoticeItem(Centre.ptGGItemList[i]);
+            Tour.Step(QStringLiteral("notice"), Pages);
+            Centre.gonggao.Box->hide();
+        }
+    }
 }
 
 // The game from the challenge to its replay, 小明 in Self's form.
@@ -201,24 +263,53 @@ void RadizRoad(TTour& Tour)
     form.Image23Click();
     // The match centre drawn with its list, the voice classrooms with today's classes and
     // then the class review list, as a user meets them.
-    const auto* matches = dynamic_cast<matchcentre::TMatchF*>(form.MatchCentrePage());
+    auto* matches = dynamic_cast<matchcentre::TMatchF*>(form.MatchCentrePage());
     // The seeded announcement the login opens over the pages is closed, as a user closes it.
     if (!Tour.Reach(QStringLiteral("the match centre's list and the announcement"), pumped([&] {
                         return matches && !matches->GameItems().empty() &&
                                form.gonggaoLayout->isVisible();
                     })))
         return;
+    Tour.Step(QStringLiteral("announcement"), Shell);
     form.Image36->click();
     Tour.Step(QStringLiteral("match-centre"), Pages);
+    // A finished match's results and its rules, each panel closed again.
+    if (!MatchPanels(Tour, *matches))
+        return;
     form.Image8Click();
+    auto* browser = dynamic_cast<history::ThistoryFrame*>(form.HistoryPage());
+    if (!Tour.Reach(QStringLiteral("the game-history list"),
+                    pumped([&] { return browser && !browser->historyGameList.empty(); })))
+        return;
     Tour.Step(QStringLiteral("history"), Shell);
+    // The first game of the list opened in a tab of its own.
+    browser->clickUserItem(*browser->historyGameList.front(), 7);
+    if (browser->LocalRooms.size() != 1)
+        return Tour.Fault(QStringLiteral("the listed game does not open"));
+    Tour.Step(QStringLiteral("history-game"), Shell);
     form.Image12Click();
-    if (auto* centre = dynamic_cast<TusercenterFrame*>(form.UserCentrePage())) {
-        // The start-up load and the end of its notice, each on a timer of its own.
-        centre->Timer1Timer();
-        centre->Timer2Timer();
-    }
+    auto* centre = dynamic_cast<TusercenterFrame*>(form.UserCentrePage());
+    if (!centre)
+        return Tour.Fault(QStringLiteral("no user centre"));
+    // The start-up load and the end of its notice, each on a timer of its own.
+    centre->Timer1Timer();
+    centre->Timer2Timer();
     Tour.Step(QStringLiteral("user-centre"), Pages);
+    UserCentreDialogs(Tour, *centre);
+    // "小屋": the virtual home (the seeded one is bare), then the shop's second goods offered
+    // for furnishing.
+    centre->Image16Click();
+    auto* home = form.HomePage() ? dynamic_cast<TMainFrame*>(form.HomePage()->Widget()) : nullptr;
+    if (!Tour.Reach(QStringLiteral("the own home drawn"), pumped([&] {
+                        return home && home->MyHomeFrame && home->Layout1->isVisible() &&
+                               home->MyHomeFrame->Files.LayoutConfirmed;
+                    })))
+        return;
+    Tour.Step(QStringLiteral("virtual-home"), Pages);
+    TMyHomeFrame1& rooms = *home->MyHomeFrame;
+    rooms.PaintBox2MouseUp(Qt::LeftButton, float(40 * rooms.Ratio),
+                           float((rooms.rightWidth - 24 + 5 + 60 + 20) * rooms.Ratio));
+    Tour.Step(QStringLiteral("furnishing"), Pages);
     form.Image9Click();
     auto* classes = dynamic_cast<learn::TClassroomFrame*>(form.ClassroomPage());
     if (!Tour.Reach(QStringLiteral("today's classes and the class review list"), pumped([&] {
@@ -226,8 +317,14 @@ void RadizRoad(TTour& Tour)
                     })))
         return;
     Tour.Step(QStringLiteral("voice-classrooms"), Pages);
+    // A class's details, closed as a user closes them.
+    classes->DetailsClick(classes->Today().front().RID);
+    Tour.Step(QStringLiteral("class-details"), Pages);
+    classes->DetailsClose();
     classes->ShowPage(2);
     Tour.Step(QStringLiteral("class-review"), Pages);
+    classes->ShowPage(3);
+    Tour.Step(QStringLiteral("local-classes"), Pages);
     classes->ShowPage(1);
     form.Image22Click();
     Tour.Step(QStringLiteral("back-to-lobby"), Shell);
@@ -237,6 +334,11 @@ void RadizRoad(TTour& Tour)
     form.CancelSettingsButton->click();
     form.Image22Click();
     WalkAGame(Tour, install, server, client);
+    // "退出": the question, declined.
+    if (TMessageRecorder* answers = MessageRecorder())
+        answers->Answers.append(mrNo);
+    form.Image6Click();
+    Tour.Step(QStringLiteral("quit-question"), Shell);
 }
 
 } // namespace screens
