@@ -3,11 +3,11 @@
 // two-minute class from its countdown to its end with the clock moved on by hand.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <ctime>
@@ -286,7 +286,7 @@ BENCHMARK(BM_SeededClassFromCountdownToEnd)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -35,6 +35,9 @@ QString withLineBreaks(QString Text)
     return Text.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
 }
 
+// How far the normal design sets its caption in from the entry's left edge.
+constexpr int NormalCaptionInset = 16;
+
 // An entry of the list on its own ground, the normal or the chosen design, with its divider
 // under it. (A style-sheet rule for the entries would leave their grounds unpainted.)
 class TEntryDelegate : public QStyledItemDelegate {
@@ -43,7 +46,14 @@ public:
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                const QModelIndex& Index) const override
     {
-        QStyledItemDelegate::paint(Painter, Option, Index);
+        if (Index.data(Qt::UserRole).toBool()) {
+            QStyledItemDelegate::paint(Painter, Option, Index);
+        } else {
+            Painter->fillRect(Option.rect, Index.data(Qt::BackgroundRole).value<QBrush>());
+            QStyleOptionViewItem inset(Option);
+            inset.rect.adjust(NormalCaptionInset, 0, 0, 0);
+            QStyledItemDelegate::paint(Painter, inset, Index);
+        }
         Painter->save();
         Painter->setPen(QColor(0xED, 0xED, 0xED));
         Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());

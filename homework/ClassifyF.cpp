@@ -235,8 +235,8 @@ void ReadClassifyHistory(const QString& Line, QString& RootId, QString& SubId)
 
 // ---- the tiles
 
-TBigCatagoryContainer::TBigCatagoryContainer(QWidget* AOwner, const QImage& Normal,
-                                             const QImage& Selected, const QImage& Mark)
+TCatagoryTile::TCatagoryTile(QWidget* AOwner, const QImage& Normal, const QImage& Selected,
+                             const QImage& Mark, const QColor& TextColour)
     : TBaseCatagoryContainer(AOwner)
 {
     FBGBmp = Normal;
@@ -249,9 +249,33 @@ TBigCatagoryContainer::TBigCatagoryContainer(QWidget* AOwner, const QImage& Norm
     FContentTxt->setWordWrap(true);
     FContentTxt->setAlignment(Qt::AlignCenter);
     QPalette pal = FContentTxt->palette();
-    pal.setColor(QPalette::WindowText, classifyParts::RootTextColour);
+    pal.setColor(QPalette::WindowText, TextColour);
     FContentTxt->setPalette(pal);
     setCursor(Qt::PointingHandCursor);
+}
+
+void TCatagoryTile::SetSelected()
+{
+    FIsSelected = true;
+    update();
+}
+
+void TCatagoryTile::Recovery()
+{
+    FIsSelected = false;
+    update();
+}
+
+void TCatagoryTile::mouseReleaseEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
+        Click();
+}
+
+TBigCatagoryContainer::TBigCatagoryContainer(QWidget* AOwner, const QImage& Normal,
+                                             const QImage& Selected, const QImage& Mark)
+    : TCatagoryTile(AOwner, Normal, Selected, Mark, classifyParts::RootTextColour)
+{
 }
 
 void TBigCatagoryContainer::Click()
@@ -261,18 +285,6 @@ void TBigCatagoryContainer::Click()
         return;
     QString word = QStringLiteral("observe ") + Root->ID;
     Raise(FOnSendOut, word);
-}
-
-void TBigCatagoryContainer::SetSelected()
-{
-    FIsSelected = true;
-    update();
-}
-
-void TBigCatagoryContainer::Recovery()
-{
-    FIsSelected = false;
-    update();
 }
 
 void TBigCatagoryContainer::paintEvent(QPaintEvent*)
@@ -295,29 +307,10 @@ void TBigCatagoryContainer::resizeEvent(QResizeEvent* Event)
     FContentTxt->setFont(font);
 }
 
-void TBigCatagoryContainer::mouseReleaseEvent(QMouseEvent* Event)
-{
-    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
-        Click();
-}
-
 TSubCatagoryContainer::TSubCatagoryContainer(QWidget* AOwner, const QImage& Normal,
                                              const QImage& Selected, const QImage& Mark)
-    : TBaseCatagoryContainer(AOwner)
+    : TCatagoryTile(AOwner, Normal, Selected, Mark, Qt::white)
 {
-    FBGBmp = Normal;
-    FSelectedBGBmp = Selected;
-    auto* mark = new TStretchedPicture(this);
-    mark->SetPicture(Mark);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    mark->hide();
-    FMarkContainer = mark;
-    FContentTxt->setWordWrap(true);
-    FContentTxt->setAlignment(Qt::AlignCenter);
-    QPalette pal = FContentTxt->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    FContentTxt->setPalette(pal);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void TSubCatagoryContainer::Click()
@@ -327,18 +320,6 @@ void TSubCatagoryContainer::Click()
         return;
     QString word = QStringLiteral("observe ") + Child->ID;
     Raise(FOnSendOut, word);
-}
-
-void TSubCatagoryContainer::SetSelected()
-{
-    FIsSelected = true;
-    update();
-}
-
-void TSubCatagoryContainer::Recovery()
-{
-    FIsSelected = false;
-    update();
 }
 
 void TSubCatagoryContainer::paintEvent(QPaintEvent*)
@@ -363,12 +344,6 @@ void TSubCatagoryContainer::resizeEvent(QResizeEvent* Event)
     font.setBold(true);
     font.setPixelSize(std::max(1, int(18.0 * FContentTxt->width() / 100)));
     FContentTxt->setFont(font);
-}
-
-void TSubCatagoryContainer::mouseReleaseEvent(QMouseEvent* Event)
-{
-    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
-        Click();
 }
 
 // ---- TClassifyFrame

@@ -61,36 +61,44 @@ TChildList RelatedCategories(const TRootList& Roots, TRootCatagoryEnum RootType,
 // The history line: field 1 the root id, field 3 the sub id.
 void ReadClassifyHistory(const QString& Line, QString& RootId, QString& SubId);
 
+// A category tile of the frame: its pictures plain and chosen, a hidden mark over it, its name
+// centred and wrapped in TextColour; a left click inside it is its Click.
+class TCatagoryTile : public TBaseCatagoryContainer {
+public:
+    TCatagoryTile(QWidget* AOwner, const QImage& Normal, const QImage& Selected, const QImage& Mark,
+                  const QColor& TextColour);
+    virtual void Click() = 0;
+    void Recovery() override;
+    void SetSelected();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+};
+
 // A root tile: its background tile-stretched, its name at the bottom.
-class TBigCatagoryContainer : public TBaseCatagoryContainer {
+class TBigCatagoryContainer : public TCatagoryTile {
 public:
     TBigCatagoryContainer(QWidget* AOwner, const QImage& Normal, const QImage& Selected,
                           const QImage& Mark);
-    void Click();
-    void Recovery() override;
-    void SetSelected();
+    void Click() override;
     TRootCatagory* Root = nullptr; // the data, the frame's
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
 };
 
 // A sub circle: its picture in a circle, its name in white across it.
-class TSubCatagoryContainer : public TBaseCatagoryContainer {
+class TSubCatagoryContainer : public TCatagoryTile {
 public:
     TSubCatagoryContainer(QWidget* AOwner, const QImage& Normal, const QImage& Selected,
                           const QImage& Mark);
-    void Click();
-    void Recovery() override;
-    void SetSelected();
+    void Click() override;
     TChildCatagory* Child = nullptr; // the data, the frame's
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
 };
 
 class TClassifyFrame : public TClassifyFrameBase {

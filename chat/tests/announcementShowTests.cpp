@@ -400,6 +400,19 @@ TEST(AnnouncementList, ModesChoosingAndTheEmptyList)
     };
     EXPECT_EQ(ground(first), QStringLiteral("#f5f5f5"));
     EXPECT_EQ(ground(second), QStringLiteral("#d3d3d3"));
+    // The normal design sets its caption 16 in from the entry's left edge, on its own ground.
+    const auto inkLeft = [&](QListWidgetItem* Item) {
+        const QRect r = list.visualItemRect(Item);
+        const QColor plain = shown.pixelColor(r.right() - 10, r.center().y());
+        for (int x = r.left(); x < r.right(); ++x) {
+            for (int y = r.top(); y < r.bottom(); ++y) {
+                if (shown.pixelColor(x, y) != plain)
+                    return x - r.left();
+            }
+        }
+        return -1;
+    };
+    EXPECT_GE(inkLeft(second), 16);
     EXPECT_EQ(first->foreground().style(), Qt::NoBrush);
 }
 

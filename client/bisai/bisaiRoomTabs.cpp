@@ -158,10 +158,8 @@ void TLocalRoom::TranslateMatchRoomCommand(QString& Text)
 
 TRoomTabs::~TRoomTabs()
 {
-    for (auto& room : FRooms)
-        FClosed.push_back(std::move(room));
-    FRooms.clear();
-    DisposeClosedRooms();
+    FClosed.Take(FRooms);
+    FClosed.Dispose();
 }
 
 TLocalRoom* TRoomTabs::RoomOfGame(int32_t Id) const
@@ -336,6 +334,44 @@ void ShowRecord(play::TMatchWindow& Window, const QString& Moves)
     Window.Layout7->hide();
 }
 
+void ReceiveStep(play::TMatchWindow& Window, int32_t White, int32_t Black, const QString& Move,
+                 bool Shown, bool Sound)
+{
+    Window.SetwhiteTime(White);
+    Window.SetblackTime(Black);
+    Window.playeatsound = Shown;
+    const QString sound = QStringLiteral("wav/dang.wav");
+    if (Shown && !Move.contains(QLatin1String("[WW]")) && !Move.contains(u'Z') && Sound &&
+        QFile::exists(ProgramPath(sound)))
+        PlayWavFile(sound);
+    Window.ReceiveStep(Move);
+    Window.show();
+}
+
+void ReceiveCountAnswer(play::TMatchWindow& Window, int32_t Answer)
+{
+    Window.show();
+    if (Answer == 0)
+        Window.OppWantCount();
+    else if (Answer == 2)
+        Window.OppDeclineCount();
+    else if (Answer == 3)
+        Window.Setboardtype(taBTCalc);
+}
+
+void ReceivePeaceOffer(play::TMatchWindow& Window)
+{
+    Window.show();
+    Window.OppWantPeace();
+}
+
+void ReceivePeaceAnswer(play::TMatchWindow& Window, int32_t Answer)
+{
+    Window.show();
+    if (Answer == 0)
+        Window.OppDeclinePeace();
+}
+
 int32_t BoardSizeOf(const TSingleMatch& Game)
 {
     return Game.MatchType == tmtLowerClass || Game.MatchType == tmtSBMatch ? 13 : 19;
@@ -364,25 +400,8 @@ bool TRoomTabs::UserPlays(const TSingleMatch& Game) const
 
 void TRoomTabs::CloseRoom(TLocalRoom* Room)
 {
-    for (auto it = FRooms.begin(); it != FRooms.end(); ++it) {
-        if (it->get() != Room)
-            continue;
-        Room->SetReleased();
-        FClosed.push_back(std::move(*it));
-        FRooms.erase(it);
-        break;
-    }
-    if (QWidget* tab = Room->TabItem()) {
-        const int index = TabControl1 ? TabControl1->indexOf(tab) : -1;
-        if (index > 0)
-            TabControl1->removeTab(index);
-        tab->hide();
-    }
-    if (!FDisposeQueued && CallContext()) {
-        FDisposeQueued = true;
-        QMetaObject::invokeMethod(
-            CallContext(), [this] { DisposeClosedRooms(); }, Qt::QueuedConnection);
-    }
+    Room->SetReleased();
+    FClosed.Close(FRooms, Room, TabControl1, CallContext());
 }
 
 void TRoomTabs::CloseAllRooms()
@@ -392,21 +411,6 @@ void TRoomTabs::CloseAllRooms()
         room->SetGameIndex(-1);
         room->gameType = -1;
         CloseRoom(room);
-    }
-}
-
-void TRoomTabs::DisposeClosedRooms()
-{
-    FDisposeQueued = false;
-    std::vector<std::unique_ptr<TLocalRoom>> rooms = std::move(FClosed);
-    FClosed.clear();
-    for (const auto& room : rooms) {
-        if (play::TMatchWindow* w = room->SelfMatchWindow()) {
-            w->OnSendOut = nullptr;
-            w->FreeAll();
-        }
-        if (QWidget* tab = room->TabItem())
-            tab->deleteLater();
     }
 }
 
@@ -450,23 +454,11 @@ void TRoomTabs::PutStepToWin(const QString& Fields)
         TLocalRoom* room = roomOfLine(rest);
         if (!room)
             return;
-        play::TMatchWindow* w = room->SelfMatchWindow();
         const int32_t white = CutInt(rest);
         const int32_t black = CutInt(rest);
-        w->SetwhiteTime(white);
-        w->SetblackTime(black);
-        const QString move = rest.trimmed();
-        if (room->TabItem() && TabControl1->currentWidget() == room->TabItem()) {
-            w->playeatsound = true;
-            const QString sound = QStringLiteral("wav/dang.wav");
-            if (!move.contains(QLatin1String("[WW]")) && !move.contains(u'Z') && SoundSwitch() &&
-                QFile::exists(ProgramPath(sound)))
-                PlayWavFile(sound);
-        } else {
-            w->playeatsound = false;
-        }
-        w->ReceiveStep(move);
-        w->show();
+        ReceiveStep(*room->SelfMatchWindow(), white, black, rest.trimmed(),
+                    room->TabItem() && TabControl1->currentWidget() == room->TabItem(),
+                    SoundSwitch());
     } catch (const std::exception&) {
         MessageDlg(QStringLiteral("Error in PutStepToWin"), TMsgButtons::OK,
                    QStringLiteral("提示"));
@@ -486,31 +478,20 @@ void TRoomTabs::RefreshTime(const QString& Fields)
 void TRoomTabs::CountAnswer(const QString& Fields)
 {
     withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
-        W.show();
-        const int32_t answer = CutInt(Rest);
-        if (answer == 0)
-            W.OppWantCount();
-        else if (answer == 2)
-            W.OppDeclineCount();
-        else if (answer == 3)
-            W.Setboardtype(taBTCalc);
+        ReceiveCountAnswer(W, CutInt(Rest));
     });
 }
 
 void TRoomTabs::PeaceOffer(const QString& Fields)
 {
-    withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) {
-        W.show();
-        W.OppWantPeace();
-    });
+    withRoom(nullptr, Fields,
+             [](TLocalRoom&, play::TMatchWindow& W, QString&) { ReceivePeaceOffer(W); });
 }
 
 void TRoomTabs::PeaceAnswer(const QString& Fields)
 {
     withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString& Rest) {
-        W.show();
-        if (CutInt(Rest) == 0)
-            W.OppDeclinePeace();
+        ReceivePeaceAnswer(W, CutInt(Rest));
     });
 }
 
@@ -530,7 +511,8 @@ void TRoomTabs::ResultSubmit(const QString& Fields)
 
 void TRoomTabs::StartBroken(const QString& Fields)
 {
-    withRoom(nullptr, Fields, [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.SelfGameStartBroken(); });
+    withRoom(nullptr, Fields,
+             [](TLocalRoom&, play::TMatchWindow& W, QString&) { W.SelfGameStartBroken(); });
 }
 
 void TRoomTabs::ShowRoomWindow(const QString& Fields)
@@ -546,15 +528,16 @@ void TRoomTabs::ContinueFromCalc(const QString& Fields)
 
 void TRoomTabs::PutEndInformationToWin(const QString& Fields)
 {
-    withRoom("PutEndInformationToWin", Fields, [this](TLocalRoom& Room, play::TMatchWindow& W, QString& Rest) {
-        W.receiveInformation(Rest.trimmed());
-        W.Setboardtype(taBTLocal);
-        Room.SetGameIndex(-1);
-        Room.gameType = -1;
-        const int index = Room.TabIndex();
-        if (index > 0)
-            TabControl1->setTabText(index, QStringLiteral(" 对局已结束 "));
-    });
+    withRoom("PutEndInformationToWin", Fields,
+             [this](TLocalRoom& Room, play::TMatchWindow& W, QString& Rest) {
+                 W.receiveInformation(Rest.trimmed());
+                 W.Setboardtype(taBTLocal);
+                 Room.SetGameIndex(-1);
+                 Room.gameType = -1;
+                 const int index = Room.TabIndex();
+                 if (index > 0)
+                     TabControl1->setTabText(index, QStringLiteral(" 对局已结束 "));
+             });
 }
 
 void TRoomTabs::checkIfselfGameContinue(int32_t GameId)

@@ -69,7 +69,7 @@ public:
     // Closes every room (the game index and kind of each become -1).
     void CloseAllRooms();
     // Frees the closed rooms now (the queued call; also run by the destructor).
-    void DisposeClosedRooms();
+    void DisposeClosedRooms() { FClosed.Dispose(); }
 
     // ----- the match server's lines for one room, each given the fields after the code
     void PutStepToWin(const QString& Fields); // 250001: id, white, black clock, move
@@ -146,9 +146,8 @@ private:
     // Sets the frame's reconnection allowance again where StartShowBoard reset it.
     void renewAllowance(play::TMatchWindow& Window) const;
 
-    std::vector<std::unique_ptr<TLocalRoom>> FRooms;  // the open rooms, in opening order
-    std::vector<std::unique_ptr<TLocalRoom>> FClosed; // closed, freed by the queued call
-    bool FDisposeQueued = false;
+    std::vector<std::unique_ptr<TLocalRoom>> FRooms; // the open rooms, in opening order
+    play::TClosedRooms FClosed;                      // closed, freed by the queued call
 };
 
 // ----- what every owner of match rooms sets up alike (the lobby's rooms too)
@@ -167,6 +166,16 @@ void StartOwnGame(play::TMatchWindow& Window, bool White, int32_t FreeTime);
 // A finished game's record: clocks at 0 of 30, Moves (when any) loaded for replay, neither
 // playing nor watching, shown with its clock stopped and the result panels hidden.
 void ShowRecord(play::TMatchWindow& Window, const QString& Moves);
+// The server's lines for one room, on its window:
+// 250001: the clocks, then the move; with the room's tab in front (Shown) the stone sounds when
+// Sound is on, the move is a stone and the sound is installed.
+void ReceiveStep(play::TMatchWindow& Window, int32_t White, int32_t Black, const QString& Move,
+                 bool Shown, bool Sound);
+// 250012: the opponent asks to count (0), declines counting (2), or counting begins (3).
+void ReceiveCountAnswer(play::TMatchWindow& Window, int32_t Answer);
+// 250010 and 250011: the opponent offers peace, or answers the user's offer (0: declined).
+void ReceivePeaceOffer(play::TMatchWindow& Window);
+void ReceivePeaceAnswer(play::TMatchWindow& Window, int32_t Answer);
 // Board size of a game's kind: 13 for capture and 13-line games, else 19.
 int32_t BoardSizeOf(const TSingleMatch& Game);
 // The text of an ordinary game by its handicap, Even for none.

@@ -601,7 +601,6 @@ private:
     // The first room holding no game whose window the user has closed, or null.
     TLocalRoom* freeRoom() const;
     void closeRoom(TLocalRoom* Room);
-    void disposeClosedRooms();
     void setPlayerLabels(play::TMatchWindow& Window, const TSingleMatch& Game);
     // The game's description and komi from its match type and handicap.
     void setGameDescription(play::TMatchWindow& Window, const TSingleMatch& Game, bool Watching);
@@ -691,8 +690,7 @@ private:
     const QFont FGameHeaderFont = SizedFont(11, QStringLiteral("微软雅黑"));
     int32_t FChatBottom = 0; // where the next chat line goes: the lines' heights, 2 apart
     // Rooms taken out of LocalRooms, freed (window, tab, room) by the next queued call.
-    std::vector<std::unique_ptr<TLocalRoom>> FClosedRooms;
-    bool FDisposeQueued = false;
+    play::TClosedRooms FClosedRooms;
     // Rows the lists last painted as hovered or selected, to repaint them when that changes.
     TCustomSelfListItem* FLastUserHover = nullptr;
     TCustomSelfListItem* FLastUserSelected = nullptr;

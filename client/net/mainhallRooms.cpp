@@ -366,21 +366,11 @@ void TmainhallFrame::on250001(QString& Rest)
         TLocalRoom* room = roomOfLine(Rest);
         if (!room)
             return;
-        play::TMatchWindow* w = room->SelfMatchWindow();
-        w->SetwhiteTime(cutInt(Rest));
-        w->SetblackTime(cutInt(Rest));
-        const QString move = Rest.trimmed();
-        if (room->TabItem() && TabControl1->currentWidget() == room->TabItem()) {
-            w->playeatsound = true;
-            const QString sound = QStringLiteral("wav/dang.wav");
-            if (!move.contains(QLatin1String("[WW]")) && !move.contains(u'Z') && SoundOn &&
-                QFile::exists(ProgramPath(sound)))
-                PlayWavFile(sound);
-        } else {
-            w->playeatsound = false;
-        }
-        w->ReceiveStep(move);
-        w->show();
+        const int32_t white = cutInt(Rest);
+        const int32_t black = cutInt(Rest);
+        bisai::ReceiveStep(*room->SelfMatchWindow(), white, black, Rest.trimmed(),
+                           room->TabItem() && TabControl1->currentWidget() == room->TabItem(),
+                           SoundOn);
     } catch (...) {
     }
 }
@@ -405,33 +395,19 @@ void TmainhallFrame::on250005(QString& Rest)
 
 void TmainhallFrame::on250010(QString& Rest)
 {
-    roomEvent(Rest, [](play::TMatchWindow& W, QString&) {
-        W.show();
-        W.OppWantPeace();
-    });
+    roomEvent(Rest, [](play::TMatchWindow& W, QString&) { bisai::ReceivePeaceOffer(W); });
 }
 
 void TmainhallFrame::on250011(QString& Rest)
 {
-    roomEvent(Rest, [](play::TMatchWindow& W, QString& R) {
-        W.show();
-        if (cutInt(R) == 0)
-            W.OppDeclinePeace();
-    });
+    roomEvent(Rest,
+              [](play::TMatchWindow& W, QString& R) { bisai::ReceivePeaceAnswer(W, cutInt(R)); });
 }
 
 void TmainhallFrame::on250012(QString& Rest)
 {
-    roomEvent(Rest, [](play::TMatchWindow& W, QString& R) {
-        W.show();
-        const int32_t value = cutInt(R);
-        if (value == 0)
-            W.OppWantCount();
-        else if (value == 2)
-            W.OppDeclineCount();
-        else if (value == 3)
-            W.Setboardtype(taBTCalc);
-    });
+    roomEvent(Rest,
+              [](play::TMatchWindow& W, QString& R) { bisai::ReceiveCountAnswer(W, cutInt(R)); });
 }
 
 // The dead-stone marks: way 1 marks, 2 takes a mark back, 0 takes every mark back.
@@ -568,39 +544,7 @@ void TmainhallFrame::tabFinish()
 
 void TmainhallFrame::closeRoom(TLocalRoom* Room)
 {
-    for (auto it = LocalRooms.begin(); it != LocalRooms.end(); ++it) {
-        if (it->get() != Room)
-            continue;
-        FClosedRooms.push_back(std::move(*it));
-        LocalRooms.erase(it);
-        break;
-    }
-    if (QWidget* tab = Room->TabItem()) {
-        const int index = TabControl1->indexOf(tab);
-        if (index > 0)
-            TabControl1->removeTab(index);
-        tab->hide();
-    }
-    if (!FDisposeQueued) {
-        FDisposeQueued = true;
-        QMetaObject::invokeMethod(
-            this, [this] { disposeClosedRooms(); }, Qt::QueuedConnection);
-    }
-}
-
-void TmainhallFrame::disposeClosedRooms()
-{
-    FDisposeQueued = false;
-    std::vector<std::unique_ptr<TLocalRoom>> rooms = std::move(FClosedRooms);
-    FClosedRooms.clear();
-    for (const auto& room : rooms) {
-        if (play::TMatchWindow* w = room->SelfMatchWindow()) {
-            w->OnSendOut = nullptr;
-            w->FreeAll();
-        }
-        if (QWidget* tab = room->TabItem())
-            tab->deleteLater();
-    }
+    FClosedRooms.Close(LocalRooms, Room, TabControl1, this);
 }
 
 // --- The rooms' numbered lines ---

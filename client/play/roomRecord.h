@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTabWidget>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "client/play/gameboard.h"
 #include "common/BasicClass.h"
@@ -49,6 +51,48 @@ private:
     QPointer<TMatchWindow> FSelfMatchWindow;
     QPointer<QWidget> FtabItem;
     QPointer<QTabWidget> FTabControl;
+};
+
+// The rooms an owner closed. A closed room leaves the owner's list and its tab leaves the tab
+// control at once; its window's FreeAll and the freeing of tab page and record run in one queued
+// call after the running word, so that no word or open question of the room runs on freed
+// memory.
+class TClosedRooms {
+public:
+    TClosedRooms() = default;
+    TClosedRooms(const TClosedRooms&) = delete;
+    TClosedRooms& operator=(const TClosedRooms&) = delete;
+
+    // Takes Room out of Rooms, its tab (not the hall tab 0) out of Tabs, and queues the freeing
+    // on Context (none without one: the owner frees them).
+    template <class TRoom>
+    void Close(std::vector<std::unique_ptr<TRoom>>& Rooms, TRoom* Room, QTabWidget* Tabs,
+               QObject* Context)
+    {
+        for (auto it = Rooms.begin(); it != Rooms.end(); ++it) {
+            if (it->get() != Room)
+                continue;
+            FClosed.push_back(std::move(*it));
+            Rooms.erase(it);
+            break;
+        }
+        Leave(*Room, Tabs, Context);
+    }
+    // Every room of Rooms is closed without touching the tabs (the owner goes).
+    template <class TRoom> void Take(std::vector<std::unique_ptr<TRoom>>& Rooms)
+    {
+        for (auto& room : Rooms)
+            FClosed.push_back(std::move(room));
+        Rooms.clear();
+    }
+    // Frees the closed rooms now (the queued call).
+    void Dispose();
+
+private:
+    void Leave(TRoomRecord& Room, QTabWidget* Tabs, QObject* Context);
+
+    std::vector<std::unique_ptr<TRoomRecord>> FClosed;
+    bool FQueued = false;
 };
 
 } // namespace play

@@ -1,5 +1,6 @@
 #include "platform/media/mediaPlayer.h"
 
+#include "platform/media/sdlAudio.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -100,7 +101,7 @@ bool TFfmpegMediaPlayer::Open(const QByteArray& Bytes, TMediaFormat Format, cons
         ++FOpenGeneration;
         FOpen = true;
     }
-    if (FDecoder.HasAudio() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (FDecoder.HasAudio() && InitSdlAudio()) {
         FSubsystem = true;
         SDL_AudioSpec want{};
         want.freq = FRate;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/sdlAudio.h"
 #include "platform/rtl/missingFiles.h"
 #include "platform/rtl/paths.h"
 
@@ -193,7 +194,7 @@ bool TSoundState::openDevice()
         if (Counters.DeviceFailed)
             return false;
     }
-    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool ok = InitSdlAudio();
     if (ok && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ok = false;

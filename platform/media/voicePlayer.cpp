@@ -1,5 +1,6 @@
 #include "platform/media/voicePlayer.h"
 
+#include "platform/media/sdlAudio.h"
 #include <SDL.h>
 #include <algorithm>
 #include <cstring>
@@ -79,7 +80,7 @@ bool TSdlVoicePlayer::Open(TPcmFormat Format, int32_t Rate, int32_t Channels)
     FBytesPerSecond = PcmBytesPerSecond(Format, Rate, Channels);
     if (FBytesPerSecond == 0)
         return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!InitSdlAudio())
         return false;
     FSubsystem = true;
     SDL_AudioSpec want{};

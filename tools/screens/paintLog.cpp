@@ -36,7 +36,8 @@ public:
     void drawTextItem(const QPointF& P, const QTextItem& Item) override
     {
         const QRectF ink = QFontMetricsF(Item.font()).tightBoundingRect(Item.text());
-        FLog.FTexts.push_back({Item.text(), Item.font(), mapped(ink.translated(P)), room()});
+        FLog.FTexts.push_back(
+            {Item.text(), Item.font(), mapped(ink.translated(P)), room(), clip()});
     }
 
 private:
@@ -45,11 +46,17 @@ private:
         return painter() ? painter()->combinedTransform() : QTransform();
     }
     QRectF mapped(const QRectF& R) const { return transform().mapRect(R); }
+    std::optional<QRectF> clip() const
+    {
+        if (painter() && painter()->hasClipping())
+            return mapped(painter()->clipBoundingRect());
+        return std::nullopt;
+    }
     QRectF room() const
     {
         QRectF whole(QPointF(0, 0), QSizeF(FLog.FSize));
-        if (painter() && painter()->hasClipping())
-            whole &= mapped(painter()->clipBoundingRect());
+        if (const std::optional<QRectF> c = clip())
+            whole &= *c;
         return whole;
     }
     void keepPicture(const QRectF& Target, const QRectF& Source, const QRectF& Whole, qint64 Key)

@@ -1,7 +1,8 @@
 #pragma once
 // A paint device that draws nothing and keeps what was drawn on it: every picture with the
 // rectangle it was drawn into and the part of the picture taken, and every run of text with its
-// font, its box and the room it was given (the widget's rectangle, cut by the clip in effect).
+// font, its box, the room it was given (the widget's rectangle, cut by the clip in effect) and
+// that clip.
 // A widget rendered on it alone (QWidget::render without its children) tells how it paints
 // itself, owner-drawn captions and pictures included, in its own coordinates.
 
@@ -11,6 +12,7 @@
 #include <QSize>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -33,8 +35,9 @@ public:
     struct TText {
         QString Text;
         QFont Font;
-        QRectF Box;  // the ink of its glyphs at its font, in device coordinates
-        QRectF Room; // the device's rectangle, cut by the clip in effect
+        QRectF Box;                 // the ink of its glyphs at its font, in device coordinates
+        QRectF Room;                // the device's rectangle, cut by the clip in effect
+        std::optional<QRectF> Clip; // the clip in effect, in device coordinates, where one is
     };
 
     explicit TPaintLog(QSize Size);

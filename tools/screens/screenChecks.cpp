@@ -72,6 +72,18 @@ QString PassedSides(const QRectF& Box, const QRectF& Room)
     return sides.join(QStringLiteral(" and "));
 }
 
+// The room a text is judged in: the room it was given, except in a row of an owner-drawn list
+// scrolled partly out of view. Such a row is drawn in a clip of its own that reaches past the
+// list's top or bottom edge; what passes that edge is out of view, not cut, so the row's own
+// top and bottom bound the room there.
+QRectF JudgedRoom(const TPaintLog::TText& Text, const QWidget& W)
+{
+    if (!Text.Clip || (Text.Clip->top() >= 0 && Text.Clip->bottom() <= W.height()))
+        return Text.Room;
+    return QRectF(QPointF(Text.Room.left(), Text.Clip->top()),
+                  QPointF(Text.Room.right(), Text.Clip->bottom()));
+}
+
 void CheckTexts(const QWidget& W, const QString& Path, const TPaintLog& Log, QList<TFinding>& Out)
 {
     if (ScrollsItsText(W))
@@ -92,9 +104,10 @@ void CheckTexts(const QWidget& W, const QString& Path, const TPaintLog& Log, QLi
         // The whole text in a tool tip is the control's way of showing what does not fit.
         if (W.toolTip().contains(t.Text) || (!own.isEmpty() && W.toolTip().contains(own)))
             continue;
-        if (const QString sides = PassedSides(t.Box, t.Room); !sides.isEmpty()) {
+        const QRectF room = JudgedRoom(t, W);
+        if (const QString sides = PassedSides(t.Box, room); !sides.isEmpty()) {
             const QString how =
-                QStringLiteral("at the %1 of its room of %2").arg(sides, SizeText(t.Room.size()));
+                QStringLiteral("at the %1 of its room of %2").arg(sides, SizeText(room.size()));
             auto [it, fresh] = cuts.try_emplace(how, TCut{t.Text, 0});
             if (fresh)
                 order.append(how);

@@ -5,7 +5,8 @@
 //   taller than the room it is drawn in (its rectangle, cut by the clip in effect), or a text
 //   elided ("…") short of the control's own; unless the control's tool tip shows the whole text.
 //   Fields that scroll their text (line edits, spin boxes) and the viewports of scroll areas are
-//   not judged.
+//   not judged; a row of an owner-drawn list scrolled partly past the list's top or bottom is
+//   judged against its own row there.
 // - squeezed picture: a picture drawn into a rectangle whose aspect ratio differs from that of
 //   the part of the picture taken by more than a tenth (a caption painted into a picture and
 //   stretched), or stretched so by a label that scales its picture to its size. Tiled

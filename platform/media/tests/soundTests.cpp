@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -156,6 +157,22 @@ TEST_F(SoundTest, MissingOrUnreadableFilePlaysNothingAndAWavIsLoadedOnce)
     EXPECT_EQ(after.Missing - before.Missing, 2);
     EXPECT_EQ(after.Played - before.Played, 2);
     EXPECT_EQ(after.Loaded - before.Loaded, 1);
+}
+
+// A program that has played a sound still ends on SIGTERM and SIGINT: the audio device does
+// not take the signals over.
+TEST_F(SoundTest, PlayingLeavesTheProgramToEndOnTheTerminationSignals)
+{
+    Write(QStringLiteral("wav/dang.wav"), MakeWav(30));
+    PlayWavFile(QStringLiteral("wav/dang.wav"));
+    if (Settled().DeviceFailed)
+        GTEST_SKIP() << "no audio device, not even the dummy one";
+    for (int signal : {SIGTERM, SIGINT}) {
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        // Left as it was: the default, or ignored as a shell leaves it for a background job.
+        EXPECT_TRUE(now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN) << "signal " << signal;
+    }
 }
 
 TEST_F(SoundTest, SoundAskedForWhileEveryChannelIsBusyIsDropped)

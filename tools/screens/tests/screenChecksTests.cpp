@@ -197,6 +197,37 @@ TEST(ScreenChecks, CutTextOfAListsRowIsFoundThroughThePicturesTheListKeeps)
     }
 }
 
+TEST(ScreenChecks, ARowScrolledPartlyPastTheListsBottomIsJudgedAgainstItsOwnRow)
+{
+    // Four rows of 30 in a list 100 high: the last shows its top 10 pixels only, and its text,
+    // centred in the row, lies below the list's edge. Out of view is not cut; a text too tall
+    // for the row it is drawn in is, though the row stands there.
+    int record = 0;
+    for (const int lastSize : {15, 44}) {
+        SCOPED_TRACE(lastSize);
+        const TWindow w([&](QWidget* W) {
+            auto* list = Placed(new TSelfListView(W), {0, 10, 300, 100}, "list");
+            for (int i = 0; i < 4; ++i) {
+                auto row = std::make_unique<TSelfListItem>();
+                row->SetFWidth(300);
+                row->SetFHeight(30);
+                row->SetData(&record);
+                const int size = i == 3 ? lastSize : 15;
+                row->OnDrawItem = [size](TListObject*, QPainter& Canvas, const QRectF& DST,
+                                         float&) {
+                    QFont font = Canvas.font();
+                    font.setPixelSize(size);
+                    Canvas.setFont(font);
+                    Canvas.drawText(DST, Qt::AlignVCenter, QStringLiteral("刘洋【7级】"));
+                };
+                list->Add(std::move(row));
+            }
+        });
+        const QList<TFinding> found = w.Findings(kind::CutText);
+        EXPECT_EQ(!found.isEmpty(), lastSize > 30) << Lines(found).toStdString();
+    }
+}
+
 TEST(ScreenChecks, SqueezedPictureIsOneDrawnOutOfItsProportions)
 {
     QTemporaryDir folder;

@@ -2,7 +2,8 @@
 // the local platform server, its frames bound as the program binds them with their timers run
 // by the road. As the seeded student 小明: the start page and the frame behind each tile, a
 // practice problem before and after an answer, category practice with its preview grid, and
-// the course shelf down to a chapter list. As the seeded teacher: the mode chooser and the
+// the course shelf down to a chapter list, its first chapter downloaded and its video lesson
+// playing and paused. As the seeded teacher: the mode chooser and the
 // arranging frame.
 #include <QDir>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "e2e/support/e2eFixture.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 #include "homework/ArrangeF.h"
+#include "homework/ChapterDashboardF.h"
 #include "homework/ChapterListUnit.h"
 #include "homework/ChooseHomeWork.h"
 #include "homework/ClassListUnit.h"
@@ -25,6 +27,7 @@
 #include "homework/programFrames.h"
 #include "homework/skinList.h"
 #include "homework/zuoyeF.h"
+#include "platform/media/mediaPlayer.h"
 #include "tools/screens/tour/roads.h"
 #include "tools/screens/tour/tour.h"
 
@@ -68,8 +71,10 @@ void Keep(TForm1::TOptions& Options, TMade& Made)
         return Made.Classify = frame;
     };
     f.ClassListFrame = [&Made, made = f.ClassListFrame](homework::THomeworkContext& C, QWidget* P) {
-        // The chapter download's short wait returns at once.
+        // The chapter download's short wait returns at once, and the lessons play on a stand-in
+        // player: a drawing never depends on how far decoding got.
         C.DelayFunction = [](int32_t) {};
+        C.MediaPlayers = [] { return std::make_unique<media::TTestMediaPlayer>(); };
         auto* frame = dynamic_cast<homework::TClassListFrame*>(made(C, P));
         frame->Timer1.SetManual();
         return Made.ClassList = frame;
@@ -131,6 +136,37 @@ bool Updated(TTour& Tour, TForm1& Form)
     if (Form.Timer1.Enabled())
         Form.Timer1.Advance(1000);
     return true;
+}
+
+// The first chapter of the list downloaded as its question offers, its details, and its video
+// lesson playing and paused.
+void VideoLesson(TTour& Tour, homework::TChapterFrame& Chapters)
+{
+    if (Chapters.FChapterManager.empty())
+        return Tour.Fault(QStringLiteral("the chapter list is empty"));
+    Chapters.FChapterManager[0]->Click();
+    if (!Chapters.lyt_showMessage->isHidden()) {
+        Tour.Step(QStringLiteral("chapter-download"), Student);
+        Chapters.img_sureBtnClick();
+        if (!Tour.Reach(QStringLiteral("the chapter downloaded"),
+                        [&] { return !Chapters.FDownloadChapterThread; }))
+            return;
+        Chapters.FChapterManager[0]->Click();
+    }
+    if (Chapters.lyt_chapterDetail->isHidden())
+        return Tour.Fault(QStringLiteral("the downloaded chapter shows no details"));
+    Tour.Step(QStringLiteral("chapter-detail"), Student);
+    Chapters.img_playVideoClick();
+    auto* lesson = Chapters.FChapterDashboardFrame
+                       ? dynamic_cast<homework::TChapterDashboardFrame*>(
+                             Chapters.FChapterDashboardFrame->Frame())
+                       : nullptr;
+    if (!lesson || !lesson->PlayingButtons())
+        return Tour.Fault(QStringLiteral("the video lesson does not play"));
+    Tour.Step(QStringLiteral("video-playing"), Student);
+    lesson->img_pauseClick();
+    Tour.Step(QStringLiteral("video-paused"), Student);
+    lesson->img_backClick();
 }
 
 void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerProcess& Server)
@@ -238,6 +274,7 @@ void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
     if (!openTile(QStringLiteral("a course's chapters")))
         return;
     Tour.Step(QStringLiteral("chapter-list"), Student);
+    VideoLesson(Tour, *shelf->FChapterListF);
 }
 
 void TeacherRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerProcess& Server)
