@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "platform/ui/styledControl.h"
 
@@ -21,8 +23,10 @@ class TPartsFollowHost : public QObject {
 public:
     enum class TFollow : uint8_t { Width, Whole, Bottom };
 
-    TPartsFollowHost(QWidget* Host, QList<TStyleObject*> Parts, TFollow Follow, QObject* Owner)
-        : QObject(Owner), FHost(Host), FFollow(Follow)
+    // After, when set, runs after every follow (a part that draws its picture at its size).
+    TPartsFollowHost(QWidget* Host, QList<TStyleObject*> Parts, TFollow Follow, QObject* Owner,
+                     std::function<void()> After = {})
+        : QObject(Owner), FHost(Host), FFollow(Follow), FAfter(std::move(After))
     {
         for (TStyleObject* part : Parts) {
             FParts.append(part);
@@ -64,12 +68,15 @@ private:
                 break;
             }
         }
+        if (FAfter)
+            FAfter();
         FFollowing = false;
     }
 
     QPointer<QWidget> FHost;
     QList<QPointer<TStyleObject>> FParts;
     TFollow FFollow;
+    std::function<void()> FAfter;
     bool FFollowing = false;
 };
 
@@ -119,17 +126,27 @@ void buildNewProgressbar(QWidget* Host)
 
 // "customProgressbar_yy", on its design grid of 499 by 57: the track picture fills the bar
 // (its groove where the filled part runs, from 20 to 479 and 14 to 42), the filled part and a
-// tall knob.
+// tall knob. The track is painted at the bar's own size, so the groove's round ends stay round
+// whatever the bar's shape; the knob keeps its proportions inside the room it is given.
 void buildReplayProgressbar(QWidget* Host)
 {
     auto* track = new TStyleObject(QStringLiteral("Image1"), Host);
-    track->Picture = picture(QSize(499, 57), [](QPainter& P) {
-        QPainterPath groove;
-        groove.addRoundedRect(QRectF(18, 12, 463, 32), 14, 14);
-        P.setPen(QPen(TrackEdge, 2));
-        P.setBrush(TrackColour);
-        P.drawPath(groove);
-    });
+    const auto paintTrack = [track] {
+        const QSize size = track->size();
+        if (size.isEmpty() || track->Picture.size() == size)
+            return;
+        const double sx = size.width() / 499.0, sy = size.height() / 57.0;
+        track->Picture = picture(size, [&](QPainter& P) {
+            QPainterPath groove;
+            const QRectF room(18 * sx, 12 * sy, 463 * sx, 32 * sy);
+            const double r = std::min(room.width(), room.height()) / 2;
+            groove.addRoundedRect(room, r, r);
+            P.setPen(QPen(TrackEdge, 2));
+            P.setBrush(TrackColour);
+            P.drawPath(groove);
+        });
+        track->update();
+    };
     auto* filled = new TStyleObject(QStringLiteral("proImage"), Host);
     filled->Fill = FilledColour;
     auto* knob = new TStyleObject(QStringLiteral("image5"), Host);
@@ -138,7 +155,8 @@ void buildReplayProgressbar(QWidget* Host)
         P.setBrush(Qt::white);
         P.drawRoundedRect(QRectF(3, 6, 24, 48), 10, 10);
     });
-    new TPartsFollowHost(Host, {track}, TPartsFollowHost::TFollow::Whole, track);
+    knob->PictureFit = TPictureFit::Whole;
+    new TPartsFollowHost(Host, {track}, TPartsFollowHost::TFollow::Whole, track, paintTrack);
 }
 
 } // namespace

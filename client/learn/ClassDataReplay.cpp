@@ -799,16 +799,28 @@ void TReplayFrame::Button1Click()
 void TReplayFrame::fitText(QLabel* Label, double Factor, const QString& Measure)
 {
     const double h = Label->height();
-    if (h <= 0 || Label->width() <= 0)
+    const double room = Label->contentsRect().width();
+    if (h <= 0 || room <= 0)
         return;
+    const QString measured = Measure.isEmpty() ? Label->text() : Measure;
+    // The text's width at a font: its advance, or its ink where that reaches further.
+    const auto widthAt = [&](const QFont& F) {
+        const QFontMetricsF m(F);
+        return std::max(m.horizontalAdvance(measured), m.boundingRect(measured).right());
+    };
     QFont f = Label->font();
     double size = std::max(1.0, h * Factor * 0.75);
     f.setPointSizeF(size);
-    const double w =
-        QFontMetricsF(f).horizontalAdvance(Measure.isEmpty() ? Label->text() : Measure);
-    const double ratio = w / Label->width();
-    if (ratio > 1)
-        f.setPointSizeF(std::max(1.0, size / ratio));
+    const double ratio = widthAt(f) / room;
+    if (ratio > 1) {
+        size = std::max(1.0, size / ratio);
+        f.setPointSizeF(size);
+        // A font's width does not follow its size exactly (hinting): smaller until it fits.
+        while (size > 1 && widthAt(f) > room) {
+            size = std::max(1.0, size - 0.25);
+            f.setPointSizeF(size);
+        }
+    }
     Label->setFont(f);
 }
 
@@ -819,12 +831,15 @@ void TReplayFrame::layoutFrame()
     const double bx = (W - side) / 2, by = std::max(0.0, (H - BarHeight - side) / 2);
     barLayout->setGeometry(QRectF(0, H - BarHeight, W, BarHeight).toRect());
     boardLayout->setGeometry(QRectF(bx, by, side, side).toRect());
-    if (xBoard)
+    if (xBoard && xBoard->size() != QSize(int(side), int(side))) {
         xBoard->setGeometry(0, 0, int(side), int(side));
+        // The board draws its picture at its own size: drawn again for the new one.
+        xBoard->refreshBoard();
+    }
     const double rw = std::max(0.0, W - (bx + side));
-    rightPanel->setGeometry(QRectF(bx + side, 0, rw, H).toRect());
-    // The left panel ends where the bar begins.
+    // The side panels end where the bar begins, so that the bar lies over neither.
     const double LH = std::max(0.0, H - BarHeight);
+    rightPanel->setGeometry(QRectF(bx + side, 0, rw, LH).toRect());
     leftPanel->setGeometry(QRectF(0, 0, bx, LH).toRect());
     middleText->setGeometry(rect());
     if (!workLayer->isHidden())
@@ -853,7 +868,8 @@ void TReplayFrame::layoutFrame()
     Image2->setGeometry(QRectF(bx - 15 - BarHeight, 0, BarHeight, BarHeight).toRect());
     const double tw = std::min(std::max(0.0, rw - 10), BarHeight * 176.0 / 38.0);
     const double th = tw * 38 / 176;
-    timeText->setGeometry(QRectF(W - rw + 5, (BarHeight - th) / 2, tw, th).toRect());
+    // Right of the seek bar's end (7 right of the board), clear of it.
+    timeText->setGeometry(QRectF(bx + side + 8, (BarHeight - th) / 2, tw, th).toRect());
     fitText(timeText, 0.9, QStringLiteral("00:00/00:00"));
 
     // The left panel in units of its width / 360.

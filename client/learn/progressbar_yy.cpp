@@ -38,7 +38,9 @@ void TCustomProgressbar::LayoutStep()
     if (TStyleObject* filled = TheContent->FindStyleResource(QStringLiteral("proImage")))
         filled->SetBounds(QRectF(20 * sx, 14 * sy, ratio * TrackLength * sx, 28 * sy));
     if (TStyleObject* knob = TheContent->FindStyleResource(QStringLiteral("image5")))
-        knob->SetBounds(QRectF((ratio * TrackLength + 8) * sx, 0, 30 * sx, 60 * sy));
+        // The knob is taller than the track's design; it stays within the bar.
+        knob->SetBounds(QRectF((ratio * TrackLength + 8) * sx, 0, 30 * sx,
+                               std::min(60 * sy, double(height()))));
     Send(QStringLiteral("time ") + SecondsText(Fvalue) + u'/' + SecondsText(Fmax));
 }
 

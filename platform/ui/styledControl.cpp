@@ -69,7 +69,9 @@ void TStyleObject::Paint(QPainter& Canvas)
     const QRectF area(0, 0, width(), height());
     if (Fill.alpha() != 0)
         Canvas.fillRect(area, Fill);
-    if (!Picture.isNull())
+    if (!Picture.isNull() && PictureFit)
+        DrawPicture(Canvas, area, Picture, *PictureFit);
+    else if (!Picture.isNull())
         Canvas.drawImage(area, Picture);
     if (!FText.isEmpty()) {
         Canvas.setFont(SizedFont(FFontSize));

@@ -5,8 +5,10 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/paintBox.h"
+#include "platform/ui/pictureFit.h"
 
 // One named part of a style: a rectangle that shows a fill, a picture and a text, and that
 // reports mouse input to whoever binds its events. A part takes no mouse hits until
@@ -36,6 +38,7 @@ public:
 
     QColor Fill = Qt::transparent;             // painted over the whole part
     QImage Picture;                            // stretched over the whole part, when not null
+    std::optional<TPictureFit> PictureFit;     // how Picture is drawn; unset: stretched
     QColor TextColor = Qt::black;              // colour of Text
     Qt::Alignment TextAlign = Qt::AlignCenter; // where Text stands in the part
 

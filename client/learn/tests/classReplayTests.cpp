@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QtEndian>
 #include <cmath>
 #include <speex/speex.h>
@@ -16,6 +18,7 @@
 #include "client/learn/ClassDataReplay.h"
 #include "common/myUtils.h"
 #include "platform/media/speexDecoder.h"
+#include "platform/ui/testmain/windowCheck.h"
 
 namespace classReplayTests {
 
@@ -665,6 +668,25 @@ TEST_F(ReplayFrame, TextsKeepOffTheBoardTheBarAndEachOther)
             for (size_t j = i + 1; j < std::size(parts); ++j)
                 EXPECT_FALSE(place(parts[i]).intersects(place(parts[j]))) << i << " " << j;
         }
+    }
+}
+
+// At the page's sizes the board is drawn at its own size, the class name is whole, and no control
+// lies over another or outside its parent (the side panels end where the bar begins).
+TEST_F(ReplayFrame, BoardTextsAndBarFitTheFrameAtEverySize)
+{
+    Frame->SetClassTitle(QStringLiteral("围棋入门示范课回顾"));
+    Frame->show();
+    // The sizes the main window gives its pages: wider than high.
+    for (const QSize size : {QSize(1000, 700), QSize(1504, 1000), QSize(1200, 960)}) {
+        SCOPED_TRACE(size.width());
+        windowfit::Resize(*Frame, size);
+        EXPECT_EQ(Frame->xBoard->BoardBackGround().size(), Frame->xBoard->size());
+        const QLabel* playing = Frame->playingText;
+        EXPECT_LE(QFontMetricsF(playing->font()).horizontalAdvance(playing->text()),
+                  playing->contentsRect().width());
+        for (const windowfit::TProblem& p : windowfit::ProblemsOf(*Frame, {.Pages = true}))
+            ADD_FAILURE() << p.Text().toStdString();
     }
 }
 

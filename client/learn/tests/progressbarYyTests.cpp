@@ -67,7 +67,8 @@ TEST_F(ReplaySeekBar, TimeTextAndGeometry)
     Bar->Setmax(100);
     Bar->Setvalue(50);
     EXPECT_EQ(part("proImage")->Bounds(), QRectF(20, 14, 229.5, 28));
-    EXPECT_EQ(part("image5")->Bounds(), QRectF(237.5, 0, 30, 60));
+    // The knob, taller than the track's design, is cut to the bar's height.
+    EXPECT_EQ(part("image5")->Bounds(), QRectF(237.5, 0, 30, 57));
     Bar->Clear();
     EXPECT_EQ(Bar->max(), 1200);
     EXPECT_EQ(Bar->value(), 0);

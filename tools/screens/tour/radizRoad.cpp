@@ -5,6 +5,7 @@
 // lobby's panel; the room during the game, a third student watching it, counting, the result
 // agreed, and the game replayed from its start.
 #include "client/history/historyF.h"
+#include "client/learn/ClassDataReplay.h"
 #include "client/learn/ClassroomListUnit.h"
 #include "client/match/uMatchListUnit.h"
 #include "client/net/LinkSocketUnit.h"
@@ -341,6 +342,12 @@ void RadizRoad(TTour& Tour)
     classes->OperationClick(past);
     if (!classes->ReplayShown())
         return Tour.Fault(QStringLiteral("the downloaded class does not replay"));
+    // Drawn once the class has loaded, as a user watches it.
+    if (!Tour.Reach(QStringLiteral("the past class loaded"), pumped([&] {
+                        const learn::TReplayFrame* replay = classes->ReplayFrame();
+                        return replay && replay->MiddleText().isEmpty();
+                    })))
+        return;
     Tour.Step(QStringLiteral("class-replay"), Pages);
     classes->OnReplayMessage(QStringLiteral("Back"));
     classes->ShowPage(1);
