@@ -30,6 +30,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace learn {
 
@@ -282,6 +283,16 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
     connect(filterCancel, &QPushButton::clicked, this, [this] { FilterCancel(); });
     FFilterPanel->setFixedSize(320, 300);
     FFilterPanel->hide();
+
+    // The dimming backdrop and the three boxes lie over the page on purpose.
+    const std::pair<QWidget*, const char*> boxes[] = {{FBackdrop, "FBackdrop"},
+                                                      {FPasswordPanel, "FPasswordPanel"},
+                                                      {FDetailsPanel, "FDetailsPanel"},
+                                                      {FFilterPanel, "FFilterPanel"}};
+    for (const auto& [box, name] : boxes) {
+        box->setObjectName(QString::fromLatin1(name));
+        MarkLayered(box);
+    }
 
     FReplayLayer = FLayers->AddPage(new QWidget);
     new QVBoxLayout(FReplayLayer);
