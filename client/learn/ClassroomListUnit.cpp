@@ -127,9 +127,10 @@ TClassItem::TClassItem(QWidget* Parent, int32_t ARID, bool Local) : QFrame(Paren
     Caption = new QLabel(this);
     Caption->setGeometry(68, 10, 270, 24);
     Detail1 = new QLabel(this);
-    Detail1->setGeometry(68, 36, 270, 20);
+    // The texts stand one under the other and end where a downloaded class's buttons begin.
+    Detail1->setGeometry(68, 34, 270, 20);
     Detail2 = new QLabel(this);
-    Detail2->setGeometry(68, 58, 270, 20);
+    Detail2->setGeometry(68, 55, 270, 20);
     Lock = new QLabel(this);
     Lock->setGeometry(10, 64, 24, 24);
     Operation = new QPushButton(this);
