@@ -8,7 +8,9 @@ QString ServerUsage()
         "usage: devserver [options]\n"
         "  --data DIR              the data folder (default devserver/data)\n"
         "  --log FILE              append the log to FILE (default: standard error)\n"
-        "  --ports default|auto    the default ports, or free ones\n"
+        "  --ports default|auto|prefer-default\n"
+        "                          the default ports, free ones, or the default ones unless one\n"
+        "                          of them is taken\n"
         "  --write-settings FILE   write the programs' platform.ini with the ports in use\n"
         "  --lists frames|snapshot how the game server sends its lists\n"
         "  --fault LINK:SWITCH[=VALUE][@USER]   set a fault switch (repeatable)\n"
@@ -48,11 +50,14 @@ bool ParseServerOptions(const QStringList& Args, TServerOptions& Options, QStrin
         } else if (name == QLatin1String("--log")) {
             Options.LogFile = value;
         } else if (name == QLatin1String("--ports")) {
-            if (value != QLatin1String("default") && value != QLatin1String("auto")) {
-                Fault = QStringLiteral("--ports takes default or auto, not \"%1\"").arg(value);
+            if (value != QLatin1String("default") && value != QLatin1String("auto") &&
+                value != QLatin1String("prefer-default")) {
+                Fault = QStringLiteral("--ports takes default, auto or prefer-default, not \"%1\"")
+                            .arg(value);
                 return false;
             }
             Options.AutoPorts = value == QLatin1String("auto");
+            Options.AutoWhenTaken = value == QLatin1String("prefer-default");
         } else if (name == QLatin1String("--write-settings")) {
             Options.SettingsFile = value;
         } else if (name == QLatin1String("--lists")) {

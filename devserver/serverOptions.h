@@ -8,9 +8,10 @@ namespace devserver {
 // The program's options.
 struct TServerOptions {
     QString DataDir = QStringLiteral("devserver/data");
-    QString LogFile;                          // empty: standard error
-    bool AutoPorts = false;                   // "--ports auto": free ports instead of the defaults
-    QString SettingsFile;                     // "--write-settings": the programs' platform.ini
+    QString LogFile;            // empty: standard error
+    bool AutoPorts = false;     // "--ports auto": free ports instead of the defaults
+    bool AutoWhenTaken = false; // "--ports prefer-default": free ones when a default is taken
+    QString SettingsFile;       // "--write-settings": the programs' platform.ini
     QString Lists = QStringLiteral("frames"); // how the game server sends its lists
     QStringList Faults;                       // LINK:SWITCH[=VALUE][@USER]
     QStringList Settings;                     // KEY=VALUE

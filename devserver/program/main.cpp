@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #include "devserver/devServer.h"
@@ -44,14 +45,27 @@ int main(int argc, char** argv)
     QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QGuiApplication::quit);
 
-    devserver::TDevServer server(options, options.ManualClock
-                                              ? devserver::TServerClock::TMode::Manual
-                                              : devserver::TServerClock::TMode::Real);
-    if (!server.Start(fault)) {
+    const auto start = [&] {
+        auto server = std::make_unique<devserver::TDevServer>(
+            options, options.ManualClock ? devserver::TServerClock::TMode::Manual
+                                         : devserver::TServerClock::TMode::Real);
+        if (!server->Start(fault))
+            server.reset();
+        return server;
+    };
+    std::unique_ptr<devserver::TDevServer> server = start();
+    if (!server && options.AutoWhenTaken) {
+        std::printf("devserver: %s; it takes free ports instead\n",
+                    fault.toLocal8Bit().constData());
+        std::fflush(stdout);
+        options.AutoPorts = true;
+        server = start();
+    }
+    if (!server) {
         std::fprintf(stderr, "devserver: %s\n", fault.toLocal8Bit().constData());
         return 1;
     }
     const int rc = app.exec();
-    server.Stop();
+    server->Stop();
     return rc;
 }

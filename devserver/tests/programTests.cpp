@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "scriptedPeer.h"
@@ -133,4 +134,25 @@ TEST(Program, AManualClockMovesOnlyByTheControlPage)
     ASSERT_TRUE(wrong.Process.waitForFinished(5000));
     EXPECT_EQ(wrong.Process.exitCode(), 2);
     EXPECT_TRUE(wrong.Process.readAllStandardError().contains("--clock takes real or manual"));
+}
+
+TEST(Program, ADefaultPortTakenMovesEveryLinkToFreePortsWhenAsked)
+{
+    // Held by this test, or by someone else: taken either way.
+    QTcpServer holder;
+    holder.listen(QHostAddress::LocalHost, 8003);
+    QTemporaryDir dir;
+    TProgram p;
+    ASSERT_TRUE(p.Start(SeedDir(), dir.filePath("platform.ini"), {"--ports", "prefer-default"}));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(p.Settings); }, 30000));
+    const QMap<QString, QString> s = readSettings(p.Settings);
+    EXPECT_NE(s.value("hall_port").toInt(), 8003);
+    EXPECT_GT(s.value("hall_port").toInt(), 0);
+    QByteArray said = p.Process.readAllStandardOutput();
+    while (!said.contains("it takes free ports instead") && p.Process.waitForReadyRead(5000))
+        said += p.Process.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("cannot listen on")) << said.constData();
+    TScriptedPeer hall;
+    ASSERT_TRUE(hall.Connect("127.0.0.1", s.value("hall_port").toInt()));
+    EXPECT_TRUE(hall.ReadLine().value_or("").startsWith("200001 "));
 }
