@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchSizes.h"
+
 #include "chat/chatState.h"
 #include "chat/chatStore.h"
 #include "chat/localClient.h"
@@ -52,13 +54,14 @@ struct TBenchStore {
 
 const QDateTime Now = QDateTime(QDate(2024, 3, 15), QTime(9, 0));
 
+// The newest page of one conversation in a store of State.range(0) messages.
 void BM_NewestPrivatePage(benchmark::State& State)
 {
     TBenchStore b;
     {
         TSqlTransaction transaction(b.Store->Database());
         // Own id 1; partners 2 to 201, each conversation's messages spread over the table.
-        for (int i = 0; i < 100'000; ++i) {
+        for (int i = 0; i < int(State.range(0)); ++i) {
             const int partner = 2 + i % 200;
             const bool mine = (i / 200) % 2;
             b.Store->InsertMessage(mine ? 1 : partner, mine ? partner : 1, Now.addSecs(i),
@@ -73,8 +76,12 @@ void BM_NewestPrivatePage(benchmark::State& State)
             State.SkipWithError("no page");
         benchmark::DoNotOptimize(page);
     }
+    State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_NewestPrivatePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewestPrivatePage)
+    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 12'500, 200'000); })
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DrainUnread5000(benchmark::State& State)
 {

@@ -1,13 +1,14 @@
-// The game-history browser and the student chooser, offscreen: a reply of 500 game rows read
-// and listed (the page answered from memory), the visible rows of the game list painted (every
-// row anew, and after the pointer moved to another row), and the chooser with 2,000 pupils
-// re-filtered by a level band and rebuilt.
+// The game-history browser and the student chooser, offscreen: a reply of 125 to 2,000 game
+// rows read and listed (the page answered from memory, the order of growth fitted), the visible
+// rows of the game list painted (every row anew, and after the pointer moved to another row), and
+// the chooser with 2,000 pupils re-filtered by a level band and rebuilt.
 #include <QApplication>
 #include <QImage>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchSizes.h"
 #include "client/history/historyF.h"
 #include "client/history/studentF.h"
 #include "platform/rtl/paths.h"
@@ -39,11 +40,12 @@ history::THistoryNet AnswerWith(const QByteArray& Body)
     return net;
 }
 
-void BM_Read500RowsAndList(benchmark::State& State)
+void BM_ReadRowsAndList(benchmark::State& State)
 {
+    const int rows = int(State.range(0));
     TMessageRecorder messages;
     SetMessageService(&messages);
-    history::ThistoryFrame frame(nullptr, TPlatformSettings(), AnswerWith(GameRows(500)));
+    history::ThistoryFrame frame(nullptr, TPlatformSettings(), AnswerWith(GameRows(rows)));
     frame.resize(1200, 800);
     frame.Init();
     frame.SetMyUserInfo(QStringLiteral("alice"), 0);
@@ -51,8 +53,9 @@ void BM_Read500RowsAndList(benchmark::State& State)
         frame.SetUserInfo(QStringLiteral("alice"));
         benchmark::DoNotOptimize(frame.workListView->Count());
     }
-    if (frame.workListView->Count() != 500)
-        State.SkipWithError("the list does not hold the 500 rows");
+    if (frame.workListView->Count() != rows)
+        State.SkipWithError("the list does not hold the rows");
+    State.SetComplexityN(rows);
     SetMessageService(nullptr);
 }
 
@@ -125,7 +128,10 @@ void BM_RepaintAfterHoverMove(benchmark::State& State)
 }
 
 BENCHMARK(BM_RepaintAfterHoverMove)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read500RowsAndList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRowsAndList)
+    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 125, 2'000); })
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintVisibleGameRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Chooser2000Refilter)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "bench/benchSizes.h"
 #include "client/net/mainhall.h"
 #include "common/selfListView.h"
@@ -167,15 +168,5 @@ BENCHMARK(BM_LobbyPaintVisibleUserRows)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder; // the lobby's settings file goes here
-    SetProgramFolder(folder.path());
-    TMessageRecorder recorder;
-    SetMessageService(&recorder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "client/net/SocketUnit.h"
 #include "client/net/mainhall.h"
 #include "client/net/tests/scriptedConnectorSocket.h"
@@ -113,15 +114,5 @@ BENCHMARK(BM_SchoolMatchCutAndDecode1MB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder; // the lobby's settings file goes here
-    SetProgramFolder(folder.path());
-    TMessageRecorder recorder;
-    SetMessageService(&recorder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv);
 }

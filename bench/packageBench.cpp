@@ -3,7 +3,7 @@
 // zlib's own inflation of every member into one buffer; and reading 100 members by name from an
 // open package (find each, copy its inflated bytes into the target) beside copying the same
 // 100 members' bytes into the target without a lookup. Opening and reading 100 members, as a
-// screen does, is measured as well.
+// screen does, is measured as well, and 100 reads from packages of 1,000 to 16,000 members.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +11,7 @@
 #include <random>
 #include <zlib.h>
 
+#include "bench/benchSizes.h"
 #include "common/zipPackage.h"
 
 namespace {
@@ -172,5 +173,37 @@ static void BM_Copy100(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * ReadCount);
 }
 BENCHMARK(BM_Copy100)->Unit(benchmark::kMicrosecond);
+
+// 100 reads by name from an open package of State.range(0) members of 1 KB, so that what
+// grows is the lookup.
+static void BM_Read100FromMembers(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    QList<TPackageMember> members;
+    for (int i = 0; i < count; ++i)
+        members.append({memberName(i), QByteArray(1024, char('a' + i % 26))});
+    const QString path = dir.filePath("small.dat");
+    WritePackage(path, members, 1);
+    tZipRecord rec;
+    rec.Load(path);
+    QStringList names;
+    for (int i = 0; i < ReadCount; ++i)
+        names.append(QStringLiteral("member%1.png")
+                         .arg(i * (count / ReadCount) + 7, 4, 10, QLatin1Char('0')));
+    for (auto _ : state) {
+        TMemoryStream target;
+        for (const QString& n : names) {
+            if (!rec.LoadFileFromPackage(n, target))
+                state.SkipWithError("member not found");
+        }
+        benchmark::DoNotOptimize(target.Memory());
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_Read100FromMembers)
+    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 1'000, 16'000); })
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,11 @@
 // Importing a 1 MB SGF collection of real-sized games, one file a game as the practice screen
-// opens them. The games come from a seeded generator: GB2312 files with Chinese names and
-// comments, 150 to 350 moves, a few variations.
+// opens them, and collections of 64 to 1,024 such games with the order of growth fitted. The games
+// come from a seeded generator: GB2312 files with Chinese names and comments, 150 to 350 moves, a
+// few variations.
 #include <benchmark/benchmark.h>
 #include <random>
 
+#include "bench/benchSizes.h"
 #include "go/record/sgfImporter.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/streams.h"
@@ -67,6 +69,27 @@ const QList<QByteArray>& collection()
     return games;
 }
 
+// Count games from the same generator.
+QList<QByteArray> games(int Count)
+{
+    std::mt19937 rng(2024);
+    QList<QByteArray> g;
+    for (int i = 0; i < Count; ++i)
+        g.append(game(rng));
+    return g;
+}
+
+void importAll(const QList<QByteArray>& Games)
+{
+    for (const QByteArray& g : Games) {
+        TMemoryStream file(g);
+        QStringList header;
+        QString qipu;
+        go::ConvertSgfToQipu(file, header, qipu);
+        benchmark::DoNotOptimize(qipu.data());
+    }
+}
+
 } // namespace
 
 static void BM_ImportSgfCollection(benchmark::State& state)
@@ -74,19 +97,24 @@ static void BM_ImportSgfCollection(benchmark::State& state)
     int64_t bytes = 0;
     for (const QByteArray& g : collection())
         bytes += g.size();
-    for (auto _ : state) {
-        for (const QByteArray& g : collection()) {
-            TMemoryStream file(g);
-            QStringList header;
-            QString qipu;
-            go::ConvertSgfToQipu(file, header, qipu);
-            benchmark::DoNotOptimize(qipu.data());
-        }
-    }
+    for (auto _ : state)
+        importAll(collection());
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["games"] = double(collection().size());
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_ImportSgfCollection)->Unit(benchmark::kMillisecond);
+
+static void BM_ImportSgfGames(benchmark::State& state)
+{
+    const QList<QByteArray> collection = games(int(state.range(0)));
+    for (auto _ : state)
+        importAll(collection);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportSgfGames)
+    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 64, 1'024); })
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "chat/FrameLookOn.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -88,14 +89,85 @@ QLabel* badge(QWidget* Parent, const QString& Colour)
     return l;
 }
 
-QPushButton* barButton(QWidget* Parent, const QString& Text)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFlat(true);
-    b->resize(TGameLookOnFrame::ButtonWidth, TGameLookOnFrame::ButtonHeight);
-    return b;
-}
+// The icons of the browse bar's buttons.
+enum class TBarIcon { First, Previous, Numbers, Next, Last };
+
+// A button of the browse bar: its icon above its text.
+class TBarButton : public QPushButton {
+public:
+    TBarButton(TBarIcon Icon, const QString& Text, QWidget* Parent)
+        : QPushButton(Text, Parent), FIcon(Icon)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        resize(TGameLookOnFrame::ButtonWidth, TGameLookOnFrame::ButtonHeight);
+    }
+
+    static constexpr QRgb IconColour = 0xFF008080;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFontMetrics metrics(font());
+        // The text takes its line at the bottom; the icon is a square centred above it.
+        const int textTop = height() - metrics.height() - 2;
+        const qreal side = std::min<qreal>(textTop - 4, 20);
+        const QRectF icon((width() - side) / 2, (textTop - side) / 2, side, side);
+        paintIcon(p, icon);
+        p.setPen(palette().color(isDown() ? QPalette::Highlight : QPalette::ButtonText));
+        p.drawText(QRect(0, textTop, width(), metrics.height()), Qt::AlignCenter, text());
+    }
+
+private:
+    void paintIcon(QPainter& P, const QRectF& R) const
+    {
+        const QColor colour = QColor::fromRgba(IconColour);
+        P.save();
+        P.setPen(Qt::NoPen);
+        P.setBrush(colour);
+        const qreal bar = R.width() / 6;
+        // A triangle pointing left or right within Box.
+        const auto triangle = [&](const QRectF& Box, bool Left) {
+            const QPointF tip = Left ? QPointF(Box.left(), Box.center().y())
+                                     : QPointF(Box.right(), Box.center().y());
+            const qreal back = Left ? Box.right() : Box.left();
+            const QPointF points[] = {tip, QPointF(back, Box.top()), QPointF(back, Box.bottom())};
+            P.drawPolygon(points, 3);
+        };
+        switch (FIcon) {
+        case TBarIcon::First:
+            P.drawRect(QRectF(R.left(), R.top(), bar, R.height()));
+            triangle(R.adjusted(bar + 1, 0, 0, 0), true);
+            break;
+        case TBarIcon::Previous:
+            triangle(R.adjusted(bar, 0, -bar, 0), true);
+            break;
+        case TBarIcon::Next:
+            triangle(R.adjusted(bar, 0, -bar, 0), false);
+            break;
+        case TBarIcon::Last:
+            triangle(R.adjusted(0, 0, -bar - 1, 0), false);
+            P.drawRect(QRectF(R.right() - bar, R.top(), bar, R.height()));
+            break;
+        case TBarIcon::Numbers: {
+            // A stone with its move number.
+            P.drawEllipse(R);
+            QFont f = font();
+            f.setPixelSize(std::max(1, int(R.height() * 0.6)));
+            f.setBold(true);
+            P.setFont(f);
+            P.setPen(Qt::white);
+            P.drawText(R, Qt::AlignCenter, QStringLiteral("1"));
+            break;
+        }
+        }
+        P.restore();
+    }
+
+    TBarIcon FIcon;
+};
 
 // The reader over what is left of a stream; the stream's position follows what was read.
 class TStreamFields {
@@ -221,11 +293,11 @@ void TGameLookOnFrame::buildForm()
     Layout3->setObjectName(QStringLiteral("Layout3"));
     Layout2 = new QWidget(this);
     Layout2->setObjectName(QStringLiteral("Layout2"));
-    Layout9 = barButton(Layout2, QStringLiteral("第一手"));
-    Layout10 = barButton(Layout2, QStringLiteral("上一手"));
-    Layout19 = barButton(Layout2, QStringLiteral("显示手数"));
-    Layout11 = barButton(Layout2, QStringLiteral("下一手"));
-    Layout12 = barButton(Layout2, QStringLiteral("最后一手"));
+    Layout9 = new TBarButton(TBarIcon::First, QStringLiteral("第一手"), Layout2);
+    Layout10 = new TBarButton(TBarIcon::Previous, QStringLiteral("上一手"), Layout2);
+    Layout19 = new TBarButton(TBarIcon::Numbers, QStringLiteral("显示手数"), Layout2);
+    Layout11 = new TBarButton(TBarIcon::Next, QStringLiteral("下一手"), Layout2);
+    Layout12 = new TBarButton(TBarIcon::Last, QStringLiteral("最后一手"), Layout2);
     connect(Layout9, &QPushButton::clicked, this, [this] { Layout9Click(); });
     connect(Layout10, &QPushButton::clicked, this, [this] { Layout10Click(); });
     connect(Layout19, &QPushButton::clicked, this, [this] { Layout19Click(); });

@@ -275,7 +275,7 @@ void tZipRecord::addLine(const QString& Line)
     FLines.push_back(std::move(cut));
 }
 
-QList<int> tZipRecord::matches(const QString& filename)
+tZipRecord::TMatches tZipRecord::matches(const QString& filename)
 {
     if (FLookupStale) {
         FByName.clear();
@@ -291,13 +291,19 @@ QList<int> tZipRecord::matches(const QString& filename)
     }
     // A name contains "\" + filename exactly when one of its tails begins with filename, and
     // the tails that begin with filename stand together in sorted order.
-    QList<int> found = FByName.value(filename);
+    // Most names match once: the matches are kept without allocating, and sorted only when
+    // there are several.
+    TMatches found;
+    if (const auto whole = FByName.constFind(filename); whole != FByName.cend())
+        found.append(whole->constData(), whole->size());
     auto it = std::lower_bound(FTails.begin(), FTails.end(), filename,
                                [](const auto& tail, const QString& f) { return tail.first < f; });
     for (; it != FTails.end() && it->first.startsWith(filename); ++it)
         found.append(it->second);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    if (found.size() > 1) {
+        std::sort(found.begin(), found.end());
+        found.resize(std::unique(found.begin(), found.end()) - found.begin());
+    }
     return found;
 }
 

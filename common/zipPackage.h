@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,7 +114,8 @@ private:
     void readPackage(const QByteArray& f, const QString& FileName);
     void addLine(const QString& Line);
     // The lines that match filename, in list order.
-    QList<int> matches(const QString& filename);
+    using TMatches = QVarLengthArray<int, 4>;
+    TMatches matches(const QString& filename);
 
     TStringList fileList;      // one line per member, in index order
     TMemoryStream dataStream;  // every member inflated, back to back in index order

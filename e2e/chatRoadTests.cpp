@@ -23,6 +23,7 @@
 #include "common/myUtilsItems.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "e2e/twoStudentsFixture.h"
 
 namespace {
 
@@ -30,44 +31,11 @@ using namespace e2e;
 
 // The server and two logged-in students: 3300 (A, id 1001, "小明") and 2500 (B, id 1003,
 // "小刚"), who are not friends in the seed data.
-class ChatRoad : public testing::Test {
+class ChatRoad : public TTwoStudentsFixture {
 protected:
-    TPrivateHome Home;
-    TInstall Install;
-    TServerProcess Server;
-    std::unique_ptr<TClient> A, B;
-    TmainhallFrame* La = nullptr;
-    TmainhallFrame* Lb = nullptr;
-
     void SetUp() override
     {
-        const QString data = devserver::test::SeedDir();
-        ASSERT_TRUE(
-            Install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu2500")}));
-        ASSERT_TRUE(Server.Start(data, Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log"))))
-            << Server.StartFault().toStdString();
-        A = std::make_unique<TClient>(Install.Path(), Server.Settings());
-        B = std::make_unique<TClient>(Install.Path(), Server.Settings());
-        ASSERT_TRUE(A->Login(QStringLiteral("stu3300")));
-        ASSERT_TRUE(B->Login(QStringLiteral("stu2500")));
-        La = A->Lobby();
-        Lb = B->Lobby();
-        ASSERT_TRUE(La && Lb);
-        ASSERT_TRUE(Wait([&] {
-            return La->selfUserId == 1001 && Lb->selfUserId == 1003 && La->FindUserById(1003) &&
-                   Lb->FindUserById(1001);
-        })) << Server.Log().constData();
-    }
-
-    bool Wait(const std::function<bool()>& Condition)
-    {
-        std::vector<TClient*> clients;
-        for (TClient* c : {A.get(), B.get()}) {
-            if (c)
-                clients.push_back(c);
-        }
-        return WaitPumping(clients, Condition);
+        StartServerAndLogIn({QStringLiteral("stu3300"), 1001}, {QStringLiteral("stu2500"), 1003});
     }
 
     // The user menu of A on B's row; false when it has no item Text.

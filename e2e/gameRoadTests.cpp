@@ -19,6 +19,7 @@
 #include "client/play/gameboard.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "e2e/twoStudentsFixture.h"
 #include "go/board/forms/vg_boards_forplay.h"
 
 namespace {
@@ -26,34 +27,12 @@ namespace {
 using namespace e2e;
 
 // The server and two logged-in students, 3300 (A, id 1001) and 3350 (B, id 1002).
-class GameRoadBase : public testing::Test {
+class GameRoadBase : public TTwoStudentsFixture {
 protected:
-    TPrivateHome Home;
-    TInstall Install;
-    TServerProcess Server;
-    std::unique_ptr<TClient> A, B;
-    TmainhallFrame* La = nullptr;
-    TmainhallFrame* Lb = nullptr;
-
     void StartServerAndLogIn(const QStringList& ServerOptions)
     {
-        const QString data = devserver::test::SeedDir();
-        ASSERT_TRUE(
-            Install.AddAccounts(data, {QStringLiteral("stu3300"), QStringLiteral("stu3350")}));
-        ASSERT_TRUE(Server.Start(data, Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log")), ServerOptions))
-            << Server.StartFault().toStdString();
-        A = std::make_unique<TClient>(Install.Path(), Server.Settings());
-        B = std::make_unique<TClient>(Install.Path(), Server.Settings());
-        ASSERT_TRUE(A->Login(QStringLiteral("stu3300")));
-        ASSERT_TRUE(B->Login(QStringLiteral("stu3350")));
-        La = A->Lobby();
-        Lb = B->Lobby();
-        ASSERT_TRUE(La && Lb);
-        ASSERT_TRUE(Wait([&] {
-            return La->selfUserId == 1001 && Lb->selfUserId == 1002 && La->FindUserById(1002) &&
-                   Lb->FindUserById(1001);
-        })) << Server.Log().constData();
+        TTwoStudentsFixture::StartServerAndLogIn({QStringLiteral("stu3300"), 1001},
+                                                 {QStringLiteral("stu3350"), 1002}, ServerOptions);
     }
 
     // A challenges B to a normal game, playing black; B accepts unchanged. Answers the rooms.
@@ -103,11 +82,6 @@ protected:
         return Wait([&] {
             return From->TheLastStep.contains(Point) && Other->TheLastStep.contains(Point);
         });
-    }
-
-    bool Wait(const std::function<bool()>& Condition)
-    {
-        return WaitPumping({A.get(), B.get()}, Condition);
     }
 };
 

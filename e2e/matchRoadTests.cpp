@@ -37,6 +37,7 @@
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
 #include "e2e/support/matchClient.h"
+#include "go/record/aliasQipu_forplay.h"
 #include "match/hall/mainf.h"
 #include "match/net/matchEntry.h"
 #include "match/net/matchLink.h"
@@ -706,6 +707,11 @@ TEST_F(MarveskRoad, ADroppedLinkReconnectsReopensTheTabAndResumesTheGame)
     EXPECT_TRUE(joinedOnce(MatchState(), 1, QStringLiteral("stu3300"), RoadMatch));
     ASSERT_TRUE(Server.AdvanceClock(1500));
     ASSERT_TRUE(PumpMatchClients({&B}, [&] { return moves() == 2; })) << "the robot's answer";
+    // B plays once the answer is on B's board too.
+    ASSERT_TRUE(PumpMatchClients({&B}, [&] {
+        const play::TMatchWindow* room = B.Frame(RoadMatch)->RoomOfGame(game)->SelfMatchWindow();
+        return room && room->selfPu && room->selfPu->Count() == 2;
+    })) << "the robot's answer in the room";
     play("STEP DD");
     EXPECT_TRUE(PumpMatchClients({&B}, [&] { return moves() == 3; })) << "the game resumed";
 }

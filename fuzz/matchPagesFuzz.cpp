@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzzSupport.h"
 #include "fuzz/fuzzTarget.h"
+#include "fuzz/matchSupport.h"
 #include "match/frame/bisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/encoding.h"
@@ -15,36 +16,16 @@
 
 namespace matchPagesFuzz {
 
-namespace {
-
-// The program folder and the sound recorder, made once for the run.
-struct TMatchPagesPlace {
-    TSoundRecorder Sounds;
-    QTemporaryDir Folder;
-
-    TMatchPagesPlace()
-    {
-        SetSoundRecorder(&Sounds);
-        SetProgramFolder(Folder.path());
-    }
-};
-
-} // namespace
-
 RADIZ_FUZZ_TARGET(matchPages)
 {
-    fuzz::StartHeadlessApplication();
-    static TMatchPagesPlace* env = new TMatchPagesPlace;
+    fuzz::match::Place();
     if (Size == 0)
         return 0;
     const QString reply =
         AnsiToString(QByteArray(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1)));
     {
         match::bisai::TbisaiFrame frame;
-        frame.SetManualTimers();
-        frame.Init();
-        frame.SetuserInfo(QStringLiteral("me"), 1, 0, 23, QString());
-        frame.onSendout = [](QString&) {};
+        fuzz::match::LogIn(frame, 0);
         frame.resize(1000, 700);
         switch (Data[0] % 4) {
         case 0:
@@ -64,9 +45,7 @@ RADIZ_FUZZ_TARGET(matchPages)
         QCoreApplication::sendPostedEvents();
         frame.AdvanceTimers(20000);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    fuzz::ForgetMessages();
-    env->Sounds.Files.clear();
+    fuzz::match::ClearUp();
     return 0;
 }
 

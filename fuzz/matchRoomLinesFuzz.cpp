@@ -15,6 +15,7 @@
 
 #include "fuzz/fuzzSupport.h"
 #include "fuzz/fuzzTarget.h"
+#include "fuzz/matchSupport.h"
 #include "match/frame/bisaiF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
@@ -23,53 +24,7 @@ namespace matchRoomLinesFuzz {
 
 namespace {
 
-using match::bisai::TbisaiFrame;
-
-// The program folder and the sound recorder, made once for the run.
-struct TMatchFramePlace {
-    TSoundRecorder Sounds;
-    QTemporaryDir Folder;
-
-    TMatchFramePlace()
-    {
-        SetSoundRecorder(&Sounds);
-        SetProgramFolder(Folder.path());
-    }
-};
-
-TSingleUser* addPlayer(TbisaiFrame& Frame, int32_t Id, const char* Name, int32_t School)
-{
-    auto user = std::make_unique<TSingleUser>();
-    user->ID = Id;
-    user->username = QLatin1String(Name);
-    user->aliasname = QLatin1String(Name);
-    user->rank = QStringLiteral("1段");
-    user->groupid = School;
-    user->roleid = Id == 4 ? 1 : 0;
-    return Frame.Lists.AllUsers.Add(std::move(user));
-}
-
-void addGame(TbisaiFrame& Frame, int32_t Id, TSingleUser* White, TSingleUser* Black,
-             TMatchType Kind)
-{
-    auto game = std::make_unique<TSingleMatch>();
-    game->id = Id;
-    game->whitePlayer = White;
-    game->blackPlayer = Black;
-    game->MatchType = Kind;
-    game->freeTime = 600;
-    Frame.Lists.AddGame(std::move(game));
-}
-
-void seatTable(TbisaiFrame& Frame, int32_t South, int32_t North)
-{
-    auto table = std::make_unique<bisai::Ttable>();
-    table->South_Player = std::make_unique<TSingleUser>();
-    table->South_Player->ID = South;
-    table->North_player = std::make_unique<TSingleUser>();
-    table->North_player->ID = North;
-    Frame.Lists.AllTables.push_back(std::move(table));
-}
+using fuzz::match::TbisaiFrame;
 
 using TReader = std::function<void(TbisaiFrame&, const QString&)>;
 
@@ -148,33 +103,17 @@ const std::map<QString, TReader>& readers()
 
 RADIZ_FUZZ_TARGET(matchRoomLines)
 {
-    fuzz::StartHeadlessApplication();
-    static TMatchFramePlace* env = new TMatchFramePlace;
+    fuzz::match::Place();
     if (Size == 0)
         return 0;
     const QByteArray in(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     {
         TbisaiFrame frame;
-        frame.SetManualTimers();
-        // Rooms at a small size: the rules are the same, and the boards are cheap to draw.
-        frame.OnNewRoomWindow = [](play::TMatchWindow& Room) {
-            fuzz::LayOutHidden(Room, fuzz::SmallRoomSize);
-        };
-        frame.Init();
-        frame.SetuserInfo(QStringLiteral("me"), 1, 0, 23, QString());
-        frame.onSendout = [](QString&) {};
-        TSingleUser* me = addPlayer(frame, 1, "me", 23);
-        TSingleUser* opp = addPlayer(frame, 2, "opp", 24);
-        TSingleUser* third = addPlayer(frame, 3, "third", 23);
-        TSingleUser* fourth = addPlayer(frame, 4, "fourth", 23);
-        addGame(frame, 12, me, opp, tmtSchoolMatch);
-        addGame(frame, 13, fourth, third, tmtLowerClass);
-        seatTable(frame, 3, 4);
-        seatTable(frame, 2, 1);
+        fuzz::match::LogIn(frame, 0);
+        fuzz::match::FillLists(frame, tmtSchoolMatch, tmtLowerClass, -1, -1);
         frame.OpenSelfGameNew(QStringLiteral("12 W 600 0 0 0 1 2"), 1);
         frame.CreateObsWindow(QStringLiteral("13 600 600 4 B[GG];"));
-        for (const auto& room : frame.LocalRooms())
-            room->SelfMatchWindow()->SetManualTimers();
+        fuzz::match::ManualRoomTimers(frame);
 
         int i = 0;
         for (const QByteArray& bytes : in.split('\n')) {
@@ -192,17 +131,14 @@ RADIZ_FUZZ_TARGET(matchRoomLines)
                 const auto reader = readers().find(code);
                 if (reader != readers().end())
                     reader->second(frame, rest.mid(code.size()));
-                for (const auto& room : frame.LocalRooms())
-                    room->SelfMatchWindow()->SetManualTimers();
+                fuzz::match::ManualRoomTimers(frame);
             }
             // What a closing word queued is freed before the next line.
             QCoreApplication::sendPostedEvents();
         }
         frame.AdvanceTimers(20000);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    fuzz::ForgetMessages();
-    env->Sounds.Files.clear();
+    fuzz::match::ClearUp();
     return 0;
 }
 

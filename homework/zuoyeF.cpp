@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <cmath>
 
+#include "common/homeworkReply.h"
 #include "common/myUtils.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
@@ -27,30 +28,22 @@ const QString NoHomeworkText = QStringLiteral("当前无作业！！请咨询平
 const QString UploadFailedText = QStringLiteral("提交作业失败，请检查网络链接");
 const QString FetchFailedText = QStringLiteral("获取作业失败，请检查网络链接");
 
-// The lines a problem block starts with that are not its record.
-constexpr int BlockHeaderLines = 11;
-
 } // namespace zuoyeFParts
 
 // ---- the page readers
 
 std::unique_ptr<TzuoyeList> ReadHomeworkListLine(const QString& Line)
 {
-    QString row = Line.trimmed();
-    if (row.isEmpty() || !row.contains(u':'))
+    if (!Line.contains(u':'))
         return nullptr;
-    QString kind;
-    trimmed::CutFirstField(row, u':', kind);
-    int32_t type = 0;
-    if (kind == QLatin1String("zuoyelist"))
-        type = 1;
-    else if (kind == QLatin1String("laoshizuoyelist"))
-        type = 2;
-    else
+    QString row;
+    // The program lists a student's and a teacher's issues.
+    const int32_t type = CutHomeworkListLine(Line, row);
+    if (type != 1 && type != 2)
         return nullptr;
     auto item = std::make_unique<TzuoyeList>();
     try {
-        item->SetValue(row.trimmed(), type);
+        item->SetValue(row, type);
     } catch (const std::exception& e) {
         // Counts that are no numbers: the row is left out, the others are shown.
         TLogger::GetInstance().d(QStringLiteral("zuoyeF"), nullptr,
@@ -64,10 +57,14 @@ std::unique_ptr<TzuoyeList> ReadHomeworkListLine(const QString& Line)
 QString ReadHomeworkListReply(const QString& Reply, TzuoyeRows& Rows)
 {
     Rows.clear();
-    if (Reply.trimmed().isEmpty())
+    switch (HomeworkListKindOf(Reply)) {
+    case THomeworkListKind::Blank:
         return zuoyeFParts::ListEmptyText;
-    if (Reply.contains(QLatin1String("nozuoye")))
+    case THomeworkListKind::NoHomework:
         return zuoyeFParts::NoHomeworkText;
+    case THomeworkListKind::Rows:
+        break;
+    }
     for (const QString& line : Reply.split(u'\n')) {
         if (auto row = ReadHomeworkListLine(line))
             Rows.push_back(std::move(row));
@@ -105,42 +102,27 @@ int32_t PlatformScore(int32_t Right, int32_t Count)
 TPlatformHomeworkText ReadPlatformHomework(const QString& Body)
 {
     TPlatformHomeworkText out;
-    QStringList lines = Body.split(u'\n');
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
-    out.Title = lines.value(0);
-    out.IdText = lines.value(1).trimmed();
+    const THomeworkIssueText text = SplitHomeworkIssue(Body);
+    out.Title = text.Title;
+    out.IdText = text.IdLine;
     out.Id = out.IdText.toInt(&out.IdOk);
     if (!out.IdOk)
         return out;
-    // From the id line on: blocks alternating question and answer, each ending at the first
-    // line that holds "|".
-    QStringList block;
     bool question = true;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype bar = line.indexOf(u'|');
-        if (bar < 0) {
-            block << line;
-            continue;
-        }
-        block << line.left(bar).trimmed();
+    for (const QStringList& block : text.Blocks) {
         const bool kept = question ? out.Questions.size() < MaxPlatformProblems : out.Dropped == 0;
-        if (kept && block.size() < zuoyeFParts::BlockHeaderLines)
+        if (kept && block.size() < HomeworkBlockHeaderLines)
             out.ShortBlock = true;
-        const QString text = block.mid(zuoyeFParts::BlockHeaderLines).join(QString());
-        block.clear();
+        const QString record = HomeworkBlockRecord(block);
         if (question) {
             if (out.Questions.size() < MaxPlatformProblems) {
-                out.Questions << text;
+                out.Questions << record;
                 out.Answers << QString();
             } else {
                 ++out.Dropped;
             }
         } else if (out.Dropped == 0 && !out.Answers.isEmpty()) {
-            out.Answers.last() = text;
+            out.Answers.last() = record;
         }
         question = !question;
     }

@@ -302,6 +302,32 @@ TEST(WatchFrame, BrowseButtonsMoveThroughTheGame)
     EXPECT_FALSE(t.Frame.Board()->WriteCount());
 }
 
+TEST(WatchFrame, EachBrowseButtonShowsAnIconAboveItsText)
+{
+    TWatch t;
+    for (QPushButton* b : {t.Frame.Layout9, t.Frame.Layout10, t.Frame.Layout19, t.Frame.Layout11,
+                           t.Frame.Layout12}) {
+        SCOPED_TRACE(b->text().toStdString());
+        const QImage shown = b->grab().toImage();
+        // Where the icon's teal is, and the lowest row of the text's dark ink.
+        int iconTop = shown.height(), iconBottom = -1, inkBottom = -1;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() < 40 && c.green() > 100 && c.blue() > 100) {
+                    iconTop = std::min(iconTop, y);
+                    iconBottom = y;
+                } else if (c.lightness() < 100) {
+                    inkBottom = y;
+                }
+            }
+        }
+        ASSERT_GE(iconBottom, 0) << "no icon";
+        EXPECT_GE(iconBottom - iconTop, 10);
+        EXPECT_GT(inkBottom, iconBottom) << "the text stands under the icon";
+    }
+}
+
 TEST(WatchFrame, ResizeRulesAtTwoSizes)
 {
     TWatch t;

@@ -2,9 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStaticText>
 #include <QStringDecoder>
 
 #include "platform/rtl/paths.h"
@@ -141,21 +143,48 @@ QColor RowBackground(int32_t Index, bool Hover, bool Selected, QRgb HoverColour,
     return QColor::fromRgba(Index % 2 == 1 ? Odd : Even);
 }
 
+namespace {
+// A cell's text laid out once for its font: its width places it, and drawing it does not lay
+// it out again. The lists repeat their texts (dates, results, board sizes), and a list painted
+// again paints the texts it painted before, so the laid-out texts are kept, a bounded number.
+const QStaticText& LaidOutText(const QFont& Font, const QString& Text)
+{
+    static QHash<QString, QStaticText> laidOut;
+    QString key = Font.key();
+    key += QChar(0);
+    key += Text;
+    auto it = laidOut.find(key);
+    if (it == laidOut.end()) {
+        if (laidOut.size() >= 4096)
+            laidOut.clear();
+        QStaticText text(Text);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), Font);
+        it = laidOut.insert(key, text);
+    }
+    return *it;
+}
+} // namespace
+
 void DrawCellText(QPainter& Canvas, const QRectF& Cell, const QString& Text, Qt::Alignment Align)
 {
     if (Text.isEmpty())
         return;
-    const QFontMetricsF metrics(Canvas.font());
-    const qreal width = metrics.horizontalAdvance(Text);
+    const QFont& font = Canvas.font();
+    const QStaticText& text = LaidOutText(font, Text);
+    const QFontMetricsF metrics(font);
+    const qreal width = text.size().width();
     const qreal x =
         (Align & Qt::AlignHCenter) ? Cell.left() + (Cell.width() - width) / 2 : Cell.left();
+    // The baseline as a point's text is placed; a laid-out text is placed by its top.
     const qreal y = Cell.top() + (Cell.height() + metrics.ascent() - metrics.descent()) / 2;
     const bool cut = width > Cell.width();
     if (cut) {
         Canvas.save();
         Canvas.setClipRect(Cell, Qt::IntersectClip);
     }
-    Canvas.drawText(QPointF(std::max(x, Cell.left()), y), Text);
+    Canvas.drawStaticText(QPointF(std::max(x, Cell.left()), y - metrics.ascent()), text);
     if (cut)
         Canvas.restore();
 }

@@ -7,9 +7,6 @@ namespace learn {
 
 namespace {
 
-// The lines a block passes over before its record text; the id line counts in the first.
-constexpr qsizetype SkippedBlockLines = 11;
-
 QStringList replyLines(const QString& Text)
 {
     QStringList lines = Text.split(u'\n');
@@ -28,34 +25,23 @@ THomeworkIssue ParseHomeworkIssue(const QString& Text)
         issue.Empty = true;
         return issue;
     }
-    QStringList lines = replyLines(Text);
-    if (lines.isEmpty())
-        return issue;
-    issue.Title = lines.takeFirst();
-    if (lines.isEmpty())
+    const THomeworkIssueText text = SplitHomeworkIssue(Text);
+    issue.Title = text.Title;
+    if (!text.HasIdLine)
         return issue;
     bool ok = false;
-    issue.Id = lines.first().trimmed().toInt(&ok);
+    issue.Id = text.IdLine.toInt(&ok);
     if (!ok) {
         issue.Error = true;
         return issue;
     }
-    QStringList block;
     bool problem = true;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype bar = line.indexOf(u'|');
-        if (bar < 0) {
-            block << line;
-            continue;
-        }
-        block << line.left(bar).trimmed();
-        if (block.size() < SkippedBlockLines) {
+    for (const QStringList& block : text.Blocks) {
+        if (block.size() < HomeworkBlockHeaderLines) {
             issue.Error = true;
             return issue;
         }
-        const QString record = block.mid(SkippedBlockLines).join(QString());
-        block.clear();
+        const QString record = HomeworkBlockRecord(block);
         if (problem) {
             issue.Questions << record;
             issue.Answers << QString();
@@ -63,27 +49,8 @@ THomeworkIssue ParseHomeworkIssue(const QString& Text)
             issue.Answers.last() = record;
         }
         problem = !problem;
-        // The rest is passed over once nothing but blanks is left.
-        bool blank = true;
-        for (qsizetype k = i + 1; k < lines.size() && blank; ++k)
-            blank = lines[k].trimmed().isEmpty();
-        if (blank)
-            break;
     }
     return issue;
-}
-
-int32_t HomeworkRowKind(const QString& Tag)
-{
-    if (Tag == u"zuoyelist")
-        return 1;
-    if (Tag == u"laoshizuoyelist")
-        return 2;
-    if (Tag == u"studentzuoyelist")
-        return 3;
-    if (Tag == u"paihang")
-        return 4;
-    return 0;
 }
 
 QStringList TeacherIssueHeads()
@@ -123,21 +90,13 @@ bool HomeworkListHeads(const QString& Reply, QStringList& Heads, int32_t& Method
 THomeworkListReply ReadHomeworkList(const QString& Reply)
 {
     THomeworkListReply r;
-    if (Reply.trimmed().isEmpty())
+    r.Kind = HomeworkListKindOf(Reply);
+    if (r.Kind != THomeworkListKind::Rows)
         return r;
-    if (Reply.contains(QLatin1String("nozuoye"))) {
-        r.Kind = THomeworkListKind::NoHomework;
-        return r;
-    }
-    r.Kind = THomeworkListKind::Rows;
     HomeworkListHeads(Reply, r.Heads, r.Method);
-    for (const QString& raw : replyLines(Reply)) {
-        QString row = raw.trimmed();
-        if (row.isEmpty())
-            continue;
-        QString tag;
-        trimmed::CutFirstField(row, u':', tag);
-        const int32_t kind = HomeworkRowKind(tag);
+    for (const QString& line : Reply.split(u'\n')) {
+        QString row;
+        const int32_t kind = CutHomeworkListLine(line, row);
         if (kind == 0)
             continue;
         auto item = std::make_unique<TzuoyeList>();

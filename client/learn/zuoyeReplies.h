@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/homeworkReply.h"
 #include "common/myUtils_2.h"
 
 namespace learn {
@@ -30,12 +31,7 @@ struct THomeworkIssue {
 // On an error what was read before it stays.
 THomeworkIssue ParseHomeworkIssue(const QString& Text);
 
-// What a list reply is.
-enum class THomeworkListKind : uint8_t {
-    Blank,      // empty after trimming
-    NoHomework, // holds "nozuoye"
-    Rows,       // tagged rows (perhaps none)
-};
+using ::THomeworkListKind;
 
 // A list reply read.
 struct THomeworkListReply {
@@ -50,9 +46,7 @@ struct THomeworkListReply {
     int32_t Skipped = 0; // tagged rows whose numbers did not read
 };
 
-// The kind of rows a tag stands for ("zuoyelist" 1, "laoshizuoyelist" 2, "studentzuoyelist"
-// 3, "paihang" 4), or 0.
-int32_t HomeworkRowKind(const QString& Tag);
+using ::HomeworkRowKind;
 // The column heads 2 to 6 and the method of the first tag Reply holds, tested in the order
 // "paihang:", "laoshizuoyelist:", "studentzuoyelist:", "zuoyelist:" (the second and third
 // hold the fourth); false when it holds none.

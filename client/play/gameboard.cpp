@@ -22,6 +22,7 @@
 #include "go/record/aliasQipu_forplay.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace play {
 
@@ -366,6 +367,10 @@ void TMatchWindow::CreateControls()
     dhImage = new TRoomPicture(donghuaLayout);
     dhImage->setGeometry(0, 0, 400, 400);
     donghuaLayout->hide();
+    // The result, the animation and the opponent's lost-link countdown are shown over the
+    // board and the players on purpose.
+    for (QWidget* w : {Layout8, donghuaLayout, brokenLayout})
+        MarkLayered(w);
 }
 
 void TMatchWindow::resizeEvent(QResizeEvent* Event)

@@ -150,8 +150,10 @@ TRequest ReadRequest(const TFrame& Frame);
 
 // The lists' records split into kind-4 or kind-5 frames of [i16 part][i16 count][piece],
 // each piece at most ListPiece bytes of the whole: a compression flag byte, then the records
-// (zlib data when Compress).
-constexpr int ListPiece = 8 * 1024;
+// (zlib data when Compress). The lobby reads one frame a tick, so the piece is as large as a
+// frame's signed 16-bit length leaves room for with margin: a list arrives in half the ticks
+// of 8 KB pieces.
+constexpr int ListPiece = 16 * 1024;
 QList<QByteArray> ListFrames(uint8_t Kind, const QByteArray& Records, bool Compress,
                              int Piece = ListPiece);
 

@@ -513,8 +513,13 @@ protected:
     QRectF CornerIndicatorRect(int32_t i, int32_t j) const;
     // The last-move indicators chosen by the move numbers: the first (ActiveIndicatorRect)
     // while they are written, else the second (ActiveIndicator1Rect), on the current move and
-    // shown when Shown; the other is hidden, and both are without a current move.
+    // shown when Shown; the other is hidden, and both are without a current move or on a pass.
     void ShowLastMoveByCount(bool Shown);
+    // Whether At is a point of the board (a pass's move is not).
+    bool OnTheBoard(QPoint At) const
+    {
+        return At.x() >= 1 && At.y() >= 1 && At.x() <= FBoardSize && At.y() <= FBoardSize;
+    }
 
     // ----- behaviour seams
     // Decides, while hovering point (i, j), whether the move indicator hides; this form hides

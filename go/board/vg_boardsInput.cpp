@@ -179,13 +179,14 @@ void TvgWQBoard::SetActiveIndicator1(QWidget* theIndi, int32_t i, int32_t j)
 void TvgWQBoard::SetCurrentActive()
 {
     Guarded(TBoardOp::SetCurrentActive, "Error in SetCurrentActive", [this] {
+        // Without a move, or on a pass, there is no point to mark.
         const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-        if (!node) {
+        if (!node || !OnTheBoard(LastMovePoint(*node))) {
             Indicators.HideLastMove();
             return;
         }
+        const QPoint at = LastMovePoint(*node);
         if (QWidget* w = Indicators.selfActiveIndicator) {
-            const QPoint at = LastMovePoint(*node);
             TBoardIndicators::ShowAt(w, ActiveIndicatorRect(at.x(), at.y()),
                                      Indicators.isshowIndicator);
         }
@@ -195,8 +196,9 @@ void TvgWQBoard::SetCurrentActive()
 void TvgWQBoard::ShowLastMoveByCount(bool Shown)
 {
     Guarded(TBoardOp::SetCurrentActive, "Error in SetCurrentActive", [&] {
+        // Without a move, or on a pass, there is no point to mark.
         const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-        if (!node) {
+        if (!node || !OnTheBoard(LastMovePoint(*node))) {
             Indicators.HideLastMove();
             return;
         }

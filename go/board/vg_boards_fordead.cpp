@@ -219,8 +219,8 @@ QRectF TvgWQBoard::ActiveIndicatorRect(int32_t c, int32_t r) const
 void TvgWQBoard::SetCurrentActive()
 {
     const TStepNode* node = pu ? pu->GetCurrentStep() : nullptr;
-    if (!node) {
-        // Without a move the core hides both indicators.
+    if (!node || !OnTheBoard(LastMovePoint(*node))) {
+        // Without a move, or on a pass, the core hides both indicators.
         go::TvgWQBoard::SetCurrentActive();
         return;
     }

@@ -49,38 +49,28 @@ class TLibraryHost {
 public:
     TLibraryHost()
     {
-        FServer.Get("/wxqipuku/student_getqipu.php",
-                    [](const httplib::Request& Req, httplib::Response& Res) {
-                        const std::string a = Req.get_param_value("a");
-                        QByteArray body;
-                        if (a == "f9")
-                            body = Record(9, 9);
-                        else if (a == "f10")
-                            body = Record(10, 10);
-                        else if (a == "down")
-                            Res.status = 500;
-                        else if (a != "empty")
-                            Res.status = 404;
-                        Res.set_content(body.toStdString(), "application/octet-stream");
-                    });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        while (!FServer.is_running())
-            std::this_thread::yield();
-    }
-    ~TLibraryHost()
-    {
-        FServer.stop();
-        FThread.join();
+        FHttp.Server.Get("/wxqipuku/student_getqipu.php",
+                         [](const httplib::Request& Req, httplib::Response& Res) {
+                             const std::string a = Req.get_param_value("a");
+                             QByteArray body;
+                             if (a == "f9")
+                                 body = Record(9, 9);
+                             else if (a == "f10")
+                                 body = Record(10, 10);
+                             else if (a == "down")
+                                 Res.status = 500;
+                             else if (a != "empty")
+                                 Res.status = 404;
+                             Res.set_content(body.toStdString(), "application/octet-stream");
+                         });
+        FHttp.Start();
     }
     TLibraryHost(const TLibraryHost&) = delete;
     TLibraryHost& operator=(const TLibraryHost&) = delete;
-    QString Host() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+    QString Host() const { return FHttp.Url(); }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
+    hwtest::TTestHttp FHttp;
 };
 
 class ArrangedWorkTest : public ::testing::Test {

@@ -7,14 +7,14 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <condition_variable>
 #include <functional>
 #include <httplib.h>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "homework/tests/testHttp.h"
 
 namespace hwtest {
 
@@ -30,39 +30,24 @@ public:
 
     TLibraryServer()
     {
-        FServer.new_task_queue = [] { return new httplib::ThreadPool(40); };
-        FServer.Get(
+        FHttp.Server.Get(
             R"(/wxqipuku/([A-Za-z_]+\.php))",
             [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
-        FServer.Post(
+        FHttp.Server.Post(
             R"(/wxqipuku/([A-Za-z_]+\.php))",
             [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-    }
-    ~TLibraryServer()
-    {
-        Release();
-        {
-            std::lock_guard<std::mutex> lock(FLock);
-            FClosing = true;
-        }
-        FWake.notify_all();
-        while (!FServer.is_running())
-            std::this_thread::yield();
-        FServer.stop();
-        FThread.join();
+        FHttp.Start();
     }
     TLibraryServer(const TLibraryServer&) = delete;
     TLibraryServer& operator=(const TLibraryServer&) = delete;
 
     // "http://127.0.0.1:PORT", the store's LibraryUrl.
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+    QString Url() const { return FHttp.Url(); }
 
     // What Page ("getkulist.php") answers from now on.
     void Set(const std::string& Page, TPage Answer)
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         FPages[Page] = std::move(Answer);
     }
     void Set(const std::string& Page, const QByteArray& Body, int Status = 200)
@@ -75,16 +60,16 @@ public:
     void Release()
     {
         {
-            std::lock_guard<std::mutex> lock(FLock);
+            std::lock_guard<std::mutex> lock(FHttp.Lock);
             FReleased = true;
         }
-        FWake.notify_all();
+        FHttp.WakeAll();
     }
 
     // Every request so far, as "page?query" with the query as sent.
     QStringList Requests()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FRequests;
     }
     // The requests of Page so far.
@@ -99,13 +84,13 @@ public:
     // file name, content type and bytes joined by "|".
     std::vector<std::map<std::string, std::string>> Posts()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FPosts;
     }
     // Requests held now.
     int Held()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FHeld;
     }
 
@@ -117,7 +102,7 @@ private:
         const auto q = target.find('?');
         TPage answer;
         {
-            std::lock_guard<std::mutex> lock(FLock);
+            std::lock_guard<std::mutex> lock(FHttp.Lock);
             FRequests << QString::fromStdString(
                 page + (q == std::string::npos ? std::string("?") : target.substr(q)));
             if (req.method == "POST") {
@@ -134,26 +119,21 @@ private:
         }
         const TLibraryAnswer a = answer ? answer(req) : TLibraryAnswer{404, "no page", false};
         if (a.Hold) {
-            std::unique_lock<std::mutex> lock(FLock);
+            std::unique_lock<std::mutex> lock(FHttp.Lock);
             ++FHeld;
-            FWake.wait(lock, [this] { return FReleased || FClosing; });
+            FHttp.Wait(lock, [this] { return FReleased; });
             --FHeld;
         }
         res.status = a.Status;
         res.set_content(a.Body.toStdString(), "text/plain");
     }
 
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
-    std::mutex FLock;
-    std::condition_variable FWake;
     std::map<std::string, TPage> FPages;
     QStringList FRequests;
     std::vector<std::map<std::string, std::string>> FPosts;
     bool FReleased = false;
-    bool FClosing = false;
     int FHeld = 0;
+    TTestHttp FHttp{40}; // the last member: it goes first
 };
 
 } // namespace hwtest

@@ -5,14 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
-#include <condition_variable>
 #include <httplib.h>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "homework/tests/testHttp.h"
 
 namespace hwtest {
 
@@ -22,23 +22,23 @@ public:
 
     TPackageServer()
     {
-        FServer.Get("/dudizuzaduz/hezi/teachclass/gethmver.php",
-                    [this](const httplib::Request& req, httplib::Response& res) {
-                        std::lock_guard<std::mutex> lock(FLock);
-                        FModes.push_back(req.get_param_value("lb"));
-                        if (FVersionError) {
-                            res.status = 500;
-                            return;
-                        }
-                        res.set_content(FReply, "text/plain");
-                    });
-        FServer.Get("/pkg", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(FLock);
+        FHttp.Server.Get("/dudizuzaduz/hezi/teachclass/gethmver.php",
+                         [this](const httplib::Request& req, httplib::Response& res) {
+                             std::lock_guard<std::mutex> lock(FHttp.Lock);
+                             FModes.push_back(req.get_param_value("lb"));
+                             if (FVersionError) {
+                                 res.status = 500;
+                                 return;
+                             }
+                             res.set_content(FReply, "text/plain");
+                         });
+        FHttp.Server.Get("/pkg", [this](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(FHttp.Lock);
             const std::string name = req.get_param_value("fname");
             const size_t start = std::stoul("0" + req.get_param_value("fstart"));
             FRequests.emplace_back(QString::fromStdString(name), int64_t(start));
             if (FMode == TMode::Stall) {
-                FWake.wait(lock, [this] { return FClosing; });
+                FHttp.Wait(lock, [] { return false; });
                 return;
             }
             const std::string& all = FPackages[name];
@@ -59,74 +59,53 @@ public:
             }
             res.set_content(body, "application/octet-stream");
         });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-    }
-    ~TPackageServer()
-    {
-        {
-            std::lock_guard<std::mutex> lock(FLock);
-            FClosing = true;
-        }
-        FWake.notify_all();
-        while (!FServer.is_running())
-            std::this_thread::yield();
-        FServer.stop();
-        FThread.join();
+        FHttp.Start();
     }
     TPackageServer(const TPackageServer&) = delete;
     TPackageServer& operator=(const TPackageServer&) = delete;
 
-    QString Url(const QString& Path = {}) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(QString::number(FPort), Path);
-    }
+    QString Url(const QString& Path = {}) const { return FHttp.Url(Path); }
     void SetPackage(const QString& Name, const QByteArray& Bytes)
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         FPackages[Name.toStdString()] = Bytes.toStdString();
     }
     void SetReply(const QString& Reply)
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         FReply = Reply.toStdString();
     }
     void SetMode(TMode Mode)
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         FMode = Mode;
     }
     void SetVersionError(bool Value)
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         FVersionError = Value;
     }
     // The (fname, fstart) of every package request, in arrival order.
     std::vector<std::pair<QString, int64_t>> Requests()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FRequests;
     }
     // The lb of every version request.
     std::vector<std::string> Modes()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FModes;
     }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
-    std::mutex FLock;
-    std::condition_variable FWake;
-    bool FClosing = false;
     bool FVersionError = false;
     TMode FMode = TMode::Normal;
     std::string FReply;
     std::map<std::string, std::string> FPackages;
     std::vector<std::pair<QString, int64_t>> FRequests;
     std::vector<std::string> FModes;
+    TTestHttp FHttp; // the last member: it goes first
 };
 
 } // namespace hwtest

@@ -6,12 +6,11 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <condition_variable>
 #include <httplib.h>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "homework/tests/testHttp.h"
 #include "platform/rtl/encoding.h"
 
 namespace hwtest {
@@ -20,24 +19,22 @@ class TPageServer {
 public:
     TPageServer()
     {
-        // Enough threads for every request the pool may hold open at once.
-        FServer.new_task_queue = [] { return new httplib::ThreadPool(40); };
-        FServer.Get("/abc", [](const httplib::Request&, httplib::Response& res) {
+        FHttp.Server.Get("/abc", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("abc", "text/plain");
         });
-        FServer.Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
+        FHttp.Server.Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(StringToAnsi(QStringLiteral("平台提示 ok")).toStdString(),
                             "text/plain");
         });
-        FServer.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        FHttp.Server.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_param_value("v"), "text/plain");
         });
-        FServer.Get("/error", [](const httplib::Request&, httplib::Response& res) {
+        FHttp.Server.Get("/error", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("server error page", "text/plain");
         });
         // Announces 1000 bytes and closes after 10.
-        FServer.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        FHttp.Server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(1000, "text/plain",
                                      [](size_t Offset, size_t, httplib::DataSink& sink) {
                                          if (Offset > 0)
@@ -46,86 +43,67 @@ public:
                                      });
         });
         // Answers nothing until the server goes.
-        FServer.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+        FHttp.Server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             ++FStalled;
-            std::unique_lock<std::mutex> lock(FLock);
-            FWake.wait(lock, [this] { return FClosing; });
+            std::unique_lock<std::mutex> lock(FHttp.Lock);
+            FHttp.Wait(lock, [] { return false; });
             res.set_content("late", "text/plain");
         });
         // Holds every request until Release, then answers "held".
-        FServer.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
+        FHttp.Server.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
             {
-                std::unique_lock<std::mutex> lock(FLock);
+                std::unique_lock<std::mutex> lock(FHttp.Lock);
                 ++FHeld;
                 FMostHeld = std::max(FMostHeld, FHeld);
                 ++FArrived;
-                FWake.wait(lock, [this] { return FReleased || FClosing; });
+                FHttp.Wait(lock, [this] { return FReleased; });
                 --FHeld;
             }
             res.set_content("held " + req.get_param_value("n"), "text/plain");
         });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-    }
-    ~TPageServer()
-    {
-        {
-            std::lock_guard<std::mutex> lock(FLock);
-            FClosing = true;
-        }
-        FWake.notify_all();
-        while (!FServer.is_running())
-            std::this_thread::yield();
-        FServer.stop();
-        FThread.join();
+        FHttp.Start();
     }
     TPageServer(const TPageServer&) = delete;
     TPageServer& operator=(const TPageServer&) = delete;
 
-    QString Url(const QString& Path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(QString::number(FPort), Path);
-    }
+    QString Url(const QString& Path) const { return FHttp.Url(Path); }
     // Lets every held request of /hold answer, now and from now on.
     void Release()
     {
         {
-            std::lock_guard<std::mutex> lock(FLock);
+            std::lock_guard<std::mutex> lock(FHttp.Lock);
             FReleased = true;
         }
-        FWake.notify_all();
+        FHttp.WakeAll();
     }
     // Requests of /hold held now, the most held at once, and all that arrived.
     int Held()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FHeld;
     }
     int MostHeld()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FMostHeld;
     }
     int Arrived()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FArrived;
     }
     // Requests of /stall that arrived.
     int Stalled() const { return FStalled; }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
-    std::mutex FLock;
-    std::condition_variable FWake;
-    bool FClosing = false;
     bool FReleased = false;
     int FHeld = 0;
     int FMostHeld = 0;
     int FArrived = 0;
     std::atomic<int> FStalled{0};
+    // Enough threads for every request the pool may hold open at once; the last member: it
+    // goes first.
+    TTestHttp FHttp{40};
 };
 
 } // namespace hwtest

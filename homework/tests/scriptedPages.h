@@ -5,14 +5,13 @@
 
 #include <QString>
 #include <QStringList>
-#include <condition_variable>
 #include <functional>
 #include <httplib.h>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "homework/tests/testHttp.h"
 #include "platform/rtl/encoding.h"
 
 namespace hwtest {
@@ -24,12 +23,11 @@ public:
 
     TScriptedPages()
     {
-        FServer.new_task_queue = [] { return new httplib::ThreadPool(8); };
-        FServer.Get(".*", [this](const httplib::Request& Req, httplib::Response& Res) {
+        FHttp.Server.Get(".*", [this](const httplib::Request& Req, httplib::Response& Res) {
             THandler handler;
             bool hold = false;
             {
-                std::unique_lock<std::mutex> lock(FLock);
+                std::unique_lock<std::mutex> lock(FHttp.Lock);
                 FRequests << QString::fromStdString(Req.path) + u'?' +
                                  QString::fromStdString(
                                      httplib::detail::params_to_query_str(Req.params));
@@ -39,7 +37,7 @@ public:
                 hold = FHeld.count(Req.path) > 0;
                 if (hold) {
                     ++FWaiting;
-                    FWake.wait(lock, [&] { return FClosing || FHeld.count(Req.path) == 0; });
+                    FHttp.Wait(lock, [&] { return FHeld.count(Req.path) == 0; });
                     --FWaiting;
                 }
             }
@@ -48,76 +46,58 @@ public:
                 return;
             }
             Res.set_content(StringToAnsi(handler(Req)).toStdString(), "text/plain");
-            std::lock_guard<std::mutex> lock(FLock);
+            std::lock_guard<std::mutex> lock(FHttp.Lock);
             ++FAnswered;
         });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        while (!FServer.is_running())
-            std::this_thread::yield();
-    }
-    ~TScriptedPages()
-    {
-        {
-            std::lock_guard<std::mutex> lock(FLock);
-            FClosing = true;
-        }
-        FWake.notify_all();
-        FServer.stop();
-        FThread.join();
+        FHttp.Start();
     }
     TScriptedPages(const TScriptedPages&) = delete;
     TScriptedPages& operator=(const TScriptedPages&) = delete;
 
-    QString Host() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+    QString Host() const { return FHttp.Url(); }
     void On(const std::string& Path, THandler Handler)
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         FHandlers[Path] = std::move(Handler);
     }
     // Holds the requests of Path until Release.
     void Hold(const std::string& Path)
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         FHeld.insert({Path, true});
     }
     void Release(const std::string& Path)
     {
         {
-            std::lock_guard<std::mutex> lock(FLock);
+            std::lock_guard<std::mutex> lock(FHttp.Lock);
             FHeld.erase(Path);
         }
-        FWake.notify_all();
+        FHttp.WakeAll();
     }
     // Requests waiting in a held page; requests answered; every request as path?query.
     int Waiting()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FWaiting;
     }
     int Answered()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FAnswered;
     }
     QStringList Requests()
     {
-        std::lock_guard<std::mutex> lock(FLock);
+        std::lock_guard<std::mutex> lock(FHttp.Lock);
         return FRequests;
     }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
-    std::mutex FLock;
-    std::condition_variable FWake;
     std::map<std::string, THandler> FHandlers;
     std::map<std::string, bool> FHeld;
     QStringList FRequests;
-    bool FClosing = false;
     int FWaiting = 0;
     int FAnswered = 0;
+    TTestHttp FHttp{8}; // the last member: it goes first
 };
 
 } // namespace hwtest

@@ -19,6 +19,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/scrollBar.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace match::bisai {
 
@@ -217,6 +218,11 @@ void TbisaiFrame::CreateControls()
     Layout27 = heading(QStringLiteral("当前没有对局记录"), bshistoryLayout);
     own->addWidget(Layout27);
     bshistoryLayout->hide();
+
+    // The panels and overlays are shown over the hall and the tabs on purpose.
+    for (QWidget* w :
+         {Panel8, preparePanel, Panel9, jieguoLayout, ssLayout, choujiangLayout, bshistoryLayout})
+        MarkLayered(w);
 
     WatchResizes();
 

@@ -15,6 +15,7 @@
 #include "common/handshake.h"
 #include "match/frame/bisaiF.h"
 #include "platform/rtl/paths.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace match::newbisai {
 
@@ -39,6 +40,7 @@ QFrame* hiddenPanel(QWidget* Parent, const QString& Heading, QPushButton*& Close
     Close = new QPushButton(QStringLiteral("×"), panel);
     layout->addWidget(Close);
     QObject::connect(Close, &QPushButton::clicked, panel, &QWidget::hide);
+    MarkLayered(panel); // shown over the tabs
     panel->hide();
     return panel;
 }
@@ -95,6 +97,7 @@ void TnewbisaiFrame::CreateControls()
         QStringLiteral("QFrame#prepareLayout { background: #9DC6EB; border: 1px solid #094372; "
                        "border-radius: 3px; }"));
     prepareLayout->setObjectName(QStringLiteral("prepareLayout"));
+    MarkLayered(prepareLayout); // the waiting notice over the tabs
     auto* wait = new QVBoxLayout(prepareLayout);
     label2 = new QLabel(QStringLiteral("正在获取用户数据，请等待..."), prepareLayout);
     label2->setTextFormat(Qt::PlainText);

@@ -15,16 +15,10 @@ namespace {
 
 class RoomsTest : public RoomLobbyTest {
 protected:
-    // The own account (1) plays black against 1234 in game 12; users 99 and 98 play game 13.
     void SetUp() override
     {
         RoomLobbyTest::SetUp();
-        MakeRooms(3300);
-        TUserSpec opp(1234, QStringLiteral("opp"), 3300);
-        opp.Alias = QStringLiteral("白方");
-        List({opp, TUserSpec(99, QStringLiteral("w99"), 3300),
-              TUserSpec(98, QStringLiteral("b98"), 3300)},
-             {GameRow(12, 1234, 1), GameRow(13, 99, 98)});
+        MakeRoomsWithTwoGames();
     }
     TRecordingWindow& Played(int32_t Id = 12)
     {

@@ -13,12 +13,7 @@ protected:
     void SetUp() override
     {
         RoomLobbyTest::SetUp();
-        MakeRooms(3300);
-        TUserSpec opp(1234, QStringLiteral("opp"), 3300);
-        opp.Alias = QStringLiteral("白方");
-        List({opp, TUserSpec(99, QStringLiteral("w99"), 3300),
-              TUserSpec(98, QStringLiteral("b98"), 3300)},
-             {GameRow(12, 1234, 1), GameRow(13, 99, 98)});
+        MakeRoomsWithTwoGames();
         Lobby->show();
     }
     // Whether the lobby fits at the main window's smallest size and at a large one.

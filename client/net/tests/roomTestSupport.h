@@ -148,6 +148,17 @@ protected:
         ForgetSent();
         MessageRecorder()->Clear();
     }
+    // The rooms made, the lists holding two games: the own account (1) plays black against
+    // 1234 ("白方") in game 12; users 99 and 98 play game 13.
+    void MakeRoomsWithTwoGames()
+    {
+        MakeRooms(3300);
+        TUserSpec opp(1234, QStringLiteral("opp"), 3300);
+        opp.Alias = QStringLiteral("白方");
+        List({opp, TUserSpec(99, QStringLiteral("w99"), 3300),
+              TUserSpec(98, QStringLiteral("b98"), 3300)},
+             {GameRow(12, 1234, 1), GameRow(13, 99, 98)});
+    }
     TRecordingWindow& Window(int i = -1) { return *Windows[i < 0 ? Windows.size() - 1 : i]; }
     // The room tabs' captions, the hall's left out.
     QStringList Captions() const

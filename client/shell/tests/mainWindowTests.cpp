@@ -25,21 +25,7 @@ namespace {
 
 using namespace shelltest;
 
-// Makes a double and keeps a pointer to it.
-template <class T> std::unique_ptr<T> Keep(T*& Into, QWidget* Parent)
-{
-    auto frame = std::make_unique<T>(Parent);
-    Into = frame.get();
-    return frame;
-}
-
-struct MainWindow : TShellFixture {
-    TRecordingHistory* History = nullptr;
-    TRecordingUserCentre* Centre = nullptr;
-    TRecordingMatchCentre* Match = nullptr;
-    TRecordingClassroom* Classroom = nullptr;
-    TRecordingHome* Home = nullptr;
-    QList<TRecordingSchoolMatch*> Matches;
+struct MainWindow : TShellFixture, TRecordedPages {
     bool WithFactories = true;
     loopback::TListener HallServer;
     loopback::TPeer HallPeer;
@@ -56,18 +42,8 @@ struct MainWindow : TShellFixture {
         TForm2::TOptions o = Options();
         if (!WithFactories)
             return o;
-        o.Pages.History = [this](QWidget* P) { return Keep(History, P); };
-        o.Pages.UserCentre = [this](QWidget* P) { return Keep(Centre, P); };
-        o.Pages.MatchCentre = [this](QWidget* P, const pages::TMatchCentreHall&) {
-            return Keep(Match, P);
-        };
-        o.Pages.Classroom = [this](QWidget* P) { return Keep(Classroom, P); };
-        o.Pages.Home = [this](QWidget* P) { return Keep(Home, P); };
-        o.Pages.SchoolMatch = [this](QWidget* P) {
-            auto frame = std::make_unique<TRecordingSchoolMatch>(P);
-            Matches << frame.get();
-            return std::unique_ptr<pages::TSchoolMatchFrame>(std::move(frame));
-        };
+        Install(o.Pages);
+        o.Pages.Homework = nullptr; // the placeholder
         return o;
     }
     std::unique_ptr<TForm2> LoggedOut()

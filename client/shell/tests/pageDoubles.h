@@ -2,9 +2,11 @@
 // Recording doubles of the page frames: each keeps the calls it receives, in order, and its
 // widget is a plain one in the page's layout.
 
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 #include "client/pages/pageFrames.h"
 #include "platform/rtl/streams.h"
@@ -199,6 +201,44 @@ public:
         Note(QStringLiteral("SetServerInfo %1 %2 %3 %4").arg(H).arg(P).arg(U, W));
     }
     void SetUserFile(const QString& P) override { Note(QStringLiteral("SetUserFile ") + P); }
+};
+
+// The doubles a form made through the page factories Install sets: the last of each page,
+// every school-match tab.
+struct TRecordedPages {
+    TRecordingHistory* History = nullptr;
+    TRecordingHomework* Homework = nullptr;
+    TRecordingUserCentre* Centre = nullptr;
+    TRecordingMatchCentre* Match = nullptr;
+    TRecordingClassroom* Classroom = nullptr;
+    TRecordingHome* Home = nullptr;
+    QList<TRecordingSchoolMatch*> Matches;
+
+    // Every page factory of Pages but the sign-in's makes a recording double.
+    void Install(pages::TPageFactories& Pages)
+    {
+        Pages.History = [this](QWidget* P) { return keep(History, P); };
+        Pages.Homework = [this](QWidget* P) { return keep(Homework, P); };
+        Pages.UserCentre = [this](QWidget* P) { return keep(Centre, P); };
+        Pages.MatchCentre = [this](QWidget* P, const pages::TMatchCentreHall&) {
+            return keep(Match, P);
+        };
+        Pages.Classroom = [this](QWidget* P) { return keep(Classroom, P); };
+        Pages.Home = [this](QWidget* P) { return keep(Home, P); };
+        Pages.SchoolMatch = [this](QWidget* P) {
+            auto frame = std::make_unique<TRecordingSchoolMatch>(P);
+            Matches << frame.get();
+            return std::unique_ptr<pages::TSchoolMatchFrame>(std::move(frame));
+        };
+    }
+
+private:
+    template <class T> static std::unique_ptr<T> keep(T*& Into, QWidget* Parent)
+    {
+        auto frame = std::make_unique<T>(Parent);
+        Into = frame.get();
+        return frame;
+    }
 };
 
 } // namespace shelltest

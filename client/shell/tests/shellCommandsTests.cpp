@@ -11,21 +11,7 @@ namespace {
 
 using namespace shelltest;
 
-template <class T> std::unique_ptr<T> KeepWordsDouble(T*& Into, QWidget* Parent)
-{
-    auto frame = std::make_unique<T>(Parent);
-    Into = frame.get();
-    return frame;
-}
-
-struct ShellWords : TShellFixture {
-    TRecordingHistory* History = nullptr;
-    TRecordingHomework* Homework = nullptr;
-    TRecordingUserCentre* Centre = nullptr;
-    TRecordingMatchCentre* Match = nullptr;
-    TRecordingHome* Home = nullptr;
-    QList<TRecordingSchoolMatch*> Matches;
-
+struct ShellWords : TShellFixture, TRecordedPages {
     ShellWords()
     {
         WriteFile(QStringLiteral("system/newaccount.txt"), {QStringLiteral("amy Amy pw 1")});
@@ -33,16 +19,8 @@ struct ShellWords : TShellFixture {
     std::unique_ptr<TForm2> LoggedOut()
     {
         TForm2::TOptions o = Options();
-        o.Pages.History = [this](QWidget* P) { return KeepWordsDouble(History, P); };
-        o.Pages.Homework = [this](QWidget* P) { return KeepWordsDouble(Homework, P); };
-        o.Pages.UserCentre = [this](QWidget* P) { return KeepWordsDouble(Centre, P); };
-        o.Pages.MatchCentre = [this](QWidget* P, const pages::TMatchCentreHall&) { return KeepWordsDouble(Match, P); };
-        o.Pages.Home = [this](QWidget* P) { return KeepWordsDouble(Home, P); };
-        o.Pages.SchoolMatch = [this](QWidget* P) {
-            auto frame = std::make_unique<TRecordingSchoolMatch>(P);
-            Matches << frame.get();
-            return std::unique_ptr<pages::TSchoolMatchFrame>(std::move(frame));
-        };
+        Install(o.Pages);
+        o.Pages.Classroom = nullptr; // the placeholder
         auto form = std::make_unique<TForm2>(o);
         form->show();
         return form;

@@ -149,6 +149,30 @@ TEST_F(MatchBoardTest, PassesAndHandicapsAddNoEntryAndUndoDropsOnlyAStoneMovesOw
     EXPECT_EQ(Question(), "");
 }
 
+TEST_F(MatchBoardTest, APassMarksNoPointAndTheLastMoveMarkersHide)
+{
+    Play({Move(1, 16, 4)});
+    Board->SetCurrentActive();
+    ASSERT_FALSE(Large->isHidden());
+    EXPECT_TRUE(Board->rect().contains(Large->geometry()));
+    // Black's stone, then each colour's pass: the current move has no point to mark.
+    for (const char* pass : {"W[WW]", "B[WW]"}) {
+        Board->ReceiveStep(pass);
+        Board->SetCurrentActive();
+        EXPECT_TRUE(Large->isHidden()) << pass;
+        EXPECT_TRUE(Small->isHidden()) << pass;
+    }
+    // With the move numbers written the small marker is the one, and it hides as well.
+    Board->SetWriteCount(true);
+    Board->SetCurrentActive();
+    EXPECT_TRUE(Small->isHidden());
+    // Back on the stone the marker shows again.
+    Board->GotoStep(-2);
+    Board->GotoStep(-2);
+    Board->SetCurrentActive();
+    EXPECT_FALSE(Small->isHidden());
+}
+
 TEST_F(MatchBoardTest, AMoveReceivedWhileTheViewIsElsewhereOnlyJoinsTheRecord)
 {
     Play(Capture + QStringList{Move(2, 10, 10)});

@@ -280,10 +280,11 @@ TEST_F(ViewerTest, TheLastMoveIndicatorsFollowTheNumbersSwitch)
     EXPECT_FALSE(first.isHidden());
     EXPECT_TRUE(second.isHidden());
     EXPECT_EQ(first.geometry(), go::RoundedRect({190, 50, 20 / 3.0, 20 / 3.0}));
-    // A pass puts it far outside the board; no move hides both.
+    // A pass has no point to mark and no move nothing: both hide, neither lies off the board.
     Play({"B[WW]"});
     Board->SetCurrentActive();
-    EXPECT_GT(first.geometry().top(), 400);
+    EXPECT_TRUE(first.isHidden());
+    EXPECT_TRUE(second.isHidden());
     Board->Clear();
     Board->SetCurrentActive();
     EXPECT_TRUE(first.isHidden());

@@ -91,8 +91,9 @@ void TChatRoad::Walk()
 
     A->SkinFMXRadioButton2Click();
     Step(QStringLiteral("roster"));
+    // Each group opened as a click on its row opens it.
     for (chat::tree::TSelfListItem* group : A->theUserListView->LevelItemList)
-        group->SetFCollapse(true);
+        A->theUserListView->ItemMouseUp(group, Qt::LeftButton, {}, 0, 0);
     Step(QStringLiteral("roster-open"));
     Tour.MarkDocs();
     A->isLoadUserInfo = true;

@@ -74,16 +74,31 @@ constexpr int AnimationSeconds = 5;
 // The clock of every animation of the process while a tour lives: it stands still between
 // steps and moves only before each step, so that a drawing never catches an animation midway
 // at a moment that depends on the machine's speed.
+// The clock keeps running once started: the animation system measures pauses (a pause
+// before a pop-in) on the real clock while its driver stands stopped, and then a drawing would
+// depend on how much real time passed.
 class TAnimationClock : public QAnimationDriver {
 public:
-    TAnimationClock() { install(); }
-    ~TAnimationClock() override { uninstall(); }
+    TAnimationClock()
+    {
+        install();
+        QAnimationDriver::start();
+    }
+    ~TAnimationClock() override
+    {
+        QAnimationDriver::stop();
+        uninstall();
+    }
     qint64 elapsed() const override { return FNow; }
     void Move(qint64 Ms)
     {
         FNow += Ms;
         advance();
     }
+
+protected:
+    void start() override {}
+    void stop() override {}
 
 private:
     qint64 FNow = 0;

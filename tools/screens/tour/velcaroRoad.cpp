@@ -1,10 +1,12 @@
 // The homework program's road: its main form in this process over a private install against
 // the local platform server, its frames bound as the program binds them with their timers run
 // by the road. As the seeded student 小明: the start page and the frame behind each tile, a
-// practice problem before and after an answer, category practice with its preview grid, and
-// the course shelf down to a chapter list, its first chapter downloaded and its video lesson
-// playing and paused. As the seeded teacher: the mode chooser and the
-// arranging frame.
+// practice problem before and after an answer and with its solution, the study board,
+// category practice with its preview grid, and the course shelf down to a chapter list, its
+// first chapter downloaded and its video lesson playing and paused. As the seeded teacher: the mode
+// chooser, the arranging frame with problems chosen, the platform's issue with its results and
+// ranking, and the library board editor with a problem and an answer line, its library manager and
+// chooser.
 #include <QDir>
 #include <memory>
 
@@ -17,11 +19,16 @@
 #include "homework/ChooseHomeWork.h"
 #include "homework/ClassListUnit.h"
 #include "homework/ClassifyF.h"
+#include "homework/CompleteRankF.h"
 #include "homework/CustomedHttpThread.h"
 #include "homework/FrameTip.h"
 #include "homework/HistoryWorkSeriesF.h"
+#include "homework/PlatformHomeworkF.h"
+#include "homework/PreviewF.h"
+#include "homework/StudentFinishF.h"
 #include "homework/StudentPreviewF.h"
 #include "homework/TeacherArrangedWorkF.h"
+#include "homework/historyboardF.h"
 #include "homework/lylf.h"
 #include "homework/mainfrm.h"
 #include "homework/programFrames.h"
@@ -204,6 +211,14 @@ void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
     practice.xBoard->CurY = 17;
     practice.xBoard->IndicatorClick();
     Tour.Step(QStringLiteral("practice-answered"), Student);
+    // Tried again, "答案": the solution played to its end; then the study board.
+    practice.Image4Click();
+    practice.Timer3.Advance(300);
+    practice.Image5Click();
+    practice.Timer1.Advance(20000);
+    Tour.Step(QStringLiteral("practice-solution"), Student);
+    practice.Image7Click();
+    Tour.Step(QStringLiteral("study-board"), Student);
     practice.Image6Click();
     made.Zuoye->Image22Click();
     Tour.Step(QStringLiteral("back-to-start"), Student);
@@ -277,9 +292,88 @@ void StudentRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
     VideoLesson(Tour, *shelf->FChapterListF);
 }
 
+// The new issue arranged for the first class: its work area, and two problems of the seeded
+// library chosen.
+bool ChooseProblems(TTour& Tour, homework::TArrangeFrame& Frame)
+{
+    Frame.sedit_workTitle->setText(QStringLiteral("第一期"));
+    Frame.comb_classRoom->setCurrentIndex(1);
+    Frame.img_arrangeClick();
+    const QString title = QStringLiteral("自定义棋谱->我的习题库->死活题库");
+    if (!Tour.Reach(QStringLiteral("the libraries of the work area"),
+                    [&] { return Frame.FindRow(Frame.PuView(), title) != nullptr; }))
+        return false;
+    Frame.Timer1.Advance(2000);
+    Frame.PuItemMouseUp(Frame.FindRow(Frame.PuView(), title));
+    if (!Tour.Reach(QStringLiteral("the library's problems in the preview"), [&] {
+            return Frame.PreviewFrame() && Frame.PreviewFrame()->UsedCells().size() >= 2;
+        }))
+        return false;
+    const auto cells = Frame.PreviewFrame()->UsedCells();
+    cells[0]->OperateIcon()->OnClick();
+    cells[1]->OperateIcon()->OnClick();
+    Tour.Step(QStringLiteral("problems-chosen"), Teacher);
+    return Tour.Going();
+}
+
+// The platform's issues, the students' results of the first, and the school's ranking.
+bool FollowPlatformIssue(TTour& Tour, homework::TArrangeFrame& Frame)
+{
+    Frame.img_platformHomeworkClick();
+    homework::TPlatformHomeworkFrame* platform = Frame.PlatformFrame();
+    if (!Tour.Reach(QStringLiteral("the platform's issues"),
+                    [&] { return platform && platform->ulbx_list->Count() > 0; }))
+        return false;
+    Tour.Step(QStringLiteral("platform-issues"), Teacher);
+    platform->ubtn_observeClick(0);
+    homework::TStudentFinishFrame* finish = platform->FinishFrame();
+    if (!Tour.Reach(QStringLiteral("the students' results"),
+                    [&] { return finish && finish->ulbx_list->Count() > 0 && !finish->Pulling(); }))
+        return false;
+    Tour.Step(QStringLiteral("results"), Teacher);
+    platform->img_finishSituationClick();
+    homework::TCompleteRankFrame* rank = platform->RankFrame();
+    if (!Tour.Reach(QStringLiteral("the school's ranking"),
+                    [&] { return rank && rank->ulbx_list->Count() > 0; }))
+        return false;
+    Tour.Step(QStringLiteral("ranking"), Teacher);
+    return Tour.Going();
+}
+
+// The library board editor with its tips, its question, the chooser of the teacher's
+// libraries (the question's "取消"), then a problem with an answer line on it and the library
+// manager.
+void LibraryEditor(TTour& Tour, homework::TArrangeFrame& Frame, homework::TTipFrame& Tip)
+{
+    Frame.img_customedWorkClick();
+    homework::ThistoryboardFrame* editor = Frame.historyBoardFrame;
+    if (!editor)
+        return Tour.Fault(QStringLiteral("the library editor does not open"));
+    editor->Timer2.SetManual();
+    // It opens with its tips, closed as a user closes them; then it asks.
+    Tour.Step(QStringLiteral("library-editor"), Teacher);
+    editor->ubtn_closeClick();
+    Tour.Step(QStringLiteral("library-question"), Teacher);
+    Tip.img_cancelBtnClick();
+    if (!Tour.Reach(QStringLiteral("the teacher's libraries"), [&] { return !editor->FBusy; }))
+        return;
+    Tour.Step(QStringLiteral("library-chooser"), Teacher);
+    editor->Button7->click();
+    editor->NewBoard(6); // 19 x 19
+    for (const char* point : {"dd", "pp", "dp"}) {
+        QString word = QStringLiteral("STEP ") + QLatin1String(point);
+        editor->msgfromboard(word);
+    }
+    Tour.Step(QStringLiteral("library-problem"), Teacher);
+    editor->Button50Click();
+    Tour.Step(QStringLiteral("library-manager"), Teacher);
+}
+
 void TeacherRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerProcess& Server)
 {
     homework::TTipFrame tip;
+    // Its toasts end when the road moves on, not at a moment of the machine's speed.
+    tip.Timer1.SetManual();
     TMade made;
     const std::unique_ptr<TForm1> form =
         MakeForm(Install, Server, QStringLiteral("teacher1`101`1"), tip, made);
@@ -301,6 +395,13 @@ void TeacherRoad(TTour& Tour, const e2e::TInstall& Install, const e2e::TServerPr
                     [&] { return made.Arrange->lyt_setDetail->isEnabled(); }))
         return;
     Tour.Step(QStringLiteral("new-issue"), Teacher);
+    if (!ChooseProblems(Tour, *made.Arrange))
+        return;
+    // The toast of the problems added ends as it does two seconds on.
+    tip.Timer1.Advance(2000);
+    if (!FollowPlatformIssue(Tour, *made.Arrange))
+        return;
+    LibraryEditor(Tour, *made.Arrange, tip);
 }
 
 } // namespace
