@@ -124,12 +124,11 @@ static void BM_Sync200Records(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         // Nothing stored: every record is fetched again.
-        const QString table =
-            homework::librarytables::QuestionTable(QStringLiteral("定式"), QStringLiteral("1"))
-                .Quoted;
+        const auto table =
+            homework::librarytables::QuestionTable(QStringLiteral("定式"), QStringLiteral("1"));
         b.Store->Engine()->ExeSql(QStringLiteral("DELETE FROM CHESSMENUALDATA;"));
-        if (b.Store->Engine()->ExistTable(u'K' + QStringLiteral("定式1")))
-            b.Store->Engine()->ExeSql(QStringLiteral("DELETE FROM ") + table + u';');
+        if (b.Store->Engine()->ExistTable(table.Plain))
+            b.Store->Engine()->ExeSql(QStringLiteral("DELETE FROM ") + table.Quoted + u';');
         word.clear();
         b.Store->OnTaskFinished = [&](const QString& Word) {
             word = Word;

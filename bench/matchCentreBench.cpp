@@ -6,25 +6,21 @@
 #include <memory>
 
 #include "bench/sharedFixture.h"
+#include "client/match/tests/centreHall.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "platform/ui/scrollBar.h"
 
 namespace {
 
-struct TCentreBench {
-    TMatchClassKeyedList List;
-    int32_t Level = 3000;
-    int32_t Gold = 100;
+struct TCentreBench : matchcentretest::TCentreHall {
     std::unique_ptr<matchcentre::TMatchF> Frame;
 
     TCentreBench()
     {
-        pages::TMatchCentreHall hall;
-        hall.MatchClassList = &List;
-        hall.OwnLevelScore = &Level;
-        hall.OwnGold = &Gold;
-        Frame = std::make_unique<matchcentre::TMatchF>(nullptr, hall);
+        Level = 3000;
+        Gold = 100;
+        Frame = std::make_unique<matchcentre::TMatchF>(nullptr, Hall());
         Frame->SetManualTimers();
         Frame->resize(1010, 649); // the list: 1000 x 600
         Frame->show();

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchTiles.h"
 #include "common/selfListView2.h"
 #include "match/frame/bisaiF.h"
 #include "platform/media/sound.h"
@@ -210,22 +211,6 @@ void BM_MatchBuildRanking(benchmark::State& State)
 }
 BENCHMARK(BM_MatchBuildRanking)->Unit(benchmark::kMillisecond);
 
-// The tiles' pictures in the program folder, as the asset tool makes them.
-void writeTilePictures(const QString& Folder)
-{
-    QDir(Folder).mkpath(QStringLiteral("radiz"));
-    const auto picture = [&Folder](const QString& Name, int Width, int Height, QColor Colour) {
-        QImage image(Width, Height, QImage::Format_RGB32);
-        image.fill(Colour);
-        image.save(Folder + QStringLiteral("/radiz/") + Name);
-    };
-    picture(QStringLiteral("room.bmp"), 184, 214, QColor(240, 240, 240));
-    for (int n = 1; n <= 6; ++n)
-        picture(QStringLiteral("ban%1.bmp").arg(n), 70, 70, QColor(220, 180, 120));
-    for (int n = 1; n <= 5; ++n)
-        picture(QStringLiteral("gs%1.bmp").arg(n), 16, 16, QColor(60, 160, 90));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -234,7 +219,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
-    writeTilePictures(folder.path());
+    bench::WriteTilePictures(folder.path(), 16);
     TMessageRecorder messages;
     SetMessageService(&messages);
     TSoundRecorder sounds;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/sharedFixture.h"
+#include "client/match/tests/centreHall.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "platform/rtl/encoding.h"
@@ -25,21 +26,15 @@ QByteArray Students()
     return StringToAnsi(reply);
 }
 
-struct TPairingBench {
-    TMatchClassKeyedList List;
-    int32_t Level = 0, Gold = 0;
+struct TPairingBench : matchcentretest::TCentreHall {
     std::unique_ptr<matchcentre::TMatchF> Frame;
     std::vector<matchcentre::TbisaiPlayer> School;
 
     TPairingBench()
     {
-        pages::TMatchCentreHall hall;
-        hall.MatchClassList = &List;
-        hall.OwnLevelScore = &Level;
-        hall.OwnGold = &Gold;
         const QByteArray students = Students();
         Frame = std::make_unique<matchcentre::TMatchF>(
-            nullptr, hall, [students](const QString& Url, int32_t, int32_t) {
+            nullptr, Hall(), [students](const QString& Url, int32_t, int32_t) {
                 THttpReply reply;
                 reply.Ok = true;
                 if (Url.contains(QLatin1String("getyh.php")))

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchTiles.h"
 #include "client/match/bisaiF.h"
 #include "client/play/gameboard.h"
 #include "go/record/aliasQipu_forplay.h"
@@ -177,21 +178,6 @@ void BM_SchoolMoveIntoWatchedRoom(benchmark::State& State)
 }
 BENCHMARK(BM_SchoolMoveIntoWatchedRoom)->Unit(benchmark::kMillisecond);
 
-void writeCardPictures(const QString& Folder)
-{
-    QDir(Folder).mkpath(QStringLiteral("radiz"));
-    const auto picture = [&Folder](const QString& Name, int Width, int Height, QColor Colour) {
-        QImage image(Width, Height, QImage::Format_RGB32);
-        image.fill(Colour);
-        image.save(Folder + QStringLiteral("/radiz/") + Name);
-    };
-    picture(QStringLiteral("room.bmp"), 184, 214, QColor(240, 240, 240));
-    for (int n = 1; n <= 6; ++n)
-        picture(QStringLiteral("ban%1.bmp").arg(n), 70, 70, QColor(220, 180, 120));
-    for (int n = 1; n <= 5; ++n)
-        picture(QStringLiteral("gs%1.bmp").arg(n), 19, 19, QColor(60, 160, 90));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -200,7 +186,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir folder;
     SetProgramFolder(folder.path());
-    writeCardPictures(folder.path());
+    bench::WriteTilePictures(folder.path(), 19);
     TMessageRecorder messages;
     SetMessageService(&messages);
     benchmark::Initialize(&argc, argv);

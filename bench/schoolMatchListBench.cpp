@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench/sharedFixture.h"
+#include "client/match/tests/centreHall.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "platform/rtl/encoding.h"
@@ -16,25 +17,14 @@ namespace {
 
 const QDateTime Now(QDate(2026, 5, 1), QTime(9, 0));
 
-struct TTeacherBench {
-    TMatchClassKeyedList List;
-    int32_t Level = 0, Gold = 0;
+struct TTeacherBench : matchcentretest::TCentreHall {
     QByteArray Reply;
     std::unique_ptr<matchcentre::TMatchF> Frame;
 
     TTeacherBench()
     {
-        pages::TMatchCentreHall hall;
-        hall.MatchClassList = &List;
-        hall.OwnLevelScore = &Level;
-        hall.OwnGold = &Gold;
-        Frame = std::make_unique<matchcentre::TMatchF>(nullptr, hall,
-                                                       [this](const QString&, int32_t, int32_t) {
-                                                           THttpReply reply;
-                                                           reply.Ok = true;
-                                                           reply.Body = Reply;
-                                                           return reply;
-                                                       });
+        Frame = std::make_unique<matchcentre::TMatchF>(nullptr, Hall(),
+                                                       matchcentretest::AnswerWith(Reply));
         Frame->SetManualTimers();
         Frame->SetClock([] { return Now; });
         Frame->resize(1250, 800);

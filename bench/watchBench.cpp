@@ -63,7 +63,13 @@ QByteArray GameInfo(const QString& Moves)
 struct TWatched {
     chat::TGameLookOnFrame Frame;
     QStringList Moves = bench::MoveTexts(bench::RulesGame(301, 3));
-    TWatched() { Frame.resize(800, 800 + 4 + 100); }
+    TWatched()
+    {
+        // The frame places its board when it is shown, as a hidden widget gets its resize
+        // event only then.
+        Frame.resize(800, 800 + 4 + 100);
+        Frame.show();
+    }
     void Read(const QString& MoveText)
     {
         TMemoryStream s(GameInfo(MoveText));

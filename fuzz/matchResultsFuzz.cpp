@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/match/tests/centreHall.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "fuzz/fuzzSupport.h"
@@ -16,25 +17,16 @@ namespace matchResultsFuzz {
 
 namespace {
 
-struct TTarget {
-    TMatchClassKeyedList List;
-    int32_t Level = 1000, Gold = 10;
+struct TTarget : matchcentretest::TCentreHall {
     QByteArray Reply;
     std::unique_ptr<matchcentre::TMatchF> Frame;
 
     TTarget()
     {
-        pages::TMatchCentreHall hall;
-        hall.MatchClassList = &List;
-        hall.OwnLevelScore = &Level;
-        hall.OwnGold = &Gold;
-        Frame = std::make_unique<matchcentre::TMatchF>(nullptr, hall,
-                                                       [this](const QString&, int32_t, int32_t) {
-                                                           THttpReply reply;
-                                                           reply.Ok = true;
-                                                           reply.Body = Reply;
-                                                           return reply;
-                                                       });
+        Level = 1000;
+        Gold = 10;
+        Frame = std::make_unique<matchcentre::TMatchF>(nullptr, Hall(),
+                                                       matchcentretest::AnswerWith(Reply));
         Frame->SetManualTimers();
         Frame->resize(900, 500);
         Frame->Init();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "client/match/tests/centreHall.h"
 #include "client/match/uMatchListUnit.h"
 #include "common/common.h"
 #include "fuzz/fuzzSupport.h"
@@ -16,21 +17,17 @@ namespace schoolMatchListFuzz {
 
 namespace {
 
-struct TTarget {
-    TMatchClassKeyedList List;
-    int32_t Level = 1000, Gold = 10;
+struct TTarget : matchcentretest::TCentreHall {
     QByteArray Reply;
     int Page = 0; // 0 the list, 1 the registrations, 2 hiding, 3 deleting
     std::unique_ptr<matchcentre::TMatchF> Frame;
 
     TTarget()
     {
-        pages::TMatchCentreHall hall;
-        hall.MatchClassList = &List;
-        hall.OwnLevelScore = &Level;
-        hall.OwnGold = &Gold;
+        Level = 1000;
+        Gold = 10;
         Frame = std::make_unique<matchcentre::TMatchF>(
-            nullptr, hall, [this](const QString& Url, int32_t, int32_t) {
+            nullptr, Hall(), [this](const QString& Url, int32_t, int32_t) {
                 static const char* pages[] = {"getbsxinxi.php", "getbaoming.php", "upmindex.php",
                                               "delbs.php"};
                 THttpReply reply;

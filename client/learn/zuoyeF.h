@@ -268,6 +268,12 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // Board ready for the user's moves: local play counted from 1, its moves to OnMove, the
+    // hover and last-move markers, a record of its own sized to it, move numbers written and
+    // clicks taken; black to play.
+    static void PrepareMoveBoard(go::forzuoye::TvgWQBoard& Board, TSendOut OnMove,
+                                 QAbstractButton*& Hover, QAbstractButton*& LastMove,
+                                 std::unique_ptr<go::fordead::TAliasQipu>& Record, int32_t& Colour);
     void buildControls();
     void buildListTab();
     void buildIssueTab();

@@ -88,6 +88,33 @@ void TzuoyeFrame::buildIssueTab()
     submitPicture->OnClick = [this] { UploadHomeworkScore(); };
 }
 
+void TzuoyeFrame::PrepareMoveBoard(go::forzuoye::TvgWQBoard& Board, TSendOut OnMove,
+                                   QAbstractButton*& Hover, QAbstractButton*& LastMove,
+                                   std::unique_ptr<go::fordead::TAliasQipu>& Record,
+                                   int32_t& Colour)
+{
+    Board.OnSendOut = std::move(OnMove);
+    Board.SetBoardType(taBTLocal);
+    Board.CountStart = 1;
+    auto* indicator = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::Hover, &Board);
+    indicator->setObjectName(QStringLiteral("movecursor"));
+    Hover = indicator;
+    Board.SetIndicator(Hover, 9, 9);
+    Hover->resize(2, 2);
+    Colour = 1;
+    Board.NowShowMoveIndicator = true;
+    Record = std::make_unique<go::fordead::TAliasQipu>();
+    Board.pu = Record.get();
+    Record->BoardSize = Board.BoardSize();
+    auto* active = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, &Board);
+    active->setObjectName(QStringLiteral("newIndicator"));
+    LastMove = active;
+    Board.SetActiveIndicator(LastMove, 9, 9);
+    Board.ShowIndicator(true);
+    Board.SetWriteCount(true);
+    Board.CanClick = true;
+}
+
 void TzuoyeFrame::CreateZuoyeBoard()
 {
     if (xBoard)
@@ -104,26 +131,9 @@ void TzuoyeFrame::CreateZuoyeBoard()
     xBoard->SetQiBuffer(whiteimg, blackimg);
     fitBoard();
     xBoard->show();
-    xBoard->OnSendOut = [this](QString& Msg) { JudgeHomeworkAnswer(Msg); };
-    xBoard->SetBoardType(taBTLocal);
-    xBoard->CountStart = 1;
-    auto* indicator = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::Hover, xBoard);
-    indicator->setObjectName(QStringLiteral("movecursor"));
-    Indicator = indicator;
-    xBoard->SetIndicator(Indicator, 9, 9);
-    Indicator->resize(2, 2);
-    CurrentColor = 1;
-    xBoard->NowShowMoveIndicator = true;
-    selfPu = std::make_unique<go::fordead::TAliasQipu>();
-    xBoard->pu = selfPu.get();
-    selfPu->BoardSize = xBoard->BoardSize();
-    auto* active = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, xBoard);
-    active->setObjectName(QStringLiteral("newIndicator"));
-    ActiveIndicator = active;
-    xBoard->SetActiveIndicator(ActiveIndicator, 9, 9);
-    xBoard->ShowIndicator(true);
-    xBoard->SetWriteCount(true);
-    xBoard->CanClick = true;
+    PrepareMoveBoard(
+        *xBoard, [this](QString& Msg) { JudgeHomeworkAnswer(Msg); }, Indicator, ActiveIndicator,
+        selfPu, CurrentColor);
 }
 
 void TzuoyeFrame::fitBoard()

@@ -678,26 +678,9 @@ void TzuoyeFrame::CreateSchoolZuoyeBoard()
     yBoard->SetShowCor(true);
     yBoard->SetQiBuffer(whiteimg, blackimg);
     yBoard->NowYanjiu = true;
-    yBoard->OnSendOut = [this](QString& Msg) { ShowSchoolBoardComment(Msg); };
-    yBoard->SetBoardType(taBTLocal);
-    yBoard->CountStart = 1;
-    auto* indicator = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::Hover, yBoard);
-    indicator->setObjectName(QStringLiteral("movecursor"));
-    yIndicator = indicator;
-    yBoard->SetIndicator(yIndicator, 9, 9);
-    yIndicator->resize(2, 2);
-    yCurrentColor = 1;
-    yBoard->NowShowMoveIndicator = true;
-    yPu = std::make_unique<go::fordead::TAliasQipu>();
-    yBoard->pu = yPu.get();
-    yPu->BoardSize = yBoard->BoardSize();
-    auto* active = new go::forplay::TBoardMarker(go::forplay::TBoardMarker::LastMove, yBoard);
-    active->setObjectName(QStringLiteral("newIndicator"));
-    yActiveIndicator = active;
-    yBoard->SetActiveIndicator(yActiveIndicator, 9, 9);
-    yBoard->ShowIndicator(true);
-    yBoard->SetWriteCount(true);
-    yBoard->CanClick = true;
+    PrepareMoveBoard(
+        *yBoard, [this](QString& Msg) { ShowSchoolBoardComment(Msg); }, yIndicator,
+        yActiveIndicator, yPu, yCurrentColor);
     fitSchoolBoard();
     yBoard->show();
 }

@@ -19,6 +19,27 @@ QString numberValue(int32_t Value)
     return EncodeQueryValue(QString::number(Value));
 }
 
+// A list page's reply in its overlay: blank, its Note shows instead of its list (List's panel);
+// else each line that reads as a TRow goes into Rows under Key of it. False for a blank reply.
+template <class TRow, class TKey>
+bool readListReply(const QString& Reply, QWidget* Note, QWidget* List,
+                   ::bisai::TKeyedList<TRow>& Rows, TKey Key)
+{
+    const bool empty = Reply.trimmed().isEmpty();
+    Note->setVisible(empty);
+    List->parentWidget()->setVisible(!empty);
+    if (empty)
+        return false;
+    for (const QString& line : Reply.split(u'\n')) {
+        auto row = std::make_unique<TRow>();
+        if (line.trimmed().isEmpty() || !row->SetValue(line.trimmed()))
+            continue;
+        const QString key = Key(*row);
+        Rows.Add(key, std::move(row));
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> TbisaiFrame::ReadPage(const QString& Host, const QString& Path) const
@@ -60,19 +81,9 @@ void TbisaiFrame::Button7Click()
 void TbisaiFrame::ShowLotteryReply(const QString& Reply)
 {
     ShowInFront(choujiangLayout);
-    const bool empty = Reply.trimmed().isEmpty();
-    Layout22->setVisible(empty);
-    Panel4->parentWidget()->setVisible(!empty);
-    if (empty)
-        return;
-    for (const QString& line : Reply.split(u'\n')) {
-        auto row = std::make_unique<tCjplayer>();
-        if (line.trimmed().isEmpty() || !row->SetValue(line.trimmed()))
-            continue;
-        const QString key = QString::number(row->userid);
-        cjpaimingList.Add(key, std::move(row));
-    }
-    FillLotteryList();
+    if (readListReply(Reply, Layout22, Panel4, cjpaimingList,
+                      [](const tCjplayer& Row) { return QString::number(Row.userid); }))
+        FillLotteryList();
 }
 
 void TbisaiFrame::Button8Click()
@@ -91,19 +102,9 @@ void TbisaiFrame::Button8Click()
 void TbisaiFrame::ShowRecordReply(const QString& Reply)
 {
     ShowInFront(bshistoryLayout);
-    const bool empty = Reply.trimmed().isEmpty();
-    Layout27->setVisible(empty);
-    Panel6->parentWidget()->setVisible(!empty);
-    if (empty)
-        return;
-    for (const QString& line : Reply.split(u'\n')) {
-        auto row = std::make_unique<TbsHistory>();
-        if (line.trimmed().isEmpty() || !row->SetValue(line.trimmed()))
-            continue;
-        const QString key = QString::number(row->qipuid);
-        bshistoryList.Add(key, std::move(row));
-    }
-    FillRecordList();
+    if (readListReply(Reply, Layout27, Panel6, bshistoryList,
+                      [](const TbsHistory& Row) { return QString::number(Row.qipuid); }))
+        FillRecordList();
 }
 
 QString TbisaiFrame::Button9Click()

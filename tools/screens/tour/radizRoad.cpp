@@ -323,8 +323,26 @@ void RadizRoad(TTour& Tour)
     classes->DetailsClose();
     classes->ShowPage(2);
     Tour.Step(QStringLiteral("class-review"), Pages);
+    // The past class downloaded (its question answered yes), then replayed from the local
+    // page.
+    const int32_t past = classes->History().front().RID;
+    classes->OperationClick(past);
+    const auto downloaded = [&] {
+        for (const auto& r : classes->Local()) {
+            if (r.RID == past)
+                return r.DownloadStatus == 2;
+        }
+        return false;
+    };
+    if (!Tour.Reach(QStringLiteral("the past class downloaded"), pumped(downloaded)))
+        return;
     classes->ShowPage(3);
     Tour.Step(QStringLiteral("local-classes"), Pages);
+    classes->OperationClick(past);
+    if (!classes->ReplayShown())
+        return Tour.Fault(QStringLiteral("the downloaded class does not replay"));
+    Tour.Step(QStringLiteral("class-replay"), Pages);
+    classes->OnReplayMessage(QStringLiteral("Back"));
     classes->ShowPage(1);
     form.Image22Click();
     Tour.Step(QStringLiteral("back-to-lobby"), Shell);
