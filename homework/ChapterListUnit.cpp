@@ -28,6 +28,7 @@
 #include "homework/spinIndicator.h"
 #include "platform/net/httpClient.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
@@ -215,7 +216,8 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     lyt_chapterDetail->setAutoFillBackground(true);
     lyt_chapterDetail->hide();
     txt_title = new QLabel(lyt_chapterDetail);
-    txt_title->setGeometry(40, 20, 595, 50);
+    // Centred in the popup and clear of the close button at its right.
+    txt_title->setGeometry(60, 20, 555, 50);
     txt_title->setAlignment(Qt::AlignCenter);
     {
         QFont font = txt_title->font();
@@ -254,6 +256,12 @@ TChapterFrame::TChapterFrame(THomeworkContext& Context, QWidget* AOwner,
     img_sureBtn->OnClick = [this] { img_sureBtnClick(); };
     img_cancelBtn = FQuestion.Cancel;
     img_cancelBtn->OnClick = [this] { img_cancelBtnClick(); };
+
+    // The download's bar and the details popup lie over the list on purpose.
+    downloadLayout->setObjectName(QStringLiteral("downloadLayout"));
+    lyt_chapterDetail->setObjectName(QStringLiteral("lyt_chapterDetail"));
+    MarkLayered(downloadLayout);
+    MarkLayered(lyt_chapterDetail);
 
     const TLoadingLayer loading = MakeLoadingLayer(this, QStringLiteral("正在加载中，请稍候..."));
     Image5 = loading.Layer;

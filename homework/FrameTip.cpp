@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/ui/pictureFit.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
@@ -292,6 +293,7 @@ TQuestionCover MakeQuestionCover(QWidget* Parent)
 {
     TQuestionCover c;
     c.Cover = new TTipBackdrop(QColor(255, 255, 255, 128), 5, Parent);
+    MarkLayered(c.Cover); // a veil over its frame, which stays to be seen
     c.Box = new QWidget(c.Cover);
     c.TitleBand = new TTipBackdrop(QColor(175, 238, 238), 0, c.Box);
     c.Title = new QLabel(QStringLiteral("   平台提示"), c.TitleBand);

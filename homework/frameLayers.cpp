@@ -7,6 +7,7 @@
 
 #include "go/board/boardTimer.h"
 #include "homework/spinIndicator.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 
@@ -15,6 +16,7 @@ TNoticeStrip MakeNoticeStrip(QWidget* Frame, go::TBoardTimer& Timer)
     TNoticeStrip strip;
     strip.Layout = new QWidget(Frame);
     strip.Layout->resize(431, 58);
+    MarkLayered(strip.Layout);
     strip.Layout->hide();
     strip.Text = new QLabel(strip.Layout);
     strip.Text->setGeometry(0, 0, 431, 58);
@@ -44,6 +46,7 @@ TLoadingLayer MakeLoadingLayer(QWidget* Frame, const QString& Text)
     TLoadingLayer loading;
     loading.Layer = new QWidget(Frame);
     loading.Layer->setAutoFillBackground(true);
+    MarkLayered(loading.Layer);
     loading.Layer->hide();
     loading.Indicator = new TSpinIndicator(loading.Layer);
     loading.Caption = new QLabel(Text, loading.Layer);

@@ -192,6 +192,7 @@ TlylFrame::TlylFrame(THomeworkContext& Context, QWidget* AOwner)
 
     yanjiuLayout = new QWidget(this);
     yanjiuLayout->setObjectName(QStringLiteral("yanjiuLayout"));
+    MarkLayered(yanjiuLayout); // the study panel, over the practice frame it disables
     yanjiuLayout->hide();
     lyt_showMessage = new QWidget(this);
     lyt_showMessage->setObjectName(QStringLiteral("lyt_showMessage"));

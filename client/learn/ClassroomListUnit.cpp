@@ -30,6 +30,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace learn {
 
@@ -126,9 +127,10 @@ TClassItem::TClassItem(QWidget* Parent, int32_t ARID, bool Local) : QFrame(Paren
     Caption = new QLabel(this);
     Caption->setGeometry(68, 10, 270, 24);
     Detail1 = new QLabel(this);
-    Detail1->setGeometry(68, 36, 270, 20);
+    // The texts stand one under the other and end where a downloaded class's buttons begin.
+    Detail1->setGeometry(68, 34, 270, 20);
     Detail2 = new QLabel(this);
-    Detail2->setGeometry(68, 58, 270, 20);
+    Detail2->setGeometry(68, 55, 270, 20);
     Lock = new QLabel(this);
     Lock->setGeometry(10, 64, 24, 24);
     Operation = new QPushButton(this);
@@ -282,6 +284,16 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
     connect(filterCancel, &QPushButton::clicked, this, [this] { FilterCancel(); });
     FFilterPanel->setFixedSize(320, 300);
     FFilterPanel->hide();
+
+    // The dimming backdrop and the three boxes lie over the page on purpose.
+    const std::pair<QWidget*, const char*> boxes[] = {{FBackdrop, "FBackdrop"},
+                                                      {FPasswordPanel, "FPasswordPanel"},
+                                                      {FDetailsPanel, "FDetailsPanel"},
+                                                      {FFilterPanel, "FFilterPanel"}};
+    for (const auto& [box, name] : boxes) {
+        box->setObjectName(QString::fromLatin1(name));
+        MarkLayered(box);
+    }
 
     FReplayLayer = FLayers->AddPage(new QWidget);
     new QVBoxLayout(FReplayLayer);

@@ -21,6 +21,7 @@
 #include "platform/rtl/paths.h"
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 #include "updater/updateBook.h"
 
 const TChildProgram ChildVelcaro{u"Velcaro", u"Velcaro.zip",
@@ -133,6 +134,7 @@ void TForm2::BuildRepairPanel()
     bgLayout = new QWidget(this);
     bgLayout->setObjectName(QStringLiteral("bgLayout"));
     bgLayout->setAutoFillBackground(true);
+    MarkLayered(bgLayout); // the download's progress, over the page
     bgLayout->resize(420, 110);
     auto* panel = new QVBoxLayout(bgLayout);
     auto* top = new QHBoxLayout;

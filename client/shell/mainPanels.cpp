@@ -27,6 +27,7 @@
 #include "platform/rtl/sysUtils.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/pageOpener.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace {
 
@@ -144,12 +145,14 @@ constexpr int ReminderTicks = 10;
 constexpr QRgb ReminderGrey = 0xFFB0B0B0;
 constexpr QRgb ReminderDesign = 0xFFF3D9D9;
 
-// A floating panel of the form: hidden, filled with its own background.
+// A floating panel of the form: hidden, filled with its own background, shown over the page
+// on purpose.
 QWidget* NewPanel(QWidget* Form, const char* Name, int Width, int Height)
 {
     auto* panel = new QWidget(Form);
     panel->setObjectName(QString::fromLatin1(Name));
     panel->setAutoFillBackground(true);
+    MarkLayered(panel);
     panel->resize(Width, Height);
     panel->hide();
     return panel;

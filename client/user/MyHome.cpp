@@ -11,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 bool THomePaintBox::PaintNow()
 {
@@ -166,6 +167,18 @@ TMyHomeFrame1::TMyHomeFrame1(THomeShared& AShared, QWidget* AOwner,
          {static_cast<QWidget*>(Layout2), DialogLayout, ssLayout, downloadLayout, shareLayout,
           Layout6, Layout5, Layout8, static_cast<QWidget*>(Layout9), static_cast<QWidget*>(Image2)})
         w->hide();
+    // The panels, the veil, the cards, the bars and the gold counter lie over the scene on
+    // purpose; the scene itself is the page.
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    const std::pair<QWidget*, const char*> overlays[] = {
+        {Layout3, "Layout3"},           {Layout4, "Layout4"},   {Layout2, "Layout2"},
+        {DialogLayout, "DialogLayout"}, {ssLayout, "ssLayout"}, {downloadLayout, "downloadLayout"},
+        {shareLayout, "shareLayout"},   {Layout6, "Layout6"},   {Layout8, "Layout8"},
+        {Layout9, "Layout9"},           {Image2, "Image2"}};
+    for (const auto& [w, name] : overlays) {
+        w->setObjectName(QString::fromLatin1(name));
+        MarkLayered(w);
+    }
     Layout6->setAttribute(Qt::WA_TransparentForMouseEvents);
     Layout8->setAttribute(Qt::WA_TransparentForMouseEvents);
     Image1->installEventFilter(this);

@@ -20,6 +20,7 @@
 #include "homework/tests/scriptedPages.h"
 #include "platform/net/tests/loopback.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/windowFit.h"
 
 namespace chapterlisttests {
 
@@ -404,6 +405,8 @@ TEST_F(ChapterListTest, OneMoreSourceAsksForTheUpdateAndFetchesOnlyIt)
     Frame->FChapterManager[0]->Click();
     EXPECT_TRUE(Frame->lyt_showMessage->isVisible());
     EXPECT_EQ(Frame->txt_msgContent->text(), QStringLiteral("该课程需要更新，是否现在更新？"));
+    // The question, the notice and the details lie over the list.
+    EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
     Frame->img_sureBtnClick();
     ASSERT_TRUE(loopback::WaitUntil([&] { return !records().isEmpty(); }));
     EXPECT_EQ(FSources.Requests(), (std::vector<std::pair<QString, int64_t>>{{"n.dat", 0}}));
@@ -416,8 +419,13 @@ TEST_F(ChapterListTest, OneMoreSourceAsksForTheUpdateAndFetchesOnlyIt)
     EXPECT_EQ(stored->FSrcCount, 2);
     // Now current: it opens directly.
     FCalls.clear();
+    Frame->ssLayout->show(); // the notice of the download, still up
     Frame->FChapterManager[0]->Click();
     EXPECT_EQ(FCalls, QStringList({"SetChapterContent 0 3"}));
+    ASSERT_TRUE(Frame->lyt_chapterDetail->isVisible());
+    EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
+    Frame->img_playVideoClick();
+    EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
 }
 
 TEST_F(ChapterListTest, FilesPresentButNotStoredAreStoredAtOnce)

@@ -20,6 +20,7 @@
 #include "platform/net/tests/loopback.h"
 #include "platform/ui/messageBox.h"
 #include "platform/ui/testmain/testPaths.h"
+#include "platform/ui/testmain/windowFit.h"
 
 namespace homework {
 namespace judgetest {
@@ -548,7 +549,8 @@ TEST_F(PracticeJudgeTest, TheAnswerShowsChosenPoints)
 TEST_F(PracticeJudgeTest, StudyOpensOnThePositionReached)
 {
     LoadStreams({JudgeRecordBytes({{3, 3, 1}, {4, 4, 2}})});
-    Frame->resize(1000, 700);
+    windowfit::Resize(*Frame, QSize(1000, 700));
+    Frame->resizeFrame();
     Frame->Image7Click();
     EXPECT_FALSE(Frame->yanjiuLayout->isHidden());
     EXPECT_FALSE(Frame->Layout1->isEnabled());
@@ -557,6 +559,8 @@ TEST_F(PracticeJudgeTest, StudyOpensOnThePositionReached)
               QSize(qRound(900 * 700 / 750.0), qRound(700 * 700 / 750.0)));
     ASSERT_NE(Frame->yanjiuFrame, nullptr);
     ASSERT_NE(Frame->yanjiuFrame->selfPu->GetCurrentStep(), nullptr);
+    // A panel over the practice frame, not a second page.
+    EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
     // The practice buttons under the study frame do not show through it: where none of the
     // study frame's own parts lies, its panel does.
     const QImage shot = Frame->grab().toImage();

@@ -17,6 +17,7 @@
 #include "client/learn/tests/classPageServer.h"
 #include "client/learn/tests/classroomListFixture.h"
 #include "platform/net/tests/loopback.h"
+#include "platform/ui/testmain/windowFit.h"
 
 namespace classDownloadTests {
 
@@ -295,6 +296,8 @@ TEST_F(ClassDownload, OpeningFromTheReviewListCountsTheStudyAndDeletingTheLastCl
     EXPECT_TRUE(Frame->Items(2)[0]->isVisible());
     Frame->ShowPage(3);
     EXPECT_EQ(Frame->Items(3)[0]->Study->text(), QStringLiteral("已听课1次"));
+    // The texts keep clear of the downloaded class's two buttons.
+    EXPECT_TRUE(windowfit::Fits(*Frame->Items(3)[0]));
     TStringList study;
     study.LoadFromFile(ProgramPath(QStringLiteral("vexa/LocalStudy.txt")));
     EXPECT_EQ(study.Lines(), QStringList{QStringLiteral("20 1")});

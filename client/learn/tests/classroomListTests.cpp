@@ -17,6 +17,7 @@
 #include "client/learn/ClassroomListUnit.h"
 #include "client/learn/tests/classroomListFixture.h"
 #include "platform/ui/testmain/testPaths.h"
+#include "platform/ui/testmain/windowFit.h"
 
 namespace classroomListTests {
 
@@ -196,6 +197,7 @@ TEST_F(ClassroomList, EnteringAsksThePasswordWhereTheClassHasOne)
     TLiveClass guarded = live(1, 1, true, QTime(9, 0));
     guarded.Password = QStringLiteral("AbC9");
     Today({guarded, live(2, 1, true, QTime(10, 0)), live(3, 1, false, QTime(11, 0))});
+    Frame->show();
     Sent.clear();
 
     Frame->OperationClick(3);
@@ -217,6 +219,7 @@ TEST_F(ClassroomList, EnteringAsksThePasswordWhereTheClassHasOne)
         Recorder.Clear();
         Frame->OperationClick(1);
         ASSERT_TRUE(Frame->PasswordShown());
+        EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
         EXPECT_TRUE(Frame->PasswordEdit->text().isEmpty());
         EXPECT_EQ(Frame->PasswordRoom->text(), QStringLiteral("课程1"));
         EXPECT_TRUE(Sent.isEmpty());
@@ -393,7 +396,9 @@ TEST_F(ClassroomList, TodaysFilterByTeacherWithReadOnlyDates)
     b.Teacher = QStringLiteral("li");
     b.TeacherShown = QStringLiteral("李老师");
     Today({a, b});
+    Frame->show();
     Frame->FilterClick();
+    EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
     EXPECT_TRUE(Frame->StartDateBox->isReadOnly());
     EXPECT_EQ(Frame->TeacherBox->count(), 3);
     Frame->TeacherBox->setCurrentIndex(Frame->TeacherBox->findText(QStringLiteral("李老师 li")));
@@ -413,8 +418,11 @@ TEST_F(ClassroomList, DetailsShowTheClass)
     c.Max = 30;
     c.Note = QString();
     Today({c});
+    Frame->show();
     Frame->DetailsClick(1);
     ASSERT_TRUE(Frame->DetailsShown());
+    // A box over the page, not a second page.
+    EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
     EXPECT_EQ(Frame->DetailsTitle->text(), QStringLiteral("课程1"));
     EXPECT_EQ(Frame->DetailsText->text(),
               QStringLiteral("上课老师: 王老师\n上课时间: 2016-08-08 09:00:00\n人数限制: 30人\n"

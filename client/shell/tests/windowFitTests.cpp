@@ -51,4 +51,22 @@ TEST_F(MainWindowFit, TheLoginPageThePreferencesAndTheLobbyFit)
     FitsAtBothSizes(form, "a school-match tab");
 }
 
+TEST_F(MainWindowFit, TheFloatingPanelsAreShownOverThePageNotAsPages)
+{
+    WriteFile(QStringLiteral("system/newaccount.txt"), {QStringLiteral("amy Amy pw 1")});
+    TForm2 form(Options());
+    form.show();
+    form.Image2Click();
+    windowfit::Resize(form, QSize(1600, 1000));
+    for (QWidget* panel : {form.ssLayout, form.gonggaoLayout, form.hotmatchLayout, form.sccupLayout,
+                           form.tixingLayout, form.bgLayout}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        panel->move((form.width() - panel->width()) / 2, (form.height() - panel->height()) / 2);
+        panel->raise();
+        panel->show();
+        EXPECT_TRUE(windowfit::Fits(form, {.Pages = true}));
+        panel->hide();
+    }
+}
+
 } // namespace

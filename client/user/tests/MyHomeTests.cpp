@@ -18,6 +18,7 @@
 #include "client/user/tests/myHomeFixture.h"
 #include "common/zipPackage.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/windowFit.h"
 #include "updater/tests/updaterTestSupport.h"
 
 namespace {
@@ -114,6 +115,21 @@ TEST_F(MyHome, SetRatioCentresTheSceneAndParksThePanels)
     EXPECT_EQ(f->Layout4->geometry(), QRect(0, 400 - 59, 500, 59));
     // The dialog layout: half the scene's height, 450 ÷ 320 as wide, centred.
     EXPECT_EQ(f->DialogLayout->geometry().size(), QSize(211, 150));
+}
+
+TEST_F(MyHome, ThePanelsAndCardsLieOverTheSceneNotAsPages)
+{
+    auto f = Make(TUse::Own);
+    f->show();
+    f->ShowRightTools();
+    f->FloatAnimation1->setCurrentTime(f->FloatAnimation1->duration());
+    for (QWidget* w : {static_cast<QWidget*>(f->Layout2), f->DialogLayout, f->ssLayout,
+                       f->downloadLayout, f->shareLayout, f->Layout6, f->Layout8})
+        w->show();
+    EXPECT_TRUE(windowfit::Fits(*f, {.Pages = true}));
+    f->ShowBottomMenu();
+    f->FloatAnimation2->setCurrentTime(f->FloatAnimation2->duration());
+    EXPECT_TRUE(windowfit::Fits(*f, {.Pages = true}));
 }
 
 TEST_F(MyHome, SetRatioBeforeTheBackgroundPlacesOnlyTheOverlays)
