@@ -66,6 +66,10 @@ public:
             s->Start();
             Hall.push_back(s);
         }
+        // Every session's chat tool is linked (its first chat command), so messages go live.
+        for (TSession* s : Hall)
+            Relay.Frame(*s, chat::KindGroupCounts, {});
+        Settle();
     }
 
     // Lets the sessions write and the peers drop what came.

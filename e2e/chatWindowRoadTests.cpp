@@ -243,6 +243,47 @@ TEST_F(ChatWindowRoad, AChatBegunFromTheRosterIsAnsweredFromTheChatList)
     }
 }
 
+TEST_F(ChatWindowRoad, AMessageToAClosedToolWaitsForItsNextStart)
+{
+    chat::TForm2& a = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));
+    Start(QStringLiteral("stu3350"), QStringLiteral("小红"));
+    ASSERT_TRUE(Loaded(a)) << Server.Log().constData();
+    ASSERT_TRUE(Loaded(*Tools.back())) << Server.Log().constData();
+
+    // stu3350 closes the chat tool; the main client stays logged in and tells the hall.
+    TClient& clientB = *Clients.back();
+    Tools.back().reset();
+    ASSERT_TRUE(WaitPumping(pumped(), [&] {
+        return Server.HallFrames(QStringLiteral("stu3350")).contains(QLatin1String("01002f"));
+    }));
+    chat::TSelfUserObj* partner = a.State.SchoolUserList.Find(QStringLiteral("1002"));
+    ASSERT_TRUE(partner);
+    a.theUserListView->OpenPrivateChat(*partner);
+    a.ChatPane->InputMemo->setPlainText(QStringLiteral("明天见"));
+    a.ChatPane->Image5Click();
+    ASSERT_TRUE(WaitPumping(pumped(), [&] { return Server.Log().contains("kind 6 to stu3350"); }));
+
+    // The tool opened again shows the message waiting and gets it when the chat is opened.
+    chat::TForm2& b = Windows.OpenTool(clientB, QStringLiteral("stu3350"), QStringLiteral("小红"));
+    ASSERT_TRUE(Loaded(b)) << Server.Log().constData();
+    chat::TSelfUserObj* sender = b.State.SchoolUserList.Find(QStringLiteral("1001"));
+    ASSERT_TRUE(sender);
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return sender->UnreadNumber >= 1; }, 15000))
+        << Server.Log().constData();
+    b.SkinFMXRadioButton2Click();
+    chat::tree::TSelfListItem* row = b.theUserListView->AllItemList.value(QStringLiteral("1001"));
+    ASSERT_TRUE(row && row->OnDblClick);
+    row->OnDblClick(row);
+    ASSERT_TRUE(WaitPumping(
+        pumped(), [&] { return ShownMessages(b).contains(QStringLiteral("明天见")); }, 15000))
+        << Server.Log().constData();
+    bool stored = false;
+    for (const chat::TStoredMessage& m : b.Store->NewestMessages(1002, 1001))
+        stored = stored || m.fcontent == QStringLiteral("明天见");
+    EXPECT_TRUE(stored);
+}
+
 TEST_F(ChatWindowRoad, TheMainClientsCloseEndsTheToolFirst)
 {
     chat::TForm2& tool = Start(QStringLiteral("stu3300"), QStringLiteral("小明"));

@@ -40,13 +40,12 @@ TCompleteRankFrame::TCompleteRankFrame(THomeworkContext& Context, QWidget* AOwne
 void TCompleteRankFrame::LoadDataToFrame()
 {
     FManager.LoadRankList(FContext.CurrentSchoolId);
-    show();
-    raise();
+    ShowFrame();
 }
 
 void TCompleteRankFrame::lyt_ReturnPreClick()
 {
-    hide();
+    HideFrame();
     ulbx_list->Clear();
     FManager.RankList.clear();
 }

@@ -4,6 +4,7 @@
 
 #include "homework/CompleteRankF.h"
 #include "homework/StudentFinishF.h"
+#include "homework/frameHost.h"
 #include "homework/homeworkContext.h"
 
 namespace homework {
@@ -22,8 +23,8 @@ TPlatformHomeworkFrame::TPlatformHomeworkFrame(THomeworkContext& Context, QWidge
                            "ulab_endTime", "ulab_finishNo", "ulab_unfinishNo"};
     for (int i = 0; i < ulbx_list->Labels.size() && i < 6; ++i)
         ulbx_list->Labels[i].Name = QString::fromLatin1(names[i]);
-    lbl_legend = new QLabel(QStringLiteral("满分:★★★★★  良好:★★★★  及格:★★★  不及格:★★  差:★"),
-                            this);
+    lbl_legend =
+        new QLabel(QStringLiteral("满分:★★★★★  良好:★★★★  及格:★★★  不及格:★★  差:★"), this);
     img_finishSituation = new QLabel(QStringLiteral("完成情况排行"), this);
     img_finishSituation->setObjectName(QStringLiteral("img_finishSituation"));
     img_finishSituation->setCursor(Qt::PointingHandCursor);
@@ -50,6 +51,11 @@ TPlatformHomeworkFrame::TPlatformHomeworkFrame(THomeworkContext& Context, QWidge
         HideLoading();
         FillRows();
     };
+    // The list, the completion and the ranking share the parent's area, one shown at a time.
+    if (AOwner) {
+        FHost = new TFrameHost(AOwner);
+        PlaceIn(FHost);
+    }
     LayoutFrame();
 }
 
@@ -58,8 +64,12 @@ TPlatformHomeworkFrame::~TPlatformHomeworkFrame() = default;
 void TPlatformHomeworkFrame::LoadDataToFrame()
 {
     FPlatformHomeWorkManager.LoadPlatformWorkList(FContext.CurrentUserName);
-    show();
-    raise();
+    // The list comes back in front of the completion and the ranking opened from it.
+    if (FFinishFrame)
+        FFinishFrame->lyt_ReturnPreClick();
+    if (FRankFrame)
+        FRankFrame->lyt_ReturnPreClick();
+    ShowFrame();
 }
 
 void TPlatformHomeworkFrame::FillRows()
@@ -79,7 +89,7 @@ void TPlatformHomeworkFrame::ubtn_observeClick(int32_t Index)
         return;
     if (!FFinishFrame) {
         FFinishFrame = new TStudentFinishFrame(FContext, parentWidget());
-        FFinishFrame->FillParent();
+        FFinishFrame->PlaceIn(FHost);
         FFinishFrame->OnCheckHomework = [this](const QString& AWorkID) {
             if (OnCheckHomework)
                 OnCheckHomework(AWorkID);
@@ -94,14 +104,14 @@ void TPlatformHomeworkFrame::img_finishSituationClick()
         return;
     if (!FRankFrame) {
         FRankFrame = new TCompleteRankFrame(FContext, parentWidget());
-        FRankFrame->FillParent();
+        FRankFrame->PlaceIn(FHost);
     }
     FRankFrame->LoadDataToFrame();
 }
 
 void TPlatformHomeworkFrame::lyt_ReturnPreClick()
 {
-    hide();
+    HideFrame();
     ulbx_list->Clear();
     FPlatformHomeWorkManager.PlatformWorkList.clear();
 }
@@ -111,8 +121,12 @@ void TPlatformHomeworkFrame::LayoutFrame()
     TTeacherListFrame::LayoutFrame();
     if (!lbl_legend)
         return;
-    lbl_legend->setGeometry(std::max(0, width() - 560), 0, 420, 44);
+    // Return area, title, legend and ranking button side by side along the top.
+    const int legendX = std::max(0, width() - 560);
+    lbl_legend->setGeometry(legendX, 0, 420, 44);
     img_finishSituation->setGeometry(std::max(0, width() - 130), 0, 120, 44);
+    const int titleX = lbl_title->x();
+    lbl_title->setGeometry(titleX, 0, std::max(1, legendX - 10 - titleX), 44);
 }
 
 bool TPlatformHomeworkFrame::eventFilter(QObject* Watched, QEvent* Event)

@@ -13,6 +13,7 @@ namespace homework {
 class THomeworkContext;
 class TStudentFinishFrame;
 class TCompleteRankFrame;
+class TFrameHost;
 
 class TPlatformHomeworkFrame : public TTeacherListFrame {
 public:
@@ -42,6 +43,7 @@ private:
 
     THomeworkContext& FContext;
     TPlatformHomeworkManager FPlatformHomeWorkManager;
+    TFrameHost* FHost = nullptr; // owned by the parent
     TStudentFinishFrame* FFinishFrame = nullptr;
     TCompleteRankFrame* FRankFrame = nullptr;
 };

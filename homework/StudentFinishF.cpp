@@ -3,8 +3,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "homework/CustomedHttpThread.h"
 #include "common/myUtils.h"
+#include "homework/CustomedHttpThread.h"
 #include "homework/homeworkContext.h"
 
 namespace homework {
@@ -62,8 +62,7 @@ void TStudentFinishFrame::LoadDataToFrame(const QString& AHomeName, const QStrin
     lbl_title->setText(AHomeName + QStringLiteral(" 学生完成情况"));
     FManager.LoadStudentList(FContext.CurrentUserName, FContext.CurrentSchoolId, AHomeID,
                              FCurrentPage);
-    show();
-    raise();
+    ShowFrame();
 }
 
 void TStudentFinishFrame::AfterGetData()
@@ -81,9 +80,9 @@ void TStudentFinishFrame::StartPull()
     if (FPullThread || FCurrentHomeID.isEmpty())
         return;
     ++FCurrentPage;
-    auto thread = std::make_unique<THttpThread>(
-        1, FManager.PageUrl(FContext.CurrentUserName, FContext.CurrentSchoolId, FCurrentHomeID,
-                            FCurrentPage));
+    auto thread = std::make_unique<THttpThread>(1, FManager.PageUrl(FContext.CurrentUserName,
+                                                                    FContext.CurrentSchoolId,
+                                                                    FCurrentHomeID, FCurrentPage));
     thread->ConnectTimeout = 5000;
     thread->MaxBody = MaxPageBody;
     thread->OnSendOut = [this](QString& Msg) {
@@ -136,7 +135,7 @@ void TStudentFinishFrame::Text4Click()
 void TStudentFinishFrame::lyt_ReturnPreClick()
 {
     StopPull();
-    hide();
+    HideFrame();
     ulbx_list->Clear();
     FPulledRows.clear();
     FManager.StudentList.clear();

@@ -27,6 +27,16 @@ QWidget* TFrameHost::AddLayer(const QString& Name)
     return layer;
 }
 
+void TFrameHost::AddFrame(QWidget* Frame)
+{
+    if (Frame->parentWidget() != FArea ||
+        std::find(FLayers.begin(), FLayers.end(), Frame) != FLayers.end())
+        return;
+    Frame->setGeometry(FArea->rect());
+    Frame->hide();
+    FLayers.push_back(Frame);
+}
+
 void TFrameHost::Fill(QWidget* Layer, QWidget* Frame)
 {
     if (Frame->parentWidget() != Layer)

@@ -22,6 +22,9 @@ public:
 
     // A new hidden layer, a child of the area, named Name.
     QWidget* AddLayer(const QString& Name);
+    // Frame, a child of the area, becomes a layer of its own: placed by the host and hidden
+    // until it is shown.
+    void AddFrame(QWidget* Frame);
     // Puts Frame into Layer, filling it; Frame is shown within it.
     static void Fill(QWidget* Layer, QWidget* Frame);
 

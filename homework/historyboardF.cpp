@@ -323,9 +323,10 @@ void ThistoryboardFrame::BuildOverlays()
     AniBkgRect->hide();
     AniBkgRect->setEnabled(false);
 
-    // The host of the prompt overlay: it covers the frame while a prompt shows.
+    // The host of the prompt overlay: it covers the frame on purpose while a prompt shows.
     lyt_showMessage = new QWidget(this);
     lyt_showMessage->setObjectName(QStringLiteral("lyt_showMessage"));
+    MarkLayered(lyt_showMessage);
     lyt_showMessage->hide();
 }
 

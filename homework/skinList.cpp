@@ -84,7 +84,10 @@ TSkinListBox::TSkinListBox(QWidget* Parent) : QScrollArea(Parent), FBody(new QWi
 QRect TSkinListBox::Placed(const QRect& Design, int32_t Width) const
 {
     const double sx = DesignWidth > 0 ? double(Width) / DesignWidth : 1.0;
-    return QRect(qRound(Design.x() * sx), Design.y(), qRound(Design.width() * sx), Design.height());
+    // Both edges scaled and rounded, so that columns that touch in the design touch here too.
+    const int left = qRound(Design.x() * sx);
+    const int right = qRound((Design.x() + Design.width()) * sx);
+    return QRect(left, Design.y(), right - left, Design.height());
 }
 
 void TSkinListBox::AddItem(const TSkinListItem& Item)

@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "homework/frameHost.h"
 #include "homework/spinIndicator.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace homework {
 namespace {
@@ -108,6 +110,9 @@ TTeacherListFrame::TTeacherListFrame(QWidget* AOwner, const QString& Title,
     ssText->setAlignment(Qt::AlignCenter);
     ssText->setStyleSheet(QStringLiteral("color: white;"));
     ssLayout->hide();
+    // The loading picture and the strip lie over the list on purpose.
+    MarkLayered(Image4);
+    MarkLayered(ssLayout);
     StripTimer.OnTimer = [this] {
         StripTimer.Stop();
         ssLayout->hide();
@@ -146,20 +151,33 @@ void TTeacherListFrame::resizeEvent(QResizeEvent* Event)
     LayoutFrame();
 }
 
-void TTeacherListFrame::FillParent()
+void TTeacherListFrame::PlaceIn(TFrameHost* Host)
 {
-    QWidget* parent = parentWidget();
-    if (!parent || FFillsParent)
+    FHost = Host;
+    if (FHost)
+        FHost->AddFrame(this);
+}
+
+void TTeacherListFrame::ShowFrame()
+{
+    if (FHost) {
+        FHost->Show(this);
         return;
-    FFillsParent = true;
-    parent->installEventFilter(this);
-    setGeometry(parent->rect());
+    }
+    show();
+    raise();
+}
+
+void TTeacherListFrame::HideFrame()
+{
+    if (FHost)
+        FHost->Close(this);
+    else
+        hide();
 }
 
 bool TTeacherListFrame::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (FFillsParent && Watched == parentWidget() && Event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
     if (Watched == lyt_ReturnPre && Event->type() == QEvent::MouseButtonRelease) {
         if (OnReturnClick)
             OnReturnClick();

@@ -14,6 +14,7 @@
 
 namespace homework {
 
+class TFrameHost;
 class TSpinIndicator;
 
 // The rows of a platform list: number, then fields 2 to 5 of each row and the text Last
@@ -45,8 +46,12 @@ public:
     QWidget* ssLayout;
     QLabel* ssText;
     go::TBoardTimer StripTimer{2000};
-    // Keeps the frame over the whole of its parent.
-    void FillParent();
+    // Host places the frame, a child of its area, as one of its layers; the frame then shows
+    // and hides through it.
+    void PlaceIn(TFrameHost* Host);
+    // The frame in front (alone in its host's area when it has one), or hidden.
+    void ShowFrame();
+    void HideFrame();
     // A click on the return area.
     std::function<void()> OnReturnClick;
 
@@ -57,7 +62,7 @@ protected:
     virtual void LayoutFrame();
 
 private:
-    bool FFillsParent = false;
+    TFrameHost* FHost = nullptr;
 };
 
 } // namespace homework

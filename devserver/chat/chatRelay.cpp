@@ -170,6 +170,11 @@ QList<TSession*> TChatRelay::sessionsOfSchool(int School) const
     return out;
 }
 
+bool TChatRelay::hasTool(const TSession* Session) const
+{
+    return FToolSessions.contains(Session->Id());
+}
+
 void TChatRelay::toSchool(int School, const QByteArray& Frame)
 {
     for (TSession* s : sessionsOfSchool(School))
@@ -206,6 +211,7 @@ void TChatRelay::LoggedIn(TSession& Session, const TAccount& Account)
 void TChatRelay::LoggedOut(TSession& Session, const QString& User)
 {
     state().Watches.removeIf([&](const TWatch& W) { return W.Session == Session.Id(); });
+    FToolSessions.remove(Session.Id());
     const TAccount* account = FContext.State.FindAccount(User);
     if (!account || !IsSchoolMember(*account))
         return;
@@ -229,6 +235,10 @@ bool TChatRelay::Frame(TSession& Session, uint8_t Kind, const QByteArray& Body)
         KindEdit,      KindAnnouncementIds, KindAnnouncements, KindRoster,      KindWatch,
         KindUnwatch,   KindChatGone};
     static const QSet<uint8_t> ignored = {18, 20, 23, 30};
+    if (Kind == KindChatGone)
+        FToolSessions.remove(Session.Id());
+    else if (ignored.contains(Kind) || answered.contains(Kind))
+        FToolSessions.insert(Session.Id());
     if (ignored.contains(Kind)) {
         Session.Log(QStringLiteral("chat kind %1 (%2 bytes) is not the hall's to answer, ignored")
                         .arg(Kind)
@@ -318,7 +328,8 @@ void TChatRelay::privateMessage(TSession& S, const TAccount& From, const QByteAr
     }
     const QByteArray frame =
         Frame16(FramePrivate, textOut(TWireWriter().U32(uint32_t(From.Id)).U8(type), text).Data());
-    const QList<TSession*> live = sessionsOf(receiver->Name);
+    QList<TSession*> live = sessionsOf(receiver->Name);
+    live.removeIf([&](const TSession* T) { return !hasTool(T); });
     for (TSession* s : live)
         s->Send(frame);
     if (live.isEmpty())
@@ -338,6 +349,8 @@ void TChatRelay::schoolMessage(TSession& S, const TAccount& From, const QByteArr
         Frame16(FrameSchool, textOut(TWireWriter().U32(uint32_t(From.Id)).U8(type), text).Data());
     QSet<QString> present;
     for (TSession* s : sessionsOfSchool(From.School)) {
+        if (!hasTool(s))
+            continue;
         s->Send(frame);
         present.insert(s->User());
     }
@@ -371,7 +384,7 @@ void TChatRelay::classMessage(TSession& S, const TAccount& From, const QByteArra
     QSet<QString> present;
     for (TSession* s : hallSessions()) {
         const TAccount* a = FContext.State.FindAccount(s->User());
-        if (a && state().InClass(*a, *c)) {
+        if (a && hasTool(s) && state().InClass(*a, *c)) {
             s->Send(frame);
             present.insert(a->Name);
         }

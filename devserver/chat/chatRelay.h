@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 
@@ -19,6 +20,11 @@ class TSession;
 // [i16 N][u8 kind][body]; texts travel as [i16 count][Base64 of UTF-8] (as they came); times
 // are doubles of days since 30 December 1899. The sender of every command is the account of
 // its hall session. Everything runs on the server thread.
+//
+// A main client passes on what the hall sends for the chat tool only while one is linked to
+// it, so live messages go only to hall sessions whose chat tool is there: one counts from its
+// first chat command until kind 47 says it has gone. A receiver with no such session has the
+// message held, as one who is not in the hall.
 //
 // Hall switches it reads: "chatsilent" (chat kinds read and not answered), "annfail"
 // (announcement changes fail), "edits=N" (changes an announcement takes, default 3),
@@ -123,6 +129,9 @@ private:
     QList<TSession*> hallSessions() const;
     QList<TSession*> sessionsOf(const QString& User) const;
     QList<TSession*> sessionsOfSchool(int School) const;
+    // Whether the session's chat tool is linked (it has sent a chat command since login or
+    // since its last kind 47).
+    bool hasTool(const TSession* Session) const;
     void toSchool(int School, const QByteArray& Frame);
     void hold(const TAccount& Receiver, const THeldMessage& Message);
 
@@ -148,6 +157,8 @@ private:
 
     TServerContext& FContext;
     bool FListening = false;
+    // The hall sessions whose chat tool is linked, by session id.
+    QSet<uint64_t> FToolSessions;
 };
 
 } // namespace devserver::chat

@@ -1,6 +1,7 @@
 #include "e2e/support/chatWindows.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "chat/chatStore.h"
 #include "devserver/tests/scriptedPeer.h"
@@ -46,12 +47,18 @@ chat::TForm2& TChatWindows::Start(const QString& Account, const QString& Shown)
         Fault = Account + QStringLiteral(" could not log in");
     else if (!WaitPumping(Pumped(), [&] { return client.Form().Hall.SelfInfo.UserId > 0; }))
         Fault = Account + QStringLiteral(" got no user id: ") + QString::fromUtf8(FServer.Log());
+    return OpenTool(client, Account, Shown);
+}
+
+chat::TForm2& TChatWindows::OpenTool(TClient& Client, const QString& Account, const QString& Shown)
+{
     chat::TChatMainSetup setup;
     setup.Record = chat::TLaunchRecord::Parse(Account + QStringLiteral("`实验小学`") + Shown);
     setup.Settings = FServer.Settings();
-    setup.Settings.LocalPort = client.Form().LocalServer.Port();
+    setup.Settings.LocalPort = Client.Form().LocalServer.Port();
     setup.StoreFile = FInstall.File(QStringLiteral("chat/") + Account + QStringLiteral(".db"));
-    chat::WriteEmptyChatStore(setup.StoreFile);
+    if (!QFile::exists(setup.StoreFile))
+        chat::WriteEmptyChatStore(setup.StoreFile);
     Tools.push_back(std::make_unique<chat::TForm2>(std::move(setup)));
     return *Tools.back();
 }

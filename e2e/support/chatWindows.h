@@ -27,6 +27,9 @@ public:
     // its own, showing the user as Shown. The window is made even when the login fails; Fault
     // then says why.
     chat::TForm2& Start(const QString& Account, const QString& Shown);
+    // A chat window on the local link of Client, logged in as Account, with the store of
+    // Account (made empty the first time).
+    chat::TForm2& OpenTool(TClient& Client, const QString& Account, const QString& Shown);
     // Runs the clients' pumps until Tool has loaded its lists, up to BoundMs.
     bool Loaded(chat::TForm2& Tool, int BoundMs = 20000);
     // The clients, for WaitPumping.

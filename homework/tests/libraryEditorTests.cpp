@@ -65,6 +65,9 @@ TEST_F(LibraryEditor, TheFirstShowingShowsATipThenAsksAndLaterShowingsAskAtOnce)
     EXPECT_EQ(Frame->FTipManager, nullptr);
     ASSERT_TRUE(Asking());
     EXPECT_FALSE(Hidden(Frame->lyt_showMessage));
+    // The question lies over the editor on purpose.
+    Frame->show();
+    EXPECT_TRUE(windowfit::Fits(*Frame, {.Pages = true}));
     Tip().img_sureBtnClick(); // "确定": a new library
     EXPECT_FALSE(Hidden(Frame->NewPrjPanel));
     Frame->Button5->click(); // its "取消" goes on to the chooser

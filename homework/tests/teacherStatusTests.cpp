@@ -14,6 +14,7 @@
 #include "homework/homeworkContext.h"
 #include "homework/uStudentHomeworkList.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/testmain/windowFit.h"
 
 namespace homework {
 namespace {
@@ -54,7 +55,7 @@ TEST(TeacherStatusRows, ARowThatDoesNotReadKeepsTheRowsBeforeIt)
         size_t Kept;
     } cases[] = {
         {"a`A`1k`50`t`2|1|1~|0~`b`B`1k`x`t`2|1|`", 1}, // a score that is no number
-        {"a`A`1k`50`t`2|1|`b`B`1k`50`t`two|1|`", 1},    // a count that is no number
+        {"a`A`1k`50`t`2|1|`b`B`1k`50`t`two|1|`", 1},   // a count that is no number
         {"garbage", 0},
     };
     for (const auto& c : cases) {
@@ -175,12 +176,12 @@ TEST(TeacherPlatformRows, RowsOfTheirKeyAndThePageCount)
 {
     TPlatformRows rows;
     int32_t pages = 0;
-    EXPECT_TRUE(ReadPlatformRows(
-        QStringLiteral("studentzuoyelist:1`张三`3k`1500`已完成`95`77`0`0\r\n"
-                       "paihang:1`x`1k`4`3``\n \n"
-                       "studentzuoyelist: 2`李四`2k`1400`未完成`0`78``\n"
-                       "page:1`3`"),
-        QStringLiteral("studentzuoyelist"), 3, rows, &pages));
+    EXPECT_TRUE(
+        ReadPlatformRows(QStringLiteral("studentzuoyelist:1`张三`3k`1500`已完成`95`77`0`0\r\n"
+                                        "paihang:1`x`1k`4`3``\n \n"
+                                        "studentzuoyelist: 2`李四`2k`1400`未完成`0`78``\n"
+                                        "page:1`3`"),
+                         QStringLiteral("studentzuoyelist"), 3, rows, &pages));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->zuoyename, QStringLiteral("张三"));
     EXPECT_EQ(rows[0]->zuoyeid, "77");
@@ -205,15 +206,14 @@ TEST(TeacherPlatformRows, StarsAndCompletionRates)
                  {"60", "★★★"},    {"59", "★★"},   {"40", "★★"},   {"39", "★"},
                  {"0", "★"},       {"未完成", ""}, {"", ""}};
     for (const auto& c : stars)
-        EXPECT_EQ(PlatformStars(QString::fromUtf8(c.Score)), QString::fromUtf8(c.Stars))
-            << c.Score;
+        EXPECT_EQ(PlatformStars(QString::fromUtf8(c.Score)), QString::fromUtf8(c.Stars)) << c.Score;
 
     const struct {
         const char* Total;
         const char* Done;
         const char* Rate;
-    } rates[] = {{"4", "3", "75%"}, {"0", "0", "---"}, {" 3 ", " 3 ", "100%"}, {"", "1", "---"},
-                 {"x", "1", "---"}, {"3", "2", "66%"}};
+    } rates[] = {{"4", "3", "75%"}, {"0", "0", "---"}, {" 3 ", " 3 ", "100%"},
+                 {"", "1", "---"},  {"x", "1", "---"}, {"3", "2", "66%"}};
     for (const auto& c : rates)
         EXPECT_EQ(CompletionRateText(QString::fromUtf8(c.Total), QString::fromUtf8(c.Done)),
                   QString::fromUtf8(c.Rate))
@@ -282,8 +282,9 @@ TEST(TeacherPlatformRows, TheManagersFirstWordRules)
     ASSERT_EQ(list.PlatformWorkList.size(), 1u);
     list.HandleReply(QStringLiteral("1 nozuoye"));
     list.HandleReply(QStringLiteral("1 "));
-    EXPECT_EQ(told, QStringList({QStringLiteral("blank 当前无作业！！请咨询平台管理方！！"),
-                                 QStringLiteral("blank 无法获取作业信息！！请咨询平台管理方！！")}));
+    EXPECT_EQ(told,
+              QStringList({QStringLiteral("blank 当前无作业！！请咨询平台管理方！！"),
+                           QStringLiteral("blank 无法获取作业信息！！请咨询平台管理方！！")}));
     EXPECT_EQ(list.PlatformWorkList.size(), 1u);
 }
 
@@ -306,8 +307,9 @@ protected:
 
 TEST_F(TeacherPlatformFrameTest, ChosenTwiceEachIssueShowsOnceAndReturnEmpties)
 {
-    const QString reply = QStringLiteral("1 laoshizuoyelist:1`第1期`2026-01-01`2026-01-08`3`2`11``\n"
-                                         "laoshizuoyelist:2`第2期`2026-01-09`2026-01-16`0`5`12``");
+    const QString reply =
+        QStringLiteral("1 laoshizuoyelist:1`第1期`2026-01-01`2026-01-08`3`2`11``\n"
+                       "laoshizuoyelist:2`第2期`2026-01-09`2026-01-16`0`5`12``");
     for (int i = 0; i < 2; ++i) {
         Frame->LoadDataToFrame();
         EXPECT_TRUE(Frame->LoadingShown());
@@ -378,6 +380,48 @@ TEST_F(TeacherPlatformFrameTest, ObserveSendsTheRowsNameAndIdAndTheRankingOpens)
     EXPECT_EQ(rank->ssText->text(), QStringLiteral("获取信息失败,请检查网络连接"));
     rank->lyt_ReturnPreClick();
     EXPECT_EQ(rank->ulbx_list->Count(), 0);
+}
+
+TEST_F(TeacherPlatformFrameTest, TheListTheCompletionAndTheRankingShowOneAtATimeAndFit)
+{
+    Host.show();
+    const QString reply =
+        QStringLiteral("1 laoshizuoyelist:7`第7期`2026-01-01`2026-01-08`3`2`301``");
+    // The frames shown in the host, each of which must fill it; the host must fit.
+    auto shown = [&] {
+        std::string names;
+        for (const QWidget* w : Host.findChildren<TTeacherListFrame*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible())
+                continue;
+            names += (names.empty() ? "" : " ") + w->objectName().toStdString();
+            EXPECT_EQ(w->geometry(), Host.rect()) << w->objectName().toStdString();
+        }
+        EXPECT_TRUE(windowfit::Fits(Host, {.Pages = true}));
+        return names;
+    };
+    for (const QSize size : {QSize(900, 600), QSize(1460, 1000)}) {
+        SCOPED_TRACE(size.width());
+        windowfit::Resize(Host, size);
+        Frame->LoadDataToFrame();
+        Frame->Manager().HandleReply(reply);
+        EXPECT_EQ(shown(), "PlatformHomeworkFrame");
+        Frame->ulbx_list->ClickButton(0);
+        EXPECT_EQ(shown(), "StudentFinishFrame");
+        Frame->FinishFrame()->lyt_ReturnPreClick();
+        EXPECT_EQ(shown(), "PlatformHomeworkFrame");
+        Frame->img_finishSituationClick();
+        Frame->RankFrame()->Manager().HandleReply(QStringLiteral("1 paihang:1`张三`3k`4`3````"));
+        EXPECT_EQ(shown(), "CompleteRankFrame");
+        Frame->RankFrame()->lyt_ReturnPreClick();
+        EXPECT_EQ(shown(), "PlatformHomeworkFrame");
+        // Chosen again from the menu, the list comes back in front of what it opened.
+        Frame->ulbx_list->ClickButton(0);
+        Frame->LoadDataToFrame();
+        Frame->Manager().HandleReply(reply);
+        EXPECT_EQ(shown(), "PlatformHomeworkFrame");
+        Frame->lyt_ReturnPreClick();
+        EXPECT_EQ(shown(), "");
+    }
 }
 
 TEST_F(TeacherPlatformFrameTest, AnEmptyPulledPageStopsThePullAndTheNextAsksTheFollowingPage)

@@ -122,6 +122,8 @@ TEST_F(ChatRelay, PrivateMessageLiveThenHeldThenFetchedOnce)
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->Body, W8(1) + W32(Stu3350) + W8(1));
 
+    b->Send(KindRoster); // b's chat tool is linked
+    ASSERT_TRUE(b->Expect(FrameOnline));
     a->Send(KindPrivate, TWireWriter().I32(Stu3350).U8(1).Data() + RequestText("aGk="));
     auto live = b->Expect(FramePrivate);
     ASSERT_TRUE(live);
@@ -174,6 +176,56 @@ TEST_F(ChatRelay, PrivateMessageLiveThenHeldThenFetchedOnce)
     unread = b2->Expect(FrameUnreadCounts);
     ASSERT_TRUE(unread);
     EXPECT_TRUE(unread->Body.isEmpty());
+}
+
+TEST_F(ChatRelay, MessagesGoLiveOnlyWhileTheReceiversChatToolIsLinked)
+{
+    // stu3350 is in the hall without a chat tool, then links one, then closes it (kind 47).
+    auto a = In("stu3300");
+    auto b = In("stu3350");
+    const auto heldFor3350 = [&] {
+        QStringList texts;
+        for (const QJsonValue& m : ChatState()["held"].toObject()["stu3350"].toArray())
+            texts << m["kind"].toString() + u' ' + m["text"].toString();
+        return texts;
+    };
+    const QStringList seeded = heldFor3350();
+    const auto sendAll = [&](const QByteArray& Base64) {
+        a->Send(KindPrivate, TWireWriter().I32(Stu3350).U8(1).Data() + RequestText(Base64));
+        a->Send(KindSchool, W8(1) + RequestText(Base64));
+        a->Send(KindClass, W16(1) + W8(1) + RequestText(Base64));
+    };
+    const QStringList heldFirst{QStringLiteral("private one"), QStringLiteral("school one"),
+                                QStringLiteral("class one")};
+    sendAll("b25l");
+    ASSERT_TRUE(devserver::test::WaitFor([&] { return heldFor3350() == seeded + heldFirst; }))
+        << heldFor3350().join(u'|').toStdString();
+    for (const TFrame& f : b->Drain())
+        EXPECT_TRUE(f.Type != FramePrivate && f.Type != FrameSchool && f.Type != FrameClass)
+            << int(f.Type);
+
+    // Linked: its roster request hears of the held private message; the next ones go live.
+    b->Send(KindRoster);
+    auto unread = b->Expect(FrameUnreadCounts);
+    ASSERT_TRUE(unread);
+    EXPECT_TRUE(unread->Body.contains(W32(Stu3300)));
+    sendAll("dHdv");
+    for (uint8_t kind : {FramePrivate, FrameSchool, FrameClass}) {
+        auto f = b->Expect(kind);
+        ASSERT_TRUE(f) << int(kind);
+        EXPECT_TRUE(f->Body.endsWith(HallText("dHdv"))) << int(kind);
+    }
+
+    // Closed: held again though its main client stays in the hall.
+    b->Send(KindChatGone);
+    ASSERT_TRUE(devserver::test::WaitFor(
+        [&] { return !Server.Log().filter("kind 47: the chat tool has gone").isEmpty(); }));
+    sendAll("dGhyZWU=");
+    const QStringList heldThird{QStringLiteral("private three"), QStringLiteral("school three"),
+                                QStringLiteral("class three")};
+    ASSERT_TRUE(devserver::test::WaitFor([&] {
+        return heldFor3350() == seeded + heldFirst + heldThird;
+    })) << heldFor3350().join(u'|').toStdString();
 }
 
 TEST_F(ChatRelay, SeededHeldMessagesCountsPagesAndDetails)
@@ -253,6 +305,9 @@ TEST_F(ChatRelay, SchoolAndClassMessagesAndAClassMessageFromOutsideRefused)
     auto a = In("stu3300");
     auto b = In("stu3350");
     auto other = In("stu2500"); // school 102
+    // b's chat tool is linked; a's is by its first message.
+    b->Send(KindRoster);
+    ASSERT_TRUE(b->Expect(FrameOnline));
     a->Send(KindSchool, W8(1) + RequestText("c2No"));
     for (THallClient* u : {a.get(), b.get()}) {
         auto f = u->Expect(FrameSchool);
