@@ -19,6 +19,7 @@
 #include "homework/TeacherArrangedWorkF.h"
 #include "homework/homeworkContext.h"
 #include "homework/imageData.h"
+#include "homework/tests/testHttp.h"
 #include "platform/media/sound.h"
 #include "platform/ui/messageBox.h"
 
@@ -93,28 +94,17 @@ class TLibraryPages {
 public:
     TLibraryPages()
     {
-        FServer.new_task_queue = [] { return new httplib::ThreadPool(32); };
         const std::string record = SixtyMoves(5).toStdString();
-        FServer.Get("/wxqipuku/student_getqipu.php",
-                    [record](const httplib::Request&, httplib::Response& Res) {
-                        Res.set_content(record, "application/octet-stream");
-                    });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        while (!FServer.is_running())
-            std::this_thread::yield();
+        FHttp.Server.Get("/wxqipuku/student_getqipu.php",
+                         [record](const httplib::Request&, httplib::Response& Res) {
+                             Res.set_content(record, "application/octet-stream");
+                         });
+        FHttp.Start();
     }
-    ~TLibraryPages()
-    {
-        FServer.stop();
-        FThread.join();
-    }
-    QString Host() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+    QString Host() const { return FHttp.Url(); }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
+    hwtest::TTestHttp FHttp{32};
 };
 
 void BM_GatherIssueOf20(benchmark::State& State)

@@ -14,6 +14,7 @@
 
 #include "homework/UserPreferneceManager.h"
 #include "homework/libraryTables.h"
+#include "homework/tests/testHttp.h"
 #include "homework/uChessLibaraySystemF.h"
 #include "homework/uDSqlite.h"
 #include "platform/ui/messageBox.h"
@@ -39,33 +40,22 @@ class TLibraryHost {
 public:
     TLibraryHost()
     {
-        FServer.new_task_queue = [] { return new httplib::ThreadPool(32); };
         const std::string versions = versionList(200, 1);
-        FServer.Get("/wxqipuku/gettimuversion_hb.php",
-                    [versions](const httplib::Request&, httplib::Response& res) {
-                        res.set_content(versions, "text/plain");
-                    });
-        FServer.Get("/wxqipuku/chuti_getallqipu.php",
-                    [](const httplib::Request& req, httplib::Response& res) {
-                        res.set_content(req.get_param_value("b") + std::string(2000, 'r'),
-                                        "application/octet-stream");
-                    });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        while (!FServer.is_running())
-            std::this_thread::yield();
+        FHttp.Server.Get("/wxqipuku/gettimuversion_hb.php",
+                         [versions](const httplib::Request&, httplib::Response& res) {
+                             res.set_content(versions, "text/plain");
+                         });
+        FHttp.Server.Get("/wxqipuku/chuti_getallqipu.php",
+                         [](const httplib::Request& req, httplib::Response& res) {
+                             res.set_content(req.get_param_value("b") + std::string(2000, 'r'),
+                                             "application/octet-stream");
+                         });
+        FHttp.Start();
     }
-    ~TLibraryHost()
-    {
-        FServer.stop();
-        FThread.join();
-    }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+    QString Url() const { return FHttp.Url(); }
 
 private:
-    httplib::Server FServer;
-    int FPort = 0;
-    std::thread FThread;
+    hwtest::TTestHttp FHttp{32};
 };
 
 // A store over a temporary folder with one library (kid 1) of the signed-in teacher.

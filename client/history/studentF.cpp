@@ -393,19 +393,7 @@ void TstudentFrame::RemoveStudent(const Tstudent& Student)
                        QStringLiteral("] 从学生名单中删除,是否继续?"),
                    TMsgButtons::YesNo) != mrYes)
         return;
-    const std::optional<QString> reply =
-        get(QStringLiteral("glxuesheng.php"), {{QStringLiteral("myid"), myUsername},
-                                               {QStringLiteral("ft"), QStringLiteral("2")},
-                                               {QStringLiteral("stid"), login}});
-    if (!reply) {
-        ShowTip(QStringLiteral("操作失败!请检查网络连接!!"));
-        return;
-    }
-    const QString text = reply->trimmed();
-    if (text == u"success")
-        GetData();
-    else if (text == u"fail")
-        ShowTip(QStringLiteral("删除学生失败!请检查网络连接!!"));
+    manageStudents(QStringLiteral("2"), login, QStringLiteral("删除学生失败!请检查网络连接!!"));
 }
 
 // ----- the chooser
@@ -558,10 +546,15 @@ void TstudentFrame::SaveChooser()
         ids += s->username + u'`';
     if (ids.isEmpty())
         ids = QStringLiteral("no");
+    manageStudents(QStringLiteral("1"), ids, QStringLiteral("操作失败!请检查网络连接!!"));
+}
+
+void TstudentFrame::manageStudents(const QString& Kind, const QString& Ids, const QString& FailText)
+{
     const std::optional<QString> reply =
         get(QStringLiteral("glxuesheng.php"), {{QStringLiteral("myid"), myUsername},
-                                               {QStringLiteral("ft"), QStringLiteral("1")},
-                                               {QStringLiteral("stid"), ids}});
+                                               {QStringLiteral("ft"), Kind},
+                                               {QStringLiteral("stid"), Ids}});
     if (!reply) {
         ShowTip(QStringLiteral("操作失败!请检查网络连接!!"));
         return;
@@ -570,7 +563,7 @@ void TstudentFrame::SaveChooser()
     if (text == u"success")
         GetData();
     else if (text == u"fail")
-        ShowTip(QStringLiteral("操作失败!请检查网络连接!!"));
+        ShowTip(FailText);
 }
 
 void TstudentFrame::CancelChooser()

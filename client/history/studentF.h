@@ -123,6 +123,10 @@ private:
     void moveSelected(TChooserSide& From, TChooserSide& To);
     void moveShown(TChooserSide& From, TChooserSide& To);
     std::optional<QString> get(const QString& Page, const THistoryQuery& Query);
+    // The student list page's change (Kind "1" the chosen list saved, "2" one student removed)
+    // of Ids: the lists read again on "success", FailText on "fail", the network's tip without a
+    // reply.
+    void manageStudents(const QString& Kind, const QString& Ids, const QString& FailText);
 
     THistoryPages FPages;
 };

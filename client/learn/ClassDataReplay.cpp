@@ -837,7 +837,7 @@ void TReplayFrame::layoutFrame()
         xBoard->refreshBoard();
     }
     const double rw = std::max(0.0, W - (bx + side));
-    // The side panels end where the bar begins, so that the bar lies over neither.
+    // The side panels end where the bar begins.
     const double LH = std::max(0.0, H - BarHeight);
     rightPanel->setGeometry(QRectF(bx + side, 0, rw, LH).toRect());
     leftPanel->setGeometry(QRectF(0, 0, bx, LH).toRect());
@@ -866,10 +866,10 @@ void TReplayFrame::layoutFrame()
     if (Controlbar)
         Controlbar->setGeometry(QRectF(bx - 5, (BarHeight - barH) / 2, side + 12, barH).toRect());
     Image2->setGeometry(QRectF(bx - 15 - BarHeight, 0, BarHeight, BarHeight).toRect());
-    const double tw = std::min(std::max(0.0, rw - 10), BarHeight * 176.0 / 38.0);
+    // The time display begins past the seek bar's right end.
+    const double tw = std::min(std::max(0.0, rw - 16), BarHeight * 176.0 / 38.0);
     const double th = tw * 38 / 176;
-    // Right of the seek bar's end (7 right of the board), clear of it.
-    timeText->setGeometry(QRectF(bx + side + 8, (BarHeight - th) / 2, tw, th).toRect());
+    timeText->setGeometry(QRectF(W - rw + 8, (BarHeight - th) / 2, tw, th).toRect());
     fitText(timeText, 0.9, QStringLiteral("00:00/00:00"));
 
     // The left panel in units of its width / 360.

@@ -649,7 +649,7 @@ TEST_F(ReplayFrame, ClassListPagesAndRows)
 }
 
 // Wide or tall, the frame's texts and page buttons keep off the board and the bar, each in
-// its own place.
+// its own place, and the side panel and the time display keep off the bar and the seek bar.
 TEST_F(ReplayFrame, TextsKeepOffTheBoardTheBarAndEachOther)
 {
     Frame->setclasslist(rooms(5), 1);
@@ -668,6 +668,10 @@ TEST_F(ReplayFrame, TextsKeepOffTheBoardTheBarAndEachOther)
             for (size_t j = i + 1; j < std::size(parts); ++j)
                 EXPECT_FALSE(place(parts[i]).intersects(place(parts[j]))) << i << " " << j;
         }
+        // The side panel stands above the bar, the time display beside the seek bar.
+        EXPECT_FALSE(place(Frame->rightPanel).intersects(place(Frame->barLayout)));
+        ASSERT_NE(Frame->Controlbar, nullptr);
+        EXPECT_FALSE(place(Frame->timeText).intersects(place(Frame->Controlbar)));
     }
 }
 
