@@ -252,16 +252,29 @@ TClassroomFrame::TClassroomFrame(QWidget* Parent, media::TMediaPlayerFactory Pla
 
     FDetailsPanel = new QFrame(this);
     FDetailsPanel->setAutoFillBackground(true);
+    // The class's name heads the box, its lines follow right below it and the button closes
+    // it; the box is as tall as they are (see DetailsClick), so no blank band opens between.
     DetailsTitle = new QLabel(FDetailsPanel);
+    DetailsTitle->setAlignment(Qt::AlignCenter);
+    DetailsTitle->setWordWrap(true);
+    {
+        QFont font = DetailsTitle->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+        DetailsTitle->setFont(font);
+    }
     DetailsText = new QLabel(FDetailsPanel);
     DetailsText->setWordWrap(true);
+    DetailsText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* known = new QPushButton(QStringLiteral("我知道了"), FDetailsPanel);
     auto* detailsLayout = new QVBoxLayout(FDetailsPanel);
+    detailsLayout->setContentsMargins(16, 14, 16, 14);
+    detailsLayout->setSpacing(10);
     detailsLayout->addWidget(DetailsTitle);
     detailsLayout->addWidget(DetailsText);
     detailsLayout->addWidget(known);
     connect(known, &QPushButton::clicked, this, [this] { DetailsClose(); });
-    FDetailsPanel->setFixedSize(400, 280);
+    FDetailsPanel->setFixedWidth(400);
     FDetailsPanel->hide();
 
     FFilterPanel = new QFrame(this);
@@ -953,8 +966,11 @@ void TClassroomFrame::DetailsClick(int32_t RID)
     FBackdrop->setGeometry(rect());
     FBackdrop->show();
     FBackdrop->raise();
+    // As tall as its content, within the page.
+    const int fit = FDetailsPanel->layout()->totalHeightForWidth(FDetailsPanel->width());
+    FDetailsPanel->setFixedHeight(std::max(1, std::min(fit, height())));
     FDetailsPanel->move((width() - FDetailsPanel->width()) / 2,
-                        (height() - FDetailsPanel->height()) / 2);
+                        std::max(0, (height() - FDetailsPanel->height()) / 2));
     FDetailsPanel->show();
     FDetailsPanel->raise();
 }

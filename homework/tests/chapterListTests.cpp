@@ -537,4 +537,48 @@ TEST_F(ChapterListTest, BackLeavesUnlessADownloadRuns)
     EXPECT_EQ(visibleTiles(), 0);
 }
 
+// Keeps a widget's geometry as it was when it showed.
+class TShowWatch : public QObject {
+public:
+    TShowWatch(QWidget& Watched, QRect& Geometry) : FGeometry(Geometry)
+    {
+        Watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            FGeometry = static_cast<QWidget*>(Watched)->geometry();
+        return false;
+    }
+
+private:
+    QRect& FGeometry;
+};
+
+// The download's bar lies centred across the list, its top at a quarter of the list's height,
+// where it opens and after every resize.
+TEST_F(ChapterListTest, TheDownloadBarLiesCentredAtAQuarterOfTheHeight)
+{
+    setChapters({{4, QStringLiteral("中盘"), 1, {{"a.dat", "aaaa"}}}});
+    // Where the bar stands the moment it shows.
+    QRect shownAt;
+    TShowWatch watch(*Frame->downloadLayout, shownAt);
+    Frame->resize(1600, 1000);
+    show();
+    open();
+    Frame->FChapterManager[0]->Click();
+    Frame->img_sureBtnClick();
+    ASSERT_TRUE(loopback::WaitUntil([&] { return !records().isEmpty(); }));
+    const auto expected = [](QSize Size) {
+        return QRect((Size.width() - 431) / 2, Size.height() / 4, 431, 58);
+    };
+    EXPECT_EQ(shownAt, expected({1600, 1000}));
+    for (const QSize size : {QSize(788, 565), QSize(1200, 900)}) {
+        Frame->resize(size);
+        EXPECT_EQ(Frame->downloadLayout->geometry(), expected(size));
+    }
+}
+
 } // namespace chapterlisttests

@@ -411,6 +411,51 @@ TEST_F(ClassroomList, TodaysFilterByTeacherWithReadOnlyDates)
     EXPECT_FALSE(Frame->FilterShown());
 }
 
+// The heights of the blank bands of Box's picture, top to bottom: rows holding nothing but the
+// box's background, between its edges and what it shows.
+std::vector<int> BlankBands(QWidget& Box)
+{
+    const QImage image = Box.grab().toImage();
+    const QRgb background = Box.palette().color(QPalette::Window).rgb();
+    std::vector<int> bands{0};
+    for (int y = 0; y < image.height(); ++y) {
+        bool blank = true;
+        for (int x = 0; x < image.width() && blank; ++x)
+            blank = image.pixel(x, y) == background;
+        if (blank)
+            ++bands.back();
+        else if (bands.back() > 0)
+            bands.push_back(0);
+    }
+    return bands;
+}
+
+// The box holds the class's name with its lines right below it and its button below them, each
+// whole, whatever the length of the note, with no blank band wider than a couple of lines.
+TEST_F(ClassroomList, DetailsAreSpacedEvenly)
+{
+    for (const QString& note : {QString(), QStringLiteral("本课讲解布局的要点，").repeated(12)}) {
+        TLiveClass c = live(1, 1, true, QTime(9, 0));
+        c.Note = note;
+        Today({c});
+        Frame->show();
+        Frame->DetailsClick(1);
+        QWidget& box = *Frame->DetailsTitle->parentWidget();
+        const int line = Frame->DetailsText->fontMetrics().height();
+        for (const int band : BlankBands(box))
+            EXPECT_LE(band, 2 * line) << note.toStdString();
+        const QRect title = Frame->DetailsTitle->geometry(), text = Frame->DetailsText->geometry();
+        EXPECT_LT(title.bottom(), text.top());
+        EXPECT_GE(text.height(), Frame->DetailsText->heightForWidth(text.width()));
+        const auto* known = box.findChild<QPushButton*>();
+        ASSERT_TRUE(known);
+        EXPECT_LT(text.bottom(), known->geometry().top());
+        EXPECT_TRUE(box.rect().contains(known->geometry())) << note.toStdString();
+        EXPECT_TRUE(Frame->rect().contains(box.geometry()));
+        Frame->DetailsClose();
+    }
+}
+
 TEST_F(ClassroomList, DetailsShowTheClass)
 {
     TLiveClass c = live(1, 1, true, QTime(9, 0));
