@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "bench/benchMain.h"
 #include "bench/benchSizes.h"
 #include "chat/FrameGonggaoShow.h"
 #include "chat/chatHost.h"
@@ -160,10 +161,5 @@ BENCHMARK(BM_DrawGGListOf1000)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "go/board/vg_boards_fordead_work_forstudent.h"
 
 namespace {
@@ -50,10 +51,5 @@ BENCHMARK(BM_GotoStep300AndRepaintWithNumbers)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

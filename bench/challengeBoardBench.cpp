@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "challenge/cgBoardF.h"
 #include "devserver/serverThread.h"
 #include "go/record/qipuText.h"
@@ -114,12 +115,5 @@ BENCHMARK(BM_ChallengeProblemFetchToPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.ProgramFolder = true});
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "challenge/chuangguanF.h"
 #include "platform/rtl/paths.h"
 
@@ -88,20 +89,15 @@ BENCHMARK(BM_ChallengeMapRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    // The map reads cgpz.txt from the current folder.
-    const QByteArray positions = ShippedPositions();
-    QDir::setCurrent(folder.path());
-    if (!positions.isEmpty()) {
-        QFile f(folder.filePath(QStringLiteral("cgpz.txt")));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(positions);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv,
+                                {.ProgramFolder = true, .Prepare = [](const QString& Folder) {
+                                     // The map reads cgpz.txt from the current folder.
+                                     const QByteArray positions = ShippedPositions();
+                                     QDir::setCurrent(Folder);
+                                     if (!positions.isEmpty()) {
+                                         QFile f(QDir(Folder).filePath(QStringLiteral("cgpz.txt")));
+                                         if (f.open(QIODevice::WriteOnly))
+                                             f.write(positions);
+                                     }
+                                 }});
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "bench/benchMain.h"
 #include "chat/FrameChatShow.h"
 #include "chat/chatGroupItem.h"
 #include "chat/chatHost.h"
@@ -166,10 +167,5 @@ BENCHMARK(BM_AddChatList500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

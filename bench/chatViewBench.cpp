@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchMain.h"
 #include "chat/FrameChatShow.h"
 #include "common/selfListView.h"
 #include "platform/rtl/paths.h"
@@ -184,10 +185,5 @@ BENCHMARK(BM_RosterTree2000Repaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

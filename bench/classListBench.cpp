@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchMain.h"
 #include "classroom/localClasses.h"
 #include "client/learn/ClassroomListUnit.h"
 #include "client/learn/tests/classListTestUtil.h"
@@ -140,10 +141,5 @@ BENCHMARK(BM_Local200LoadedAtStart)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <speex/speex.h>
 #include <zlib.h>
 
+#include "bench/benchMain.h"
 #include "classroom/vg_boards_yy.h"
 #include "client/learn/ClassDataReplay.h"
 #include "common/myUtils.h"
@@ -56,7 +57,8 @@ const QByteArray& hourClass()
         QByteArray pcm(3200, '\0');
         for (int p = 0; p < 18000; ++p) {
             for (int i = 0; i < 1600; ++i) {
-                const int16_t s = int16_t(3000 * std::sin(0.17 * (p * 1600 + i)) + int(rng() % 8000) - 4000);
+                const int16_t s =
+                    int16_t(3000 * std::sin(0.17 * (p * 1600 + i)) + int(rng() % 8000) - 4000);
                 qToLittleEndian(s, pcm.data() + 2 * i);
             }
             f += record(99, char(42) + u32(0) + deflated(pcm, 1));
@@ -88,8 +90,9 @@ const std::vector<QByteArray>& hourOfSpeex()
                 spx_int16_t frame[160];
                 for (int i = 0; i < 160; ++i) {
                     const double t = ((c * 10 + f) * 160 + i) / 8000.0;
-                    frame[i] = spx_int16_t(3000 * std::sin(2 * M_PI * 220 * t) +
-                                           1500 * std::sin(2 * M_PI * 710 * t) + int(rng() % 400) - 200);
+                    frame[i] =
+                        spx_int16_t(3000 * std::sin(2 * M_PI * 220 * t) +
+                                    1500 * std::sin(2 * M_PI * 710 * t) + int(rng() % 400) - 200);
                 }
                 speex_bits_reset(&bits);
                 speex_encode_int(enc, frame, &bits);
@@ -129,8 +132,9 @@ void BM_DecodeHourOfSpeexOnTenThreads(benchmark::State& State)
         std::vector<std::unique_ptr<learn::TDecodeThread>> threads;
         for (int i = 1; i <= int(shares.size()); ++i)
             threads.push_back(std::make_unique<learn::TDecodeThread>(
-                i, std::move(shares[size_t(i - 1)]),
-                [&out](int32_t Index, QByteArray Pcm) { out[size_t(Index - 1)] = std::move(Pcm); }));
+                i, std::move(shares[size_t(i - 1)]), [&out](int32_t Index, QByteArray Pcm) {
+                    out[size_t(Index - 1)] = std::move(Pcm);
+                }));
         for (auto& t : threads)
             t->Start();
         // Each reports before its thread ends; waiting for the last.
@@ -200,10 +204,5 @@ BENCHMARK(BM_Timer1TickWithManyFramesAndCaptions)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchMain.h"
 #include "devserver/classroom/classData.h"
 #include "devserver/classroom/classRecords.h"
 #include "devserver/classroom/classRoom.h"
@@ -286,9 +287,5 @@ BENCHMARK(BM_SeededClassFromCountdownToEnd)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Gui, .Offscreen = false});
 }

@@ -10,6 +10,7 @@
 #include <speex/speex.h>
 #include <zlib.h>
 
+#include "bench/benchMain.h"
 #include "classroom/MainUnit.h"
 #include "classroom/tests/recordingFrame.h"
 #include "platform/rtl/paths.h"
@@ -271,10 +272,5 @@ BENCHMARK(BM_ClassRecordSaveHour)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/benchMain.h"
 #include "common/handshake.h"
 #include "devserver/homework/courseData.h"
 #include "devserver/homework/courseMedia.h"
@@ -481,9 +482,5 @@ BENCHMARK(BM_LibraryUpload50KBRecord)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Gui, .Offscreen = false});
 }

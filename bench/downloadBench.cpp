@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bench/benchMain.h"
 #include "updater/DownloadUnit.h"
 
 namespace {
@@ -266,9 +267,5 @@ BENCHMARK(BM_ChunkAfterHeld)->Arg(0)->Arg(16)->Arg(48)->Unit(benchmark::kMicrose
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Core});
 }

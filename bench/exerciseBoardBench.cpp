@@ -5,6 +5,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchMain.h"
 #include "client/learn/xitiBoardF.h"
 #include "platform/ui/messageBox.h"
 
@@ -87,10 +88,5 @@ BENCHMARK(BM_ResearchOn200Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

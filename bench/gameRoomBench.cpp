@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "client/play/gameboard.h"
 #include "go/board/forms/vg_boards_forplay.h"
 #include "go/record/aliasQipu_forplay.h"
@@ -39,10 +40,5 @@ BENCHMARK(BM_LoadStepsBuffer300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

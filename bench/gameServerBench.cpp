@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "bench/benchMain.h"
 #include "benchLinkClient.h"
 #include "client/net/mainhall.h"
 #include "common/handshake.h"
@@ -319,14 +320,5 @@ BENCHMARK(BM_GameServerRelayOverLoopback)->Unit(benchmark::kMicrosecond)->UseRea
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    TMessageRecorder recorder;
-    SetMessageService(&recorder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.DummyAudio = true, .Messages = true});
 }

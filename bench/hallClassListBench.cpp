@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchMain.h"
 #include "devserver/classroom/classList.h"
 #include "devserver/classroom/classRecords.h"
 #include "devserver/classroom/classRoom.h"
@@ -173,9 +174,5 @@ BENCHMARK(BM_SeededRecordedClasses)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Gui, .Offscreen = false});
 }

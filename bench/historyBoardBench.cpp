@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "client/history/historyboardF.h"
 #include "platform/media/sound.h"
 #include "platform/rtl/paths.h"
@@ -105,12 +106,5 @@ BENCHMARK(BM_NodeTree40Drawings)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.ProgramFolder = true});
 }

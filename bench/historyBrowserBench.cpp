@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchMain.h"
 #include "bench/benchSizes.h"
 #include "client/history/historyF.h"
 #include "client/history/studentF.h"
@@ -139,12 +140,5 @@ BENCHMARK(BM_Chooser2000Refilter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.ProgramFolder = true});
 }

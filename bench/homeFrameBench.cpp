@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 
+#include "bench/benchMain.h"
 #include "client/user/MyHome.h"
 #include "common/homeText.h"
 #include "common/zipPackage.h"
@@ -172,16 +173,9 @@ BENCHMARK(BM_HomeDragMove60Goods)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    FrameBenchFolder = folder.path();
-    writeFrameBenchPackages(FrameBenchFolder);
-    TMessageRecorder messages;
-    SetMessageService(&messages);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunBenchmarks(
+        argc, argv, {.Folder = true, .Messages = true, .Prepare = [](const QString& Folder) {
+                         FrameBenchFolder = Folder;
+                         writeFrameBenchPackages(FrameBenchFolder);
+                     }});
 }

@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include "bench/benchMain.h"
 #include "homework/ChapterListUnit.h"
 #include "homework/ClassDownloadUnit.h"
 #include "homework/ClassListUnit.h"
@@ -42,12 +43,14 @@ void BM_Download100MBChapter(benchmark::State& State)
     const std::string bytes(SourceSize, 'v');
     httplib::Server pages;
     pages.Get("/kc", [&bytes](const httplib::Request& Req, httplib::Response& Res) {
-        const size_t start = std::min(bytes.size(), size_t(std::stoull("0" + Req.get_param_value("fstart"))));
-        Res.set_content_provider(bytes.size() - start, "application/octet-stream",
-                                 [&bytes, start](size_t Offset, size_t Length, httplib::DataSink& Sink) {
-                                     const size_t n = std::min<size_t>(Length, 256 * 1024);
-                                     return Sink.write(bytes.data() + start + Offset, n);
-                                 });
+        const size_t start =
+            std::min(bytes.size(), size_t(std::stoull("0" + Req.get_param_value("fstart"))));
+        Res.set_content_provider(
+            bytes.size() - start, "application/octet-stream",
+            [&bytes, start](size_t Offset, size_t Length, httplib::DataSink& Sink) {
+                const size_t n = std::min<size_t>(Length, 256 * 1024);
+                return Sink.write(bytes.data() + start + Offset, n);
+            });
     });
     const int port = pages.bind_to_any_port("127.0.0.1");
     std::thread server([&] { pages.listen_after_bind(); });
@@ -140,14 +143,14 @@ QString chapterReply(int Count)
 {
     QJsonArray items;
     for (int i = 1; i <= Count; ++i)
-        items.append(QJsonObject{
-            {"name", QStringLiteral("第%1章 吃子").arg(i)},
-            {"id", i},
-            {"playtype", 1},
-            {"package", QJsonArray{QJsonObject{{"name", "[v.dat#a.dat#e.exercise]"},
-                                               {"size", "[123456#2345#789]"},
-                                               {"version", "[1#1#2]"},
-                                               {"uri", "http://127.0.0.1:1/kc"}}}}});
+        items.append(
+            QJsonObject{{"name", QStringLiteral("第%1章 吃子").arg(i)},
+                        {"id", i},
+                        {"playtype", 1},
+                        {"package", QJsonArray{QJsonObject{{"name", "[v.dat#a.dat#e.exercise]"},
+                                                           {"size", "[123456#2345#789]"},
+                                                           {"version", "[1#1#2]"},
+                                                           {"uri", "http://127.0.0.1:1/kc"}}}}});
     return QString::fromUtf8(
         QJsonDocument(QJsonObject{{"classid", 111}, {"items", items}}).toJson());
 }
@@ -180,13 +183,5 @@ BENCHMARK(BM_ChapterPage50Chapters)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TMessageRecorder messages;
-    SetMessageService(&messages);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.Messages = true});
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/benchMain.h"
 #include "homework/BasicDB.h"
 #include "homework/uDHttpPool.h"
 #include "platform/db/sqlDatabase.h"
@@ -114,9 +115,5 @@ BENCHMARK(BM_Insert5000InOneTransaction)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Core});
 }

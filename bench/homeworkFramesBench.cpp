@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "homework/ClassifyF.h"
 #include "homework/StudentPreviewF.h"
@@ -150,15 +151,5 @@ BENCHMARK(BM_GatherIssueOf20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TMessageRecorder recorder;
-    SetMessageService(&recorder);
-    TSoundRecorder sounds;
-    SetSoundRecorder(&sounds);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetSoundRecorder(nullptr);
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.Messages = true, .Sounds = true});
 }

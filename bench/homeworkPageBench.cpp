@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchMain.h"
 #include "client/learn/zuoyeF.h"
 #include "platform/ui/messageBox.h"
 
@@ -106,10 +107,5 @@ BENCHMARK(BM_Issue20FirstProblemOnBoard)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

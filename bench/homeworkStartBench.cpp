@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "common/zipPackage.h"
 #include "homework/BitmapManager.h"
 #include "homework/DownloadReSourceFile.h"
@@ -136,10 +137,5 @@ BENCHMARK(BM_FormToStartPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "common/zipPackage.h"
 #include "homework/DBHelperForChapter.h"
 #include "homework/LocalExercise.h"
@@ -135,9 +136,5 @@ BENCHMARK(BM_SecondGetZipRecordOf200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Core});
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "classroom/vg_boards_lesson.h"
 #include "platform/rtl/streams.h"
 
@@ -67,10 +68,5 @@ BENCHMARK(BM_ReplayLessonFrames)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

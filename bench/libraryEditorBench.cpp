@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "homework/FrameTip.h"
 #include "homework/historyboardF.h"
 #include "homework/homeworkContext.h"
@@ -173,12 +174,5 @@ BENCHMARK(BM_AddMoveWithTreeRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.ProgramFolder = true});
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/benchMain.h"
 #include "homework/UserPreferneceManager.h"
 #include "homework/libraryTables.h"
 #include "homework/tests/testHttp.h"
@@ -147,9 +148,5 @@ BENCHMARK(BM_Sync200Records)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Core});
 }

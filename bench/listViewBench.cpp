@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/benchMain.h"
 #include "common/selfListView.h"
 #include "homework/LogUtils.h"
 #include "homework/selfListView1.h"
@@ -222,10 +223,5 @@ BENCHMARK(BM_RecordListFlickStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

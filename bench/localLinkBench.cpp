@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/benchMain.h"
 #include "client/shell/localLinkServer.h"
 #include "platform/net/tests/loopback.h"
 
@@ -100,9 +101,5 @@ BENCHMARK(BM_PumpTick50Clients)->Iterations(2000)->Unit(benchmark::kMicrosecond)
 int main(int argc, char** argv)
 {
     // The link thread's event loop needs the application object.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Core});
 }

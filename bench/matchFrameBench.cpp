@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "bench/benchTiles.h"
 #include "common/selfListView2.h"
 #include "match/frame/bisaiF.h"
@@ -215,19 +216,10 @@ BENCHMARK(BM_MatchBuildRanking)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    bench::WriteTilePictures(folder.path(), 16);
-    TMessageRecorder messages;
-    SetMessageService(&messages);
-    TSoundRecorder sounds;
-    SetSoundRecorder(&sounds);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetSoundRecorder(nullptr);
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunBenchmarks(
+        argc, argv,
+        {.ProgramFolder = true,
+         .Messages = true,
+         .Sounds = true,
+         .Prepare = [](const QString& Folder) { bench::WriteTilePictures(Folder, 16); }});
 }

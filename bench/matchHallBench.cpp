@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "common/debugLines.h"
 #include "devserver/dataFolder.h"
 #include "devserver/listRecords.h"
@@ -268,18 +269,6 @@ BENCHMARK(BM_DiagnosticLogRewrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    TMessageRecorder messages;
-    SetMessageService(&messages);
-    TSoundRecorder sounds;
-    SetSoundRecorder(&sounds);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetSoundRecorder(nullptr);
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunBenchmarks(argc, argv,
+                                {.ProgramFolder = true, .Messages = true, .Sounds = true});
 }

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "bench/sharedFixture.h"
 #include "client/match/tests/centreHall.h"
 #include "client/match/uMatchListUnit.h"
@@ -115,11 +116,5 @@ BENCHMARK(BM_PairingSchoolList500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::EndSharedFixtures();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.Finish = bench::EndSharedFixtures});
 }

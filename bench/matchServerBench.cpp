@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <vector>
 
+#include "bench/benchMain.h"
 #include "benchLinkClient.h"
 #include "common/handshake.h"
 #include "devserver/devServer.h"
@@ -489,9 +490,5 @@ BENCHMARK(BM_MatchRelayOverLoopback)->Iterations(1)->UseManualTime()->Unit(bench
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.App = bench::TBenchApp::Core});
 }

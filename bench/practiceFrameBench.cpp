@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "go/record/aliasQipu_fordead_work.h"
 #include "homework/homeworkContext.h"
 #include "homework/lylf.h"
@@ -149,12 +150,5 @@ BENCHMARK(BM_ResizeRefitAndPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TMessageRecorder recorder;
-    SetMessageService(&recorder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.Messages = true});
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "common/zipPackage.h"
 #include "go/record/aliasQipu_fordead.h"
 #include "homework/ArrangeF.h"
@@ -120,12 +121,5 @@ BENCHMARK(BM_HistoryWorkSeries500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TMessageRecorder recorder;
-    SetMessageService(&recorder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.Messages = true});
 }

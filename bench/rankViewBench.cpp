@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "client/user/rank2.h"
 #include "client/user/tests/homeTestKit.h"
 #include "devserver/serverThread.h"
@@ -117,16 +118,9 @@ BENCHMARK(BM_RankViewBuiltFromTheLocalServer)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    RankBenchFolder = folder.path();
-    writeRankBenchPackages(RankBenchFolder);
-    TMessageRecorder messages;
-    SetMessageService(&messages);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunBenchmarks(
+        argc, argv, {.Folder = true, .Messages = true, .Prepare = [](const QString& Folder) {
+                         RankBenchFolder = Folder;
+                         writeRankBenchPackages(RankBenchFolder);
+                     }});
 }

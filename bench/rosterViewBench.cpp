@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "chat/FrameChatShow.h"
 #include "chat/chatState.h"
 #include "chat/chatStore.h"
@@ -165,10 +166,5 @@ BENCHMARK(BM_LoadMoreChatData30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

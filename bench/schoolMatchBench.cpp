@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "bench/benchTiles.h"
 #include "client/match/bisaiF.h"
 #include "client/play/gameboard.h"
@@ -182,16 +183,8 @@ BENCHMARK(BM_SchoolMoveIntoWatchedRoom)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    bench::WriteTilePictures(folder.path(), 19);
-    TMessageRecorder messages;
-    SetMessageService(&messages);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SetMessageService(nullptr);
-    return 0;
+    return bench::RunBenchmarks(
+        argc, argv, {.ProgramFolder = true, .Messages = true, .Prepare = [](const QString& Folder) {
+                         bench::WriteTilePictures(Folder, 19);
+                     }});
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "bench/sharedFixture.h"
 #include "client/match/tests/centreHall.h"
 #include "client/match/uMatchListUnit.h"
@@ -108,11 +109,5 @@ BENCHMARK(BM_SchoolMatchResults2000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::EndSharedFixtures();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.Finish = bench::EndSharedFixtures});
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/benchMain.h"
 #include "client/shell/announcementView.h"
 #include "client/shell/main.h"
 #include "client/shell/mainWindow.h"
@@ -254,10 +255,5 @@ BENCHMARK(BM_HallWord)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "bench/benchMain.h"
 #include "homework/FrameHomeworkStatus.h"
 #include "homework/homeworkContext.h"
 #include "platform/ui/messageBox.h"
@@ -43,12 +44,5 @@ BENCHMARK(BM_HomeworkStatus500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TMessageRecorder recorder;
-    SetMessageService(&recorder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.Messages = true});
 }

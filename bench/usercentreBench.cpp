@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "bench/benchMain.h"
 #include "client/user/tests/usercenterHeadless.h"
 #include "platform/rtl/paths.h"
 
@@ -167,12 +168,5 @@ BENCHMARK(BM_UsercentreMessagePage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    SetProgramFolder(folder.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, {.ProgramFolder = true});
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "bench/benchGame.h"
+#include "bench/benchMain.h"
 #include "chat/FrameLookOn.h"
 #include "chat/chatHost.h"
 #include "chat/chatState.h"
@@ -139,10 +140,5 @@ BENCHMARK(BM_DispatcherTick1000Waiting)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -278,8 +278,8 @@ TEST(SchoolRecordPage, AResultCardAsksTheRecordPageWithEncodedValues)
         frame.TableCardClick(*frame.Lists.AllTables[0]);
         EXPECT_EQ(frame.Shown, QStringList{QStringLiteral("(;GM[1]黑)")});
     }
-    EXPECT_EQ(web.Asked(), QStringList{QStringLiteral(
-                               "/dudizuzaduz/getbisaiqipu.php?a=%E5%B0%8F&b=a%26b&c=12&d=3")});
+    EXPECT_EQ(web.Targets(), QStringList{QStringLiteral(
+                                 "/dudizuzaduz/getbisaiqipu.php?a=%E5%B0%8F&b=a%26b&c=12&d=3")});
 }
 
 // A message box's own event loop must not let the pump treat further lines.

@@ -381,16 +381,16 @@ TEST_F(LobbySocial, FriendRepliesChangeTheListsAndSayWhatHappened)
         EXPECT_EQ(Messages(), c.Messages);
         EXPECT_TRUE(Lobby->FriendRequestAllowed);
     }
-    ASSERT_FALSE(Pages.RawTargets.isEmpty());
-    EXPECT_TRUE(Pages.RawTargets.last().startsWith(QStringLiteral(
+    ASSERT_FALSE(Pages.Targets().isEmpty());
+    EXPECT_TRUE(Pages.Targets().last().startsWith(QStringLiteral(
         "/dudizuzaduz/f_and_e.php?fa=1&fe=2&fu=me&fou=%E5%B0%8F%20%E6%9D%8E%26&tt=")))
-        << Pages.RawTargets.last().toStdString();
+        << Pages.Targets().last().toStdString();
 
     // While a request is on its way the menu's items do nothing; a failed one frees them.
     Pages.Clear();
     Lobby->FriendRequestAllowed = false;
     Lobby->MenuFriendRequest(1, 1);
-    EXPECT_TRUE(Pages.Requests.isEmpty());
+    EXPECT_TRUE(Pages.Paths().isEmpty());
     Lobby->FriendRequestAllowed = true;
     Settings.WebPort = loopback::ClosedPort();
     Lobby->MenuFriendRequest(1, 1);
@@ -412,8 +412,8 @@ TEST_F(LobbySocial, TheSearchShowsItsRowsFromARandomMirrorAndTheButtonsFollowThe
     Lobby->Image6Click();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("你要查找的用户不存在!")});
     EXPECT_TRUE(Lobby->searchLayout->isHidden());
-    ASSERT_EQ(Pages.RawTargets.size(), 1);
-    EXPECT_EQ(Pages.RawTargets[0],
+    ASSERT_EQ(Pages.Targets().size(), 1);
+    EXPECT_EQ(Pages.Targets()[0],
               QStringLiteral("/dudizuzaduz/yhzx/dingwei.php?a=7&b=%E5%B0%8F%20%E6%98%8E"));
 
     Pages.Reply(QStringLiteral("/dudizuzaduz/yhzx/dingwei.php"),

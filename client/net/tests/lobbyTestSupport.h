@@ -27,6 +27,7 @@
 #include "common/myUtilsItems.h"
 #include "platform/media/sound.h"
 #include "platform/net/tests/loopback.h"
+#include "platform/net/tests/scriptedPages.h"
 #include "platform/os/settings.h"
 #include "platform/rtl/encoding.h"
 #include "platform/rtl/paths.h"
@@ -135,70 +136,8 @@ private:
     bool FBound = false;
 };
 
-// A web server on 127.0.0.1 answering every page from a table (path without query → reply in
-// GBK; a missing path answers 404) and recording each request's path and query in order.
-class TPages {
-public:
-    TPages()
-    {
-        FServer.Get(".*", [this](const httplib::Request& Req, httplib::Response& Res) {
-            std::lock_guard<std::mutex> guard(FLock);
-            QString query;
-            for (const auto& [key, value] : Req.params)
-                query += QString::fromStdString(key) + u'=' + QString::fromStdString(value) + u'&';
-            const QString path = QString::fromStdString(Req.path);
-            Requests.append(path);
-            Queries.append(query);
-            RawTargets.append(QString::fromStdString(Req.target));
-            const auto it = Replies.find(path);
-            if (it == Replies.end()) {
-                Res.status = 404;
-                return;
-            }
-            Res.set_content(StringToAnsi(it->second).toStdString(), "text/plain");
-        });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        while (!FServer.is_running())
-            std::this_thread::yield();
-    }
-    ~TPages()
-    {
-        FServer.stop();
-        FThread.join();
-    }
-    int Port() const { return FPort; }
-    void Reply(const QString& Path, const QString& Text)
-    {
-        std::lock_guard<std::mutex> guard(FLock);
-        Replies[Path] = Text;
-    }
-    // The requested page names (the last path segment), in order.
-    QStringList Pages()
-    {
-        std::lock_guard<std::mutex> guard(FLock);
-        QStringList names;
-        for (const QString& r : Requests)
-            names.append(r.section(u'/', -1));
-        return names;
-    }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> guard(FLock);
-        Requests.clear();
-        Queries.clear();
-        RawTargets.clear();
-    }
-
-    QStringList Requests, Queries, RawTargets;
-
-private:
-    httplib::Server FServer;
-    std::thread FThread;
-    std::mutex FLock;
-    std::map<QString, QString> Replies;
-    int FPort = 0;
-};
+// The scripted web server of the lobby tests.
+using TPages = loopback::TScriptedPages;
 
 // A lobby whose room and challenge operations are recorded. With RecordOnly off the user
 // menu and the friend requests are recorded and then made as well.

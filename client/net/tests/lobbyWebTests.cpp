@@ -29,12 +29,12 @@ TEST_F(LobbyWeb, FriendListsAreReadBySectionAndAnEmptyReplyEmptiesBoth)
     Lobby->LoadFriendLists();
     EXPECT_EQ(Lobby->FriendList, (QStringList{QStringLiteral(" 李四"), QStringLiteral("wang")}));
     EXPECT_EQ(Lobby->BlackList, QStringList{QStringLiteral("zhao")});
-    ASSERT_EQ(Pages.RawTargets.size(), 1);
+    ASSERT_EQ(Pages.Targets().size(), 1);
     // The user name travels percent-encoded from UTF-8, with a cache-defeating number.
-    EXPECT_TRUE(Pages.RawTargets[0].startsWith(
+    EXPECT_TRUE(Pages.Targets()[0].startsWith(
         QStringLiteral("/dudizuzaduz/findE.htm?username=%E5%BC%A0%20%E4%B8%89%26x&tt=")))
-        << Pages.RawTargets[0].toStdString();
-    const int tt = Pages.RawTargets[0].section(QStringLiteral("&tt="), 1).toInt();
+        << Pages.Targets()[0].toStdString();
+    const int tt = Pages.Targets()[0].section(QStringLiteral("&tt="), 1).toInt();
     EXPECT_TRUE(tt >= 0 && tt <= 9999);
 
     Pages.Reply(QStringLiteral("/dudizuzaduz/findE.htm"), QString());
@@ -89,7 +89,7 @@ TEST_F(LobbyWeb, ChecksAfterLoginTurnRepliesIntoWordsForTheMainForm)
     Pages.Reply(QStringLiteral("/dudizuzaduz/match/gonggaomatch.php"), QStringLiteral("gonggao x"));
     Lobby->CheckMatchNotice();
     EXPECT_TRUE(Lobby->AnnouncementShown);
-    EXPECT_EQ(Pages.Queries.last(), QStringLiteral("a=me&"));
+    EXPECT_EQ(Pages.Queries().last(), QStringLiteral("a=me&"));
 
     // A failed request sends nothing.
     Words.clear();

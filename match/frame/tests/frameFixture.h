@@ -73,7 +73,7 @@ protected:
         Frame->SetuserInfo(QStringLiteral("me"), 1, Role, School, QStringLiteral("pw"));
         Frame->onSendout = [this](QString& Line) { Sent << Line; };
         Frame->show();
-        Web.ClearAsked(); // the cup check of SetGameid
+        Web.Clear(); // the cup check of SetGameid
     }
     void TearDown() override
     {

@@ -182,7 +182,7 @@ TEST_F(TablesTest, TileClicksWatchALiveGameOrOpenAFinishedRecord)
         Frame->TableItemClick(live);
     }
     EXPECT_TRUE(Sent.isEmpty());
-    EXPECT_TRUE(Web.Asked().isEmpty());
+    EXPECT_TRUE(Web.Targets().isEmpty());
 
     // A finished table fetches its record: by players, match and round, or by its id.
     const QString reply = QStringLiteral("77`19`0`x`黑中盘胜`1`opp`24`2`me`23`B[pd];W[dd];");
@@ -190,12 +190,12 @@ TEST_F(TablesTest, TileClicksWatchALiveGameOrOpenAFinishedRecord)
     live.SetgameResult(QStringLiteral("thirdA 中盘胜"));
     Frame->SetLunci(2);
     Frame->TableItemClick(live);
-    EXPECT_EQ(Web.Asked(), QStringList{RecordPage + QStringLiteral("?a=4&b=3&c=7&d=2")});
+    EXPECT_EQ(Web.Targets(), QStringList{RecordPage + QStringLiteral("?a=4&b=3&c=7&d=2")});
     ASSERT_NE(WindowOf(77), nullptr);
-    Web.ClearAsked();
+    Web.Clear();
     live.qipuid = 77;
     Frame->TableItemClick(live);
-    EXPECT_EQ(Web.Asked(), QStringList{RecordPage + QStringLiteral("?qipuid=77")});
+    EXPECT_EQ(Web.Targets(), QStringList{RecordPage + QStringLiteral("?qipuid=77")});
     // An empty reply or a failed read opens nothing.
     Web.Reply(RecordPage, QStringLiteral(" \r\n"));
     live.qipuid = 78;
@@ -340,7 +340,7 @@ TEST_F(TablesTest, CupCheckReadsATrimmedOne)
     Web.Forget(page);
     Frame->SetGameid(7);
     EXPECT_FALSE(Frame->IsSCCup);
-    EXPECT_TRUE(Web.Asked().last() == page + QStringLiteral("?a=7"));
+    EXPECT_TRUE(Web.Targets().last() == page + QStringLiteral("?a=7"));
 }
 
 TEST_F(TablesTest, LotteryRankingAsksForThePlayerOrTheMatchAndMarksTheOwnRow)
@@ -351,7 +351,7 @@ TEST_F(TablesTest, LotteryRankingAsksForThePlayerOrTheMatchAndMarksTheOwnRow)
     Web.Reply(match, QString());
     Frame->resize(1200, 800);
     Frame->match::bisai::TbisaiFrame::Button7Click();
-    EXPECT_EQ(Web.Asked().last(), mine + QStringLiteral("?a=1"));
+    EXPECT_EQ(Web.Targets().last(), mine + QStringLiteral("?a=1"));
     EXPECT_TRUE(Frame->choujiangLayout->isVisible());
     EXPECT_FALSE(Frame->Layout22->isVisible());
     ASSERT_EQ(Frame->cjpaimingList.Count(), 2);
@@ -365,14 +365,14 @@ TEST_F(TablesTest, LotteryRankingAsksForThePlayerOrTheMatchAndMarksTheOwnRow)
     Frame->choujiangLayout->hide();
     Frame->IsSCCup = true;
     Frame->match::bisai::TbisaiFrame::Button7Click();
-    EXPECT_EQ(Web.Asked().last(), match + QStringLiteral("?a=7"));
+    EXPECT_EQ(Web.Targets().last(), match + QStringLiteral("?a=7"));
     EXPECT_TRUE(Frame->choujiangLayout->isVisible());
     EXPECT_TRUE(Frame->Layout22->isVisible());
     EXPECT_EQ(Frame->cjpaimingListview->Count(), 0);
     // A player of the cup match gets his own.
     Frame->IplayGame = true;
     Frame->match::bisai::TbisaiFrame::Button7Click();
-    EXPECT_EQ(Web.Asked().last(), mine + QStringLiteral("?a=1"));
+    EXPECT_EQ(Web.Targets().last(), mine + QStringLiteral("?a=1"));
     // A failed read shows nothing.
     Frame->choujiangLayout->hide();
     Web.Forget(mine);
@@ -389,7 +389,7 @@ TEST_F(TablesTest, OwnRecordListShowsOpponentsAndOpensARecord)
                                    "x`19\r\n\r\n"));
     Frame->resize(1200, 800);
     Frame->Button8Click();
-    EXPECT_EQ(Web.Asked().last(), page + QStringLiteral("?a=1"));
+    EXPECT_EQ(Web.Targets().last(), page + QStringLiteral("?a=1"));
     EXPECT_TRUE(Frame->bshistoryLayout->isVisible());
     ASSERT_EQ(Frame->bshistoryListView->Count(), 2);
     // A result "7" shows no text: its column keeps the row's background.
@@ -401,7 +401,7 @@ TEST_F(TablesTest, OwnRecordListShowsOpponentsAndOpensARecord)
     // A row's click opens its record.
     Web.Reply(RecordPage, QStringLiteral("77`19`0`x`黑中盘胜`1`opp`24`2`me`23`B[pd];"));
     Click(*Frame->bshistoryListView, 0);
-    EXPECT_EQ(Web.Asked().last(), RecordPage + QStringLiteral("?qipuid=77"));
+    EXPECT_EQ(Web.Targets().last(), RecordPage + QStringLiteral("?qipuid=77"));
     EXPECT_NE(WindowOf(77), nullptr);
 
     // An empty reply shows the note; a failed read opens nothing.
