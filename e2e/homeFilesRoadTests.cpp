@@ -9,25 +9,20 @@
 #include "client/user/homeFiles.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "e2e/support/homeRoad.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
 
 using namespace e2e;
 
-class HomeFilesRoad : public ::testing::Test {
+class HomeFilesRoad : public THomeRoad {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Server.Start(devserver::test::SeedDir(), Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log"))))
-            << Server.StartFault().toStdString();
-        const TPlatformSettings& s = Server.Settings();
-        Services.ServerLink = s.WebUrl(s.MirrorHost(1), QStringLiteral("/Pellory/myhome/"));
-        Services.selfUserName = QStringLiteral("stu3300");
-        Services.viewUserName = QStringLiteral("stu3300");
-        Services.currentHomeId = 1;
-        MessageRecorder()->Clear();
+        THomeRoad::SetUp();
+        if (HasFatalFailure())
+            return;
         THomeFileHooks hooks;
         hooks.MyHomeFrameCreate = [this] { Results << Files->LoadFile(1); };
         hooks.BuildHomeScene = [this] {
@@ -45,16 +40,10 @@ protected:
     {
         if (Files)
             Files->cleanall();
-        MessageRecorder()->Clear();
+        THomeRoad::TearDown();
     }
-    QStringList Messages() const { return MessageRecorder()->Texts(); }
 
-    TPrivateHome Home;
-    TInstall Install;
-    TServerProcess Server;
     QTemporaryDir Program;
-    THomeShared Shared;
-    THomeServices Services{Shared};
     THomeScene Scene;
     std::unique_ptr<THomeFiles> Files;
     QList<int32_t> Results;

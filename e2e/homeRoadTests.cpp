@@ -14,28 +14,15 @@
 #include "common/homeText.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "e2e/support/homeRoad.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
 
 using namespace e2e;
 
-class HomeRoad : public ::testing::Test {
+class HomeRoad : public THomeRoad {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Server.Start(devserver::test::SeedDir(), Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log"))))
-            << Server.StartFault().toStdString();
-        const TPlatformSettings& s = Server.Settings();
-        Services.ServerLink = s.WebUrl(s.MirrorHost(1), QStringLiteral("/Pellory/myhome/"));
-        Services.selfUserName = QStringLiteral("stu3300");
-        Services.viewUserName = QStringLiteral("stu3300");
-        Services.currentHomeId = 1;
-        MessageRecorder()->Clear();
-    }
-    void TearDown() override { MessageRecorder()->Clear(); }
-
     bool Control(const QString& PathAndQuery) { return Server.Control(PathAndQuery).first == 200; }
     double Ledger(const char* Account)
     {
@@ -47,13 +34,6 @@ protected:
             .value(QLatin1String(Account))
             .toDouble(-1);
     }
-    QStringList Messages() const { return MessageRecorder()->Texts(); }
-
-    TPrivateHome Home;
-    TInstall Install;
-    TServerProcess Server;
-    THomeShared Shared;
-    THomeServices Services{Shared};
 };
 
 TEST_F(HomeRoad, ASeededStudentBuysPlacesSavesAndGetsARefund)

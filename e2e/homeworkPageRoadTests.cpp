@@ -11,6 +11,7 @@
 #include "client/net/mainhall.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "e2e/support/homeworkRoad.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
@@ -27,31 +28,8 @@ const TzuoyeList* HomeworkRow(const std::vector<std::unique_ptr<TzuoyeList>>& Ro
     return nullptr;
 }
 
-class HomeworkPageRoad : public ::testing::Test {
+class HomeworkPageRoad : public THomeworkRoad {
 protected:
-    void SetUp() override
-    {
-        MessageRecorder()->Clear();
-        ASSERT_TRUE(Server.Start(devserver::test::SeedDir(), Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log"))))
-            << Server.StartFault().toStdString();
-    }
-    void TearDown() override
-    {
-        Client.reset();
-        MessageRecorder()->Clear();
-    }
-    bool Wait(const std::function<bool()>& Condition)
-    {
-        return WaitPumping({Client.get()}, Condition);
-    }
-    // A click at the 1-based point of the page's board.
-    static void Play(learn::TzuoyeFrame& Page, int Column, int Row)
-    {
-        const QPointF c = Page.xBoard->Geometry().Centre(Column, Row);
-        Page.xBoard->MouseMove(0, float(c.x()), float(c.y()));
-        Page.xBoard->IndicatorClick();
-    }
     // A release on the action column of the row of issue Id.
     static bool OpenRow(learn::TzuoyeFrame& Page, const QString& Id)
     {
@@ -66,32 +44,16 @@ protected:
         }
         return false;
     }
-
-    TPrivateHome Home;
-    TInstall Install;
-    TServerProcess Server;
-    std::unique_ptr<TClient> Client;
 };
 
 TEST_F(HomeworkPageRoad, AStudentSolvesAndSubmitsAnIssueAndTheTeacherSeesIt)
 {
-    ASSERT_TRUE(Install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("stu3300")}));
-    Client =
-        std::make_unique<TClient>(Install.Path(), Server.Settings(), [](TForm2::TOptions& Options) {
-            Options.Pages.Homework = [S = Options.Settings](QWidget* Parent) {
-                return learn::MakeZuoyeFrame(Parent, S);
-            };
-        });
-    ASSERT_TRUE(Client->Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(Wait([&] { return Client->Lobby() != nullptr; })) << Server.Log().constData();
-
     // The lobby's homework word opens page 2, which lists the seeded issues.
-    Client->Lobby()->CheckZuoye();
-    learn::TzuoyeFrame* page = nullptr;
-    ASSERT_TRUE(Wait([&] {
-        page = dynamic_cast<learn::TzuoyeFrame*>(Client->Form().HomeworkPage());
-        return page && HomeworkRow(page->zuoyeList, QStringLiteral("105"));
-    })) << Server.Log().constData();
+    learn::TzuoyeFrame* page =
+        OpenHomeworkPage(QStringLiteral("stu3300"), [](learn::TzuoyeFrame& Page) {
+            return HomeworkRow(Page.zuoyeList, QStringLiteral("105")) != nullptr;
+        });
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->selfUserid, QStringLiteral("stu3300"));
     EXPECT_TRUE(page->loadingTip->isHidden());
     EXPECT_EQ(HomeworkRow(page->zuoyeList, QStringLiteral("105"))->score, QStringLiteral("--"));
@@ -100,15 +62,15 @@ TEST_F(HomeworkPageRoad, AStudentSolvesAndSubmitsAnIssueAndTheTeacherSeesIt)
     ASSERT_TRUE(OpenRow(*page, QStringLiteral("105")));
     ASSERT_EQ(page->question_num, 6) << Server.Log().constData();
     EXPECT_EQ(page->TabControl1->currentIndex(), 1);
-    Play(*page, 16, 16);
+    Play(page->xBoard, 16, 16);
     EXPECT_EQ(page->correct[0], learn::hsWrong);
     page->RedoClick();
     const int answers[6][2] = {{3, 4}, {18, 4}, {6, 16}, {15, 16}, {11, 10}, {5, 10}};
     for (int k = 0; k < 6; ++k) {
         if (k < 5)
-            Play(*page, answers[k][0], answers[k][1]);
+            Play(page->xBoard, answers[k][0], answers[k][1]);
         else
-            Play(*page, 1, 1);
+            Play(page->xBoard, 1, 1);
         EXPECT_EQ(page->correct[size_t(k)], k < 5 ? learn::hsRight : learn::hsWrong) << k + 1;
         page->NextClick();
     }

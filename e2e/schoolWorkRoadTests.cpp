@@ -12,63 +12,24 @@
 #include "client/net/mainhall.h"
 #include "devserver/tests/scriptedPeer.h"
 #include "e2e/support/e2eFixture.h"
+#include "e2e/support/homeworkRoad.h"
 #include "platform/ui/messageBox.h"
 
 namespace {
 
 using namespace e2e;
 
-class SchoolWorkRoad : public ::testing::Test {
+class SchoolWorkRoad : public THomeworkRoad {
 protected:
-    void SetUp() override
-    {
-        MessageRecorder()->Clear();
-        ASSERT_TRUE(Server.Start(devserver::test::SeedDir(), Install.SettingsFile(),
-                                 Install.File(QStringLiteral("devserver.log"))))
-            << Server.StartFault().toStdString();
-    }
-    void TearDown() override
-    {
-        Client.reset();
-        MessageRecorder()->Clear();
-    }
-    bool Wait(const std::function<bool()>& Condition)
-    {
-        std::vector<TClient*> clients;
-        if (Client)
-            clients.push_back(Client.get());
-        return WaitPumping(clients, Condition);
-    }
-    static void Play(go::forzuoye::TvgWQBoard* Board, int Column, int Row)
-    {
-        const QPointF c = Board->Geometry().Centre(Column, Row);
-        Board->MouseMove(0, float(c.x()), float(c.y()));
-        Board->IndicatorClick();
-    }
-
-    TPrivateHome Home;
-    TInstall Install;
-    TServerProcess Server;
-    std::unique_ptr<TClient> Client;
 };
 
 TEST_F(SchoolWorkRoad, APartOfSchoolHomeworkReachesTheServerAndItsWrongLineReplays)
 {
-    ASSERT_TRUE(Install.AddAccounts(devserver::test::SeedDir(), {QStringLiteral("stu3300")}));
-    Client =
-        std::make_unique<TClient>(Install.Path(), Server.Settings(), [](TForm2::TOptions& Options) {
-            Options.Pages.Homework = [S = Options.Settings](QWidget* Parent) {
-                return learn::MakeZuoyeFrame(Parent, S);
-            };
+    learn::TzuoyeFrame* page =
+        OpenHomeworkPage(QStringLiteral("stu3300"), [](learn::TzuoyeFrame& Page) {
+            return Page.ListView_schoolZuoye->Count() == 2;
         });
-    ASSERT_TRUE(Client->Login(QStringLiteral("stu3300")));
-    ASSERT_TRUE(Wait([&] { return Client->Lobby() != nullptr; })) << Server.Log().constData();
-    Client->Lobby()->CheckZuoye();
-    learn::TzuoyeFrame* page = nullptr;
-    ASSERT_TRUE(Wait([&] {
-        page = dynamic_cast<learn::TzuoyeFrame*>(Client->Form().HomeworkPage());
-        return page && page->ListView_schoolZuoye->Count() == 2;
-    })) << Server.Log().constData();
+    ASSERT_NE(page, nullptr);
     page->Pause = [](int32_t) {};
     EXPECT_EQ(page->TabControl1->currentIndex(), 2);
     EXPECT_EQ(page->SchoolZuoyeList[0]->zuoyeid, QStringLiteral("201"));

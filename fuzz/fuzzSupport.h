@@ -1,8 +1,8 @@
 #pragma once
-// What several fuzz targets share: a headless application made once, a recorder in place of
-// the message boxes (emptied after every input), a scratch file for readers of files, the
-// reading of every member a package lists, a picture to paint windows into, and a window kept
-// from one input to the next.
+// What several fuzz targets share: a headless application made once, the body its web pages
+// answer with, a recorder in place of the message boxes (emptied after every input), a scratch
+// file for readers of files, the reading of every member a package lists, a picture to paint
+// windows into, and a window kept from one input to the next.
 
 #include <QApplication>
 #include <QByteArray>
@@ -20,6 +20,16 @@
 #include "platform/ui/messageBox.h"
 
 namespace fuzz {
+
+// The body every web page answers with, in a target that feeds its input to a page: Data
+// from now on.
+inline const QByteArray& PageBody(const uint8_t* Data = nullptr, size_t Size = 0)
+{
+    static QByteArray* body = new QByteArray;
+    if (Data)
+        *body = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    return *body;
+}
 
 // Brings up the offscreen application and the message recorder on the first call.
 inline void StartHeadlessApplication()

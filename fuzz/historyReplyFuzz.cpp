@@ -14,21 +14,11 @@
 
 namespace historyReplyFuzz {
 
-namespace {
-// The body every page of the input answers with.
-QByteArray& FuzzHistoryBody()
-{
-    static QByteArray* body = new QByteArray;
-    return *body;
-}
-} // namespace
-
 RADIZ_FUZZ_TARGET(historyReply)
 {
     fuzz::StartHeadlessApplication();
-    FuzzHistoryBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const history::THistoryReply reply =
-        history::ReadHistoryReply(history::DecodeGbk(FuzzHistoryBody()));
+        history::ReadHistoryReply(history::DecodeGbk(fuzz::PageBody(Data, Size)));
     for (const auto& g : reply.Games)
         if (!g || g->qiputype > 2)
             __builtin_trap();
@@ -36,10 +26,10 @@ RADIZ_FUZZ_TARGET(historyReply)
     static history::ThistoryFrame* frame = [] {
         history::THistoryNet net;
         net.Get = [](const QString&, int32_t, int32_t) {
-            return THttpReply{true, 200, FuzzHistoryBody(), {}};
+            return THttpReply{true, 200, fuzz::PageBody(), {}};
         };
         net.Post = [](const QString&, const QList<THttpFormField>&, int32_t, int32_t) {
-            return THttpReply{true, 200, FuzzHistoryBody(), {}};
+            return THttpReply{true, 200, fuzz::PageBody(), {}};
         };
         auto* f = new history::ThistoryFrame(nullptr, TPlatformSettings(), net);
         f->resize(1000, 600);

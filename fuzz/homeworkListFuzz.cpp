@@ -15,21 +15,11 @@
 
 namespace homeworkListFuzz {
 
-namespace {
-// The body every page of the input answers with.
-QByteArray& FuzzHomeworkListBody()
-{
-    static QByteArray* body = new QByteArray;
-    return *body;
-}
-} // namespace
-
 RADIZ_FUZZ_TARGET(homeworkList)
 {
     fuzz::StartHeadlessApplication();
-    FuzzHomeworkListBody() = QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const learn::THomeworkListReply reply =
-        learn::ReadHomeworkList(history::DecodeGbk(FuzzHomeworkListBody()));
+        learn::ReadHomeworkList(history::DecodeGbk(fuzz::PageBody(Data, Size)));
     for (const auto& r : reply.Rows)
         if (!r || r->zuoyetype < 1 || r->zuoyetype > 4)
             __builtin_trap();
@@ -37,7 +27,7 @@ RADIZ_FUZZ_TARGET(homeworkList)
     static learn::TzuoyeFrame* frame = [] {
         history::THistoryNet net;
         net.Get = [](const QString&, int32_t, int32_t) {
-            return THttpReply{true, 200, FuzzHomeworkListBody(), {}};
+            return THttpReply{true, 200, fuzz::PageBody(), {}};
         };
         auto* f = new learn::TzuoyeFrame(nullptr, TPlatformSettings(), net);
         f->resize(900, 600);

@@ -12,6 +12,7 @@
 #include "devserver/homework/teacherData.h"
 #include "devserver/homework/teacherPages.h"
 #include "fuzz/fuzzTarget.h"
+#include "fuzz/seedReaders.h"
 
 namespace teacherDataFuzz {
 
@@ -63,31 +64,17 @@ void fuzzUpload(const QByteArray& Bytes)
 RADIZ_FUZZ_TARGET(teacherData)
 {
     namespace hw = devserver::homework;
-    if (Size < 1)
-        return 0;
-    const QByteArray bytes(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
-    const QString file = QStringLiteral("fuzz");
-    try {
-        switch (Data[0] % 4) {
-        case 0:
-            hw::ParseTeachers(bytes, file);
-            break;
-        case 1:
-            hw::ParseLibraries(bytes, file);
-            break;
-        case 2: {
+    using TFile = const QString&;
+    static const std::vector<fuzz::TSeedReader> readers = {
+        [](const QByteArray& Bytes, TFile File) { hw::ParseTeachers(Bytes, File); },
+        [](const QByteArray& Bytes, TFile File) { hw::ParseLibraries(Bytes, File); },
+        [](const QByteArray& Bytes, TFile) {
             QList<hw::TIssueItem> items;
-            hw::ReadIssueContent(QString::fromUtf8(bytes), items);
-            break;
-        }
-        default:
-            fuzzUpload(bytes);
-            break;
-        }
-    } catch (const devserver::EDataError&) {
-        // Reported to the person who starts the server.
-    }
-    return 0;
+            hw::ReadIssueContent(QString::fromUtf8(Bytes), items);
+        },
+        [](const QByteArray& Bytes, TFile) { fuzzUpload(Bytes); },
+    };
+    return fuzz::ReadPickedSeed(Data, Size, readers);
 }
 
 } // namespace teacherDataFuzz

@@ -59,6 +59,34 @@ public:
     float TextHeight(const QString&) const override { return 17; }
 };
 
+// An empty chat store in Dir, which becomes the program folder.
+inline std::unique_ptr<TChatStore> OpenEmptyChatStore(const QTemporaryDir& Dir)
+{
+    SetProgramFolder(Dir.path());
+    WriteEmptyChatStore(Dir.filePath("chat.db"));
+    return std::make_unique<TChatStore>(Dir.filePath("chat.db"), QString());
+}
+
+// Own user 7 of school 900, "我" with head 3.
+inline void SetOwnUser(TChatState& State)
+{
+    State.SelfUser = std::make_unique<TSelfUserObj>();
+    State.SelfUser->Fid = 7;
+    State.SelfUser->FSchoolId = 900;
+    State.SelfUser->FName = QStringLiteral("我");
+    State.SelfUser->FHeadid = "3";
+}
+
+// A chat view measuring with Metrics, tracing no wraps, its load timer run by the test.
+inline std::unique_ptr<TChatFrame> MakeChatView(TChatTextMetrics& Metrics)
+{
+    auto view = std::make_unique<TChatFrame>();
+    view->SetTextMetrics(&Metrics);
+    view->WrapTrace() = TTraceFile(QString());
+    view->LoadTimer().SetManual();
+    return view;
+}
+
 struct TChatTool {
     QTemporaryDir Dir;
     TChatState State;
@@ -72,24 +100,15 @@ struct TChatTool {
 
     TChatTool()
     {
-        SetProgramFolder(Dir.path());
-        WriteEmptyChatStore(Dir.filePath("chat.db"));
-        Store = std::make_unique<TChatStore>(Dir.filePath("chat.db"), QString());
-        State.SelfUser = std::make_unique<TSelfUserObj>();
-        State.SelfUser->Fid = 7;
-        State.SelfUser->FSchoolId = 900;
-        State.SelfUser->FName = QStringLiteral("我");
-        State.SelfUser->FHeadid = "3";
+        Store = OpenEmptyChatStore(Dir);
+        SetOwnUser(State);
         Member(5, QStringLiteral("小明"));
         Member(6, QStringLiteral("小红"));
         Member(1002, QStringLiteral("小刚"));
         Group(QStringLiteral("ss900"), 900, NodeSchool, QStringLiteral("所有师生"));
         Group(QStringLiteral("12"), 12, NodeClass, QStringLiteral("一班"));
         Group(QStringLiteral("1002"), 1002, NodeClass, QStringLiteral("二班"));
-        View = std::make_unique<TChatFrame>();
-        View->SetTextMetrics(&Metrics);
-        View->WrapTrace() = TTraceFile(QString());
-        View->LoadTimer().SetManual();
+        View = MakeChatView(Metrics);
         // Some other conversation is shown at start.
         View->CurrentChatType = ChatTypePrivate;
         View->CurrentUserID = 99;

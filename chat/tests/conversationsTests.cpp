@@ -8,6 +8,7 @@
 #include "chat/chatState.h"
 #include "chat/chatStore.h"
 #include "chat/conversations.h"
+#include "chat/tests/chatEntriesSupport.h"
 #include "chat/tests/rosterSupport.h"
 #include "chat/userlist.h"
 #include "common/dayTime.h"
@@ -16,13 +17,6 @@
 namespace conversations_test {
 
 using namespace chat;
-
-// Every character 10 wide, 17 high.
-class TEvenMetrics : public TChatTextMetrics {
-public:
-    float TextWidth(const QString& Text) const override { return 10.0f * float(Text.size()); }
-    float TextHeight(const QString&) const override { return 17; }
-};
 
 QDateTime At(int Minute)
 {
@@ -44,23 +38,14 @@ class Conversations : public ::testing::Test {
 protected:
     Conversations()
     {
-        SetProgramFolder(dir.path());
-        WriteEmptyChatStore(dir.filePath("chat.db"));
-        store = std::make_unique<TChatStore>(dir.filePath("chat.db"), QString());
-        state.SelfUser = std::make_unique<TSelfUserObj>();
-        state.SelfUser->Fid = 7;
-        state.SelfUser->FSchoolId = 900;
-        state.SelfUser->FName = QStringLiteral("我");
-        state.SelfUser->FHeadid = "3";
+        store = test::OpenEmptyChatStore(dir);
+        test::SetOwnUser(state);
         member(5, QStringLiteral("小明"));
         member(6, QStringLiteral("小红"));
         member(8, QStringLiteral("王老师"));
         group(QStringLiteral("ss900"), 900, NodeSchool);
         group(QStringLiteral("12"), 12, NodeClass);
-        view = std::make_unique<TChatFrame>();
-        view->SetTextMetrics(&metrics);
-        view->WrapTrace() = TTraceFile(QString());
-        view->LoadTimer().SetManual();
+        view = test::MakeChatView(metrics);
         conv = std::make_unique<TConversations>(state, store.get());
         conv->ChatView = view.get();
         conv->Now = [this] { return At(500 + ++ticks); };
@@ -146,7 +131,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TEvenMetrics metrics;
+    test::TFlatMetrics metrics;
     std::unique_ptr<TChatStore> store;
     TChatState state;
     std::unique_ptr<TChatFrame> view;
