@@ -76,6 +76,10 @@ TSession::TSession(TServerContext& Context, QTcpSocket* Socket, const QString& L
             Abort(QStringLiteral("fault while handling input: %1")
                       .arg(QString::fromStdString(e.what())));
         }
+        // The replies to what came are whole once it is handled: they go out now rather than
+        // a turn of the loop later, which polls every connection of the thread once more.
+        if (!pendingFlushes.Flushing)
+            FlushPending();
     });
     connect(FSocket, &QTcpSocket::bytesWritten, this, [this] {
         if (!FClosed && FHandler && FOut.empty() && FReply.isEmpty() &&
