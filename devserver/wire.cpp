@@ -77,10 +77,14 @@ TWireWriter& TWireWriter::Utf16Be8(const QString& Value)
 {
     const qsizetype chars = std::min<qsizetype>(Value.size(), 127);
     U8(uint32_t(chars * 2));
+    // One growth for the whole text, each character written in place.
+    const qsizetype at = FData.size();
+    FData.resize(at + chars * 2);
+    char* out = FData.data() + at;
+    const ushort* in = Value.utf16();
     for (qsizetype i = 0; i < chars; ++i) {
-        const char16_t c = Value[i].unicode();
-        const char b[2] = {char(c >> 8), char(c & 0xFF)};
-        FData.append(b, 2);
+        *out++ = char(in[i] >> 8);
+        *out++ = char(in[i] & 0xFF);
     }
     return *this;
 }

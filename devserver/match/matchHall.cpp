@@ -592,6 +592,7 @@ void TMatchHall::ForEachRecord(const TMatch& M, int Types,
 {
     if (Types & UserRecords) {
         QSet<QString> playing;
+        playing.reserve(qsizetype(M.Games.size()) * 2);
         for (const auto& [id, room] : M.Games)
             playing << room->Player(Black) << room->Player(White);
         const auto row = [&](const TAccount& A) {
