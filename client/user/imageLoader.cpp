@@ -43,6 +43,10 @@ std::unique_ptr<QImage> decodeSpritePicture(const QByteArray& Picture)
     auto image = std::make_unique<QImage>();
     if (!image->loadFromData(Picture) || image->isNull())
         return nullptr;
+    // Kept in the form the painter blends from directly: a picture of straight alpha would be
+    // converted span by span at every paint of the scene (and in the low-pixel mode, handed
+    // to the painter's worker threads that the paint then waits on).
+    image->convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
 }
 
