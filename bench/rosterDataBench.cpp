@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <memory>
+#include <set>
 
 #include "bench/benchMain.h"
 #include "bench/benchSizes.h"
@@ -181,10 +183,33 @@ void BM_OnLineNotifyLine(benchmark::State& state)
     if (moves == 0)
         state.SkipWithError("no member was moved");
     state.SetComplexityN(members);
+    // The line's cost per member, and the memory its two passes (the member found by id, then
+    // its place) walk: the cache lines and 4 KiB pages of the members' records. Each record
+    // lies on lines and a page of its own, so the walk outgrows the core's cache, and then the
+    // pages its address translations reach, as the school grows.
+    state.counters["perMember"] =
+        benchmark::Counter(members, benchmark::Counter::kIsIterationInvariantRate |
+                                        benchmark::Counter::kInvert);
+    std::set<uintptr_t> walkedLines, walkedPages;
+    for (int i = 0; i < chat.SchoolUserList.Count(); ++i) {
+        const chat::TSelfUserObj& m = chat.SchoolUserList[i];
+        for (const void* field :
+             {static_cast<const void*>(&m.Fid), static_cast<const void*>(&m.isOnLine)}) {
+            walkedLines.insert(reinterpret_cast<uintptr_t>(field) >> 6);
+            walkedPages.insert(reinterpret_cast<uintptr_t>(field) >> 12);
+        }
+    }
+    state.counters["linesKiB"] = double(walkedLines.size()) * 64 / 1024;
+    state.counters["pages"] = double(walkedPages.size());
 }
 BENCHMARK(BM_OnLineNotifyLine)
     ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 2000, 16000); })
     ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
+// The same line from 500 to 128,000 members, for its cost per member against the memory walked.
+BENCHMARK(BM_OnLineNotifyLine)
+    ->Name("BM_OnLineNotifyLineByWalk")
+    ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 500, 128000); })
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
