@@ -7,17 +7,22 @@
 
 namespace devserver {
 
+char* TWireWriter::Grow(qsizetype Count)
+{
+    const qsizetype at = FData.size();
+    FData.resize(at + Count);
+    return FData.data() + at;
+}
+
 TWireWriter& TWireWriter::U8(uint32_t Value)
 {
-    FData.append(char(Value & 0xFF));
+    *Grow(1) = char(Value & 0xFF);
     return *this;
 }
 
 TWireWriter& TWireWriter::U16(uint32_t Value)
 {
-    char b[2];
-    qToLittleEndian<uint16_t>(uint16_t(Value), b);
-    FData.append(b, 2);
+    qToLittleEndian<uint16_t>(uint16_t(Value), Grow(2));
     return *this;
 }
 
@@ -28,9 +33,7 @@ TWireWriter& TWireWriter::I16(int32_t Value)
 
 TWireWriter& TWireWriter::U32(uint32_t Value)
 {
-    char b[4];
-    qToLittleEndian<uint32_t>(Value, b);
-    FData.append(b, 4);
+    qToLittleEndian<uint32_t>(Value, Grow(4));
     return *this;
 }
 
@@ -78,9 +81,7 @@ TWireWriter& TWireWriter::Utf16Be8(const QString& Value)
     const qsizetype chars = std::min<qsizetype>(Value.size(), 127);
     U8(uint32_t(chars * 2));
     // One growth for the whole text, each character written in place.
-    const qsizetype at = FData.size();
-    FData.resize(at + chars * 2);
-    char* out = FData.data() + at;
+    char* out = Grow(chars * 2);
     const ushort* in = Value.utf16();
     for (qsizetype i = 0; i < chars; ++i) {
         *out++ = char(in[i] >> 8);

@@ -44,6 +44,9 @@ public:
     const QByteArray& Data() const { return FData; }
 
 private:
+    // Count more bytes at the end, to be written in place.
+    char* Grow(qsizetype Count);
+
     QByteArray FData;
 };
 
