@@ -120,27 +120,39 @@ void BM_SyncOf1000Announcements(benchmark::State& state)
 }
 BENCHMARK(BM_SyncOf1000Announcements)->Unit(benchmark::kMillisecond);
 
+// The editor shown with a list of 1,000 records of which Listed are of its class, its page and
+// table drawn once.
+struct TEditorBench {
+    TAnnouncementBench b;
+    TgonggaoFrame frame{b.State, b.Store.get(), b.Host};
+
+    explicit TEditorBench(int Listed)
+    {
+        for (int i = 0; i < 1'000; ++i) {
+            auto a = std::make_unique<TAnnouncement>();
+            a->fid = NextAnnouncementFid(b.State);
+            a->fclassid = int16_t(i < Listed ? 1 : 2);
+            a->fStatus = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 99);
+            a->ftitle = QStringLiteral("第%1号公告：下周的围棋课安排").arg(i);
+            a->fcontent =
+                QStringLiteral("同学们好，下周三下午的围棋课改在三楼活动室，请按时到达。");
+            b.State.AnnouncementList.Add(QString(), std::move(a));
+        }
+        frame.PackageFile = testpaths::BuildPath(QStringLiteral(CHAT_ASSETS_DIR "/chat/chat.dat"));
+        frame.theCurClassId = 1;
+        frame.show();
+        frame.init();
+    }
+};
+
 // The editor shown with a list of 1,000 records of which State.range(0) are of its class: the
 // table built into the page, the page handed to the browser, laid out and its first screen
 // painted, as the teacher waits for it. (A browser that is not shown lays nothing out.)
 void BM_DrawGGListOf1000(benchmark::State& state)
 {
     const auto listed = int(state.range(0)); // records of the table's class
-    TAnnouncementBench b;
-    for (int i = 0; i < 1'000; ++i) {
-        auto a = std::make_unique<TAnnouncement>();
-        a->fid = NextAnnouncementFid(b.State);
-        a->fclassid = int16_t(i < listed ? 1 : 2);
-        a->fStatus = uint8_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 99);
-        a->ftitle = QStringLiteral("第%1号公告：下周的围棋课安排").arg(i);
-        a->fcontent = QStringLiteral("同学们好，下周三下午的围棋课改在三楼活动室，请按时到达。");
-        b.State.AnnouncementList.Add(QString(), std::move(a));
-    }
-    TgonggaoFrame frame(b.State, b.Store.get(), b.Host);
-    frame.PackageFile = testpaths::BuildPath(QStringLiteral(CHAT_ASSETS_DIR "/chat/chat.dat"));
-    frame.theCurClassId = 1;
-    frame.show();
-    frame.init();
+    TEditorBench e(listed);
+    TgonggaoFrame& frame = e.frame;
     if (frame.PageText().isEmpty())
         state.SkipWithError("no template");
     QImage screen(frame.HtPanel1->size(), QImage::Format_ARGB32_Premultiplied);
@@ -156,6 +168,43 @@ BENCHMARK(BM_DrawGGListOf1000)
     ->Apply([](benchmark::internal::Benchmark* B) { bench::Doubling(B, 125, 1'000); })
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
+
+// Where the time of BM_DrawGGListOf1000/1000 goes, one step of it at a time on the page of its
+// 1,000 rows: /0 the page as handed to the browser (DisplayText), /1 that text read into a
+// document of the browser's font (a document without a layout lays nothing out), /2 read and
+// laid out at the browser's width, /3 the first screen of the laid-out browser painted.
+void BM_DrawGGListSteps(benchmark::State& state)
+{
+    TEditorBench e(1'000);
+    TgonggaoFrame& frame = e.frame;
+    const QString page = frame.DisplayText();
+    const QFont font = frame.HtPanel1->document()->defaultFont();
+    const qreal width = frame.HtPanel1->viewport()->width();
+    QImage screen(frame.HtPanel1->size(), QImage::Format_ARGB32_Premultiplied);
+    qreal height = 0;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(frame.DisplayText());
+            break;
+        case 3:
+            frame.HtPanel1->render(&screen);
+            break;
+        default: {
+            QTextDocument document;
+            document.setDefaultFont(font);
+            document.setHtml(page);
+            if (state.range(0) == 2) {
+                document.setTextWidth(width);
+                height = document.size().height();
+            }
+        }
+        }
+    }
+    if (state.range(0) == 2 && height != frame.HtPanel1->document()->size().height())
+        state.SkipWithError("the document is not laid out as the browser lays it out");
+}
+BENCHMARK(BM_DrawGGListSteps)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QTextBrowser>
 #include <QUrlQuery>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "chat/zipPackage.h"
 #include "platform/rtl/paths.h"
 #include "platform/ui/messageBox.h"
+#include "platform/ui/windowPlacement.h"
 
 namespace chat {
 
@@ -166,10 +168,12 @@ TgonggaoFrame::TgonggaoFrame(TChatState& State, TChatStore* Store, TChatHost& Ho
     fagongaoLayout = new QWidget(this);
     fagongaoLayout->setGeometry(0, 0, FrameWidth, FrameHeight);
     fagongaoLayout->setAutoFillBackground(true);
-    auto* heading = new QLabel(QStringLiteral("发布公告"), fagongaoLayout);
-    heading->setGeometry(0, 0, FrameWidth, 50);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(QStringLiteral("font-size:24px;"));
+    // Shown in front of the page, which stays shown beneath it.
+    MarkLayered(fagongaoLayout);
+    FHeading = new QLabel(QStringLiteral("发布公告"), fagongaoLayout);
+    FHeading->setGeometry(0, 0, FrameWidth, 50);
+    FHeading->setAlignment(Qt::AlignCenter);
+    FHeading->setStyleSheet(QStringLiteral("font-size:24px;"));
     const auto label = [this](const QString& Text, int X, int Y) {
         auto* l = new QLabel(Text, fagongaoLayout);
         l->move(X, Y);
@@ -207,6 +211,15 @@ TgonggaoFrame::TgonggaoFrame(TChatState& State, TChatStore* Store, TChatHost& Ho
 }
 
 TgonggaoFrame::~TgonggaoFrame() = default;
+
+void TgonggaoFrame::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    HtPanel1->setGeometry(rect());
+    fagongaoLayout->setGeometry(rect());
+    FHeading->setGeometry(0, 0, width(), 50);
+    Button3->move(width() - 80, 8);
+}
 
 void TgonggaoFrame::init()
 {

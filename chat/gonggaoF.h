@@ -18,6 +18,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTextBrowser;
+class QResizeEvent;
+class QLabel;
 
 namespace chat {
 
@@ -75,6 +77,10 @@ public:
     int32_t theCurClassId = -1; // -1 the school
     QString PackageFile;
 
+protected:
+    // The page and the compose panel fill the frame, whatever area its owner gives it.
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
     void LoadTemplatePackage();
     void ShowTemplate(const QString& Member);
@@ -100,6 +106,7 @@ private:
     std::unique_ptr<tZipRecord> HTMLSourcePackage;
     QString FPage;
     QString FTable;
+    QLabel* FHeading = nullptr; // "发布公告", across the compose panel
     int FTableRows = 0; // the records FTable lists
     QString FClickHref; // the link last clicked
     QString FClickTid;

@@ -390,3 +390,17 @@ TEST(AnnouncementEditor, OnlyATableTallerThanTheBrowserShowsTheScrollBar)
         EXPECT_EQ(t.Frame->HtPanel1->verticalScrollBar()->isVisible(), taller);
     }
 }
+
+TEST(AnnouncementEditor, ThePageAndTheComposePanelFillTheAreaTheFrameIsGiven)
+{
+    TEditorTool t;
+    t.Frame->show();
+    for (const QSize size : {QSize(570, 564), QSize(700, 420)}) {
+        SCOPED_TRACE(size.width());
+        t.Frame->resize(size);
+        EXPECT_EQ(t.Frame->HtPanel1->geometry(), t.Frame->rect());
+        EXPECT_EQ(t.Frame->fagongaoLayout->geometry(), t.Frame->rect());
+        // "关闭" keeps its place at the right edge.
+        EXPECT_EQ(t.Frame->Button3->geometry().right(), size.width() - 21);
+    }
+}

@@ -3,16 +3,21 @@
 // a second student, 小红, and a teacher are logged in the same way (their windows are not
 // drawn). The tool loaded, each navigation tab, the roster with its groups open, a person's
 // detail pane, a conversation with messages both ways, a class's group chat, the
-// announcements with one opened, and a classmate's game watched from his detail pane.
+// announcements with one opened, and a classmate's game watched from his detail pane; then the
+// teacher's own tool: his class's announcements managed, and a new one composed.
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 
 #include "chat/FrameChatShow.h"
 #include "chat/FrameGonggaoShow.h"
 #include "chat/FrameLookOn.h"
+#include "chat/FrameGroupList.h"
+#include "chat/chatGroupItem.h"
 #include "chat/chatMain.h"
 #include "chat/chatPane.h"
+#include "chat/gonggaoF.h"
 #include "chat/conversations.h"
 #include "chat/userlist.h"
 #include "client/net/localRoom.h"
@@ -50,6 +55,7 @@ struct TChatRoad {
     e2e::TChatWindows& Windows;
     chat::TForm2* A = nullptr; // 小明's, drawn
     chat::TForm2* B = nullptr; // 小红's
+    e2e::TClient* Teacher = nullptr; // 王老师's main client, once he has logged in
 
     bool Reach(const QString& Why, const std::function<bool()>& Condition)
     {
@@ -69,6 +75,7 @@ struct TChatRoad {
 
     void Walk();
     void Watch();
+    void Manage();
 };
 
 void TChatRoad::Walk()
@@ -148,6 +155,8 @@ void TChatRoad::Walk()
     A->GongGaoShowF->SkinFMXLabel1Click(A->GongGaoShowF->ListBox1->item(0));
     Step(QStringLiteral("announcement"));
     Watch();
+    if (Teacher)
+        Manage();
 }
 
 // 小红 plays the teacher; 小明 watches from her detail pane as she moves.
@@ -161,6 +170,7 @@ void TChatRoad::Watch()
         !Reach(QStringLiteral("the teacher's login"),
                [&] { return teacher.Form().Hall.SelfInfo.UserId > 0; }))
         return;
+    Teacher = &teacher;
     const auto [status, body] =
         Server.Control(QStringLiteral("/_dev/start?black=stu3350&white=teacher1"));
     if (status != 200)
@@ -191,6 +201,38 @@ void TChatRoad::Watch()
                [&] { return A->WatchFrame->Steps().contains(QStringLiteral("QD")); }))
         return;
     Step(QStringLiteral("watching"));
+}
+
+// The teacher's tool on his main client: "公告管理" of his class, and "发布公告".
+void TChatRoad::Manage()
+{
+    chat::TForm2& tool = Windows.OpenTool(*Teacher, QStringLiteral("teacher1"),
+                                          QStringLiteral("王老师"));
+    tool.show();
+    if (!Reach(QStringLiteral("the teacher's tool loaded"), [&] { return tool.isLoadOverDate; }))
+        return;
+    tool.SkinFMXRadioButton3Click();
+    // A click on the class's row of the class list.
+    QListWidgetItem* row = nullptr;
+    for (int i = 0; tool.GroupListFrame && i < tool.GroupListFrame->ListBox1->count(); ++i) {
+        QListWidgetItem* item = tool.GroupListFrame->ListBox1->item(i);
+        const chat::TSelfUserObj* group = chat::TChatGroupListBox::RecordOf(item);
+        if (group && group->FType != 3 && group->Fid == 1)
+            row = item;
+    }
+    if (!row)
+        return Tour.Fault(QStringLiteral("the teacher's class list has no row of class 1"));
+    tool.GroupListFrame->ListBoxItemClick(row);
+    tool.SkinFMXButton14Click();
+    if (!tool.GongGaoF ||
+        !Reach(QStringLiteral("the class's announcements in the editor"), [&] {
+            return tool.GongGaoF->TableText().contains(QStringLiteral("一班作业"));
+        }))
+        return;
+    Tour.Step(QStringLiteral("announcement-editor"), ChatIssue, {&tool});
+    tool.GongGaoF->HtPanel1UrlClick(QUrl(QStringLiteral("fabu")));
+    tool.GongGaoF->Timer1Timer();
+    Tour.Step(QStringLiteral("announcement-compose"), ChatIssue, {&tool});
 }
 
 } // namespace
