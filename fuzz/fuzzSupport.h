@@ -108,9 +108,11 @@ inline constexpr QSize SmallRoomSize(480, 220);
 
 // A window made when an input first needs it and kept for the inputs that follow, because
 // making it costs far more than what an input does to it. The target brings it back to the
-// state a new one has at the start of each input. An input whose size is a multiple of eight
-// also lets it go at its end, so that the teardown after any state is fuzzed too; the next
-// input then finds a new one.
+// state a new one has, at the end of each input and with the events the input queued run:
+// the fuzzer runs an input again, under a leak check of the whole heap, whenever the input
+// leaves more blocks allocated than it freed, and that costs more than the window. An input
+// whose size is a multiple of eight lets it go at its end instead, so that the teardown after
+// any state is fuzzed too; the next input then finds a new one.
 template <class T> class TKeptWindow {
 public:
     explicit TKeptWindow(std::function<std::unique_ptr<T>()> Make) : FMake(std::move(Make)) {}
@@ -122,10 +124,12 @@ public:
             FWindow = FMake();
         return *FWindow;
     }
+    // The window is let go at the end of an input of Size bytes.
+    static bool LetsGo(size_t Size) { return Size % 8 == 0; }
     // The end of an input of Size bytes.
     void EndInput(size_t Size)
     {
-        if (Size % 8 == 0)
+        if (LetsGo(Size))
             FWindow.reset();
     }
 

@@ -8,9 +8,14 @@
 // for the match client's words, "p" a click on the 1-based point of the board (column and row
 // letters, as the idle mode plays it), "n" the network check, "a" the administrator call, "h"
 // the teacher call and "g" a disconnection. Each input runs in a lobby room and in a match
-// room. Every question is answered yes, so the words behind them run too.
+// room (each kept from one input to the next). Every question is answered yes, so the words
+// behind them run too.
+#include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "client/play/gameboard.h"
 #include "fuzz/fuzzSupport.h"
@@ -24,13 +29,24 @@ RADIZ_FUZZ_TARGET(gameRoomLines)
 {
     fuzz::StartHeadlessApplication();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
-    for (const play::TRoomPolicy* policy :
-         {&play::TRoomPolicy::Lobby(), &play::TRoomPolicy::Match()}) {
-        play::TMatchWindow room(nullptr, {}, *policy);
-        room.SetManualTimers();
-        // A small room: the rules are the same, and the board is cheap to draw.
-        fuzz::LayOutHidden(room, fuzz::SmallRoomSize);
-        room.StartShowBoard();
+    // The two rooms kept from one input to the next, each reused for the input's game as an
+    // owner reuses a room (ClearAll).
+    static auto* kept = [] {
+        auto* rooms = new std::vector<fuzz::TKeptWindow<play::TMatchWindow>>;
+        for (const play::TRoomPolicy* policy :
+             {&play::TRoomPolicy::Lobby(), &play::TRoomPolicy::Match()})
+            rooms->emplace_back([policy] {
+                auto room = std::make_unique<play::TMatchWindow>(nullptr, nullptr, *policy);
+                room->SetManualTimers();
+                // A small room: the rules are the same, and the board is cheap to draw.
+                fuzz::LayOutHidden(*room, fuzz::SmallRoomSize);
+                room->StartShowBoard();
+                return room;
+            });
+        return rooms;
+    }();
+    for (fuzz::TKeptWindow<play::TMatchWindow>& keptRoom : *kept) {
+        play::TMatchWindow& room = keptRoom.Get();
         int words = 0;
         room.OnSendOut = [&words](QString&) { ++words; };
         for (const QString& line : text.split(u'\n')) {
@@ -112,8 +128,21 @@ RADIZ_FUZZ_TARGET(gameRoomLines)
                 break;
             }
         }
-        room.FreeAll();
+        room.OnSendOut = nullptr;
+        if (keptRoom.LetsGo(Size)) {
+            room.FreeAll();
+        } else {
+            // Back to a new room's state within the input, so that the input frees what it
+            // made: the room reused for another game, its log emptied.
+            room.ClearAll();
+            room.Memo1->clear();
+        }
+        keptRoom.EndInput(Size);
     }
+    // What the input queued runs now, as the event loop would run it, so that the input frees
+    // what it made: the fuzzer runs an input again under a leak check when it leaves more
+    // blocks than it found.
+    QCoreApplication::sendPostedEvents();
     fuzz::ForgetMessages();
     return 0;
 }

@@ -1,7 +1,8 @@
 // The match frame's line dispatcher (TreatMatchCommand): lines of the match server, one a line,
 // into a frame whose lists hold the own account, three other players, two live games and two
 // tables, with the own game open. Between the lines the frame's queued deletions run; at the
-// end its timers are advanced past every interval.
+// end its timers are advanced past every interval. The frame is kept from one input to the
+// next and brought back as after a lost link at the end of each.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -23,7 +24,7 @@ RADIZ_FUZZ_TARGET(matchLines)
     fuzz::match::Place();
     const QByteArray in(reinterpret_cast<const char*>(Data), qsizetype(Size));
     {
-        TbisaiFrame frame;
+        TbisaiFrame& frame = fuzz::match::KeptFrame().Get();
         fuzz::match::LogIn(frame, 1);
         frame.RandomDigit = [] { return 6; };
         frame.CurrentTime = [] { return QTime(15, 5); };
@@ -37,7 +38,7 @@ RADIZ_FUZZ_TARGET(matchLines)
         }
         frame.AdvanceTimers(20000);
     }
-    fuzz::match::ClearUp();
+    fuzz::match::EndInput(Size);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // rooms' words (lines alternate between the rooms), 1 the frame's readers, each line led by
 // its code ("250001 12 590 600 B[DD]", "record 77`19`…", "MSG CLOSE 1", "INFO highgame …",
 // "history 2`11`…" for the rows of the results, the own record and the lottery ranking).
+// The frame is kept from one input to the next and brought back as after a lost link at the
+// end of each.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -108,7 +110,7 @@ RADIZ_FUZZ_TARGET(matchRoomLines)
         return 0;
     const QByteArray in(reinterpret_cast<const char*>(Data) + 1, qsizetype(Size - 1));
     {
-        TbisaiFrame frame;
+        TbisaiFrame& frame = fuzz::match::KeptFrame().Get();
         fuzz::match::LogIn(frame, 0);
         fuzz::match::FillLists(frame, tmtSchoolMatch, tmtLowerClass, -1, -1);
         frame.OpenSelfGameNew(QStringLiteral("12 W 600 0 0 0 1 2"), 1);
@@ -138,7 +140,7 @@ RADIZ_FUZZ_TARGET(matchRoomLines)
         }
         frame.AdvanceTimers(20000);
     }
-    fuzz::match::ClearUp();
+    fuzz::match::EndInput(Size);
     return 0;
 }
 

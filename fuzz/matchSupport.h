@@ -1,7 +1,8 @@
 #pragma once
 // What the match frame's fuzz targets share: the place a frame runs in, made once for the run,
 // the frame logged in without a link, its lists holding the own account, three other players,
-// two live games and two tables, and the clearing up after every input.
+// two live games and two tables, the frame kept from one input to the next, and the clearing
+// up after every input.
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -47,6 +48,14 @@ inline void LogIn(TbisaiFrame& Frame, int32_t Role)
     Frame.Init();
     Frame.SetuserInfo(QStringLiteral("me"), 1, Role, 23, QString());
     Frame.onSendout = [](QString&) {};
+}
+
+// The frame kept from one input to the next; each input finds it as a new one is.
+inline TKeptWindow<TbisaiFrame>& KeptFrame()
+{
+    static auto* kept =
+        new TKeptWindow<TbisaiFrame>([] { return std::make_unique<TbisaiFrame>(); });
+    return *kept;
 }
 
 // Frame's lists: the players me (1, school 23), opp (2, school 24), third (3, school 23) and
@@ -111,6 +120,18 @@ inline void ClearUp()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ForgetMessages();
     Place().Sounds.Files.clear();
+}
+
+// The end of an input of Size bytes on the kept frame: the frame is let go, or brought back
+// as a lost link brings it back (every room closed, the start values, every list emptied);
+// then what the input queued runs and ClearUp clears up.
+inline void EndInput(size_t Size)
+{
+    if (!KeptFrame().LetsGo(Size))
+        KeptFrame().Get().ResetAfterLinkLoss();
+    KeptFrame().EndInput(Size);
+    QCoreApplication::sendPostedEvents();
+    ClearUp();
 }
 
 } // namespace fuzz::match

@@ -3,13 +3,16 @@
 // user's own game and a watched game open in rooms. Each input line (cut at carriage returns
 // and line feeds, decoded as UTF-8) is a match line for the dispatcher, or, led by "@", a word
 // of the room of the game named by its first field ("@17 STEP QD"), or, led by "#", a side-list
-// item's word ("#askteacher a`b`18`"). The frame is made anew for every input.
+// item's word ("#askteacher a`b`18`"). The frame is kept from one input to the next and
+// brought back to a new one's state at the end of each.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "client/match/bisaiF.h"
 #include "fuzz/fuzzSupport.h"
@@ -40,13 +43,17 @@ RADIZ_FUZZ_TARGET(schoolMatchRoomLines)
     static TSoundRecorder sounds;
     SetSoundRecorder(&sounds);
     static const TPlatformSettings settings;
-    {
-        school::TbisaiFrame frame(settings);
-        frame.SetManualTimers();
+    static auto* kept = new fuzz::TKeptWindow<school::TbisaiFrame>([] {
+        auto made = std::make_unique<school::TbisaiFrame>(settings);
+        made->SetManualTimers();
         // Rooms at a small size: the rules are the same, and the boards are cheap to draw.
-        frame.OnNewRoomWindow = [](play::TMatchWindow& Room) {
+        made->OnNewRoomWindow = [](play::TMatchWindow& Room) {
             fuzz::LayOutHidden(Room, fuzz::SmallRoomSize);
         };
+        return made;
+    });
+    {
+        school::TbisaiFrame& frame = kept->Get();
         frame.RandomDigit = [] { return 7; };
         frame.Init();
         frame.SetServerInfo(QStringLiteral("127.0.0.1"), 1, QStringLiteral("me"), QString());
@@ -83,7 +90,17 @@ RADIZ_FUZZ_TARGET(schoolMatchRoomLines)
             QCoreApplication::sendPostedEvents();
         }
         frame.AdvanceTimers(7000);
+        if (!kept->LetsGo(Size)) {
+            // Back to a new frame's state: no rooms, no countdown, empty lists and notices.
+            frame.CloseAllRooms();
+            frame.SetCountDown(0);
+            frame.Lists.Clear();
+            frame.Memo1->clear();
+        }
     }
+    kept->EndInput(Size);
+    // What the input queued runs, as the event loop would run it.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sounds.Files.clear();
     fuzz::ForgetMessages();
