@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <functional>
@@ -22,11 +22,17 @@ inline bool WaitUntil(const std::function<bool()>& Condition, int BoundMs = 3000
 {
     QElapsedTimer timer;
     timer.start();
+    // Between two looks the loop waits for its next event, or a tick when none comes, so that
+    // a wait on another process (a program the test started, a server polled through a page)
+    // leaves it the cores instead of spinning.
+    QTimer tick;
+    tick.setSingleShot(true);
     while (!Condition()) {
         if (timer.elapsed() > BoundMs)
             return false;
+        tick.start(2);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::yieldCurrentThread();
     }
     return true;
 }
