@@ -266,8 +266,12 @@ void TMatchRoad::Play()
     // White marks its stone dead: both rooms show the count.
     QString dead = QStringLiteral("STONE DD");
     RoomOf(B)->BoardMessageHandler(dead);
-    if (!Reach(QStringLiteral("the count in black's room"),
-               [&] { return !RoomOf(A)->selfResultStr.isEmpty(); }))
+    // Black's room counts again once the mark has come: until then it holds the count from
+    // before it, which it would submit.
+    if (!Reach(QStringLiteral("the count with the dead stone in black's room"), [&] {
+            return BothRead(QStringLiteral("250013")) && !RoomOf(A)->selfResultStr.isEmpty() &&
+                   RoomOf(A)->selfResultStr == RoomOf(B)->selfResultStr;
+        }))
         return;
     Step(QStringLiteral("counting"));
     RoomOf(A)->Image14Click();
