@@ -283,14 +283,17 @@ BENCHMARK(BM_MatchResultsHistory)
 // The server with the players logged in, joined and playing a game a pair.
 class TRelayRun {
 public:
-    explicit TRelayRun(int Count) : Players(Count), Games(Count / 2), FData(Count) {}
+    explicit TRelayRun(int Count, bool GLibLoop = false)
+        : Players(Count), Games(Count / 2), FData(Count), FGLibLoop(GLibLoop)
+    {
+    }
     bool Start(QString& Fault)
     {
         TServerOptions options;
         options.DataDir = FData.Path();
         options.AutoPorts = true;
         options.LogFile = FData.Path() + QStringLiteral("/server.log");
-        FServer = std::make_unique<TServerThread>(options, TServerClock::TMode::Real);
+        FServer = std::make_unique<TServerThread>(options, TServerClock::TMode::Real, FGLibLoop);
         if (!FServer->Start(Fault))
             return false;
         Port = FServer->Port(QStringLiteral("match1"));
@@ -337,24 +340,42 @@ public:
 
 private:
     TMatchData FData;
+    bool FGLibLoop;
     std::unique_ptr<TServerThread> FServer;
 };
+
+// The sizes of the runs over loopback: 100 to 1,600 entrants, each twice the one before, timed
+// by the benchmark itself.
+void overLoopbackSizes(benchmark::internal::Benchmark* B)
+{
+    B->RangeMultiplier(2)->Range(100, 1600)->Iterations(20)->UseManualTime()->Complexity()->Unit(
+        benchmark::kMillisecond);
+}
+
+// Starts Run, of State's size, and logs Guest in to it; false, with State skipped, when
+// either fails.
+bool startWithGuest(benchmark::State& State, TRelayRun& Run, bench::TLinkBenchClient& Guest)
+{
+    State.SetComplexityN(State.range(0));
+    QString fault;
+    if (!Run.Start(fault)) {
+        State.SkipWithError(fault.toStdString().c_str());
+        return false;
+    }
+    if (!Guest.LogIn(Run.Port, "guest", BuildMatchLinkAnswer)) {
+        State.SkipWithError("no login of the guest");
+        return false;
+    }
+    return true;
+}
 
 // A guest's join over loopback: from its first request to the last part of the games list.
 void BM_MatchJoinOverLoopback(benchmark::State& State)
 {
-    State.SetComplexityN(State.range(0));
     TRelayRun run(int(State.range(0)));
-    QString fault;
-    if (!run.Start(fault)) {
-        State.SkipWithError(fault.toStdString().c_str());
-        return;
-    }
     bench::TLinkBenchClient guest;
-    if (!guest.LogIn(run.Port, "guest", BuildMatchLinkAnswer)) {
-        State.SkipWithError("no login of the guest");
+    if (!startWithGuest(State, run, guest))
         return;
-    }
     const QByteArray join = test::MatchRequest(OpJoin, MatchId) +
                             test::MatchRequest(game::OpUserList, MatchId, QByteArray(1, '\1')) +
                             test::MatchRequest(game::OpGameList, MatchId, QByteArray(1, '\1'));
@@ -379,13 +400,43 @@ void BM_MatchJoinOverLoopback(benchmark::State& State)
         guest.Wait(game::KindNetCheck);
     }
 }
-BENCHMARK(BM_MatchJoinOverLoopback)
-    ->RangeMultiplier(2)
-    ->Range(100, 1600)
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchJoinOverLoopback)->Apply(overLoopbackSizes);
+
+// A guest's arrival told to every other entrant over loopback: from its join request to the
+// last of the others reading the arrival notice, with the server on the servers' event loop
+// or (the pair) on the GLib one.
+void arrivalToldToAll(benchmark::State& State, bool GLibLoop)
+{
+    TRelayRun run(int(State.range(0)), GLibLoop);
+    bench::TLinkBenchClient guest;
+    if (!startWithGuest(State, run, guest))
+        return;
+    for (auto _ : State) {
+        run.DropAll();
+        const double from = nowMs();
+        guest.Send(test::MatchRequest(OpJoin, MatchId));
+        for (auto& c : run.Clients) {
+            if (c->Wait(game::KindUserEnters).isNull()) {
+                State.SkipWithError("an entrant was not told of the arrival");
+                return;
+            }
+        }
+        State.SetIterationTime((nowMs() - from) / 1000);
+        guest.Send(test::MatchRequest(OpLeave, MatchId));
+        guest.Send(test::MatchRequest(game::OpNetCheck, MatchId));
+        guest.Wait(game::KindNetCheck);
+    }
+}
+void BM_MatchArrivalToldToAll(benchmark::State& State)
+{
+    arrivalToldToAll(State, false);
+}
+void BM_MatchArrivalToldToAllOnGLib(benchmark::State& State)
+{
+    arrivalToldToAll(State, true);
+}
+BENCHMARK(BM_MatchArrivalToldToAll)->Apply(overLoopbackSizes);
+BENCHMARK(BM_MatchArrivalToldToAllOnGLib)->Apply(overLoopbackSizes);
 
 // 200 games with one move a second each, ten seconds over loopback.
 void BM_MatchRelayOverLoopback(benchmark::State& State)

@@ -2,11 +2,12 @@
 
 #include "devserver/devServer.h"
 #include "devserver/serverContext.h"
+#include "devserver/serverLoop.h"
 
 namespace devserver {
 
-TServerThread::TServerThread(TServerOptions Options, TServerClock::TMode Mode)
-    : FOptions(std::move(Options)), FMode(Mode)
+TServerThread::TServerThread(TServerOptions Options, TServerClock::TMode Mode, bool GLibLoop)
+    : FOptions(std::move(Options)), FMode(Mode), FGLibLoop(GLibLoop)
 {
 }
 
@@ -17,6 +18,8 @@ TServerThread::~TServerThread()
 
 bool TServerThread::Start(QString& Fault)
 {
+    // The server's thread, and the threads it starts, run on the loop the program runs on.
+    const TServerLoopChoice loop(FGLibLoop);
     FThread.start();
     FAnchor = std::make_unique<QObject>();
     FAnchor->moveToThread(&FThread);

@@ -16,8 +16,10 @@ class TDevServer;
 // with blocking clients from its own thread. The server's clock is manual unless asked.
 class TServerThread {
 public:
+    // GLibLoop runs the thread on the GLib event loop instead of the servers' own (to compare).
     explicit TServerThread(TServerOptions Options,
-                           TServerClock::TMode Mode = TServerClock::TMode::Manual);
+                           TServerClock::TMode Mode = TServerClock::TMode::Manual,
+                           bool GLibLoop = false);
     ~TServerThread();
 
     bool Start(QString& Fault);
@@ -32,6 +34,7 @@ public:
 private:
     TServerOptions FOptions;
     TServerClock::TMode FMode;
+    bool FGLibLoop;
     QThread FThread;
     std::unique_ptr<QObject> FAnchor;
     TDevServer* FServer = nullptr;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "devserver/devServer.h"
+#include "devserver/serverLoop.h"
 
 namespace {
 int signalPipe[2] = {-1, -1};
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
 {
     // The seeded pictures' texts need a GUI application, never a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application and every thread the server starts run on the servers' event loop.
+    const devserver::TServerLoopChoice loop;
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
