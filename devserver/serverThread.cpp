@@ -18,7 +18,7 @@ TServerThread::~TServerThread()
 
 bool TServerThread::Start(QString& Fault)
 {
-    // The server's thread, and the threads it starts, run on the loop the program runs on.
+    // The server's thread runs on the loop the program runs on.
     const TServerLoopChoice loop(FGLibLoop);
     FThread.start();
     FAnchor = std::make_unique<QObject>();

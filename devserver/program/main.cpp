@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     // The seeded pictures' texts need a GUI application, never a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application and every thread the server starts run on the servers' event loop.
+    // The server runs on the servers' event loop.
     const devserver::TServerLoopChoice loop;
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();

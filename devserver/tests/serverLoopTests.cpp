@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <optional>
 
 #include "devserver/serverLoop.h"
 #include "scriptedPeer.h"
